@@ -1,0 +1,37 @@
+# Shared build settings and helpers for every target of the project.
+
+add_library(tarnel_options INTERFACE)
+target_compile_options(tarnel_options INTERFACE -Wall -Wextra)
+target_include_directories(tarnel_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+if(TARNEL_SANITIZE)
+  target_compile_options(tarnel_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tarnel_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(TARNEL_FUZZ)
+  target_compile_options(tarnel_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(tarnel_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tarnel_module(<target> <folder> [DEPS ...]): one static library from every .cpp in a folder
+# (not its sub-folders, which are modules of their own).
+function(tarnel_module target folder)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  add_library(${target} STATIC ${sources})
+  target_link_libraries(${target} PUBLIC tarnel_options ${M_DEPS})
+endfunction()
+
+# tarnel_test(<target> <folder> [DEPS ...]): one GoogleTest program from every .cpp in a folder.
+function(tarnel_test target folder)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE tarnel_options ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${target} PRIVATE
+    TARNEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TARNEL_GAME_DIR="${TARNEL_GAME_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
