@@ -1,0 +1,238 @@
+#include "platform/headless/THeadlessPlatform.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/UserStore.h"
+
+namespace Platform {
+
+THeadlessPlatform::THeadlessPlatform() = default;
+
+void THeadlessPlatform::AdvanceClock(uint32_t milliseconds) {
+    Tick += milliseconds;
+    Counter += uint64_t{milliseconds} * 1000;
+}
+
+void THeadlessPlatform::Deliver(const std::function<void(TFormEvents&)>& event) {
+    Pending.push_back([this, event] {
+        if (Events != nullptr) event(*Events);
+    });
+}
+
+void THeadlessPlatform::PostKeyDown(uint16_t key) {
+    Deliver([key](TFormEvents& e) {
+        uint16_t k = key;
+        e.FormKeyDown(k);
+    });
+}
+
+void THeadlessPlatform::PostKeyUp(uint16_t key) {
+    Deliver([key](TFormEvents& e) {
+        uint16_t k = key;
+        e.FormKeyUp(k);
+    });
+}
+
+void THeadlessPlatform::PostMouseDown(TMouseButton button, int x, int y) {
+    Deliver([=](TFormEvents& e) { e.FormMouseDown(button, x, y); });
+}
+
+void THeadlessPlatform::PostMouseMove(int x, int y) {
+    Deliver([=](TFormEvents& e) { e.FormMouseMove(x, y); });
+}
+
+void THeadlessPlatform::PostMouseUp(TMouseButton button, int x, int y) {
+    Deliver([=](TFormEvents& e) { e.FormMouseUp(button, x, y); });
+}
+
+void THeadlessPlatform::PostClose() {
+    Pending.push_back([this] { CloseForm(); });
+}
+
+void THeadlessPlatform::PostResize(int width, int height) {
+    Pending.push_back([this, width, height] {
+        Width = width;
+        Height = height;
+        if (Events != nullptr) Events->FormResize();
+    });
+}
+
+void THeadlessPlatform::PostMessage(const TMessage& message) {
+    Pending.push_back([this, message] {
+        if (Hook) Hook(message);
+    });
+}
+
+bool THeadlessPlatform::CreateForm(TFormEvents& events, const std::string&) {
+    Events = &events;
+    return true;
+}
+
+void THeadlessPlatform::Run() {
+    Visible = true;
+    while (!TerminatedFlag) {
+        ProcessMessages();
+        if (TerminatedFlag) break;
+        if (Timer && Events != nullptr) {
+            Events->Timer1Timer();
+        } else if (Pending.empty()) {
+            break;
+        }
+    }
+}
+
+void THeadlessPlatform::ProcessMessages() {
+    ++ProcessMessagesCalls;
+    if (OnProcessMessages) OnProcessMessages();
+    // Events posted while delivering wait for the next call, as a real queue's would.
+    size_t count = Pending.size();
+    while (count-- > 0 && !Pending.empty()) {
+        auto event = std::move(Pending.front());
+        Pending.pop_front();
+        event();
+    }
+}
+
+void THeadlessPlatform::CloseForm() {
+    if (Events != nullptr) Events->FormClose();
+    Visible = false;
+    TerminatedFlag = true;
+}
+
+void THeadlessPlatform::ExitProcess(int status) {
+    std::fflush(nullptr);
+    ::_exit(status);
+}
+
+void THeadlessPlatform::SetClientSize(int width, int height) {
+    const bool changed = width != Width || height != Height;
+    Width = width;
+    Height = height;
+    if (changed && Events != nullptr) Events->FormResize();
+}
+
+bool THeadlessPlatform::SetDisplayFullScreen(bool on) {
+    if (!DisplayModeWorks) return false;
+    if (DisplayFullScreen != on) ++DisplayModeChanges;
+    DisplayFullScreen = on;
+    return true;
+}
+
+void THeadlessPlatform::Present(const TPixelView& view) {
+    ++Presents;
+    FrameWidth = view.Width;
+    FrameHeight = view.Height;
+    Frame.assign(static_cast<size_t>(view.Width) * view.Height, 0);
+    const auto* bytes = static_cast<const uint8_t*>(view.Pixels);
+    for (int y = 0; y < view.Height; ++y) {
+        const bool bottomUp = view.Format == TPixelFormat::BGR24BottomUp;
+        const uint8_t* row = bytes + static_cast<size_t>(bottomUp ? view.Height - 1 - y : y) * view.Stride;
+        uint32_t* out = &Frame[static_cast<size_t>(y) * view.Width];
+        for (int x = 0; x < view.Width; ++x) {
+            if (bottomUp) {
+                const uint8_t* p = row + x * 3;
+                out[x] = uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+            } else {
+                uint32_t pixel;
+                std::memcpy(&pixel, row + x * 4, 4);
+                out[x] = pixel & 0xFFFFFFu;
+            }
+        }
+    }
+}
+
+void THeadlessPlatform::Sleep(uint32_t milliseconds) {
+    SleptMilliseconds += milliseconds;
+    ++SleepCalls;
+    AdvanceClock(milliseconds);
+}
+
+void THeadlessPlatform::MessageBox(const std::string& caption, const std::string& text,
+                                   TMessageIcon icon) {
+    Boxes.push_back({caption, text, icon});
+}
+
+bool THeadlessPlatform::OpenURL(const std::string& url) {
+    OpenedURLs.push_back(url);
+    return true;
+}
+
+char THeadlessPlatform::KeyToChar(uint16_t key, bool shift) {
+    if (key >= 'A' && key <= 'Z') return static_cast<char>(shift ? key : key + 32);
+    if (key >= '0' && key <= '9') return shift ? ")!@#$%^&*("[key - '0'] : static_cast<char>(key);
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return static_cast<char>('0' + key - VK_NUMPAD0);
+    switch (key) {
+        case VK_SPACE: return ' ';
+        case VK_MULTIPLY: return '*';
+        case VK_ADD: return '+';
+        case VK_SUBTRACT: return '-';
+        case VK_DECIMAL: return '.';
+        case VK_DIVIDE: return '/';
+        case 186: return shift ? ':' : ';';
+        case 187: return shift ? '+' : '=';
+        case 188: return shift ? '<' : ',';
+        case 189: return shift ? '_' : '-';
+        case 190: return shift ? '>' : '.';
+        case 191: return shift ? '?' : '/';
+        case 192: return shift ? '~' : '`';
+        case 219: return shift ? '{' : '[';
+        case 220: return shift ? '|' : '\\';
+        case 221: return shift ? '}' : ']';
+        case 222: return shift ? '"' : '\'';
+        default: return 0;
+    }
+}
+
+TMediaDevice THeadlessPlatform::MediaOpen(TMediaType type, const std::string& file) {
+    if (::access(file.c_str(), R_OK) != 0) return 0;
+    TMediaDevice id = NextMedia++;
+    Media[id] = TMedia{type, file};
+    return id;
+}
+
+bool THeadlessPlatform::MediaPlay(TMediaDevice device, bool notify) {
+    auto it = Media.find(device);
+    if (it == Media.end()) return false;
+    it->second.Playing = true;
+    it->second.Notify = notify;
+    return true;
+}
+
+void THeadlessPlatform::MediaStop(TMediaDevice device) {
+    auto it = Media.find(device);
+    if (it != Media.end()) it->second.Playing = false;
+}
+
+TMediaStatus THeadlessPlatform::MediaStatus(TMediaDevice device) {
+    auto it = Media.find(device);
+    if (it == Media.end()) return TMediaStatus::NotOpen;
+    return it->second.Playing ? TMediaStatus::Playing : TMediaStatus::Stopped;
+}
+
+void THeadlessPlatform::MediaClose(TMediaDevice device) { Media.erase(device); }
+
+void THeadlessPlatform::FinishMedia(TMediaDevice device) {
+    auto it = Media.find(device);
+    if (it == Media.end() || !it->second.Playing) return;
+    it->second.Playing = false;
+    if (it->second.Notify) PostMessage({kMM_MCINOTIFY, 1, static_cast<intptr_t>(device)});
+}
+
+std::optional<std::vector<uint8_t>> THeadlessPlatform::ReadUserValue(const std::string& key,
+                                                                     const std::string& name) {
+    auto it = UserValues.find(key + "|" + name);
+    if (it == UserValues.end()) return std::nullopt;
+    return it->second;
+}
+
+bool THeadlessPlatform::WriteUserValue(const std::string& key, const std::string& name,
+                                       const std::vector<uint8_t>& data) {
+    if (!UserStoreWritable || !ValidUserStorePath(key, name)) return false;
+    UserValues[key + "|" + name] = data;
+    return true;
+}
+
+}  // namespace Platform

@@ -1,0 +1,149 @@
+#pragma once
+// The platform without display or sound, for tests. Time is a settable clock that Sleep()
+// advances; key, mouse, close and resize events are injected and delivered by the next
+// ProcessMessages(); the last presented frame can be read back as pixels.
+
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace Platform {
+
+class THeadlessPlatform : public TPlatform {
+public:
+    struct TBox {
+        std::string Caption;
+        std::string Text;
+        TMessageIcon Icon;
+    };
+
+    THeadlessPlatform();
+
+    // ---- Test controls ----
+    void SetTick(uint32_t tick) { Tick = tick; }
+    void AdvanceClock(uint32_t milliseconds);
+    /// Total milliseconds Sleep() was asked for, and the number of calls.
+    uint64_t SleptMilliseconds = 0;
+    uint32_t SleepCalls = 0;
+
+    void PostKeyDown(uint16_t key);
+    void PostKeyUp(uint16_t key);
+    void PostMouseDown(TMouseButton button, int x, int y);
+    void PostMouseMove(int x, int y);
+    void PostMouseUp(TMouseButton button, int x, int y);
+    /// The user closes the window.
+    void PostClose();
+    /// The user resizes the window's client area.
+    void PostResize(int width, int height);
+    void PostMessage(const TMessage& message);
+    size_t PendingEvents() const { return Pending.size(); }
+    /// Runs at the start of every ProcessMessages(), before pending events are delivered.
+    std::function<void()> OnProcessMessages;
+    uint32_t ProcessMessagesCalls = 0;
+
+    void SetActive(bool active) { Active = active; }
+    /// Whether SetDisplayFullScreen succeeds.
+    bool DisplayModeWorks = true;
+    bool DisplayFullScreen = false;
+    int DisplayModeChanges = 0;
+    TBorderStyle Border = TBorderStyle::None;
+    int Left = 100, Top = 100;
+    bool StayOnTop = false;
+    bool Visible = false;
+
+    /// The last presented frame as 0x00RRGGBB, top row first; empty before the first Present().
+    std::vector<uint32_t> Frame;
+    int FrameWidth = 0, FrameHeight = 0;
+    uint32_t Presents = 0;
+    uint32_t FramePixel(int x, int y) const { return Frame[static_cast<size_t>(y) * FrameWidth + x]; }
+
+    std::vector<TBox> Boxes;
+    std::vector<std::string> OpenedURLs;
+
+    /// Whether WriteUserValue succeeds.
+    bool UserStoreWritable = true;
+    std::map<std::string, std::vector<uint8_t>> UserValues;  ///< "key|name" → bytes
+
+    std::vector<THardwareAddress> Adapters;
+
+    /// Ends a playing media device as if it reached its end.
+    void FinishMedia(TMediaDevice device);
+
+    // ---- TPlatform ----
+    void SetTitle(const std::string& title) override { TitleText = title; }
+    const std::string& Title() const override { return TitleText; }
+    bool CreateForm(TFormEvents& events, const std::string& caption) override;
+    /// Returns when terminated, or when the timer is off and no event is pending (a test has
+    /// nobody to wait for).
+    void Run() override;
+    void ProcessMessages() override;
+    void Terminate() override { TerminatedFlag = true; }
+    bool Terminated() const override { return TerminatedFlag; }
+    void CloseForm() override;
+    void SetTimerEnabled(bool enabled) override { Timer = enabled; }
+    bool TimerEnabled() const override { return Timer; }
+    void SetMessageHook(TMessageHook hook) override { Hook = std::move(hook); }
+    [[noreturn]] void ExitProcess(int status) override;
+
+    void SetBorderStyle(TBorderStyle style) override { Border = style; }
+    void SetPosition(int x, int y) override { Left = x, Top = y; }
+    void SetClientSize(int width, int height) override;
+    int ClientWidth() const override { return Width; }
+    int ClientHeight() const override { return Height; }
+    void SetStayOnTop(bool on) override { StayOnTop = on; }
+    bool IsActive() const override { return Active; }
+    bool SetDisplayFullScreen(bool on) override;
+    void Present(const TPixelView& view) override;
+
+    uint32_t GetTickCount() override { return Tick; }
+    uint64_t PerformanceCounter() override { return Counter; }
+    uint64_t PerformanceFrequency() override { return 1000000; }
+    void Sleep(uint32_t milliseconds) override;
+
+    void MessageBox(const std::string& caption, const std::string& text,
+                    TMessageIcon icon) override;
+    bool OpenURL(const std::string& url) override;
+    /// A United States layout.
+    char KeyToChar(uint16_t virtualKey, bool shift) override;
+
+    TMediaDevice MediaOpen(TMediaType type, const std::string& file) override;
+    bool MediaPlay(TMediaDevice device, bool notify) override;
+    void MediaStop(TMediaDevice device) override;
+    TMediaStatus MediaStatus(TMediaDevice device) override;
+    void MediaClose(TMediaDevice device) override;
+
+    std::optional<std::vector<uint8_t>> ReadUserValue(const std::string& key,
+                                                      const std::string& name) override;
+    bool WriteUserValue(const std::string& key, const std::string& name,
+                        const std::vector<uint8_t>& data) override;
+    std::vector<THardwareAddress> NetworkAdapterAddresses() override { return Adapters; }
+
+private:
+    struct TMedia {
+        TMediaType Type;
+        std::string File;
+        bool Playing = false;
+        bool Notify = false;
+    };
+
+    void Deliver(const std::function<void(TFormEvents&)>& event);
+
+    std::string TitleText;
+    TFormEvents* Events = nullptr;
+    std::deque<std::function<void()>> Pending;
+    TMessageHook Hook;
+    bool TerminatedFlag = false;
+    bool Timer = false;
+    bool Active = true;
+    int Width = 640, Height = 480;
+    uint32_t Tick = 1000;
+    uint64_t Counter = 1000000;
+    std::map<TMediaDevice, TMedia> Media;
+    TMediaDevice NextMedia = 1;
+};
+
+}  // namespace Platform

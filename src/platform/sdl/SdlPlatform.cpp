@@ -1,0 +1,304 @@
+#include "platform/sdl/SdlPlatform.h"
+
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Adapters.h"
+#include "platform/UserStore.h"
+#include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlMedia.h"
+
+namespace Platform {
+namespace {
+
+constexpr int kLogicalWidth = 640;
+constexpr int kLogicalHeight = 480;
+
+TMouseButton ButtonFromSdl(uint8_t button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return TMouseButton::Left;
+        case SDL_BUTTON_MIDDLE: return TMouseButton::Middle;
+        default: return TMouseButton::Right;
+    }
+}
+
+/// Maps a UTF-8 text event of one character to the single-byte code page (Latin-1 range); 0 for
+/// anything else.
+char SingleByteFromUtf8(const char* text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    if (s[0] != 0 && s[0] < 0x80 && s[1] == 0) return static_cast<char>(s[0]);
+    if ((s[0] & 0xE0) == 0xC0 && (s[1] & 0xC0) == 0x80 && s[2] == 0) {
+        unsigned code = (s[0] & 0x1Fu) << 6 | (s[1] & 0x3Fu);
+        if (code >= 0xA0 && code <= 0xFF) return static_cast<char>(code);
+    }
+    return 0;
+}
+
+class TSdlPlatform : public TPlatform {
+public:
+    TSdlPlatform() : Media(MediaUserEvent()) {}
+
+    ~TSdlPlatform() override {
+        Media.CloseAll();
+        if (Window != nullptr) SDL_DestroyWindow(Window);
+        SDL_Quit();
+    }
+
+    static uint32_t MediaUserEvent() {
+        static const uint32_t type = SDL_RegisterEvents(1);
+        return type;
+    }
+
+    void SetTitle(const std::string& title) override { TitleText = title; }
+    const std::string& Title() const override { return TitleText; }
+
+    bool CreateForm(TFormEvents& events, const std::string& caption) override {
+        Events = &events;
+        Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  kLogicalWidth, kLogicalHeight,
+                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+        if (Window == nullptr) return false;
+        SDL_StartTextInput();
+        return true;
+    }
+
+    void Run() override {
+        if (Window != nullptr && !Terminated()) SDL_ShowWindow(Window);
+        uint32_t lastTimer = GetTickCount();
+        while (!TerminatedFlag) {
+            ProcessMessages();
+            if (TerminatedFlag) break;
+            // The timer's interval is one millisecond: deliver it once that has passed, otherwise
+            // wait for the next event or the next millisecond.
+            const uint32_t now = GetTickCount();
+            if (TimerOn && Events != nullptr && now - lastTimer >= 1) {
+                lastTimer = now;
+                Events->Timer1Timer();
+            } else {
+                SDL_WaitEventTimeout(nullptr, TimerOn ? 1 : 100);
+            }
+        }
+    }
+
+    void ProcessMessages() override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) Dispatch(event);
+    }
+
+    void Terminate() override { TerminatedFlag = true; }
+    bool Terminated() const override { return TerminatedFlag; }
+
+    void CloseForm() override {
+        if (Events != nullptr) Events->FormClose();
+        if (Window != nullptr) SDL_HideWindow(Window);
+        TerminatedFlag = true;
+    }
+
+    void SetTimerEnabled(bool enabled) override { TimerOn = enabled; }
+    bool TimerEnabled() const override { return TimerOn; }
+    void SetMessageHook(TMessageHook hook) override { Hook = std::move(hook); }
+
+    void ExitProcess(int status) override {
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+
+    void SetBorderStyle(TBorderStyle style) override {
+        if (Window == nullptr) return;
+        SDL_SetWindowBordered(Window, style == TBorderStyle::None ? SDL_FALSE : SDL_TRUE);
+        SDL_SetWindowResizable(Window, style == TBorderStyle::Sizeable ? SDL_TRUE : SDL_FALSE);
+    }
+
+    void SetPosition(int x, int y) override {
+        if (Window != nullptr) SDL_SetWindowPosition(Window, x, y);
+    }
+
+    void SetClientSize(int width, int height) override {
+        if (Window != nullptr) SDL_SetWindowSize(Window, width, height);
+    }
+
+    int ClientWidth() const override {
+        int w = kLogicalWidth, h = kLogicalHeight;
+        if (Window != nullptr) SDL_GetWindowSize(Window, &w, &h);
+        return w;
+    }
+
+    int ClientHeight() const override {
+        int w = kLogicalWidth, h = kLogicalHeight;
+        if (Window != nullptr) SDL_GetWindowSize(Window, &w, &h);
+        return h;
+    }
+
+    void SetStayOnTop(bool on) override {
+        if (Window != nullptr) SDL_SetWindowAlwaysOnTop(Window, on ? SDL_TRUE : SDL_FALSE);
+    }
+
+    bool IsActive() const override {
+        if (Window == nullptr) return false;
+        const uint32_t flags = SDL_GetWindowFlags(Window);
+        return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 && (flags & SDL_WINDOW_MINIMIZED) == 0;
+    }
+
+    bool SetDisplayFullScreen(bool on) override {
+        if (Window == nullptr) return false;
+        if (on) {
+            SDL_DisplayMode mode{SDL_PIXELFORMAT_RGB888, kLogicalWidth, kLogicalHeight, 0, nullptr};
+            if (SDL_SetWindowDisplayMode(Window, &mode) != 0) return false;
+            return SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN) == 0;
+        }
+        return SDL_SetWindowFullscreen(Window, 0) == 0;
+    }
+
+    void Present(const TPixelView& view) override {
+        if (Window == nullptr || view.Pixels == nullptr) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(Window);
+        if (surface == nullptr) return;
+        const int width = std::min(view.Width, surface->w);
+        const int height = std::min(view.Height, surface->h);
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        const bool xrgbSurface = surface->format->BytesPerPixel == 4 &&
+                                 surface->format->Rmask == 0xFF0000 &&
+                                 surface->format->Gmask == 0x00FF00 &&
+                                 surface->format->Bmask == 0x0000FF;
+        const auto* source = static_cast<const uint8_t*>(view.Pixels);
+        for (int y = 0; y < height; ++y) {
+            const bool bottomUp = view.Format == TPixelFormat::BGR24BottomUp;
+            const uint8_t* row =
+                source + static_cast<ptrdiff_t>(bottomUp ? view.Height - 1 - y : y) * view.Stride;
+            auto* out = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+            if (xrgbSurface && !bottomUp) {
+                std::memcpy(out, row, static_cast<size_t>(width) * 4);
+            } else if (xrgbSurface) {
+                auto* pixel = reinterpret_cast<uint32_t*>(out);
+                for (int x = 0; x < width; ++x, row += 3)
+                    pixel[x] = uint32_t{row[2]} << 16 | uint32_t{row[1]} << 8 | row[0];
+            } else {
+                SDL_ConvertPixels(width, 1,
+                                  bottomUp ? SDL_PIXELFORMAT_BGR24 : SDL_PIXELFORMAT_RGB888, row,
+                                  view.Stride, surface->format->format, out, surface->pitch);
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(Window);
+    }
+
+    uint32_t GetTickCount() override { return static_cast<uint32_t>(SDL_GetTicks64()); }
+    uint64_t PerformanceCounter() override { return SDL_GetPerformanceCounter(); }
+    uint64_t PerformanceFrequency() override { return SDL_GetPerformanceFrequency(); }
+    void Sleep(uint32_t milliseconds) override { SDL_Delay(milliseconds); }
+
+    void MessageBox(const std::string& caption, const std::string& text,
+                    TMessageIcon icon) override {
+        uint32_t flags = icon == TMessageIcon::Error     ? SDL_MESSAGEBOX_ERROR
+                         : icon == TMessageIcon::Warning ? SDL_MESSAGEBOX_WARNING
+                                                         : SDL_MESSAGEBOX_INFORMATION;
+        if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), Window) != 0)
+            std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    }
+
+    bool OpenURL(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
+
+    char KeyToChar(uint16_t virtualKey, bool shift) override {
+        if (virtualKey < 256 && LearnedChar[shift ? 1 : 0][virtualKey] != 0)
+            return LearnedChar[shift ? 1 : 0][virtualKey];
+        return FallbackKeyChar(virtualKey, shift);
+    }
+
+    TMediaDevice MediaOpen(TMediaType type, const std::string& file) override {
+        return Media.Open(type, file);
+    }
+    bool MediaPlay(TMediaDevice device, bool notify) override { return Media.Play(device, notify); }
+    void MediaStop(TMediaDevice device) override { Media.Stop(device); }
+    TMediaStatus MediaStatus(TMediaDevice device) override { return Media.Status(device); }
+    void MediaClose(TMediaDevice device) override { Media.Close(device); }
+
+    std::optional<std::vector<uint8_t>> ReadUserValue(const std::string& key,
+                                                      const std::string& name) override {
+        return ReadUserStoreFile(DefaultUserStoreRoot(), key, name);
+    }
+    bool WriteUserValue(const std::string& key, const std::string& name,
+                        const std::vector<uint8_t>& data) override {
+        return WriteUserStoreFile(DefaultUserStoreRoot(), key, name, data);
+    }
+    std::vector<THardwareAddress> NetworkAdapterAddresses() override {
+        return QueryNetworkAdapterAddresses();
+    }
+
+private:
+    void Dispatch(const SDL_Event& event) {
+        if (event.type == MediaUserEvent()) {
+            const TMediaDevice device = Media.Finished(event.user.code);
+            if (device != 0 && Hook) Hook({kMM_MCINOTIFY, 1, static_cast<intptr_t>(device)});
+            return;
+        }
+        if (Events == nullptr) return;
+        switch (event.type) {
+            case SDL_QUIT:
+                CloseForm();
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) CloseForm();
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Events->FormResize();
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                uint16_t key = VirtualKeyFromSdl(event.key.keysym.sym, event.key.keysym.scancode);
+                if (key == 0) break;
+                if (event.type == SDL_KEYDOWN) {
+                    LastKeyDown = key;
+                    LastKeyShift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+                    Events->FormKeyDown(key);
+                } else {
+                    Events->FormKeyUp(key);
+                }
+                break;
+            }
+            case SDL_TEXTINPUT:
+                // The text event follows its key's press: remember what the layout made of that
+                // key, so KeyToChar answers with the real layout later.
+                if (LastKeyDown != 0) {
+                    if (char c = SingleByteFromUtf8(event.text.text); c != 0)
+                        LearnedChar[LastKeyShift ? 1 : 0][LastKeyDown] = c;
+                    LastKeyDown = 0;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                Events->FormMouseDown(ButtonFromSdl(event.button.button), event.button.x, event.button.y);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                Events->FormMouseUp(ButtonFromSdl(event.button.button), event.button.x, event.button.y);
+                break;
+            case SDL_MOUSEMOTION:
+                Events->FormMouseMove(event.motion.x, event.motion.y);
+                break;
+            default:
+                break;
+        }
+    }
+
+    std::string TitleText;
+    TFormEvents* Events = nullptr;
+    SDL_Window* Window = nullptr;
+    TMessageHook Hook;
+    bool TerminatedFlag = false;
+    bool TimerOn = false;
+    uint16_t LastKeyDown = 0;
+    bool LastKeyShift = false;
+    char LearnedChar[2][256] = {};
+    TSdlMedia Media;
+};
+
+}  // namespace
+
+std::unique_ptr<TPlatform> CreateSdlPlatform(std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    return std::make_unique<TSdlPlatform>();
+}
+
+}  // namespace Platform
