@@ -124,31 +124,7 @@ uint32_t ReadSymbol(TBitStream& stream) {
     return node->Data.Symbol;
 }
 
-std::unique_ptr<Huffman_Tree> ReadTree(TBitStream& stream) {
-    auto tree = std::make_unique<Huffman_Tree>();
-    // Slots still to be filled, in pre-order; iterative so a hostile tree cannot exhaust the stack.
-    std::vector<HT_Branch**> pending{&tree->Root};
-    int leaves = 0;
-    while (!pending.empty()) {
-        HT_Branch** slot = pending.back();
-        pending.pop_back();
-        HT_Branch* node = tree->NewNode();
-        *slot = node;
-        if (stream.ReadBits(1) == 1) {
-            pending.push_back(&node->Right);
-            pending.push_back(&node->Left);
-            continue;
-        }
-        if (++leaves > kMaxSerialLeaves) return nullptr;
-        if (stream.ReadBits(1) == 1) {
-            uint32_t symbol = stream.ReadBits(8);
-            if (symbol == 255) symbol += stream.ReadBits(3);
-            node->Data.Symbol = symbol;
-        }
-    }
-    tree->BuildCodeTable();
-    return tree;
-}
+std::unique_ptr<Huffman_Tree> ReadTree(TBitStream& stream) { return ReadTreeFrom(stream); }
 
 void WriteTree(TBitStream& stream, const Huffman_Tree& tree) {
     if (tree.Root == nullptr) {

@@ -80,6 +80,9 @@ constexpr int kMaxSerialLeaves = 1024;
 /// leaves (no sensible coder writes one); a tree cut off by the end of the data reads on in
 /// zero bits, as every read does.
 std::unique_ptr<Huffman_Tree> ReadTree(TBitStream& stream);
+/// ReadTree over any bit source with TBitStream's `uint32_t ReadBits(int)`.
+template <class BitSource>
+std::unique_ptr<Huffman_Tree> ReadTreeFrom(BitSource& source);
 /// Writes the tree in the serial form. Every symbol must be at most kMaxSerialSymbol.
 void WriteTree(TBitStream& stream, const Huffman_Tree& tree);
 
@@ -87,3 +90,30 @@ void WriteTree(TBitStream& stream, const Huffman_Tree& tree);
 Huffman_Tree& ChatTextTree();
 /// The chat-text weight of each byte value.
 const std::vector<uint32_t>& ChatTextWeights();
+
+template <class BitSource>
+std::unique_ptr<Huffman_Tree> ReadTreeFrom(BitSource& source) {
+    auto tree = std::make_unique<Huffman_Tree>();
+    // Slots still to be filled, in pre-order; iterative so a hostile tree cannot exhaust the stack.
+    std::vector<HT_Branch**> pending{&tree->Root};
+    int leaves = 0;
+    while (!pending.empty()) {
+        HT_Branch** slot = pending.back();
+        pending.pop_back();
+        HT_Branch* node = tree->NewNode();
+        *slot = node;
+        if (source.ReadBits(1) == 1) {
+            pending.push_back(&node->Right);
+            pending.push_back(&node->Left);
+            continue;
+        }
+        if (++leaves > kMaxSerialLeaves) return nullptr;
+        if (source.ReadBits(1) == 1) {
+            uint32_t symbol = source.ReadBits(8);
+            if (symbol == 255) symbol += source.ReadBits(3);
+            node->Data.Symbol = symbol;
+        }
+    }
+    tree->BuildCodeTable();
+    return tree;
+}
