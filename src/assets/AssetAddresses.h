@@ -1,0 +1,157 @@
+#pragma once
+// Where the pictures live in the graphics resource files: the addresses the game fixes and the
+// ones this project chose (documented in docs/assets.md). The asset generator writes exactly these
+// pictures; the client reads its pictures through these names. Header-only, no dependencies.
+
+#include <array>
+#include <cstdint>
+
+namespace assets {
+
+struct PictureAddress {
+    uint16_t Group;
+    uint16_t Index;
+};
+
+// ---- Groups -----------------------------------------------------------------------------------
+constexpr uint16_t kGroupLogin = 1;
+constexpr uint16_t kGroupInterface = 2;
+constexpr uint16_t kGroupGround = 3;
+constexpr uint16_t kGroupScenery = 4;
+constexpr uint16_t kGroupWallParts = 6;
+constexpr uint16_t kGroupBodies = 8;
+constexpr uint16_t kGroupNpcSets = 21;
+constexpr uint16_t kGroupItems = 23;
+constexpr uint16_t kGroupSpellEffects = 24;
+constexpr uint16_t kGroupWorld = 25;  ///< interface pieces the game draws without a fixed address
+constexpr uint16_t kGroupGlyphs = 26;
+
+// ---- Map picture tables -----------------------------------------------------------------------
+constexpr int kGroundTileCount = 866;    ///< ground k = (3, k + 1)
+constexpr int kSceneryCount = 569;       ///< scenery s = (4, s + 2)
+constexpr int kWallPartCount = 1094;     ///< wall part r = (6, r + 2)
+constexpr int kAnimatedTileWidth = 256;  ///< four 64-pixel frames side by side
+
+constexpr std::array<int, 20> kAnimatedWallParts = {533, 534, 535, 536, 569, 570, 595, 596, 605, 606,
+                                                    652, 685, 874, 879, 882, 883, 903, 904, 1014, 1015};
+
+/// Wall parts whose left edge sits at the tile's x + 32 (the walls running the other way):
+/// every wall part r with an odd r. Doors (closed r, open r + 1) therefore pair a wall of each
+/// side; the generator draws each part for the side given here.
+constexpr int WallSide(int wallPart) { return wallPart & 1; }
+
+// ---- Character bodies and faces (group 8) -----------------------------------------------------
+// Body sheets (8, 2)..(8, 8): cell row = skin (0..6); cell column =
+//   (gender × 2 + view) × kinds-in-the-sheet + (frame kind − first kind of the sheet),
+// gender 0 male, 1 female; view 0 = facing direction 1, view 1 = facing direction 2 (directions
+// 3 and 4 are the mirror images of 1 and 2). The body's bottom centre is the cell's bottom centre.
+struct BodySheet {
+    uint16_t Index;      ///< picture in group 8
+    uint8_t FirstKind;   ///< frame kind of the first column
+    uint8_t Kinds;       ///< frame kinds in the sheet
+    uint8_t CellWidth;
+    uint8_t CellHeight;
+};
+constexpr int kSkinRows = 7;
+constexpr std::array<BodySheet, 7> kBodySheets = {{
+    {2, 0, 1, 18, 58},   // standing
+    {3, 1, 4, 26, 61},   // walking 1..4
+    {4, 6, 2, 24, 58},   // melee attack 6, 7
+    {5, 5, 1, 18, 62},   // frame 5
+    {6, 8, 1, 24, 52},   // sitting (posture 2/3)
+    {7, 9, 1, 24, 43},   // sitting (posture 1)
+    {8, 10, 1, 25, 58},  // ranged attack
+}};
+/// The sheet that holds a frame kind 0..10.
+constexpr const BodySheet& BodySheetFor(int kind) {
+    return kind == 0 ? kBodySheets[0] : kind <= 4 ? kBodySheets[1] : kind == 5 ? kBodySheets[3]
+         : kind <= 7 ? kBodySheets[2] : kind == 8 ? kBodySheets[4] : kind == 9 ? kBodySheets[5] : kBodySheets[6];
+}
+/// Faces (8, 9): 13 × 14 cells, row = skin, column = gender × 11 + face (view of direction 1).
+constexpr PictureAddress kFaces{8, 9};
+constexpr int kFaceWidth = 13, kFaceHeight = 14, kFacesPerGender = 11;
+
+// ---- Hair (groups 10 male, 9 female) ----------------------------------------------------------
+/// Hair picture index = colour × 4 + style × 40 + facing direction (1..800); the back hair
+/// ("second hair table") of the same look is that index + 800.
+constexpr uint16_t HairGroup(int gender) { return static_cast<uint16_t>(gender == 0 ? 10 : 9); }
+constexpr int kHairStyles = 20, kHairColours = 10, kBackHairOffset = 800;
+constexpr int HairIndex(int colour, int style, int direction) { return colour * 4 + style * 40 + direction; }
+
+// ---- Worn items (groups 11..20) ---------------------------------------------------------------
+enum class WornKind { Armour = 0, Boots = 1, Hat = 2, Weapon = 3, Shield = 4 };
+/// Group of a worn kind for a gender (0 male, 1 female): armour 11/12, boots 13/14, hats 15/16,
+/// weapons 17/18, shields and wings 19/20.
+constexpr uint16_t WornGroup(WornKind kind, int gender) { return static_cast<uint16_t>(11 + 2 * static_cast<int>(kind) + gender); }
+/// Picture of appearance n (0..) in one view: n × 22 + view index + 1, the view index being
+/// 2 × frame kind + 0 (direction 1) or 1 (direction 2); directions 3 and 4 mirror 1 and 2.
+constexpr int WornIndex(int appearance, int frameKind, int direction) {
+    return appearance * 22 + 2 * frameKind + ((direction == 2 || direction == 4) ? 1 : 0) + 1;
+}
+/// Hat pixels of this colour value are the windows through which the hair shows.
+constexpr uint32_t kHatHairWindow = 8;
+
+// ---- NPC picture sets (group 21) --------------------------------------------------------------
+/// Set s (0..178), view 0 (facing direction 1) or 1 (direction 2): picture (21, 2s + view + 1),
+/// a strip of 8 frames of equal width (0 standing, 1 idle, 2..5 walking, 6 and 7 attacking).
+/// Directions 3 and 4 are the mirror images. A set without an idle frame has frame 1 all black.
+constexpr int kNpcSetCount = 179, kNpcFrames = 8;
+constexpr PictureAddress NpcStrip(int set, int view) { return {kGroupNpcSets, static_cast<uint16_t>(2 * set + view + 1)}; }
+
+// ---- Spell effects (group 24) and emotes ------------------------------------------------------
+/// Effect e (1..58) = (24, e + 1): a strip of equal-width frames.
+constexpr int kSpellEffectCount = 58;
+/// Emotes (2, 39): 15 rows (emote m) of 4 frames (columns), 50 × 50 cells; frame index 4m + phase.
+constexpr PictureAddress kEmotes{2, 39};
+constexpr int kEmoteCell = 50, kEmoteCount = 15;
+
+// ---- Pieces the game draws without a fixed address (group 25) ---------------------------------
+/// Outline of the selected ground tile, 64 × 32, key pure green.
+constexpr PictureAddress kSelectionMarker{25, 1};
+/// World health bars: 16 rows of 34 × 5, row k = level k (0 empty, 15 full).
+constexpr PictureAddress kHealthBars{25, 2};
+constexpr int kHealthBarWidth = 34, kHealthBarHeight = 5, kHealthLevels = 16;
+/// Damage digits 0..9 in 8 × 11 cells: row 0 damage (red), row 1 healing (green).
+constexpr PictureAddress kDamageDigits{25, 3};
+constexpr int kDigitWidth = 8, kDigitHeight = 11;
+/// Speech bubble nine-slice source, 24 × 24: corners of 8 × 8, the edges and middle stretch.
+constexpr PictureAddress kSpeechBubble{25, 4};
+constexpr int kBubbleSource = 24, kBubbleCorner = 8;
+/// Spell icons: row = icon number (0..24), column 0 normal, column 1 highlighted, 36 × 36 each.
+constexpr PictureAddress kSpellIcons{25, 5};
+constexpr int kSpellIconSize = 36, kSpellIconRows = 25;
+/// Background of item rows in trade, container, market and offer lists, 64 × 38;
+/// the selected twin is (2, 81) at the same size.
+constexpr PictureAddress kItemRow{25, 6};
+constexpr int kItemRowWidth = 64, kItemRowHeight = 38;
+/// Paperdoll window backgrounds, 300 × 290: male and female.
+constexpr PictureAddress kPaperdollMale{25, 7};
+constexpr PictureAddress kPaperdollFemale{25, 8};
+constexpr int kPaperdollWidth = 300, kPaperdollHeight = 290;
+/// Player menu: 8 buttons of 110 × 20 stacked (normal left, hover right column): paperdoll,
+/// (unused), ask to join, invite, trade, whisper, add friend, ignore.
+constexpr PictureAddress kPlayerMenu{25, 9};
+constexpr int kPlayerMenuButtonWidth = 110, kPlayerMenuButtonHeight = 20, kPlayerMenuButtons = 8;
+/// Reputation buttons raise, neutral, lower: 16 × 16, normal row 0, hover row 1.
+constexpr PictureAddress kReputationButtons{25, 10};
+constexpr int kReputationButtonSize = 16;
+/// NPC menu symbols 32 × 32 in a row: shop, guild, skill master, priest, locker, quest, crafting.
+constexpr PictureAddress kNpcMenuSymbols{25, 11};
+constexpr int kNpcMenuSymbolSize = 32, kNpcMenuSymbolCount = 7;
+/// Scroll bar thumb 16 × 15.
+constexpr PictureAddress kScrollThumb{25, 12};
+/// Edit box background 16 × 20, drawn stretched or tiled by the edit (ring and fill of the box).
+constexpr PictureAddress kEditBox{25, 13};
+/// Inventory cell highlight, 26 × 26, drawn translucent over a hovered stack's cells.
+constexpr PictureAddress kInventoryHighlight{25, 14};
+/// Mini-map backdrop, 96 × 52 (the mini-map's diamonds are drawn over it).
+constexpr PictureAddress kMiniMapBackdrop{25, 15};
+
+// ---- Group 26 -----------------------------------------------------------------------------------
+constexpr int kFontCount = 14;
+constexpr std::array<const char*, kFontCount> kFontNames = {"ar8b",   "ar10b",  "ar11b",  "ar12b", "ar16b",
+                                                            "ar24b",  "ver8b",  "ver10b", "ver11b", "ver12b",
+                                                            "ver14b", "ver16b", "ver24b", "ar7b"};
+constexpr int kFirstGlyph = 32, kLastGlyph = 255;
+
+}  // namespace assets

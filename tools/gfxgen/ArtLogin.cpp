@@ -1,0 +1,263 @@
+// Group 1: the title picture, the login, account and character screens and the dialog frames and
+// button sheets they share with the rest of the interface.
+
+#include <array>
+#include <cmath>
+
+#include "Art.h"
+#include "Noise.h"
+#include "Scenes.h"
+#include "Widgets.h"
+
+namespace gfxgen {
+
+using namespace palette;
+
+namespace {
+
+constexpr uint16_t G = 1;
+
+Image TitlePicture(FontRenderer& fonts) {
+    Image img(640, 480, kBlack, kKeyGreen);
+    PaintScene(img, 0, 0, 640, 480, SceneKind::Castle, 1);
+    // Darken the left column behind the main menu and the bottom edge behind the version label.
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            double shade = std::max(0.0, 1.0 - x / 260.0) * std::min(1.0, std::max(0.0, (y - 240) / 60.0)) * 0.55;
+            shade = std::max(shade, std::max(0.0, (y - 430) / 50.0) * 0.5);
+            if (shade > 0) img.Blend(x, y, kBlack, shade);
+        }
+    DrawFancyText(img, 320, 34, "Tarnel", 104, fonts, Rgb(255, 236, 160), Rgb(190, 120, 40), Rgb(40, 20, 10));
+    fonts.DrawCentred(img, 320, 196, "The Realm of Vazad", 22, kCaption, kShadow, Face::Serif);
+    return img;
+}
+
+Image CornerLogo(FontRenderer& fonts) {
+    Image img(150, 62, Rgb(40, 20, 10), kKeyGreen);
+    DrawFancyText(img, 75, 2, "Tarnel", 40, fonts, Rgb(255, 236, 160), Rgb(190, 120, 40), Rgb(40, 20, 10));
+    img.KeyOut(Rgb(40, 20, 10), 0);
+    return img;
+}
+
+Image SidePicture(int k) {
+    static const SceneKind kKinds[8] = {SceneKind::Castle, SceneKind::Forest, SceneKind::Lake, SceneKind::Desert,
+                                        SceneKind::Sea, SceneKind::Village, SceneKind::Tower, SceneKind::Volcano};
+    Image img(270, 330, kPanel, kKeyGreen);
+    DrawPanel(img, 0, 0, 270, 330, 500 + k, 5);
+    PaintScene(img, 8, 8, 254, 314, kKinds[k], 900 + k);
+    img.Bevel(7, 7, 256, 316, kOutline, kBronzeLight);
+    return img;
+}
+
+Image MenuButton(const char* caption, bool hover, FontRenderer& fonts) {
+    Image img(180, 38, kKeyGreen, kKeyGreen);
+    DrawButton(img, 0, 0, 180, 38, caption, hover, fonts, 17);
+    return img;
+}
+
+Image LoginWindow(FontRenderer& fonts) {
+    Image img = MakeWindow(310, 150, 11, fonts, "Log in");
+    DrawLabel(img, 18, 37, "Account", fonts, 13);
+    DrawLabel(img, 18, 72, "Password", fonts, 13);
+    return img;
+}
+
+Image PadLoginWindow(FontRenderer& fonts) {
+    Image img = MakeWindow(310, 150, 12, fonts, "Log in");
+    DrawLabel(img, 18, 40, "Type your account name and press Enter.", fonts, 11);
+    DrawLabel(img, 18, 70, "Account", fonts, 13);
+    return img;
+}
+
+/// The password pad's keys: the characters a-z then 0-9 in 6 × 6 cells of 21 × 19 at a 22 × 20
+/// pitch, either in their normal look (drawn into the pad window) or lit (the highlight sheet).
+void PadKeys(Image& img, int ox, int oy, bool lit, FontRenderer& fonts) {
+    for (int j = 0; j < 6; ++j)
+        for (int i = 0; i < 6; ++i) {
+            int n = 6 * j + i;
+            char ch = n < 26 ? static_cast<char>('a' + n) : static_cast<char>('0' + n - 26);
+            int x = ox + 22 * i, y = oy + 20 * j;
+            Colour face = lit ? Rgb(214, 170, 86) : Rgb(84, 62, 42);
+            img.VerticalGradient(x, y, 21, 19, Shade(face, 1.25), Shade(face, 0.8));
+            img.Frame(x, y, 21, 19, kOutline);
+            img.Bevel(x + 1, y + 1, 19, 17, lit ? Rgb(255, 236, 170) : kBronze, kBronzeDark);
+            fonts.DrawCentred(img, x + 10, y + 9, std::string(1, ch), 13, lit ? Rgb(40, 24, 10) : kCaption,
+                              lit ? Rgb(240, 210, 150) : kShadow);
+        }
+}
+
+Image PasswordPad(FontRenderer& fonts) {
+    Image img = MakeWindow(310, 250, 13, fonts, "Enter your password");
+    DrawInset(img, 24, 62, 140, 128);
+    PadKeys(img, 28, 66, false, fonts);
+    DrawLabel(img, 180, 60, "Account", fonts, 11);
+    DrawInset(img, 178, 74, 116, 18);
+    DrawLabel(img, 180, 104, "Password", fonts, 11);
+    DrawInset(img, 178, 118, 116, 18);
+    DrawLabel(img, 180, 148, "Arrow keys move,", fonts, 10);
+    DrawLabel(img, 180, 162, "Enter types.", fonts, 10);
+    return img;
+}
+
+Image PadHighlight(FontRenderer& fonts) {
+    Image img(132, 120, kKeyGreen, kKeyGreen);
+    PadKeys(img, 0, 0, true, fonts);
+    return img;
+}
+
+Image CharacterSlot(FontRenderer& fonts) {
+    Image img(300, 120, kPanel, kKeyGreen);
+    DrawPanel(img, 0, 0, 300, 120, 21, 3);
+    DrawInset(img, 8, 8, 80, 104);
+    // A pedestal for the figure.
+    img.FillEllipse(45, 86, 24, 6, Rgb(70, 60, 50));
+    img.FillEllipse(45, 85, 22, 5, Rgb(104, 90, 74));
+    DrawInset(img, 100, 18, 190, 22);
+    DrawLabel(img, 104, 96, "Level", fonts, 11);
+    (void)fonts;
+    return img;
+}
+
+Image AccountCaptions(FontRenderer& fonts) {
+    static const char* kCaptions[6] = {"Account name", "Password", "Password again", "Full name", "Location",
+                                       "E-mail address"};
+    // Painted on the shadow colour, which is then keyed out, so the smooth edges end dark.
+    Image img(120, 90, kShadow, kKeyGreen);
+    for (int k = 0; k < 6; ++k) fonts.DrawCaption(img, 0, 15 * k, kCaptions[k], 12, kCaption);
+    img.KeyOut(kShadow, 20);
+    return img;
+}
+
+/// A two-column sheet of buttons (normal left, hover right), each strip `pitch` rows apart and
+/// one row shorter than the pitch so a strip read with or without its last row looks the same.
+Image ButtonSheet(int buttonWidth, int pitch, const std::vector<std::string>& captions, FontRenderer& fonts,
+                  int pixelSize) {
+    Image img(2 * buttonWidth, pitch * static_cast<int>(captions.size()), kKeyGreen, kKeyGreen);
+    for (size_t k = 0; k < captions.size(); ++k) {
+        if (captions[k].empty()) continue;
+        for (int hover = 0; hover < 2; ++hover)
+            DrawButton(img, hover * buttonWidth, static_cast<int>(k) * pitch, buttonWidth, pitch - 1, captions[k],
+                       hover == 1, fonts, pixelSize);
+    }
+    return img;
+}
+
+Image CreationWindow(FontRenderer& fonts) {
+    Image img = MakeWindow(345, 228, 31, fonts, "New character");
+    DrawLabel(img, 18, 58, "Name", fonts, 13);
+    DrawEditSlot(img, 80, 54, 139, 22);
+    static const char* kRows[4] = {"Gender", "Hair style", "Hair colour", "Skin"};
+    for (int r = 0; r < 4; ++r) {
+        DrawLabel(img, 18, 86 + 27 * r, kRows[r], fonts, 13);
+        DrawInset(img, 168, 82 + 27 * r, 27, 23);
+    }
+    DrawInset(img, 232, 44, 100, 140);
+    img.FillEllipse(282, 170, 34, 8, Rgb(70, 60, 50));
+    img.FillEllipse(282, 169, 32, 7, Rgb(104, 90, 74));
+    return img;
+}
+
+Image PasswordChangeWindow(FontRenderer& fonts) {
+    Image img = MakeWindow(345, 228, 32, fonts, "Change password");
+    static const char* kRows[4] = {"Account name", "Current password", "New password", "New password again"};
+    for (int i = 0; i < 4; ++i) {
+        DrawLabel(img, 18, 62 + 30 * i, kRows[i], fonts, 13);
+        DrawEditSlot(img, 199, 58 + 30 * i, 124, 22);
+    }
+    return img;
+}
+
+/// Hair colours 0..9 in the order the game names them.
+constexpr std::array<Colour, 10> kHairPalette = {Rgb(110, 70, 36), Rgb(60, 150, 60), Rgb(236, 130, 180),
+                                                 Rgb(190, 40, 30), Rgb(236, 206, 110), Rgb(60, 100, 210),
+                                                 Rgb(130, 60, 170), Rgb(190, 210, 236), Rgb(236, 236, 236),
+                                                 Rgb(34, 30, 34)};
+
+Image CreationIcons(FontRenderer& fonts) {
+    Image img(460, 57, kKeyGreen, kKeyGreen);
+    auto tile = [&](int x, int y, Colour face) {
+        img.VerticalGradient(x, y, 23, 19, Shade(face, 1.2), Shade(face, 0.8));
+        img.Frame(x, y, 23, 19, kOutline);
+    };
+    for (int v = 0; v < 10; ++v) {  // hair colours: a swatch with a lock of hair
+        tile(23 * v, 0, Rgb(60, 48, 40));
+        img.FillEllipse(23 * v + 11, 9, 7, 6, kHairPalette[v]);
+        img.FillEllipse(23 * v + 9, 7, 2, 2, Mix(kHairPalette[v], kWhite, 0.5));
+    }
+    for (int v = 0; v < 20; ++v) {  // hair styles: the style number on a plate
+        tile(23 * v, 19, Rgb(84, 62, 42));
+        fonts.DrawCentred(img, 23 * v + 11, 28, std::to_string(v + 1), 11, kCaption, kShadow);
+    }
+    tile(0, 38, Rgb(120, 60, 90));  // female
+    img.FillCircle(11, 45, 4, kCaption);
+    img.FillCircle(11, 45, 2, Rgb(120, 60, 90));
+    img.Line(11, 50, 11, 54, kCaption);
+    img.Line(9, 52, 13, 52, kCaption);
+    tile(23, 38, Rgb(50, 70, 120));  // male
+    img.FillCircle(32, 49, 4, kCaption);
+    img.FillCircle(32, 49, 2, Rgb(50, 70, 120));
+    img.Line(35, 46, 39, 42, kCaption);
+    img.Line(36, 42, 39, 42, kCaption);
+    img.Line(39, 42, 39, 45, kCaption);
+    static const Colour kSkins[6] = {Rgb(242, 206, 176), Rgb(226, 180, 140), Rgb(196, 142, 100),
+                                     Rgb(150, 100, 66), Rgb(100, 66, 44), Rgb(190, 210, 170)};
+    for (int v = 0; v < 6; ++v) {
+        tile(46 + 23 * v, 38, Rgb(60, 48, 40));
+        img.FillCircle(46 + 23 * v + 11, 47, 6, kSkins[v]);
+    }
+    for (int hover = 0; hover < 2; ++hover) {  // arrow: hover at 184, normal at 205
+        int x = hover ? 184 : 205;
+        Colour face = hover ? kLeatherHover : kLeather;
+        img.VerticalGradient(x, 38, 21, 19, Shade(face, 1.3), Shade(face, 0.75));
+        img.Frame(x, 38, 21, 19, kOutline);
+        img.FillPolygon({{x + 6.0, 42.0}, {x + 16.0, 47.5}, {x + 6.0, 53.0}}, hover ? kCaptionHover : kCaption);
+    }
+    return img;
+}
+
+Image ExitButtons(FontRenderer& fonts) {
+    Image img(36, 96, kKeyGreen, kKeyGreen);
+    for (int hover = 0; hover < 2; ++hover) {
+        int y = hover ? 64 : 11;
+        DrawButton(img, 2, y, 32, 21, "", hover == 1, fonts);
+        Colour x = hover ? kCaptionHover : kCaption;
+        for (int d = -1; d <= 1; ++d) {
+            img.Line(12 + d, y + 5, 23 + d, y + 15, x);
+            img.Line(23 + d, y + 5, 12 + d, y + 15, x);
+        }
+    }
+    return img;
+}
+
+}  // namespace
+
+void BuildLoginArt(ArtContext& ctx) {
+    FontRenderer& f = ctx.Fonts;
+    ResourceWriter& out = ctx.Out;
+    out.Add(G, 3, LoginWindow(f));
+    const char* kMenu[4] = {"Create account", "Play", "Credits", "Exit"};
+    for (int k = 0; k < 4; ++k) {
+        out.Add(G, static_cast<uint16_t>(4 + k), MenuButton(kMenu[k], false, f));
+        out.Add(G, static_cast<uint16_t>(8 + k), MenuButton(kMenu[k], true, f));
+    }
+    out.Add(G, 12, CharacterSlot(f));
+    out.Add(G, 13, AccountCaptions(f));
+    out.Add(G, 15, ButtonSheet(120, 40, {"Create", "Cancel", "", "Password"}, f, 16));
+    out.Add(G, 16, ButtonSheet(91, 29, {"Log in", "Cancel", "Log in", "Delete", "OK", "Back", "Write", "Next",
+                                        "History", "Progress"}, f, 13));
+    out.Add(G, 17, MakeWindow(290, 150, 17, f));
+    out.Add(G, 19, CreationWindow(f));
+    out.Add(G, 20, PasswordChangeWindow(f));
+    out.Add(G, 21, CreationIcons(f));
+    out.Add(G, 22, MakeWindow(290, 120, 22, f));
+    out.Add(G, 23, ExitButtons(f));
+    out.Add(G, 24, MakeWindow(300, 185, 24, f));
+    out.Add(G, 26, TitlePicture(f));
+    out.Add(G, 33, CornerLogo(f));
+    for (int k = 0; k < 8; ++k) out.Add(G, static_cast<uint16_t>(37 + k), SidePicture(k));
+    out.Add(G, 45, PadLoginWindow(f));
+    out.Add(G, 46, PasswordPad(f));
+    out.Add(G, 47, PadHighlight(f));
+}
+
+}  // namespace gfxgen

@@ -1,0 +1,14 @@
+#pragma once
+// Minimal PNG writer (8-bit RGB, no interlace) for the contact sheets.
+
+#include <string>
+
+#include "Image.h"
+
+namespace gfxgen {
+
+/// Writes the picture as PNG; key-coloured pixels are shown as they are (the sheet's background
+/// makes them visible). Throws std::runtime_error when the file cannot be written.
+void WritePng(const std::string& path, const Image& image);
+
+}  // namespace gfxgen
