@@ -1,0 +1,106 @@
+#include "client/app/Startup.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <stdexcept>
+#include <vector>
+
+#include "client/app/ChatLog.h"
+#include "client/app/Hooks.h"
+#include "client/app/ProgramFolder.h"
+#include "client/app/Settings.h"
+#include "client/app/TForm1.h"
+#include "client/app/WindowMode.h"
+#include "client/input/Input.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::vector<TStartupHook> Hooks[static_cast<size_t>(TStartupStep::Count)];
+
+/// A stage with its own guard: any failure inside shows `fatalText` (none: silent) and start-up
+/// goes on with the next stage.
+template <typename Body>
+void Guarded(const char* fatalText, Body body) {
+    try {
+        body();
+    } catch (...) {
+        if (fatalText != nullptr) FatalError(fatalText);
+    }
+}
+
+void CreateScreenFolder() {
+    const std::string path = ProgramPath("screen");
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
+        throw std::runtime_error("cannot create " + path);
+}
+
+void SetUpWindow() {
+    Platform::TPlatform& host = Platform::Host();
+    if (ScreenMode == kScreenWindow)
+        host.SetBorderStyle(Sizeable != 0 ? Platform::TBorderStyle::Sizeable
+                                          : Platform::TBorderStyle::Single);
+    // The sockets library needs no start on this system.
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    host.SetPosition(0, 0);
+    host.SetClientSize(640, 480);
+    if (StayOnTop != 0) host.SetStayOnTop(true);
+}
+
+}  // namespace
+
+void RegisterStartupHook(TStartupStep step, TStartupHook hook) {
+    Hooks[static_cast<size_t>(step)].push_back(std::move(hook));
+}
+
+void RunStartupHooks(TStartupStep step) {
+    for (const TStartupHook& hook : Hooks[static_cast<size_t>(step)]) hook();
+}
+
+void ClearStartupHooks() {
+    for (auto& list : Hooks) list.clear();
+}
+
+void RunStartup() {
+    Guarded(nullptr, [] {
+        OpenChatLog();
+        RunStartupHooks(TStartupStep::ChatLog);
+    });
+    CreateScreenFolder();
+    RunStartupHooks(TStartupStep::ScreenFolder);
+    Guarded(kSoundFailed, [] { RunStartupHooks(TStartupStep::Sound); });
+
+    int keyLines = 0;
+    Guarded(nullptr, [&keyLines] { keyLines = ReadSettings(); });
+    RunStartupHooks(TStartupStep::Settings);
+    if (keyLines != kSettingLines) WriteSettings();
+
+    Guarded(kScreenSettingsFailed, [] {
+        if (ScreenMode == kScreenFullScreen && !SetFullScreen(true))
+            throw std::runtime_error("display mode refused");
+        RunStartupHooks(TStartupStep::ScreenMode);
+    });
+
+    SetUpWindow();
+    RunStartupHooks(TStartupStep::ScreenSurface);
+    RunStartupHooks(TStartupStep::ServerHost);
+
+    Guarded(kGraphicsFailed, [] {
+        RunStartupHooks(TStartupStep::GraphicsFiles);
+        RunStartupHooks(TStartupStep::ControlLists);
+        RunStartupHooks(TStartupStep::MainMenu);
+    });
+
+    Guarded(kInterfaceFailed, [] {
+        RunStartupHooks(TStartupStep::Screens);
+        Input::ResetInput();
+        RunStartupHooks(TStartupStep::HuffmanTree);
+        RunStartupHooks(TStartupStep::World);
+        RunStartupHooks(TStartupStep::MapCache);
+        RunStartupHooks(TStartupStep::FriendCache);
+        RunStartupHooks(TStartupStep::NetworkAdapters);
+    });
+}

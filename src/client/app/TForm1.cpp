@@ -1,0 +1,104 @@
+#include "client/app/TForm1.h"
+
+#include <exception>
+
+#include "client/app/Hooks.h"
+#include "client/app/MainLoop.h"
+#include "client/app/Settings.h"
+#include "client/app/Startup.h"
+#include "client/input/Input.h"
+
+TForm1* Form1 = nullptr;
+bool QuitRequested = false;
+
+void FatalError(const std::string& text) {
+    Platform::TPlatform& host = Platform::Host();
+    host.SetTimerEnabled(false);
+    host.MessageBox(host.Title() + " - Fatal error", text, Platform::TMessageIcon::Error);
+    host.CloseForm();
+    host.Terminate();
+}
+
+void TForm1::FormCreate() {
+    try {
+        RunStartup();
+    } catch (...) {
+        FatalError(kUnknownStartupError);
+    }
+}
+
+void TForm1::FormClose() { QuitRequested = true; }
+
+void TForm1::FormKeyDown(uint16_t& Key) {
+    if (Key > 255) return;
+    Input::Key(Key, true);
+    // F10 and Alt would open the window's system menu.
+    if (Key == Platform::VK_F10 || Key == Platform::VK_MENU) Key = 0;
+}
+
+void TForm1::FormKeyUp(uint16_t& Key) {
+    if (Key > 255) return;
+    Input::Key(Key, false);
+}
+
+namespace {
+
+uint16_t ButtonCode(Platform::TMouseButton button) {
+    return button == Platform::TMouseButton::Left ? Input::kLeftButton : Input::kOtherButton;
+}
+
+int SurfaceX(int x) { return Input::SurfaceX(x, Platform::Host().ClientWidth()); }
+int SurfaceY(int y) { return Input::SurfaceY(y, Platform::Host().ClientHeight()); }
+
+}  // namespace
+
+void TForm1::FormMouseDown(Platform::TMouseButton Button, int X, int Y) {
+    Input::Mouse(Input::kMouseDown, SurfaceX(X), SurfaceY(Y), ButtonCode(Button));
+}
+
+void TForm1::FormMouseMove(int X, int Y) {
+    Input::Mouse(Input::kMouseMove, SurfaceX(X), SurfaceY(Y), Input::kNoButton);
+}
+
+void TForm1::FormMouseUp(Platform::TMouseButton Button, int X, int Y) {
+    Input::Mouse(Input::kMouseUp, SurfaceX(X), SurfaceY(Y), ButtonCode(Button));
+}
+
+void TForm1::FormResize() {
+    // Sizes set during start-up are not the player's; the loop has not started while the timer
+    // still waits for its first event.
+    Platform::TPlatform& host = Platform::Host();
+    if (host.TimerEnabled()) return;
+    if (FormHooks.Resized)
+        FormHooks.Resized(host.ClientWidth(), host.ClientHeight(), ResizingMethod == kResizeHighQuality);
+}
+
+void TForm1::Timer1Timer() {
+    // Anything that escapes the loop ends the process at once, with no message.
+    try {
+        RunMainLoop();
+    } catch (...) {
+        Platform::Host().ExitProcess(1);
+    }
+}
+
+int RunApplication() {
+    Platform::TPlatform& host = Platform::Host();
+    host.SetTitle(kApplicationTitle);
+    static TForm1 form;
+    Form1 = &form;
+    try {
+        if (!host.CreateForm(form, TForm1::kCaption)) {
+            host.MessageBox(kApplicationTitle, "Cannot create the game window.",
+                            Platform::TMessageIcon::Error);
+            return 1;
+        }
+        host.SetTimerEnabled(true);
+        form.FormCreate();
+        host.Run();
+    } catch (const std::exception& error) {
+        host.MessageBox(kApplicationTitle, error.what(), Platform::TMessageIcon::Error);
+        return 1;
+    }
+    return 0;
+}

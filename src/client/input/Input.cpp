@@ -1,0 +1,62 @@
+#include "client/input/Input.h"
+
+#include <algorithm>
+
+#include "platform/Assert.h"
+
+namespace Input {
+
+TEventQueue<TKeyEvent> KeyQueue;
+TEventQueue<TMouseEvent> MouseQueue;
+std::array<uint8_t, 256> KeyState{};
+std::array<uint8_t, 3> MouseButtonState{};
+int32_t MouseX = 0;
+int32_t MouseY = 0;
+
+void Key(int code, bool down) {
+    TARN_ASSERT(code >= 0 && code <= 255, "input");
+    const uint8_t kind = !down ? kKeyReleased : KeyState[code] != 0 ? kKeyHeld : kKeyPressed;
+    KeyQueue.Append({static_cast<uint16_t>(code), kind});
+    KeyState[code] = down ? 1 : 0;
+}
+
+void HeldRepeat(int code) {
+    if (IsHeld(code)) KeyQueue.Append({static_cast<uint16_t>(code), kKeyHeld});
+}
+
+bool IsHeld(int code) { return code >= 0 && code <= 255 && KeyState[code] != 0; }
+
+bool IsButtonHeld(int button) {
+    return button >= 0 && button < static_cast<int>(MouseButtonState.size()) &&
+           MouseButtonState[button] != 0;
+}
+
+void Mouse(uint8_t kind, int x, int y, uint16_t button) {
+    MouseX = x;
+    MouseY = y;
+    if (button < MouseButtonState.size()) {
+        if (kind == kMouseDown) MouseButtonState[button] = 1;
+        if (kind == kMouseUp) MouseButtonState[button] = 0;
+    }
+    // Positions outside the window (a drag that left it) clamp to the 16-bit fields.
+    MouseQueue.Append({static_cast<uint16_t>(std::clamp(x, 0, 65535)),
+                       static_cast<uint16_t>(std::clamp(y, 0, 65535)), kind, button});
+}
+
+int SurfaceX(int windowX, int clientWidth) {
+    return static_cast<int>(int64_t{windowX} * 640 / std::max(clientWidth, 1));
+}
+
+int SurfaceY(int windowY, int clientHeight) {
+    return static_cast<int>(int64_t{windowY} * 480 / std::max(clientHeight, 1));
+}
+
+void ResetInput() {
+    KeyQueue.Clear();
+    MouseQueue.Clear();
+    KeyState.fill(0);
+    MouseButtonState.fill(0);
+    MouseX = MouseY = 0;
+}
+
+}  // namespace Input
