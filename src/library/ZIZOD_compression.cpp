@@ -181,11 +181,15 @@ ZizodError DecodeBlocks(BitReader& bits, uint64_t limitBits, uint64_t total, uin
     uint64_t p = 0;
     uint64_t threshold = 2;
     int width = 1;
+    // A token read partly past the end decodes into nonsense; the real fault is the missing data.
+    auto fail = [&](ZizodError error) {
+        return bits.Consumed() > limitBits ? ZizodError::Truncated : error;
+    };
     for (uint64_t start = 0; start < total; start += blockSize) {
         const uint64_t end = std::min<uint64_t>(total, start + blockSize);
         const uint32_t mode = bits.ReadBits(2);
-        if (mode == 0) return ZizodError::StoredBlock;
-        if (mode == 2) return ZizodError::BadBlockMode;
+        if (mode == 0) return fail(ZizodError::StoredBlock);
+        if (mode == 2) return fail(ZizodError::BadBlockMode);
         const bool flags = mode == 1;
         uint8_t* out = history.Reserve(p + 1);
         while (p < end) {
@@ -196,7 +200,7 @@ ZizodError DecodeBlocks(BitReader& bits, uint64_t limitBits, uint64_t total, uin
                     symbol = kLiteralSymbol;
                 } else {
                     symbol = lengths.Decode(bits);
-                    if (symbol == kLiteralSymbol) return ZizodError::BadSymbol;
+                    if (symbol == kLiteralSymbol) return fail(ZizodError::BadSymbol);
                 }
             } else {
                 symbol = lengths.Decode(bits);
@@ -206,11 +210,11 @@ ZizodError DecodeBlocks(BitReader& bits, uint64_t limitBits, uint64_t total, uin
                 out[p++] = static_cast<uint8_t>(bits.ReadBits(8));
             } else {
                 const uint32_t length = MatchLength(symbol, bits);
-                if (length == 0) return ZizodError::BadSymbol;
+                if (length == 0) return fail(ZizodError::BadSymbol);
                 const uint64_t distance = uint64_t{bits.ReadBits(width)} + 1;
-                if (distance > p) return ZizodError::OffsetBeforeStart;
-                if (length > distance) return ZizodError::MatchOverlap;
-                if (p + length > end) return ZizodError::MatchPastBlock;
+                if (distance > p) return fail(ZizodError::OffsetBeforeStart);
+                if (length > distance) return fail(ZizodError::MatchOverlap);
+                if (p + length > end) return fail(ZizodError::MatchPastBlock);
                 out = history.Reserve(p + length);
                 std::memcpy(out + p, out + (p - distance), length);
                 p += length;

@@ -443,7 +443,7 @@ TEST(ZizodMalformed, CutStreamsFail) {
         for (size_t keep : {size_t{0}, size_t{9}, size_t{12}, packed.size() / 2, packed.size() - 2}) {
             Bytes cut(packed.begin(), packed.begin() + static_cast<ptrdiff_t>(keep));
             Bytes out;
-            EXPECT_NE(Decompress(cut.data(), cut.size(), out), ZizodError::None) << keep;
+            EXPECT_EQ(Decompress(cut.data(), cut.size(), out), ZizodError::Truncated) << keep;
         }
     }
 }
