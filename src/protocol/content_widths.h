@@ -1,0 +1,40 @@
+#pragma once
+// Table sizes of the game's content that fix the width of id fields on the wire. The content
+// tables themselves live elsewhere; these counts must match them.
+
+#include "protocol/encodings.h"
+
+#include <array>
+#include <cstdint>
+
+namespace Protocol {
+
+inline constexpr uint32_t kItemCount = 715;
+inline constexpr uint32_t kNPCCount = 217;
+inline constexpr uint32_t kSpellCount = 25;
+
+/// W(715) = 10: an item id (`ItemType`).
+inline constexpr int kItemIdBits = BitWidth(kItemCount);
+/// W(217) = 8: an NPC kind.
+inline constexpr int kNPCIdBits = BitWidth(kNPCCount);
+/// W(25) = 5: a spell id.
+inline constexpr int kSpellIdBits = BitWidth(kSpellCount);
+
+/// The item of an empty equipment slot or hotkey.
+inline constexpr uint16_t kNoneItem = 52;
+
+/// Equipment classes; an equipped item travels as its ordinal within its class (0 = none).
+enum EquipClass : uint8_t {
+    kEquipWeapon, kEquipShield, kEquipFemaleArmour, kEquipMaleArmour, kEquipHat, kEquipNecklace,
+    kEquipGloves, kEquipBelt, kEquipCharm, kEquipBoots, kEquipRing, kEquipBracelet, kEquipBracer,
+    kEquipClassCount
+};
+
+/// Length of each class's item list, entry 0 (nothing equipped) included.
+inline constexpr std::array<uint32_t, kEquipClassCount> kEquipClassListLength = {
+    80, 23, 56, 60, 53, 3, 4, 3, 22, 56, 5, 4, 2};
+
+/// Width of an ordinal of the class: W(list length - 1).
+constexpr int OrdinalBits(EquipClass c) { return BitWidth(kEquipClassListLength[c] - 1); }
+
+}  // namespace Protocol
