@@ -1,5 +1,6 @@
 #include "client/app/TForm1.h"
 
+#include <cstdio>
 #include <exception>
 
 #include "client/app/Hooks.h"
@@ -7,6 +8,7 @@
 #include "client/app/Settings.h"
 #include "client/app/Startup.h"
 #include "client/input/Input.h"
+#include "library/TAssert.h"
 
 TForm1* Form1 = nullptr;
 bool QuitRequested = false;
@@ -82,9 +84,20 @@ void TForm1::Timer1Timer() {
     }
 }
 
+namespace {
+
+void ShowAssertion(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (Platform::HostInstalled())
+        Platform::Host().MessageBox(Platform::Host().Title(), text, Platform::TMessageIcon::Error);
+}
+
+}  // namespace
+
 int RunApplication() {
     Platform::TPlatform& host = Platform::Host();
     host.SetTitle(kApplicationTitle);
+    SetAssertReporter(ShowAssertion);
     static TForm1 form;
     Form1 = &form;
     try {

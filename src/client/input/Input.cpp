@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Assert.h"
+#include "library/TAssert.h"
 
 namespace Input {
 
@@ -13,11 +13,11 @@ std::array<uint8_t, 3> MouseButtonState{};
 int32_t MouseX = 0;
 int32_t MouseY = 0;
 
-void Key(int code, bool down) {
-    TARN_ASSERT(code >= 0 && code <= 255, "input");
-    const uint8_t kind = !down ? kKeyReleased : KeyState[code] != 0 ? kKeyHeld : kKeyPressed;
-    KeyQueue.Append({static_cast<uint16_t>(code), kind});
-    KeyState[code] = down ? 1 : 0;
+void Key(int Key, bool down) {
+    TARN_ASSERT(Key >= 0 && Key <= 255, "Key>=0 && Key<=255", "input");
+    const uint8_t kind = !down ? kKeyReleased : KeyState[Key] != 0 ? kKeyHeld : kKeyPressed;
+    KeyQueue.Append({static_cast<uint16_t>(Key), kind});
+    KeyState[Key] = down ? 1 : 0;
 }
 
 void HeldRepeat(int code) {

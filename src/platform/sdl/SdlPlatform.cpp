@@ -57,7 +57,7 @@ public:
 
     bool CreateForm(TFormEvents& events, const std::string& caption) override {
         Events = &events;
-        Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        Window = SDL_CreateWindow(caption.c_str(), 0, 0,
                                   kLogicalWidth, kLogicalHeight,
                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
         if (Window == nullptr) return false;
