@@ -12,6 +12,7 @@ namespace {
 using Family = std::span<const ToolCommand> (*)();
 const Family kFamilies[] = {
     ZizodCommands,
+    ContentCommands,
 };
 
 void Usage(std::ostream& out) {
