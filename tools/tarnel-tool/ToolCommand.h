@@ -26,3 +26,4 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data, s
 // The families.
 std::span<const ToolCommand> ZizodCommands();
 std::span<const ToolCommand> ContentCommands();
+std::span<const ToolCommand> GfxCommands();

@@ -13,6 +13,7 @@ using Family = std::span<const ToolCommand> (*)();
 const Family kFamilies[] = {
     ZizodCommands,
     ContentCommands,
+    GfxCommands,
 };
 
 void Usage(std::ostream& out) {
