@@ -431,16 +431,18 @@ void TBitStream::WriteRawText(const std::string& text) {
 std::string TBitStream::ReadFixedText(int64_t length) {
     std::string text;
     if (length <= 0) return text;
-    // Never allocate more than the stream can still hold; the rest reads as zeros anyway.
-    int64_t left = std::max<int64_t>(GetSize() - GetPosition(), 0) + 4;
-    text.reserve(static_cast<size_t>(std::min(length, left)));
+    // A text stops where the data ends: characters wholly past the end are dropped rather than
+    // read as zeros, so a length field from outside data cannot make gigabytes of them.
+    const int64_t bitsLeft =
+        ReadBitCountValue + 8 * std::max<int64_t>(GetSize() - GetPosition(), 0);
+    const int64_t keep = std::min(length, (bitsLeft + 7) / 8);
+    text.reserve(static_cast<size_t>(keep));
     if (ReadBitCountValue == 0) {
-        int64_t chunk = std::min(length, left);
-        text.resize(static_cast<size_t>(chunk));
-        int64_t got = ReadBytes(text.data(), chunk);
+        text.resize(static_cast<size_t>(keep));
+        int64_t got = ReadBytes(text.data(), keep);
         text.resize(static_cast<size_t>(got));
     }
-    while (static_cast<int64_t>(text.size()) < length)
+    while (static_cast<int64_t>(text.size()) < keep)
         text.push_back(static_cast<char>(ReadBits(8)));
     return text;
 }

@@ -330,3 +330,27 @@ TEST(TBitStream, FilesBackedAndLoaded) {
     std::remove(path.c_str());
     std::remove(copy.c_str());
 }
+
+TEST(TBitStream, TextLengthBeyondTheDataStopsAtTheEnd) {
+    struct Case {
+        int Offset;  // bits written before the 32-bit length field; "ab" follows it
+        uint32_t Length;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {0, 0xFFFFFFFFu, "ab"},
+        {3, 0xFFFFFFFFu, "ab\x1F"},  // the last character holds the five padding bits
+        {0, 5, "ab"},
+        {0, 1, "a"},
+    };
+    for (const Case& c : cases) {
+        TBitStream s;
+        s.WriteBits(0, c.Offset);
+        s.WriteBits(c.Length, 32);
+        s.WriteRawText("ab");
+        s.PadToByte();
+        s.Seek(0);
+        s.ReadBits(c.Offset);
+        EXPECT_EQ(s.ReadText(32), c.Expected) << c.Offset << " " << c.Length;
+    }
+}
