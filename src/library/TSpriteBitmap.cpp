@@ -101,6 +101,8 @@ const char* TSpriteBitmap::LoadPixels() {
     if (!Stream) return "no resource file";
     if (Compressed) {
         if (StoredSize == 0) return "empty compressed payload";
+        // Check before allocating: the stored size is whatever the index says.
+        if (!PayloadInsideFile(StoredSize)) return "payload past the end of the file";
         std::vector<uint8_t> packed(StoredSize);
         if (!ReadPayload(packed.data(), StoredSize)) return "payload past the end of the file";
         if (!LzoReady()) return "LZO library failed to initialise";
@@ -118,9 +120,12 @@ const char* TSpriteBitmap::LoadPixels() {
     return nullptr;
 }
 
+bool TSpriteBitmap::PayloadInsideFile(uint32_t bytes) const {
+    return PayloadOffset >= 0 && PayloadOffset + static_cast<int64_t>(bytes) <= Stream->GetSize();
+}
+
 bool TSpriteBitmap::ReadPayload(uint8_t* into, uint32_t bytes) {
-    if (PayloadOffset < 0 || PayloadOffset + static_cast<int64_t>(bytes) > Stream->GetSize())
-        return false;
+    if (!PayloadInsideFile(bytes)) return false;
     // Other readers of the stream must not notice: come back to where it was.
     const int64_t back = Stream->GetPosition();
     Stream->Seek(PayloadOffset);

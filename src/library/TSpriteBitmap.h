@@ -99,6 +99,7 @@ public:
 
 private:
     const char* LoadPixels();
+    bool PayloadInsideFile(uint32_t bytes) const;
     bool ReadPayload(uint8_t* into, uint32_t bytes);
     void MarkBroken(const char* problem);
     void BuildRuns();
