@@ -55,11 +55,9 @@ bool Worth(const Match& m, int width) {
 
 class MatchFinder {
 public:
-    static constexpr int kHashBits = 16;
-
     MatchFinder(const uint8_t* data, size_t size, int chainLength)
-        : Data(data), Size(size), ChainLength(std::max(chainLength, 1)),
-          Head(size_t{1} << kHashBits, kNone), Prev(size, kNone) {}
+        : Data(data), Size(size), ChainLength(std::max(chainLength, 1)), HashBits(HashBitsFor(size)),
+          Head(size_t{1} << HashBits, kNone), Prev(size, kNone) {}
 
     void Insert(size_t pos) {
         if (pos + 3 > Size) return;
@@ -93,7 +91,14 @@ public:
 private:
     uint32_t Hash(size_t pos) const {
         uint32_t v = Data[pos] | (uint32_t{Data[pos + 1]} << 8) | (uint32_t{Data[pos + 2]} << 16);
-        return (v * 2654435761u) >> (32 - kHashBits);
+        return (v * 2654435761u) >> (32 - HashBits);
+    }
+
+    /// A table about the size of the input, within 2^8 .. 2^16 heads: small maps stay cheap.
+    static int HashBitsFor(size_t size) {
+        int bits = 8;
+        while (bits < 16 && (size_t{1} << bits) < size) ++bits;
+        return bits;
     }
 
     uint32_t Common(size_t a, size_t b, uint32_t limit) const {
@@ -132,6 +137,7 @@ private:
     const uint8_t* Data;
     size_t Size;
     int ChainLength;
+    int HashBits;
     std::vector<uint32_t> Head;
     std::vector<uint32_t> Prev;
 };
