@@ -156,4 +156,10 @@ bool TClientLink::Send(uint8_t type, const uint8_t* body, size_t bodyLength) {
     return true;
 }
 
+void TClientLink::SendBytes(const uint8_t* data, size_t count) {
+    size_t at = Outgoing.size();
+    Outgoing.insert(Outgoing.end(), data, data + count);
+    Scramblers.ScrambleDownstream(Outgoing.data() + at, count);
+}
+
 }  // namespace Protocol

@@ -110,6 +110,8 @@ public:
     bool Send(uint8_t type, const std::vector<uint8_t>& body) {
         return Send(type, body.data(), body.size());
     }
+    /// Scrambles bytes onto Outgoing as they are: a frame built by hand, or a part of one.
+    void SendBytes(const uint8_t* data, size_t count);
     /// Seeds F; call right after sending the handshake with this seed.
     void HandshakeSent(uint32_t seed) { Scramblers.SeedF(seed); }
 
