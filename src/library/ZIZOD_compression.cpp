@@ -144,19 +144,17 @@ private:
 };
 
 /// Decodes the wrapped bytes into inner.
-ZizodError Unwrap(BitReader& bits, uint64_t limitBits, uint64_t total, std::vector<uint8_t>& inner) {
+ZizodError Unwrap(BitReader& bits, uint64_t limitBits, std::vector<uint8_t>& inner) {
     const uint32_t count = bits.ReadBits(32);
     std::unique_ptr<Huffman_Tree> tree = ReadTreeFrom(bits);
     if (!tree) return ZizodError::BadTree;
     if (bits.Consumed() > limitBits) return ZizodError::Truncated;
-    if (tree->SymbolCount > 256) return ZizodError::BadWrap;
-    // Each symbol of a real tree takes at least a bit, so the count is bounded by what is left. A
-    // one-leaf tree takes none; its bytes still have to fit a plausible coding of the total.
-    if (!tree->Root->IsLeaf()) {
-        if (count > limitBits - bits.Consumed()) return ZizodError::Truncated;
-    } else if (count > total * 16 + 65536) {
-        return ZizodError::BadWrap;
-    }
+    // A one-leaf tree could only wrap a run of one byte value, and no such run is valid data
+    // (all zeros starts with a stored block, all ones never ends its length tree); refusing it
+    // also keeps a tiny input from asking for gigabytes of zero-bit symbols.
+    if (tree->SymbolCount > 256 || tree->Root->IsLeaf()) return ZizodError::BadWrap;
+    // Every symbol takes at least a bit, so the count is bounded by what is left.
+    if (count > limitBits - bits.Consumed()) return ZizodError::Truncated;
     inner.resize(count);
     SymbolDecoder decoder(*tree);
     for (uint32_t i = 0; i < count; ++i) inner[i] = static_cast<uint8_t>(decoder.Decode(bits));
@@ -264,7 +262,7 @@ ZizodError Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& ou
     std::vector<uint8_t> inner;
     BitReader body = header;
     if (wrapped) {
-        ZizodError error = Unwrap(header, limitBits, total, inner);
+        ZizodError error = Unwrap(header, limitBits, inner);
         if (error != ZizodError::None) return error;
         body = BitReader(inner.data(), inner.size());
         limitBits = BitLimit(inner.size());

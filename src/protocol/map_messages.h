@@ -48,6 +48,25 @@ struct MapData {
     bool operator==(const MapData&) const = default;
 };
 
+/// Server message 30, player placed: the player's character stands at x, y of the map, which the
+/// client switches to when it is not the current one (the map must be in its cache by then).
+///   map number   10 bits
+///   x            10 bits
+///   y            10 bits
+///   direction    2 bits   value + 1 is the facing direction (1..4)
+struct PlayerPlaced {
+    static constexpr ServerType kType = ServerType::PlayerPlaced;
+    static constexpr int kCoordinateBits = 10;
+    static constexpr int kDirectionBits = 2;
+    uint16_t MapNumber = 0;
+    uint16_t X = 0, Y = 0;
+    uint8_t Direction = 1;  ///< 1..4
+
+    void Read(TBitStream& stream);
+    void Write(TBitStream& stream) const;
+    bool operator==(const PlayerPlaced&) const = default;
+};
+
 /// Server message 46, map complete: empty; answered with client 18.
 using MapComplete = EmptyMessage<ServerType, ServerType::MapComplete>;
 

@@ -385,6 +385,21 @@ const std::vector<Corruption>& Corruptions() {
              return s.ReadAll();
          },
          ZizodError::Truncated},
+        {"wrapped with a one-leaf tree",
+         [] {
+             TBitStream s;
+             s.WriteBits('K', 8);
+             s.WriteBits('C', 8);
+             s.WriteBits(1000, 32);
+             s.WriteBits(0, 24);
+             s.WriteBits(0, 7);
+             s.WriteBits(1, 1);
+             s.WriteBits(0xFFFFFFFFu, 32);
+             WriteTree(s, *BuildTree(std::vector<uint32_t>{1}));
+             s.PadToByte();
+             return s.ReadAll();
+         },
+         ZizodError::BadWrap},
         {"wrapped symbol above a byte",
          [] {
              TBitStream s;
