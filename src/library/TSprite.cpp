@@ -24,6 +24,11 @@ int TruncToInt(double v) {
 /// Copies n bytes between non-overlapping buffers in 16-byte pieces; the last piece overlaps the
 /// one before it rather than falling back to a byte loop.
 inline void CopyBytes(uint8_t* dst, const uint8_t* src, int n) {
+    // Long runs go to the C library, which uses the widest vectors the machine has.
+    if (n >= 48) {
+        std::memcpy(dst, src, static_cast<size_t>(n));
+        return;
+    }
 #if defined(__SSE2__)
     if (n >= 16) {
         int i = 0;
@@ -48,8 +53,14 @@ inline void CopyBytes(uint8_t* dst, const uint8_t* src, int n) {
         std::memcpy(&b, src + n - 4, 4);
         std::memcpy(dst, &a, 4);
         std::memcpy(dst + n - 4, &b, 4);
-    } else {
-        for (int i = 0; i < n; ++i) dst[i] = src[i];
+    } else if (n >= 2) {
+        uint16_t a, b;
+        std::memcpy(&a, src, 2);
+        std::memcpy(&b, src + n - 2, 2);
+        std::memcpy(dst, &a, 2);
+        std::memcpy(dst + n - 2, &b, 2);
+    } else if (n == 1) {
+        dst[0] = src[0];
     }
 }
 
