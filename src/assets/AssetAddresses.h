@@ -40,6 +40,65 @@ constexpr std::array<int, 20> kAnimatedWallParts = {533, 534, 535, 536, 569, 570
 /// side; the generator draws each part for the side given here.
 constexpr int WallSide(int wallPart) { return wallPart & 1; }
 
+// ---- Ground tiles (group 3) --------------------------------------------------------------------
+// What each ground number shows, so maps can be made from it. Ranges of ground numbers k:
+//   0-99 grass, 100-159 dirt, 160-219 sand, 220-279 rough stone, 280-339 paving,
+//   340-379 water (animated), 380-399 lava (animated), 400-479 grass shore to water (animated),
+//   480-559 grass verge to a dirt road, 560-599 sand shore to water (animated),
+//   600-679 wooden floor, 680-759 snow, 760-865 swamp.
+// A transition's edge e (0-7) names where the second material lies: 0 upper-left side,
+// 1 upper-right side, 2 lower-right side, 3 lower-left side, 4 top corner, 5 right corner,
+// 6 bottom corner, 7 left corner; within a transition range k = first + 8 × variant + e.
+// The ground numbers that start an effect when stepped on carry a glowing rune.
+enum class GroundKind : uint8_t { Grass, Dirt, Sand, Stone, Paving, Water, Lava, Floor, Snow, Swamp };
+constexpr int kNoEdge = -1;
+struct GroundInfo {
+    GroundKind Kind;
+    GroundKind Other;  ///< the second material of a transition
+    int Edge;          ///< kNoEdge, or 0-7 as above
+    int Variant;
+    bool Animated;     ///< a 256-wide strip of four frames
+    bool Rune;
+};
+constexpr std::array<int, 11> kRuneGroundNumbers = {44, 104, 109, 116, 298, 440, 456, 586, 617, 652, 653};
+constexpr GroundInfo GroundTileInfo(int k) {
+    bool rune = false;
+    for (int r : kRuneGroundNumbers) rune = rune || r == k;
+    auto plain = [&](GroundKind kind, int first, bool animated) {
+        return GroundInfo{kind, kind, kNoEdge, k - first, animated, rune};
+    };
+    auto edge = [&](GroundKind kind, GroundKind other, int first, bool animated) {
+        return GroundInfo{kind, other, (k - first) % 8, (k - first) / 8, animated, rune};
+    };
+    if (k < 100) return plain(GroundKind::Grass, 0, false);
+    if (k < 160) return plain(GroundKind::Dirt, 100, false);
+    if (k < 220) return plain(GroundKind::Sand, 160, false);
+    if (k < 280) return plain(GroundKind::Stone, 220, false);
+    if (k < 340) return plain(GroundKind::Paving, 280, false);
+    if (k < 380) return plain(GroundKind::Water, 340, true);
+    if (k < 400) return plain(GroundKind::Lava, 380, true);
+    if (k < 480) return edge(GroundKind::Grass, GroundKind::Water, 400, true);
+    if (k < 560) return edge(GroundKind::Grass, GroundKind::Dirt, 480, false);
+    if (k < 600) return edge(GroundKind::Sand, GroundKind::Water, 560, true);
+    if (k < 680) return plain(GroundKind::Floor, 600, false);
+    if (k < 760) return plain(GroundKind::Snow, 680, false);
+    return plain(GroundKind::Swamp, 760, false);
+}
+/// How far a point (u, v) of the tile (0..1 from the top corner along the two lower edges) lies
+/// from the side or corner an edge value names; the second material covers small distances.
+inline double EdgeDistance(int edge, double u, double v) {
+    switch (edge) {
+    case 0: return u;
+    case 1: return v;
+    case 2: return 1 - u;
+    case 3: return 1 - v;
+    case 4: return (u + v) * 0.75;
+    case 5: return ((1 - u) + v) * 0.75;
+    case 6: return ((1 - u) + (1 - v)) * 0.75;
+    default: return (u + (1 - v)) * 0.75;
+    }
+}
+
 // ---- Character bodies and faces (group 8) -----------------------------------------------------
 // Body sheets (8, 2)..(8, 8): cell row = skin (0..6); cell column =
 //   (gender × 2 + view) × kinds-in-the-sheet + (frame kind − first kind of the sheet),
@@ -99,8 +158,26 @@ constexpr int kNpcSetCount = 179, kNpcFrames = 8;
 constexpr PictureAddress NpcStrip(int set, int view) { return {kGroupNpcSets, static_cast<uint16_t>(2 * set + view + 1)}; }
 
 // ---- Spell effects (group 24) and emotes ------------------------------------------------------
-/// Effect e (1..58) = (24, e + 1): a strip of equal-width frames.
+/// Effect e (1..58) = (24, e + 1): a strip of Frames equal frames, each FrameWidth wide, shown
+/// UpdatesPerFrame world updates each. Rising effects move up by RiseSpeed pixels per update.
 constexpr int kSpellEffectCount = 58;
+struct SpellEffectInfo {
+    int Frames;
+    int FrameWidth;
+    int FrameHeight;
+    int UpdatesPerFrame;
+    bool Rising;
+    int RiseSpeed;
+};
+constexpr SpellEffectInfo SpellEffect(int effect) {
+    // Sizes and timings vary with the effect number so neighbouring effects differ.
+    int frames = 4 + effect % 5;                      // 4..8 frames
+    int size = 48 + 16 * (effect % 3);                // 48, 64 or 80 pixels
+    bool rising = effect % 8 == 2 || effect % 11 == 0;
+    return {frames, size, effect % 8 == 2 ? size + 32 : size, 1 + effect % 2, rising, rising ? 2 : 0};
+}
+/// Emote m shows each of its 4 frames for this many world updates.
+constexpr int EmoteUpdatesPerFrame(int emote) { return emote == 12 ? 3 : 2; }
 /// Emotes (2, 39): 15 rows (emote m) of 4 frames (columns), 50 × 50 cells; frame index 4m + phase.
 constexpr PictureAddress kEmotes{2, 39};
 constexpr int kEmoteCell = 50, kEmoteCount = 15;

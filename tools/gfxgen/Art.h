@@ -2,6 +2,7 @@
 // The picture generators, one per area of the game. Each adds its pictures to a resource file.
 
 #include "Fonts.h"
+#include "Image.h"
 #include "ResourceWriter.h"
 
 namespace gfxgen {
@@ -23,5 +24,8 @@ void BuildCharacters(ArtContext& ctx);      // groups 8..20
 void BuildNpcSets(ArtContext& ctx);         // group 21
 void BuildItems(ArtContext& ctx);           // group 23
 void BuildSpellEffects(ArtContext& ctx);    // group 24 and the emotes (2, 39)
+
+/// The item-row background (selected: the highlighted twin), shared by groups 2 and 25.
+Image MakeItemRow(bool selected);
 
 }  // namespace gfxgen

@@ -16,17 +16,17 @@ PictureSet GeneratePictures(FontRenderer& fonts) {
     ArtContext ui{fonts, set.Gfx2};
     BuildGlyphs(ui);
     BuildLoginArt(ui);
-    // BuildInterfaceArt(ui);
-    // BuildPanelArt(ui);
-    // BuildWorldPieces(ui);
+    BuildInterfaceArt(ui);
+    BuildPanelArt(ui);
+    BuildWorldPieces(ui);
     ArtContext world{fonts, set.Gfx};
-    // BuildGround(world);
+    BuildGround(world);
     // BuildScenery(world);
     // BuildWallParts(world);
     // BuildCharacters(world);
     // BuildNpcSets(world);
     // BuildItems(world);
-    // BuildSpellEffects(world);
+    BuildSpellEffects(world);
     return set;
 }
 
