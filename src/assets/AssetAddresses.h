@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace assets {
 
@@ -35,10 +36,33 @@ constexpr int kAnimatedTileWidth = 256;  ///< four 64-pixel frames side by side
 constexpr std::array<int, 20> kAnimatedWallParts = {533, 534, 535, 536, 569, 570, 595, 596, 605, 606,
                                                     652, 685, 874, 879, 882, 883, 903, 904, 1014, 1015};
 
-/// Wall parts whose left edge sits at the tile's x + 32 (the walls running the other way):
-/// every wall part r with an odd r. Doors (closed r, open r + 1) therefore pair a wall of each
-/// side; the generator draws each part for the side given here.
-constexpr int WallSide(int wallPart) { return wallPart & 1; }
+/// Doors: (closed, open) wall part pairs.
+constexpr std::array<std::pair<int, int>, 36> kDoorPairs = {{
+    {331, 332}, {333, 334}, {335, 336}, {337, 338}, {339, 340}, {341, 342}, {343, 344}, {345, 346},
+    {347, 348}, {430, 431}, {483, 484}, {485, 486}, {487, 488}, {489, 490}, {573, 574}, {575, 576},
+    {641, 642}, {649, 650}, {690, 691}, {705, 706}, {723, 724}, {725, 726}, {733, 734}, {735, 736},
+    {751, 752}, {758, 759}, {760, 761}, {778, 779}, {780, 781}, {785, 786}, {799, 800}, {807, 808},
+    {824, 825}, {828, 829}, {840, 841}, {848, 849}}};
+/// 0 for a closed door, 1 for an open one, -1 for other wall parts.
+constexpr int DoorState(int wallPart) {
+    for (auto [closed, open] : kDoorPairs) {
+        if (wallPart == closed) return 0;
+        if (wallPart == open) return 1;
+    }
+    return -1;
+}
+/// The wall side table: 1 for wall parts whose left edge sits at the tile's x + 32 (running along
+/// the tile's lower-right edge), 0 for those at x (lower-left edge). Odd parts are side 1, except
+/// that an open door keeps the side of its closed form.
+constexpr int WallSide(int wallPart) {
+    if (DoorState(wallPart) == 1) return (wallPart - 1) & 1;
+    return wallPart & 1;
+}
+constexpr bool IsAnimatedWallPart(int wallPart) {
+    for (int r : kAnimatedWallParts)
+        if (r == wallPart) return true;
+    return false;
+}
 
 // ---- Ground tiles (group 3) --------------------------------------------------------------------
 // What each ground number shows, so maps can be made from it. Ranges of ground numbers k:

@@ -21,8 +21,8 @@ PictureSet GeneratePictures(FontRenderer& fonts) {
     BuildWorldPieces(ui);
     ArtContext world{fonts, set.Gfx};
     BuildGround(world);
-    // BuildScenery(world);
-    // BuildWallParts(world);
+    BuildScenery(world);
+    BuildWallParts(world);
     // BuildCharacters(world);
     // BuildNpcSets(world);
     // BuildItems(world);
