@@ -149,8 +149,8 @@ MELEE_LIST = [
     ("Doom Scythe", 1.7, 95, 2, 4, [element("evil", 1.15), element("shadow", 1.1), stat("STR", 4),
                                     stat("CON", 2), critical(0.03), hp(20)]),
 ]
-# Pinned melee weapons: id -> (name, factor, weight, w, h, extra effects). Their effects are
-# written out in full below (PINNED_EFFECTS).
+# Melee weapons at fixed ids: id -> (name, weight, width, height). Their effects are written out
+# in full below (PINNED_EFFECTS).
 PINNED_MELEE = {
     31: ("Dark Blade", 45, 1, 3),
     66: ("Cava Staff", 30, 1, 4),
@@ -284,6 +284,10 @@ HAT_LIST = [
     ("Graduation Cap", [stat("INT", 1), stat("WIS", 1)]), ("Party Hat", [stat("CHA", 1)]),
     ("Cyclops Mask", [stat("STR", 3), evasion(-0.01)]), ("Archmage Hat", [stat("INT", 4), magic(1.06), tp(20)]),
 ]
+# A hat's appearance number is its place in this list. Hair is drawn again over hats 14, 31, 48
+# and 51, so those are bands and circlets; 46 and 50 sit on top of the full hair.
+for a, b in ((14, 25), (31, 33), (48, 41)):
+    HAT_LIST[a - 1], HAT_LIST[b - 1] = HAT_LIST[b - 1], HAT_LIST[a - 1]
 HAT_WEIGHT_BY_WORD = {"Helm": 30, "Mask": 8, "Crown": 12, "Head": 15}
 
 BOOTS_LIST = []
