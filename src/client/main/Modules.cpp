@@ -1,6 +1,7 @@
 #include "client/main/Modules.h"
 
 #include "client/graphics/Graphics.h"
+#include "client/world/World.h"
 
 // Each client module offers one Register…() function that adds its start-up hooks
 // (RegisterStartupHook) and fills its members of LoopHooks and FormHooks. Add one call per module
@@ -8,4 +9,5 @@
 // order of these calls (hooks of the same step run in the order registered).
 void RegisterClientModules() {
     RegisterGraphics();
+    RegisterWorld();
 }
