@@ -1,0 +1,266 @@
+#include "server/core/AccountStore.h"
+
+#include <sodium.h>
+#include <sqlite3.h>
+
+namespace TarnelServer {
+
+namespace {
+
+// Column order shared by the character queries and ReadCharacter.
+const char* const kCharacterColumns =
+    "id, account_id, name, title, blocked, female, skin, hair_style, hair_colour, level, "
+    "experience, hit_points, max_hit_points, second_points, max_second_points, stat_points, "
+    "stat_str, stat_int, stat_wis, stat_agi, stat_con, stat_cha, map, x, y, direction, posture, "
+    "armour, boots, hat, weapon, shield, ring1, ring2, bracelet1, bracelet2, bracer1, bracer2, "
+    "belt, necklace, gloves, charm, max_weight";
+
+std::string CharacterQuery(const char* where) {
+    return std::string("SELECT ") + kCharacterColumns + " FROM characters WHERE " + where;
+}
+
+template <typename T>
+T Narrow(int64_t value) {
+    return static_cast<T>(value);
+}
+
+CharacterRecord ReadCharacter(const TStatement& s) {
+    CharacterRecord c;
+    int i = 0;
+    c.Id = s.Int(i++);
+    c.AccountId = s.Int(i++);
+    c.Name = s.Text(i++);
+    c.Title = s.Text(i++);
+    c.Blocked = s.Int(i++) != 0;
+    c.Look.Female = s.Int(i++) != 0;
+    c.Look.Skin = Narrow<int8_t>(s.Int(i++));
+    c.Look.HairStyle = Narrow<int8_t>(s.Int(i++));
+    c.Look.HairColour = Narrow<int8_t>(s.Int(i++));
+    c.Level = Narrow<uint8_t>(s.Int(i++));
+    c.Experience = Narrow<uint32_t>(s.Int(i++));
+    c.HitPoints = Narrow<uint16_t>(s.Int(i++));
+    c.MaxHitPoints = Narrow<uint16_t>(s.Int(i++));
+    c.SecondPoints = Narrow<uint16_t>(s.Int(i++));
+    c.MaxSecondPoints = Narrow<uint16_t>(s.Int(i++));
+    c.StatPoints = Narrow<uint16_t>(s.Int(i++));
+    for (auto& stat : c.Stats) stat = Narrow<uint8_t>(s.Int(i++));
+    c.Map = Narrow<uint16_t>(s.Int(i++));
+    c.X = Narrow<uint16_t>(s.Int(i++));
+    c.Y = Narrow<uint16_t>(s.Int(i++));
+    c.Direction = Narrow<uint8_t>(s.Int(i++));
+    c.Posture = Narrow<uint8_t>(s.Int(i++));
+    c.Worn.Armour = Narrow<uint8_t>(s.Int(i++));
+    c.Worn.Boots = Narrow<uint8_t>(s.Int(i++));
+    c.Worn.Hat = Narrow<uint8_t>(s.Int(i++));
+    c.Worn.Weapon = Narrow<uint8_t>(s.Int(i++));
+    c.Worn.Shield = Narrow<uint8_t>(s.Int(i++));
+    for (auto* pair : {&c.Rings, &c.Bracelets, &c.Bracers})
+        for (auto& v : *pair) v = Narrow<uint8_t>(s.Int(i++));
+    c.Belt = Narrow<uint8_t>(s.Int(i++));
+    c.Necklace = Narrow<uint8_t>(s.Int(i++));
+    c.Gloves = Narrow<uint8_t>(s.Int(i++));
+    c.Charm = Narrow<uint8_t>(s.Int(i++));
+    c.MaxWeight = Narrow<uint16_t>(s.Int(i++));
+    return c;
+}
+
+}  // namespace
+
+Protocol::CharacterEntry CharacterRecord::Entry() const {
+    return Protocol::CharacterEntry{Name, Level, Look, Worn};
+}
+
+std::optional<AccountRecord> TAccountStore::FindAccount(const std::string& name) {
+    TStatement s(Db.Handle(),
+                 "SELECT id, name, password_hash, activated, banned FROM accounts WHERE name = ?");
+    s.Bind(1, name);
+    if (!s.Step()) return std::nullopt;
+    return AccountRecord{s.Int(0), s.Text(1), s.Text(2), s.Int(3) != 0, s.Int(4) != 0};
+}
+
+CreateStatus TAccountStore::CreateAccount(const NewAccount& a, int64_t now) {
+    TStatement s(Db.Handle(),
+                 "INSERT INTO accounts (name, password_hash, full_name, location, email, "
+                 "activated, created_at, created_from) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    s.Bind(1, a.Name).Bind(2, a.PasswordHash).Bind(3, a.FullName).Bind(4, a.Location);
+    s.Bind(5, a.Email).Bind(6, a.Activated ? 1 : 0).Bind(7, now).Bind(8, a.Address);
+    s.Run();
+    return s.ConstraintFailed() ? CreateStatus::NameTaken : CreateStatus::Created;
+}
+
+void TAccountStore::SetPasswordHash(int64_t accountId, const std::string& hash) {
+    TStatement s(Db.Handle(), "UPDATE accounts SET password_hash = ? WHERE id = ?");
+    s.Bind(1, hash).Bind(2, accountId).Run();
+}
+
+void TAccountStore::SetBanned(int64_t accountId, bool banned) {
+    TStatement s(Db.Handle(), "UPDATE accounts SET banned = ? WHERE id = ?");
+    s.Bind(1, banned ? 1 : 0).Bind(2, accountId).Run();
+}
+
+void TAccountStore::SetActivated(int64_t accountId, bool activated) {
+    TStatement s(Db.Handle(), "UPDATE accounts SET activated = ? WHERE id = ?");
+    s.Bind(1, activated ? 1 : 0).Bind(2, accountId).Run();
+}
+
+void TAccountStore::RecordLogin(int64_t accountId, int64_t now) {
+    TStatement s(Db.Handle(), "UPDATE accounts SET last_login = ? WHERE id = ?");
+    s.Bind(1, now).Bind(2, accountId).Run();
+}
+
+int TAccountStore::CountAccountsCreatedFrom(const std::string& address, int64_t since) {
+    TStatement s(Db.Handle(),
+                 "SELECT COUNT(*) FROM accounts WHERE created_from = ? AND created_at >= ?");
+    s.Bind(1, address).Bind(2, since);
+    return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+}
+
+std::vector<CharacterRecord> TAccountStore::ListCharacters(int64_t accountId) {
+    TStatement s(Db.Handle(), CharacterQuery("account_id = ? ORDER BY id").c_str());
+    s.Bind(1, accountId);
+    std::vector<CharacterRecord> list;
+    while (s.Step()) list.push_back(ReadCharacter(s));
+    return list;
+}
+
+CreateStatus TAccountStore::CreateCharacter(int64_t accountId, CharacterRecord& c, int64_t now) {
+    TDatabase::Transaction t(Db);
+    {
+        TStatement count(Db.Handle(), "SELECT COUNT(*) FROM characters WHERE account_id = ?");
+        count.Bind(1, accountId);
+        if (count.Step() && count.Int(0) >= Protocol::kMaxCharacters) return CreateStatus::Full;
+    }
+    TStatement s(Db.Handle(),
+                 "INSERT INTO characters (account_id, name, title, blocked, female, skin, "
+                 "hair_style, hair_colour, level, experience, hit_points, max_hit_points, "
+                 "second_points, max_second_points, stat_points, stat_str, stat_int, stat_wis, "
+                 "stat_agi, stat_con, stat_cha, map, x, y, direction, posture, armour, boots, hat, "
+                 "weapon, shield, ring1, ring2, bracelet1, bracelet2, bracer1, bracer2, belt, "
+                 "necklace, gloves, charm, max_weight, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                 "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                 "?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    auto bind = [&s](int64_t value) { s.BindNext(value); };
+    bind(accountId);
+    s.BindNext(c.Name).BindNext(c.Title);
+    for (int64_t v : {int64_t{c.Blocked}, int64_t{c.Look.Female}, int64_t{c.Look.Skin},
+                      int64_t{c.Look.HairStyle}, int64_t{c.Look.HairColour}, int64_t{c.Level},
+                      int64_t{c.Experience}, int64_t{c.HitPoints}, int64_t{c.MaxHitPoints},
+                      int64_t{c.SecondPoints}, int64_t{c.MaxSecondPoints}, int64_t{c.StatPoints}})
+        bind(v);
+    for (auto stat : c.Stats) bind(stat);
+    for (int64_t v : {int64_t{c.Map}, int64_t{c.X}, int64_t{c.Y}, int64_t{c.Direction},
+                      int64_t{c.Posture}, int64_t{c.Worn.Armour}, int64_t{c.Worn.Boots},
+                      int64_t{c.Worn.Hat}, int64_t{c.Worn.Weapon}, int64_t{c.Worn.Shield}})
+        bind(v);
+    for (auto* pair : {&c.Rings, &c.Bracelets, &c.Bracers})
+        for (auto v : *pair) bind(v);
+    for (int64_t v : {int64_t{c.Belt}, int64_t{c.Necklace}, int64_t{c.Gloves}, int64_t{c.Charm},
+                      int64_t{c.MaxWeight}, now})
+        bind(v);
+    s.Run();
+    if (s.ConstraintFailed()) return CreateStatus::NameTaken;
+    c.Id = Db.LastInsertId();
+    c.AccountId = accountId;
+
+    SaveLists(c);
+    t.Commit();
+    return CreateStatus::Created;
+}
+
+void TAccountStore::SaveLists(const CharacterRecord& c) {
+    TStatement clear(Db.Handle(), "DELETE FROM inventory WHERE character_id = ?");
+    clear.Bind(1, c.Id).Run();
+    TStatement inv(Db.Handle(),
+                   "INSERT INTO inventory (character_id, item, amount, position) VALUES (?, ?, ?, ?)");
+    for (const auto& e : c.Inventory) {
+        inv.Bind(1, c.Id).Bind(2, e.Item).Bind(3, e.Amount).Bind(4, e.Position).Run();
+        inv.Reset();
+    }
+    TStatement clearSpells(Db.Handle(), "DELETE FROM spells WHERE character_id = ?");
+    clearSpells.Bind(1, c.Id).Run();
+    TStatement spell(Db.Handle(), "INSERT INTO spells (character_id, slot, spell) VALUES (?, ?, ?)");
+    for (size_t slot = 0; slot < c.Spells.size(); ++slot) {
+        if (c.Spells[slot] == 0) continue;
+        spell.Bind(1, c.Id).Bind(2, static_cast<int64_t>(slot)).Bind(3, c.Spells[slot]).Run();
+        spell.Reset();
+    }
+    TStatement clearKeys(Db.Handle(), "DELETE FROM hotkeys WHERE character_id = ?");
+    clearKeys.Bind(1, c.Id).Run();
+    TStatement key(Db.Handle(), "INSERT INTO hotkeys (character_id, slot, item) VALUES (?, ?, ?)");
+    for (size_t slot = 0; slot < c.Hotkeys.size(); ++slot) {
+        if (c.Hotkeys[slot] == Protocol::kNoneItem) continue;
+        key.Bind(1, c.Id).Bind(2, static_cast<int64_t>(slot)).Bind(3, c.Hotkeys[slot]).Run();
+        key.Reset();
+    }
+}
+
+bool TAccountStore::DeleteCharacter(int64_t accountId, int64_t characterId) {
+    TStatement s(Db.Handle(), "DELETE FROM characters WHERE id = ? AND account_id = ?");
+    s.Bind(1, characterId).Bind(2, accountId).Run();
+    return sqlite3_changes(Db.Handle()) > 0;
+}
+
+std::optional<CharacterRecord> TAccountStore::LoadCharacter(int64_t accountId,
+                                                            int64_t characterId) {
+    TStatement s(Db.Handle(), CharacterQuery("id = ? AND account_id = ?").c_str());
+    s.Bind(1, characterId).Bind(2, accountId);
+    if (!s.Step()) return std::nullopt;
+    CharacterRecord c = ReadCharacter(s);
+
+    TStatement inv(Db.Handle(),
+                   "SELECT item, amount, position FROM inventory WHERE character_id = ? "
+                   "ORDER BY rowid");
+    inv.Bind(1, c.Id);
+    while (inv.Step())
+        c.Inventory.push_back({Narrow<uint16_t>(inv.Int(0)), Narrow<uint32_t>(inv.Int(1)),
+                               Narrow<uint8_t>(inv.Int(2))});
+    TStatement spells(Db.Handle(), "SELECT slot, spell FROM spells WHERE character_id = ?");
+    spells.Bind(1, c.Id);
+    while (spells.Step()) {
+        int64_t slot = spells.Int(0);
+        if (slot >= 0 && slot < static_cast<int64_t>(c.Spells.size()))
+            c.Spells[static_cast<size_t>(slot)] = Narrow<uint8_t>(spells.Int(1));
+    }
+    c.Hotkeys.fill(Protocol::kNoneItem);
+    TStatement keys(Db.Handle(), "SELECT slot, item FROM hotkeys WHERE character_id = ?");
+    keys.Bind(1, c.Id);
+    while (keys.Step()) {
+        int64_t slot = keys.Int(0);
+        if (slot >= 0 && slot < static_cast<int64_t>(c.Hotkeys.size()))
+            c.Hotkeys[static_cast<size_t>(slot)] = Narrow<uint16_t>(keys.Int(1));
+    }
+    return c;
+}
+
+void TAccountStore::SavePosition(int64_t accountId, int64_t characterId, uint16_t map, uint16_t x,
+                                 uint16_t y, uint8_t direction) {
+    TStatement s(Db.Handle(),
+                 "UPDATE characters SET map = ?, x = ?, y = ?, direction = ? "
+                 "WHERE id = ? AND account_id = ?");
+    s.Bind(1, map).Bind(2, x).Bind(3, y).Bind(4, direction).Bind(5, characterId).Bind(6, accountId);
+    s.Run();
+}
+
+uint32_t TAccountStore::IssueClientIdentifier(const std::string& address, int64_t now) {
+    // Random rather than sequential, so one identifier says nothing about the others.
+    for (;;) {
+        uint32_t id = randombytes_random();
+        if (id == 0) continue;
+        TStatement s(Db.Handle(),
+                     "INSERT INTO client_ids (id, first_seen, last_seen, address) "
+                     "VALUES (?, ?, ?, ?)");
+        s.Bind(1, id).Bind(2, now).Bind(3, now).Bind(4, address).Run();
+        if (!s.ConstraintFailed()) return id;
+    }
+}
+
+void TAccountStore::SeeClientIdentifier(uint32_t identifier, const std::string& address,
+                                        int64_t now) {
+    TStatement s(Db.Handle(),
+                 "INSERT INTO client_ids (id, first_seen, last_seen, address) VALUES (?, ?, ?, ?) "
+                 "ON CONFLICT(id) DO UPDATE SET last_seen = excluded.last_seen, "
+                 "address = excluded.address");
+    s.Bind(1, identifier).Bind(2, now).Bind(3, now).Bind(4, address).Run();
+}
+
+}  // namespace TarnelServer

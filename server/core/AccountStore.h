@@ -1,0 +1,97 @@
+#pragma once
+// Accounts, characters and client identifiers in the database. Every statement that reads or
+// changes a character names the owning account too, so a session can only ever reach its own.
+
+#include "protocol/enter_game.h"
+#include "protocol/login_messages.h"
+#include "server/core/Database.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace TarnelServer {
+
+struct AccountRecord {
+    int64_t Id = 0;
+    std::string Name;
+    std::string PasswordHash;
+    bool Activated = false;
+    bool Banned = false;
+};
+
+struct NewAccount {
+    std::string Name, PasswordHash, FullName, Location, Email;
+    bool Activated = true;
+    std::string Address;  ///< where the request came from, for the per-address limit
+};
+
+/// A character's whole stored state.
+struct CharacterRecord {
+    int64_t Id = 0;
+    int64_t AccountId = 0;
+    std::string Name;  ///< as the Name encoding reads it back: first letter upper case
+    std::string Title;
+    bool Blocked = false;
+    Protocol::Look Look;
+    uint8_t Level = 1;
+    uint32_t Experience = 0;
+    uint16_t HitPoints = 0, MaxHitPoints = 0, SecondPoints = 0, MaxSecondPoints = 0;
+    uint16_t StatPoints = 0;
+    std::array<uint8_t, 6> Stats{};  ///< STR, INT, WIS, AGI, CON, CHA
+    uint16_t Map = 0, X = 0, Y = 0;
+    uint8_t Direction = 3;  ///< 1..4
+    uint8_t Posture = 0;
+    Protocol::Worn5 Worn;
+    std::array<uint8_t, 2> Rings{}, Bracelets{}, Bracers{};
+    uint8_t Belt = 0, Necklace = 0, Gloves = 0, Charm = 0;
+    uint16_t MaxWeight = 0;
+    std::vector<Protocol::Server::EnterGame::InventoryEntry> Inventory;
+    std::array<uint8_t, 16> Spells{};  ///< spell id per slot, 0 = empty
+    std::array<uint16_t, 6> Hotkeys{};  ///< item id per hotkey, 52 = empty
+
+    Protocol::CharacterEntry Entry() const;
+};
+
+enum class CreateStatus { Created, NameTaken, Full };
+
+class TAccountStore {
+public:
+    explicit TAccountStore(TDatabase& db) : Db(db) {}
+
+    std::optional<AccountRecord> FindAccount(const std::string& name);
+    /// NameTaken when the name exists in any letter case.
+    CreateStatus CreateAccount(const NewAccount& account, int64_t now);
+    void SetPasswordHash(int64_t accountId, const std::string& hash);
+    void SetBanned(int64_t accountId, bool banned);
+    void SetActivated(int64_t accountId, bool activated);
+    void RecordLogin(int64_t accountId, int64_t now);
+    int CountAccountsCreatedFrom(const std::string& address, int64_t since);
+
+    /// The account's characters in creation order (slot 0 first), without inventory and lists.
+    std::vector<CharacterRecord> ListCharacters(int64_t accountId);
+    /// Adds the character with its inventory, spells and hotkeys; Full when the account already
+    /// has three, NameTaken when the name exists in any letter case.
+    CreateStatus CreateCharacter(int64_t accountId, CharacterRecord& character, int64_t now);
+    /// Deletes the account's character; false when it is not this account's.
+    bool DeleteCharacter(int64_t accountId, int64_t characterId);
+    /// The whole state of the account's character, or nothing when it is not this account's.
+    std::optional<CharacterRecord> LoadCharacter(int64_t accountId, int64_t characterId);
+    void SavePosition(int64_t accountId, int64_t characterId, uint16_t map, uint16_t x, uint16_t y,
+                      uint8_t direction);
+
+    /// A new random, non-zero client identifier, recorded with the address.
+    uint32_t IssueClientIdentifier(const std::string& address, int64_t now);
+    /// Records a returning identifier (unknown ones are recorded as first seen now).
+    void SeeClientIdentifier(uint32_t identifier, const std::string& address, int64_t now);
+
+private:
+    /// Replaces the character's inventory, spell and hotkey rows.
+    void SaveLists(const CharacterRecord& character);
+
+    TDatabase& Db;
+};
+
+}  // namespace TarnelServer

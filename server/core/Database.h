@@ -1,0 +1,86 @@
+#pragma once
+// A thin owner of one SQLite connection and its prepared statements. Every value reaches SQL as a
+// bound parameter; statement texts are constants of the code.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace TarnelServer {
+
+class TDatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TStatement {
+public:
+    TStatement(sqlite3* db, const char* sql);
+    ~TStatement();
+    TStatement(const TStatement&) = delete;
+    TStatement& operator=(const TStatement&) = delete;
+
+    /// Parameters count from 1, as in SQL.
+    TStatement& Bind(int index, int64_t value);
+    TStatement& Bind(int index, const std::string& value);
+    /// Binds the parameter after the one BindNext bound last (the first one after a Reset).
+    template <typename T>
+    TStatement& BindNext(const T& value) {
+        return Bind(++NextIndex, value);
+    }
+    /// True while a row is available; false when done. Errors throw, except a constraint
+    /// violation, which sets ConstraintFailed and returns false.
+    bool Step();
+    /// Runs a statement that returns no rows.
+    void Run();
+    /// Makes the statement ready to run again with new parameters.
+    void Reset();
+    int64_t Int(int column) const;
+    std::string Text(int column) const;
+    bool ConstraintFailed() const { return Constraint; }
+
+private:
+    sqlite3* Db;
+    sqlite3_stmt* Handle = nullptr;
+    bool Constraint = false;
+    int NextIndex = 0;
+};
+
+class TDatabase {
+public:
+    /// Opens (creating when missing) the file, or ":memory:", in WAL mode with foreign keys on,
+    /// and brings its schema to the current version.
+    explicit TDatabase(const std::string& path);
+    ~TDatabase();
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
+
+    static constexpr int kSchemaVersion = 1;
+
+    void Exec(const char* sql);
+    int64_t LastInsertId() const;
+    int SchemaVersion();
+    sqlite3* Handle() const { return Db; }
+
+    /// Begins a transaction that rolls back unless Commit() is called.
+    class Transaction {
+    public:
+        explicit Transaction(TDatabase& db);
+        ~Transaction();
+        void Commit();
+
+    private:
+        TDatabase& Db;
+        bool Done = false;
+    };
+
+private:
+    void Migrate();
+
+    sqlite3* Db = nullptr;
+};
+
+}  // namespace TarnelServer

@@ -1,0 +1,66 @@
+#pragma once
+// The event loop: one thread, epoll over a listening socket and every client socket, the
+// password hasher's wake-up, and the world tick every 125 ms. Sockets are non-blocking; output a
+// client cannot take at once waits in its session and goes out when the socket is writable.
+
+#include "server/core/GameServer.h"
+#include "server/core/Session.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace TarnelServer {
+
+class TNetworkLoop {
+public:
+    static constexpr int64_t kTickMs = 125;
+    /// A closing session gets this long to take the bytes still queued for it.
+    static constexpr int64_t kCloseFlushMs = 2000;
+
+    explicit TNetworkLoop(TGameServer& server);
+    ~TNetworkLoop();
+    TNetworkLoop(const TNetworkLoop&) = delete;
+    TNetworkLoop& operator=(const TNetworkLoop&) = delete;
+
+    /// Binds and listens (IPv4). Port 0 picks a free port; Port() tells which.
+    bool Listen(const std::string& address, uint16_t port, std::string& error);
+    uint16_t Port() const { return BoundPort; }
+    /// Runs until Stop(); then closes every connection.
+    void Run();
+    /// Safe from another thread and from a signal handler.
+    void Stop();
+    size_t ConnectionCount() const { return Connections.size(); }
+
+private:
+    struct Connection {
+        int Fd = -1;
+        std::unique_ptr<TSession> Session;
+        std::string Peer;
+        bool WantWrite = false;
+        int64_t CloseDeadline = 0;
+    };
+
+    void Accept();
+    void ReadFrom(Connection& c);
+    void WriteTo(Connection& c);
+    void SetWriteInterest(Connection& c, bool want);
+    /// Sends what it can and closes connections whose session is done.
+    void Settle();
+    void CloseConnection(int fd, const std::string& reason);
+
+    TGameServer& Server;
+    int ListenFd = -1;
+    int EpollFd = -1;
+    int StopFd = -1;
+    uint16_t BoundPort = 0;
+    std::atomic<bool> Stopping{false};
+    std::unordered_map<int, Connection> Connections;
+};
+
+/// Milliseconds of the monotonic clock.
+int64_t MonotonicMs();
+
+}  // namespace TarnelServer

@@ -1,0 +1,70 @@
+#pragma once
+// The server's settings: built-in defaults, then a small "key = value" file, then the command
+// line. Unknown keys and bad values are errors, so a typo never silently runs a different server.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace TarnelServer {
+
+enum class SignUpMode : uint8_t {
+    Open,        ///< new accounts may log in at once
+    Activation,  ///< new accounts wait for a staff member (created, result 1)
+    Closed,      ///< refused with reason 2
+    Invitation,  ///< refused with reason 3 ("try to talk with an existing member")
+};
+
+struct ServerSettings {
+    std::string Address = "127.0.0.1";
+    uint16_t Port = 4610;
+    std::string DataFolder;  ///< holds the database; default under the user's data directory
+    std::string MapsFolder;  ///< the map sources; default "maps" beside the executable
+    std::string ConfigFile;  ///< the file these came from, if any
+
+    SignUpMode SignUps = SignUpMode::Open;
+    /// Accounts one address may create per day before reason 4; 0 = no limit.
+    int AccountsPerAddressPerDay = 10;
+
+    /// Failed logins tolerated per account name and per address within the window, after which
+    /// further attempts are refused (reason 3) until the window has passed.
+    int LoginFailuresPerAccount = 5;
+    int LoginFailuresPerAddress = 20;
+    int LoginFailureWindowSeconds = 300;
+
+    int KeepAliveSeconds = 5;          ///< message 24 this often after the handshake
+    int KeepAliveTimeoutSeconds = 30;  ///< silence after which a client is dropped
+    int HelloTimeoutSeconds = 15;      ///< a connection without a hello is dropped after this
+
+    /// Argon2id cost of new password hashes (libsodium's interactive limits by default) and the
+    /// threads that compute them, so a login never stalls the event loop.
+    uint64_t HashOpsLimit = 2;
+    uint64_t HashMemLimitMiB = 64;
+    int HashWorkers = 1;
+
+    int MaxClients = 4096;
+};
+
+/// The default data folder: $XDG_DATA_HOME/tarnel/server, else ~/.local/share/tarnel/server.
+std::string DefaultDataFolder();
+
+/// Applies "key = value" lines ('#' starts a comment) to settings. Returns the error texts, one
+/// per bad line (empty when the file is good); a missing file is an error too.
+std::vector<std::string> LoadSettingsFile(const std::string& path, ServerSettings& settings);
+/// Applies one setting; false for an unknown key or a value out of range.
+bool ApplySetting(const std::string& key, const std::string& value, ServerSettings& settings);
+
+/// Parses the command line (--port N, --data DIR, --config FILE, --maps DIR, --help).
+/// A config file is read first, then the other options override it. Without --config,
+/// DIR/server.conf is read when it exists. Errors are returned as texts.
+struct CommandLine {
+    ServerSettings Settings;
+    bool ShowHelp = false;
+    std::vector<std::string> Errors;
+};
+CommandLine ParseCommandLine(int argc, const char* const* argv, const std::string& executableDir);
+
+const char* UsageText();
+
+}  // namespace TarnelServer

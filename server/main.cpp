@@ -1,0 +1,88 @@
+// tarnel-server: the reference game server. See `tarnel-server --help`.
+
+#include "server/core/Database.h"
+#include "server/core/GameServer.h"
+#include "server/core/Log.h"
+#include "server/core/MapStore.h"
+#include "server/core/NetworkLoop.h"
+#include "server/core/PasswordHasher.h"
+#include "server/core/ServerSettings.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+using namespace TarnelServer;
+
+namespace {
+
+TNetworkLoop* RunningLoop = nullptr;
+
+void OnStopSignal(int) {
+    if (RunningLoop) RunningLoop->Stop();
+}
+
+std::string ExecutableDir(const char* argv0) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) self = std::filesystem::absolute(argv0, ec);
+    return self.parent_path().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine command = ParseCommandLine(argc, argv, ExecutableDir(argv[0]));
+    if (command.ShowHelp) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (!command.Errors.empty()) {
+        for (const auto& e : command.Errors) std::fprintf(stderr, "tarnel-server: %s\n", e.c_str());
+        std::fputs(UsageText(), stderr);
+        return 2;
+    }
+    const ServerSettings& settings = command.Settings;
+
+    std::error_code ec;
+    std::filesystem::create_directories(settings.DataFolder, ec);
+    if (ec) {
+        LogLine("error: data folder " + settings.DataFolder + ": " + ec.message());
+        return 1;
+    }
+    TMapStore maps;
+    for (const auto& e : maps.LoadFolder(settings.MapsFolder)) LogLine("error: map " + e);
+    if (!maps.StartMap()) {
+        LogLine("error: no usable map in " + settings.MapsFolder);
+        return 1;
+    }
+    try {
+        std::string dbPath = (std::filesystem::path(settings.DataFolder) / "tarnel.db").string();
+        TDatabase db(dbPath);
+        TPasswordHasher hasher(settings.HashWorkers, settings.HashOpsLimit,
+                               settings.HashMemLimitMiB << 20);
+        TGameServer server(settings, db, maps, hasher);
+        TNetworkLoop loop(server);
+        std::string error;
+        if (!loop.Listen(settings.Address, settings.Port, error)) {
+            LogLine("error: cannot listen on " + error);
+            return 1;
+        }
+        RunningLoop = &loop;
+        std::signal(SIGINT, OnStopSignal);
+        std::signal(SIGTERM, OnStopSignal);
+        std::signal(SIGPIPE, SIG_IGN);
+        LogLine("tarnel-server listening on " + settings.Address + ":" +
+                std::to_string(loop.Port()) + ", data " + settings.DataFolder + ", " +
+                std::to_string(maps.Count()) + " map(s)" +
+                (settings.ConfigFile.empty() ? "" : ", settings " + settings.ConfigFile));
+        loop.Run();
+        RunningLoop = nullptr;
+        LogLine("tarnel-server stopped");
+    } catch (const std::exception& e) {
+        LogLine(std::string("error: ") + e.what());
+        return 1;
+    }
+    return 0;
+}
