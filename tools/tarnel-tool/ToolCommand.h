@@ -27,3 +27,4 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data, s
 std::span<const ToolCommand> ZizodCommands();
 std::span<const ToolCommand> ContentCommands();
 std::span<const ToolCommand> GfxCommands();
+std::span<const ToolCommand> MapCommands();

@@ -14,6 +14,7 @@ const Family kFamilies[] = {
     ZizodCommands,
     ContentCommands,
     GfxCommands,
+    MapCommands,
 };
 
 void Usage(std::ostream& out) {
