@@ -1,9 +1,9 @@
 // Descrambling and framing throughput of the client's receive path, over a stream of typical
 // server messages, beside memcpy of the same bytes in the same run.
+#include "BenchGoals.h"
 #include "client/net/TServerConnection.h"
 
-#include <benchmark/benchmark.h>
-
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -55,6 +55,18 @@ void BM_DescrambleAndFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DescrambleAndFrame)->Unit(benchmark::kMillisecond);
 
+// The scrambler alone, to tell its share from the framing's.
+void BM_DescrambleOnly(benchmark::State& state) {
+    std::vector<uint8_t> wire = Stream();
+    for (auto _ : state) {
+        Protocol::TScramblerSet client;
+        client.DescrambleDownstream(wire.data(), wire.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(wire.size()));
+}
+BENCHMARK(BM_DescrambleOnly)->Unit(benchmark::kMillisecond);
+
 void BM_MemcpyPeer(benchmark::State& state) {
     const auto& wire = Stream();
     std::vector<uint8_t> copy(TServerConnection::kReceiveChunk);
@@ -70,3 +82,15 @@ void BM_MemcpyPeer(benchmark::State& state) {
 BENCHMARK(BM_MemcpyPeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithGoals(argc, argv, [](const bench::Times& t) {
+        // No goal is set for this path; the figures say how far it is from the limit of a
+        // 20000-byte read per pass at 40 passes a second (0.8 MB/s).
+        auto frame = t.find("BM_DescrambleAndFrame"), copy = t.find("BM_MemcpyPeer");
+        if (frame == t.end() || copy == t.end() || frame->second <= 0) return;
+        double mbPerSecond = static_cast<double>(Stream().size()) / frame->second / 1e6;
+        std::printf("INFO descramble-frame %.1f MB/s, %.1f x memcpy time, %.0f x the most a pass reads\n",
+                    mbPerSecond, frame->second / copy->second, mbPerSecond / 0.8);
+    });
+}

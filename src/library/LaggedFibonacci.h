@@ -24,9 +24,18 @@ public:
 
     void Seed(uint32_t s);
     /// The next word, reduced modulo m. m = 0 returns the whole word (a modulus of 2^32).
-    uint32_t Next(uint32_t m);
-    /// One scrambler byte; every fourth draw on average burns an extra word first.
-    uint8_t ScrambleByte();
+    uint32_t Next(uint32_t m) {
+        Index = Index == kWordCount - 1 ? 0 : Index + 1;
+        constexpr int kLongLag = kWordCount - kShortLag;
+        Words[Index] ^= Index < kShortLag ? Words[Index + kLongLag] : Words[Index - kShortLag];
+        return m == 0 ? Words[Index] : Words[Index] % m;
+    }
+    /// One scrambler byte; every fourth draw on average burns an extra word first. Inline, so
+    /// the constant moduli become masks and a multiplication on the traffic path.
+    uint8_t ScrambleByte() {
+        if (Next(4) == 1) Next(100);
+        return static_cast<uint8_t>(Next(256));
+    }
 
     /// Seed for obscuring a cache file of the given byte length.
     static uint32_t CacheSeed(uint64_t byteLength) {
