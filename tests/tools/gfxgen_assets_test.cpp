@@ -186,3 +186,37 @@ TEST(GfxgenAssets, GenerationIsByteIdenticalToTheBuiltFiles) {
     EXPECT_TRUE(set.Gfx.Build() == Folder().GfxBytes) << "gfx.dat differs from a fresh generation";
     EXPECT_TRUE(set.Gfx2.Build() == Folder().Gfx2Bytes) << "gfx2.dat differs from a fresh generation";
 }
+
+TEST(GfxgenAssets, MapTablesAreCompleteAndDrawable) {
+    const GameFolder& f = Folder();
+    for (int k = 0; k < assets::kGroundTileCount; ++k) {
+        const ReadPicture* p = f.Find(assets::kGroupGround, k + 1);
+        ASSERT_NE(p, nullptr) << "ground " << k;
+        bool animated = assets::GroundTileInfo(k).Animated;
+        EXPECT_EQ(p->Width, animated ? assets::kAnimatedTileWidth : 64) << "ground " << k;
+        EXPECT_EQ(p->Height, 32) << "ground " << k;
+        EXPECT_EQ(p->Key, 0u) << "ground " << k;
+        // Corners are black (so the tile below shows and is picked); the diamond has no pure
+        // black pixel (so the mouse picks this tile there). Rows are stored bottom-up.
+        auto at = [&](int x, int y) {
+            size_t i = (static_cast<size_t>(31 - y) * p->Width + x) * 3;
+            return p->Pixels[i] | p->Pixels[i + 1] << 8 | p->Pixels[i + 2] << 16;
+        };
+        EXPECT_EQ(at(0, 0), 0u) << "ground " << k;
+        EXPECT_EQ(at(63, 31), 0u) << "ground " << k;
+        EXPECT_NE(at(32, 16), 0u) << "ground " << k;
+        EXPECT_NE(at(2, 16), 0u) << "ground " << k;
+        EXPECT_NE(at(32, 1), 0u) << "ground " << k;
+    }
+    for (int s = 0; s < assets::kSceneryCount; ++s) EXPECT_NE(f.Find(assets::kGroupScenery, s + 2), nullptr) << "scenery " << s;
+    for (int r = 0; r < assets::kWallPartCount; ++r) {
+        const ReadPicture* p = f.Find(assets::kGroupWallParts, r + 2);
+        ASSERT_NE(p, nullptr) << "wall part " << r;
+        if (assets::IsAnimatedWallPart(r)) EXPECT_EQ(p->Width % 4, 0) << "wall part " << r;
+    }
+    // An open door has the same side and size as its closed form, so it opens in place.
+    for (auto [closed, open] : assets::kDoorPairs) {
+        EXPECT_EQ(assets::WallSide(closed), assets::WallSide(open)) << closed;
+        EXPECT_EQ(f.Find(6, closed + 2)->Width, f.Find(6, open + 2)->Width) << closed;
+    }
+}

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Generator.h"
+#include "Sound.h"
 
 int main(int argc, char** argv) {
     std::string outDir, sheetDir;
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
         gfxgen::PictureSet set = gfxgen::GeneratePictures(fonts);
         if (!outDir.empty()) {
             gfxgen::SavePictures(set, outDir);
-            // gfxgen::WriteSounds(outDir);
+            gfxgen::WriteSounds(outDir);
         }
         if (!sheetDir.empty()) gfxgen::WriteContactSheets(set, sheetDir);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
