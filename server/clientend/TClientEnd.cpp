@@ -11,11 +11,15 @@
 
 namespace TarnelClientEnd {
 
-void TClientEnd::SendHello(uint32_t tick, uint32_t identifier, uint8_t major, uint8_t minor,
-                           uint8_t patch) {
+void TClientEnd::Start(uint32_t tick) {
     Scramblers.Start(tick);
     Plain.clear();
     Handshaken = false;
+}
+
+void TClientEnd::SendHello(uint32_t tick, uint32_t identifier, uint8_t major, uint8_t minor,
+                           uint8_t patch) {
+    Start(tick);
     Protocol::Client::Hello hello;
     hello.Tick = tick;
     hello.Major = major;

@@ -40,7 +40,9 @@ class TClientEnd {
 public:
     TClientEnd() = default;
 
-    /// Starts a connection: fresh scramblers and the hello with this tick and identifier.
+    /// Fresh scramblers for a new connection, as Connect seeds them.
+    void Start(uint32_t tick);
+    /// Starts a connection and sends the hello with this tick and identifier.
     void SendHello(uint32_t tick, uint32_t identifier = 0,
                    uint8_t major = Protocol::kVersionMajor, uint8_t minor = Protocol::kVersionMinor,
                    uint8_t patch = Protocol::kVersionPatch);

@@ -1,0 +1,75 @@
+#include "server/core/ServerSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace TarnelServer;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tarnel-server-settings-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        Folder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(Folder); }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        std::string path = Folder + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    CommandLine Parse(std::vector<const char*> args) {
+        args.insert(args.begin(), "tarnel-server");
+        return ParseCommandLine(static_cast<int>(args.size()), args.data(), "/opt/game");
+    }
+
+    std::string Folder;
+};
+
+TEST_F(SettingsTest, DefaultsFileThenCommandLine) {
+    std::string config = Write("a.conf",
+                               "# comment\n port = 5000 \nsignups = activation\n"
+                               "data = /tmp/x   # trailing comment\nhash_workers = 2\n");
+    auto plain = Parse({"--data", Folder.c_str()});
+    ASSERT_TRUE(plain.Errors.empty());
+    EXPECT_EQ(plain.Settings.Port, 4610);
+    EXPECT_EQ(plain.Settings.Address, "127.0.0.1");
+    EXPECT_EQ(plain.Settings.MapsFolder, "/opt/game/maps");
+    EXPECT_EQ(plain.Settings.SignUps, SignUpMode::Open);
+
+    auto both = Parse({"--port", "6000", "--config", config.c_str()});
+    ASSERT_TRUE(both.Errors.empty()) << both.Errors.front();
+    EXPECT_EQ(both.Settings.Port, 6000);  // the command line wins over the file
+    EXPECT_EQ(both.Settings.DataFolder, "/tmp/x");
+    EXPECT_EQ(both.Settings.SignUps, SignUpMode::Activation);
+    EXPECT_EQ(both.Settings.HashWorkers, 2);
+
+    // Without --config, the data folder's own server.conf is read.
+    Write("server.conf", "port = 7000\n");
+    auto implicit = Parse({"--data", Folder.c_str()});
+    ASSERT_TRUE(implicit.Errors.empty());
+    EXPECT_EQ(implicit.Settings.Port, 7000);
+}
+
+TEST_F(SettingsTest, MistakesAreErrorsNotDefaults) {
+    std::string config = Write("bad.conf", "port = 70000\nsignups = maybe\nportt = 1\njunk\n");
+    auto parsed = Parse({"--config", config.c_str()});
+    EXPECT_EQ(parsed.Errors.size(), 4u);
+    // args, expected error count
+    const std::pair<std::vector<const char*>, size_t> cases[] = {
+        {{"--port", "abc"}, 1},   {{"--port", "-1"}, 1},       {{"--port"}, 1},
+        {{"--verbose"}, 1},       {{"--config", "/nonexistent/x"}, 1},
+        {{"--port", "0"}, 0},
+    };
+    for (const auto& [args, errors] : cases)
+        EXPECT_EQ(Parse(args).Errors.size(), errors) << args.front();
+}
+
+}  // namespace
