@@ -1,0 +1,229 @@
+// tarnel-server's core on a free loopback port, on its own thread, with hashing on a worker
+// thread as the executable runs it; clients are the game's TServerConnection and raw sockets.
+
+#include "client/net/TServerConnection.h"
+#include "library/Crc32.h"
+#include "protocol/enter_game.h"
+#include "protocol/map_messages.h"
+#include "server/clientend/TClientEnd.h"
+#include "server/core/Log.h"
+#include "platform/headless/THeadlessPlatform.h"
+#include "server/core/NetworkLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using namespace TarnelServer;
+namespace C = Protocol::Client;
+namespace S = Protocol::Server;
+using Protocol::ServerType;
+using Protocol::TypeByte;
+
+class ServerNetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetLogEnabled(false);
+        Platform::InstallHost(&Host);
+        Host.SetTick(0x01234567);
+        char pattern[] = "/tmp/tarnel-server-net-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        Folder = pattern;
+        Settings.HashWorkers = 1;
+        Settings.HashOpsLimit = 1;
+        Settings.HashMemLimitMiB = 1;
+        ASSERT_TRUE(Maps.LoadFolder(std::string(TARNEL_SOURCE_DIR) + "/content/maps").empty());
+        Start();
+    }
+
+    void Start() {
+        Db = std::make_unique<TDatabase>(Folder + "/tarnel.db");
+        Hasher = std::make_unique<TPasswordHasher>(Settings.HashWorkers, Settings.HashOpsLimit,
+                                                   Settings.HashMemLimitMiB << 20);
+        Server = std::make_unique<TGameServer>(Settings, *Db, Maps, *Hasher);
+        Loop = std::make_unique<TNetworkLoop>(*Server);
+        std::string error;
+        ASSERT_TRUE(Loop->Listen("127.0.0.1", 0, error)) << error;
+        Thread = std::thread([this] { Loop->Run(); });
+    }
+
+    void Stop() {
+        if (!Loop) return;
+        Loop->Stop();
+        Thread.join();
+        Loop.reset();
+        Server.reset();
+        Hasher.reset();
+        Db.reset();
+    }
+
+    void TearDown() override {
+        Stop();
+        std::filesystem::remove_all(Folder);
+        Platform::InstallHost(nullptr);
+        SetLogEnabled(true);
+    }
+
+    /// Drives the client's connection as its main loop does until a message of the type is
+    /// received; the received list is emptied on the way, as the loop does, except that the
+    /// wanted message is handed back.
+    std::unique_ptr<ServerMessage> WaitFor(TServerConnection& c, ServerType type,
+                                           int timeoutMs = 5000) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            c.Flush();
+            c.Receive();
+            while (c.ReceivedMessages.Count() > 0) {
+                ServerMessage* m = c.ReceivedMessages[0];
+                c.ReceivedMessages.Remove(0, kRemoveKeep);
+                std::unique_ptr<ServerMessage> owned(m);
+                Seen.push_back(m->Type);
+                if (m->Type == TypeByte(type)) return owned;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return nullptr;
+    }
+
+    template <typename M>
+    std::optional<M> Await(TServerConnection& c) {
+        auto m = WaitFor(c, M::kType);
+        if (!m) return std::nullopt;
+        M message;
+        message.Read(*m->Body);
+        return message;
+    }
+
+    int64_t Count(const std::string& sql) {
+        TDatabase db(Folder + "/tarnel.db");
+        TStatement s(db.Handle(), sql.c_str());
+        return s.Step() ? s.Int(0) : -1;
+    }
+
+    Platform::THeadlessPlatform Host;
+    ServerSettings Settings;
+    std::string Folder;
+    TMapStore Maps;
+    std::unique_ptr<TDatabase> Db;
+    std::unique_ptr<TPasswordHasher> Hasher;
+    std::unique_ptr<TGameServer> Server;
+    std::unique_ptr<TNetworkLoop> Loop;
+    std::thread Thread;
+    std::vector<uint8_t> Seen;
+};
+
+TEST_F(ServerNetTest, TheGameClientsConnectionCreatesLogsInAndEntersTwice) {
+    TServerConnection client;
+    client.Port = Loop->Port();
+
+    ASSERT_TRUE(client.Connect("127.0.0.1"));
+    ASSERT_TRUE(WaitFor(client, ServerType::Handshake));
+    client.Queue(C::CreateAccount{"Annabel", "secret42", "Ann Smith", "Harbour", "a@b.org"});
+    auto created = Await<S::AccountCreated>(client);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->Code, 0u);
+    client.Disconnect(false);
+
+    std::vector<uint8_t> mapData;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(client.Connect("127.0.0.1"));
+        ASSERT_TRUE(WaitFor(client, ServerType::Handshake));
+        client.Queue(C::Login{"Annabel", "secret42"});
+        auto accepted = Await<S::LoginAccepted>(client);
+        ASSERT_TRUE(accepted) << "run " << run;
+        if (run == 0) {
+            EXPECT_TRUE(accepted->List.Characters.empty());
+            for (const char* name : {"Alpha", "Beta"}) {
+                C::CreateCharacter request;
+                request.Name = name;
+                client.Queue(request);
+                ASSERT_TRUE(Await<S::CharacterCreated>(client));
+            }
+            client.Queue(C::DeleteCharacter{"Alpha", 0});
+            auto deleted = Await<S::CharacterDeleted>(client);
+            ASSERT_TRUE(deleted);
+            ASSERT_EQ(deleted->List.Characters.size(), 1u);
+            EXPECT_EQ(deleted->List.Characters[0].Name, "Beta");
+        }
+
+        Seen.clear();
+        client.Queue(C::SelectCharacter{0});
+        auto check = Await<S::MapCheck>(client);
+        ASSERT_TRUE(check);
+        bool current = !mapData.empty() && check->DataLength == mapData.size() &&
+                       check->Checksum == Crc32(mapData.data(), mapData.size());
+        EXPECT_EQ(current, run == 1);
+        client.Queue(C::MapAnswer{check->MapNumber, static_cast<uint8_t>(current ? 1 : 0)});
+        auto enter = WaitFor(client, ServerType::EnterGame);
+        ASSERT_TRUE(enter);
+        bool gotData = std::find(Seen.begin(), Seen.end(), TypeByte(ServerType::MapData)) !=
+                       Seen.end();
+        EXPECT_EQ(gotData, run == 0) << "map data only when the cache lacks it";
+        if (run == 0) {
+            // Read the data the way the client's map cache would keep it.
+            ASSERT_TRUE(Maps.Find(check->MapNumber));
+            mapData = Maps.Find(check->MapNumber)->Data;
+        }
+        S::EnterGame state;
+        state.Read(*enter->Body);
+        EXPECT_EQ(state.Name, "Beta");
+        EXPECT_EQ(state.MapNumber, check->MapNumber);
+
+        client.Queue(C::EnteredGame{});
+        auto placed = Await<S::PlayerPlaced>(client);
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(placed->X, state.X);
+        ASSERT_TRUE(WaitFor(client, ServerType::MapComplete));
+        client.Queue(C::ArrivedOnMap{});
+        client.Queue(C::PingRequest{});
+        ASSERT_TRUE(WaitFor(client, ServerType::PingAnswer));
+        client.Disconnect(false);
+    }
+
+    Stop();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM accounts WHERE name = 'Annabel' AND last_login > 0"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM characters"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM characters WHERE name = 'Beta'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM inventory"), 2);
+    EXPECT_GE(Count("SELECT COUNT(*) FROM client_ids"), 1);
+}
+
+TEST_F(ServerNetTest, AClientSendingGarbageIsDroppedWhileOthersAreServed) {
+    TarnelClientEnd::TLoopbackClient bad, good;
+    ASSERT_TRUE(bad.Connect(Loop->Port()));
+    ASSERT_TRUE(good.Connect(Loop->Port()));
+    bad.End.SendHello(7);
+    good.End.SendHello(8);
+    ASSERT_TRUE(bad.WaitFor(TypeByte(ServerType::Handshake)));
+    bad.End.SendUnframed({0x00, 0x01, 0x00, 0xFF, 0xFF});
+    EXPECT_TRUE(bad.WaitForClose());
+
+    ASSERT_TRUE(good.WaitFor(TypeByte(ServerType::Handshake)));
+    good.End.Send(C::PingRequest{});
+    EXPECT_TRUE(good.WaitFor(TypeByte(ServerType::PingAnswer)));
+}
+
+TEST_F(ServerNetTest, AccountsSurviveARestart) {
+    TarnelClientEnd::TLoopbackClient client;
+    ASSERT_TRUE(client.Connect(Loop->Port()));
+    client.End.SendHello(1);
+    ASSERT_TRUE(client.WaitFor(TypeByte(ServerType::Handshake)));
+    client.End.Send(C::CreateAccount{"Annabel", "secret42", "Ann Smith", "Harbour", "a@b.org"});
+    ASSERT_TRUE(client.WaitFor(TypeByte(ServerType::AccountCreated)));
+    client.Close();
+
+    Stop();
+    Start();
+    ASSERT_TRUE(client.Connect(Loop->Port()));
+    client.End = {};
+    client.End.SendHello(2);
+    ASSERT_TRUE(client.WaitFor(TypeByte(ServerType::Handshake)));
+    client.End.Send(C::Login{"Annabel", "secret42"});
+    EXPECT_TRUE(client.WaitFor(TypeByte(ServerType::LoginAccepted)));
+}
+
+}  // namespace
