@@ -33,11 +33,12 @@ std::string MapDecodeReport::Summary() const {
     if (Zizod != ZizodError::None) return std::string("map data refused: ") + ZizodErrorText(Zizod);
     if (TooLarge) return "map data refused: the grid is larger than any map";
     std::string line = "map data:";
-    if (Truncated) line += " ends early after " + std::to_string(TilesDecoded) + " tiles;";
-    if (InvalidGrounds)
-        line += " " + std::to_string(InvalidGrounds) + " ground numbers outside the table;";
-    if (InvalidObjects)
-        line += " " + std::to_string(InvalidObjects) + " object values outside the tables;";
+    auto add = [&line](uint32_t count, const char* what) {
+        line.append(" ").append(std::to_string(count)).append(what);
+    };
+    if (Truncated) line.append(" ends early after ").append(std::to_string(TilesDecoded)).append(" tiles;");
+    if (InvalidGrounds) add(InvalidGrounds, " ground numbers outside the table;");
+    if (InvalidObjects) add(InvalidObjects, " object values outside the tables;");
     line.pop_back();
     return line;
 }
