@@ -294,6 +294,10 @@ private:
 }  // namespace
 
 std::unique_ptr<TPlatform> CreateSdlPlatform(std::string& error) {
+    // We copy finished frames ourselves: the system's plain window framebuffer is all we need.
+    // SDL would otherwise put a GL renderer behind the window surface, which without a GPU means a
+    // software GL with its own threads (measured: more than half of the idle CPU time).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return nullptr;
