@@ -48,8 +48,8 @@ constexpr TScanKey kByScancode[] = {
 
 uint16_t VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode) {
     if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint16_t>('A' + (key - SDLK_a));
-    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z &&
-        (key < SDLK_a || key > SDLK_z) && (key & SDLK_SCANCODE_MASK) == 0 && key > 127) {
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z && key > 127 &&
+        (key & SDLK_SCANCODE_MASK) == 0) {
         // A letter key whose layout gives a non-ASCII letter: keep the position's letter.
         return static_cast<uint16_t>('A' + (scancode - SDL_SCANCODE_A));
     }

@@ -248,8 +248,11 @@ private:
                 uint16_t key = VirtualKeyFromSdl(event.key.keysym.sym, event.key.keysym.scancode);
                 if (key == 0) break;
                 if (event.type == SDL_KEYDOWN) {
-                    LastKeyDown = key;
-                    LastKeyShift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+                    // Only plain and shifted presses teach the layout; Ctrl, Alt and AltGr
+                    // combinations give other characters that KeyToChar does not ask about.
+                    const uint16_t mod = event.key.keysym.mod;
+                    LastKeyDown = (mod & (KMOD_CTRL | KMOD_ALT | KMOD_MODE)) == 0 ? key : 0;
+                    LastKeyShift = (mod & KMOD_SHIFT) != 0;
                     Events->FormKeyDown(key);
                 } else {
                     Events->FormKeyUp(key);
