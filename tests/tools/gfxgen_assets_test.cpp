@@ -166,7 +166,9 @@ TEST(GfxgenAssets, EveryFontHasAllGlyphsOfOneHeightInBlackInk) {
             }
             EXPECT_FALSE(other) << name << " has pixels that are neither ink nor key";
             bool blank = code == 32 || code == 160;
-            if (!blank && code >= 33 && code <= 126) EXPECT_TRUE(ink) << name << " has no ink";
+            if (!blank && code >= 33 && code <= 126) {
+                EXPECT_TRUE(ink) << name << " has no ink";
+            }
         }
     }
 }
@@ -212,7 +214,9 @@ TEST(GfxgenAssets, MapTablesAreCompleteAndDrawable) {
     for (int r = 0; r < assets::kWallPartCount; ++r) {
         const ReadPicture* p = f.Find(assets::kGroupWallParts, r + 2);
         ASSERT_NE(p, nullptr) << "wall part " << r;
-        if (assets::IsAnimatedWallPart(r)) EXPECT_EQ(p->Width % 4, 0) << "wall part " << r;
+        if (assets::IsAnimatedWallPart(r)) {
+            EXPECT_EQ(p->Width % 4, 0) << "wall part " << r;
+        }
     }
     // An open door has the same side and size as its closed form, so it opens in place.
     for (auto [closed, open] : assets::kDoorPairs) {
