@@ -1,6 +1,7 @@
 #include "client/main/Modules.h"
 
 #include "client/graphics/Graphics.h"
+#include "client/net/TServerConnection.h"
 #include "client/world/World.h"
 
 // Each client module offers one Register…() function that adds its start-up hooks
@@ -9,5 +10,6 @@
 // order of these calls (hooks of the same step run in the order registered).
 void RegisterClientModules() {
     RegisterGraphics();
+    RegisterNet();
     RegisterWorld();
 }

@@ -2,6 +2,7 @@
 
 #include "client/app/Hooks.h"
 #include "client/app/TarnID.h"
+#include "client/net/MessageDispatch.h"
 #include "library/DateTime.h"
 #include "platform/platform.h"
 #include "protocol/constants.h"
@@ -181,10 +182,28 @@ void RegisterNet() {
     LoopHooks.CreateServerConnection = [] {
         if (ServerConnection == nullptr) ServerConnection = new TServerConnection();
     };
-    LoopHooks.Receive = [] { ServerConnection->Receive(); };
-    LoopHooks.Flush = [] { ServerConnection->Flush(); };
-    LoopHooks.ReceivedCount = [] {
-        return static_cast<size_t>(ServerConnection->ReceivedMessages.Count());
+    LoopHooks.Receive = [] {
+        if (ServerConnection) ServerConnection->Receive();
     };
-    LoopHooks.ClearReceived = [] { ServerConnection->ReceivedMessages.Clear(); };
+    LoopHooks.Flush = [] {
+        if (ServerConnection) ServerConnection->Flush();
+    };
+    LoopHooks.ReceivedCount = [] {
+        return ServerConnection ? static_cast<size_t>(ServerConnection->ReceivedMessages.Count()) : 0;
+    };
+    LoopHooks.ClearReceived = [] {
+        if (ServerConnection) ServerConnection->ReceivedMessages.Clear();
+    };
+
+    auto next = LoopHooks.HandleReceived;
+    LoopHooks.HandleReceived = [next](size_t index) {
+        ServerMessage* message =
+            ServerConnection ? ServerConnection->ReceivedMessages.Items(static_cast<int32_t>(index)) : nullptr;
+        if (message && DispatchServerMessage(*message)) return;
+        if (next) next(index);
+    };
+    // The server keeps the connection alive with 24; the answer is the empty client message 15.
+    SetServerMessageHandler(Protocol::TypeByte(Protocol::ServerType::KeepAlive), [](ServerMessage&) {
+        ServerConnection->Queue(Protocol::Client::KeepAliveAnswer{});
+    });
 }
