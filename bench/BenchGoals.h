@@ -53,8 +53,10 @@ inline int RunWithGoals(int argc, char** argv, const std::function<void(const Ti
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::fflush(stdout);
+    // The console reporter may end on a colour reset without a newline; goal lines start a line.
+    std::printf("\n");
     goals(reporter.Collected);
+    std::fflush(stdout);
     return 0;
 }
 
