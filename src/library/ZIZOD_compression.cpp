@@ -149,9 +149,9 @@ ZizodError Unwrap(BitReader& bits, uint64_t limitBits, std::vector<uint8_t>& inn
     std::unique_ptr<Huffman_Tree> tree = ReadTreeFrom(bits);
     if (!tree) return ZizodError::BadTree;
     if (bits.Consumed() > limitBits) return ZizodError::Truncated;
-    // A one-leaf tree could only wrap a run of one byte value, and no such run is valid data
-    // (all zeros starts with a stored block, all ones never ends its length tree); refusing it
-    // also keeps a tiny input from asking for gigabytes of zero-bit symbols.
+    // A one-leaf tree could only wrap a run of one byte value, and no coder writes such a run
+    // (all zeros is a one-leaf length tree and stored blocks, all ones never ends its length
+    // tree); refusing it also keeps a tiny input from asking for gigabytes of zero-bit symbols.
     if (tree->SymbolCount > 256 || tree->Root->IsLeaf()) return ZizodError::BadWrap;
     // Every symbol takes at least a bit, so the count is bounded by what is left.
     if (count > limitBits - bits.Consumed()) return ZizodError::Truncated;
