@@ -1,1 +1,326 @@
-int main() { return 0; }
+// tarnel-load: a bounded load client for tarnel-server on this machine's loopback address only.
+// It creates its accounts and characters, opens many sessions that log in and enter the world,
+// answers every keep-alive for a fixed time, and reports what it saw. It stops by itself.
+//
+//   tarnel-load --port N [--sessions 500] [--seconds 60] [--connect-rate 100]
+
+#include "library/Crc32.h"
+#include "protocol/enter_game.h"
+#include "protocol/map_messages.h"
+#include "server/clientend/TClientEnd.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace TarnelClientEnd;
+namespace C = Protocol::Client;
+namespace S = Protocol::Server;
+using Protocol::ServerType;
+using Protocol::TypeByte;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kMaxSessions = 5000;
+constexpr int kMaxSeconds = 600;
+// Setting up accounts and logging in may take this long before the run gives up on them.
+constexpr int kSetupLimitSeconds = 180;
+
+std::string Letters(int index, int count) {
+    std::string text(static_cast<size_t>(count), 'a');
+    for (int i = count - 1; i >= 0; --i, index /= 26) text[static_cast<size_t>(i)] = static_cast<char>('a' + index % 26);
+    return text;
+}
+
+enum class Goal { CreateAccount, CreateCharacter, Play };
+enum class Stage { Connecting, Hello, Login, Character, MapCheck, Enter, Placed, InGame, Done, Failed };
+
+struct Session {
+    int Index = 0;
+    Goal Purpose = Goal::Play;
+    int Fd = -1;
+    TClientEnd End;
+    Stage At = Stage::Connecting;
+    Clock::time_point Started;
+    double LoginMs = 0;
+    std::string Error;
+    int KeepAlives = 0;
+};
+
+struct Totals {
+    int Entered = 0, Failed = 0, DroppedByServer = 0, KeepAlives = 0, MapData = 0;
+    std::vector<double> EnterMs;
+    std::map<std::string, int> Errors;
+};
+
+std::map<uint16_t, std::vector<uint8_t>> MapCache;
+
+int OpenSocket(uint16_t port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // loopback only, whatever else is asked
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno != EINPROGRESS) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void Fail(Session& s, const std::string& why) {
+    s.Error = why;
+    s.At = Stage::Failed;
+}
+
+void Advance(Session& s) {
+    std::string account = "Load" + Letters(s.Index, 4);
+    const std::string password = "loadpass1";
+    TClientEnd& e = s.End;
+    for (;;) {
+        if (s.At == Stage::Failed || s.At == Stage::Done || e.Received.empty()) return;
+        ServerFrame f = std::move(e.Received.front());
+        e.Received.pop_front();
+        uint8_t t = f.Type;
+        if (t == TypeByte(ServerType::KeepAlive)) {
+            e.Send(C::KeepAliveAnswer{});
+            ++s.KeepAlives;
+            continue;
+        }
+        if (t == TypeByte(ServerType::NewClientIdentifier) || t == TypeByte(ServerType::MiniMapPermission))
+            continue;
+        switch (s.At) {
+            case Stage::Hello:
+                if (t != TypeByte(ServerType::Handshake)) return Fail(s, "no handshake");
+                if (s.Purpose == Goal::CreateAccount)
+                    e.Send(C::CreateAccount{account, password, "Load Test", "Loopback", "load@example.org"});
+                else
+                    e.Send(C::Login{account, password});
+                s.At = Stage::Login;
+                break;
+            case Stage::Login:
+                if (s.Purpose == Goal::CreateAccount) {
+                    bool ok = t == TypeByte(ServerType::AccountCreated) ||
+                              (t == TypeByte(ServerType::AccountRefused) && f.Body.size() == 1 && f.Body[0] == 1);
+                    if (!ok) return Fail(s, "account refused");
+                    s.At = Stage::Done;
+                    return;
+                }
+                if (t != TypeByte(ServerType::LoginAccepted)) return Fail(s, "login refused");
+                if (s.Purpose == Goal::CreateCharacter) {
+                    auto list = f.As<S::LoginAccepted>().List;
+                    if (!list.Characters.empty()) {
+                        s.At = Stage::Done;
+                        return;
+                    }
+                    C::CreateCharacter request;
+                    request.Name = "Lc" + Letters(s.Index, 4);
+                    e.Send(request);
+                    s.At = Stage::Character;
+                } else {
+                    s.LoginMs = std::chrono::duration<double, std::milli>(Clock::now() - s.Started).count();
+                    e.Send(C::SelectCharacter{0});
+                    s.At = Stage::MapCheck;
+                }
+                break;
+            case Stage::Character:
+                if (t != TypeByte(ServerType::CharacterCreated)) return Fail(s, "character refused");
+                s.At = Stage::Done;
+                return;
+            case Stage::MapCheck: {
+                if (t != TypeByte(ServerType::MapCheck)) return Fail(s, "no map check");
+                auto check = f.As<S::MapCheck>();
+                auto it = MapCache.find(check.MapNumber);
+                bool current = it != MapCache.end() && it->second.size() == check.DataLength &&
+                               Crc32(it->second.data(), it->second.size()) == check.Checksum;
+                e.Send(C::MapAnswer{check.MapNumber, static_cast<uint8_t>(current ? 1 : 0)});
+                s.At = Stage::Enter;
+                break;
+            }
+            case Stage::Enter:
+                if (t == TypeByte(ServerType::MapData)) {
+                    auto data = f.As<S::MapData>();
+                    MapCache[data.MapNumber] = data.Data;
+                    continue;
+                }
+                if (t != TypeByte(ServerType::EnterGame)) return Fail(s, "no enter game");
+                e.Send(C::EnteredGame{});
+                s.At = Stage::Placed;
+                break;
+            case Stage::Placed:
+                if (t == TypeByte(ServerType::PlayerPlaced)) continue;
+                if (t != TypeByte(ServerType::MapComplete)) return Fail(s, "no map complete");
+                e.Send(C::ArrivedOnMap{});
+                s.At = Stage::InGame;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+/// Runs sessions with the given purpose; playing sessions are held until holdUntil.
+void RunSessions(std::vector<Session>& sessions, uint16_t port, int connectPerSecond,
+                 Clock::time_point giveUp, Clock::time_point* holdUntil, int holdSeconds,
+                 Totals& totals) {
+    size_t nextOpen = 0;
+    auto startedAt = Clock::now();
+    bool allIn = false;
+    std::vector<pollfd> polls;
+    std::vector<Session*> order;
+    for (;;) {
+        auto now = Clock::now();
+        // Open at the given rate, as players arriving would.
+        double seconds = std::chrono::duration<double>(now - startedAt).count();
+        while (nextOpen < sessions.size() && nextOpen < static_cast<size_t>(seconds * connectPerSecond) + 1) {
+            Session& s = sessions[nextOpen++];
+            s.Started = Clock::now();
+            s.Fd = OpenSocket(port);
+            if (s.Fd < 0) {
+                Fail(s, "connect failed");
+                continue;
+            }
+            s.End.SendHello(static_cast<uint32_t>(s.Index * 7919 + 1));
+            s.At = Stage::Hello;
+        }
+        int active = 0, inGame = 0;
+        polls.clear();
+        order.clear();
+        for (auto& s : sessions) {
+            if (s.Fd < 0 || s.At == Stage::Failed || s.At == Stage::Done) continue;
+            ++active;
+            if (s.At == Stage::InGame) ++inGame;
+            short events = POLLIN;
+            if (!s.End.Outgoing.empty()) events |= POLLOUT;
+            polls.push_back({s.Fd, events, 0});
+            order.push_back(&s);
+        }
+        if (holdUntil && !allIn && nextOpen == sessions.size() && inGame == active && active > 0) {
+            allIn = true;
+            *holdUntil = now + std::chrono::seconds(holdSeconds);
+            std::printf("load: %d sessions in the world after %.1f s; holding for %d s\n", inGame,
+                        seconds, holdSeconds);
+            std::fflush(stdout);
+        }
+        if (holdUntil && allIn && now >= *holdUntil) break;
+        if (!holdUntil && nextOpen == sessions.size() && active == 0) break;
+        if (now >= giveUp && !allIn) break;
+        if (active == 0 && nextOpen == sessions.size()) break;
+
+        poll(polls.data(), polls.size(), 50);
+        for (size_t i = 0; i < polls.size(); ++i) {
+            Session& s = *order[i];
+            if (polls[i].revents & POLLOUT) {
+                ssize_t n = send(s.Fd, s.End.Outgoing.data(), s.End.Outgoing.size(), MSG_NOSIGNAL);
+                if (n > 0) s.End.Outgoing.erase(s.End.Outgoing.begin(), s.End.Outgoing.begin() + n);
+            }
+            if (polls[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                uint8_t buffer[65536];
+                ssize_t n = recv(s.Fd, buffer, sizeof buffer, 0);
+                if (n <= 0) {
+                    if (s.At == Stage::InGame) ++totals.DroppedByServer;
+                    Fail(s, "closed by the server");
+                    continue;
+                }
+                s.End.Receive(buffer, static_cast<size_t>(n));
+                if (s.End.Broken) {
+                    Fail(s, "broken framing from the server");
+                    continue;
+                }
+                bool hadData = s.End.Has(TypeByte(ServerType::MapData));
+                Advance(s);
+                if (hadData) ++totals.MapData;
+            }
+        }
+    }
+    for (auto& s : sessions) {
+        if (s.At == Stage::InGame) {
+            ++totals.Entered;
+            totals.EnterMs.push_back(s.LoginMs);
+        } else if (s.At != Stage::Done) {
+            ++totals.Failed;
+            ++totals.Errors[s.Error.empty() ? "unfinished" : s.Error];
+        }
+        totals.KeepAlives += s.KeepAlives;
+        if (s.Fd >= 0) close(s.Fd);
+        s.Fd = -1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int port = 0, sessions = 500, seconds = 60, rate = 100;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string arg = argv[i];
+        int value = std::atoi(argv[i + 1]);
+        if (arg == "--port") port = value;
+        else if (arg == "--sessions") sessions = value;
+        else if (arg == "--seconds") seconds = value;
+        else if (arg == "--connect-rate") rate = value;
+        else {
+            std::fprintf(stderr, "tarnel-load: unknown option %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    if (port <= 0 || port > 65535 || sessions < 1 || sessions > kMaxSessions || seconds < 1 ||
+        seconds > kMaxSeconds || rate < 1) {
+        std::fprintf(stderr,
+                     "usage: tarnel-load --port N [--sessions 1..%d] [--seconds 1..%d] "
+                     "[--connect-rate N]\n",
+                     kMaxSessions, kMaxSeconds);
+        return 2;
+    }
+
+    auto setupLimit = Clock::now() + std::chrono::seconds(kSetupLimitSeconds);
+    for (Goal goal : {Goal::CreateAccount, Goal::CreateCharacter}) {
+        std::vector<Session> setup(static_cast<size_t>(sessions));
+        for (int i = 0; i < sessions; ++i) {
+            setup[static_cast<size_t>(i)].Index = i;
+            setup[static_cast<size_t>(i)].Purpose = goal;
+        }
+        Totals t;
+        auto began = Clock::now();
+        RunSessions(setup, static_cast<uint16_t>(port), rate, setupLimit, nullptr, 0, t);
+        std::printf("load: %s for %d sessions in %.1f s, %d failed\n",
+                    goal == Goal::CreateAccount ? "accounts" : "characters", sessions,
+                    std::chrono::duration<double>(Clock::now() - began).count(), t.Failed);
+        for (auto& [what, n] : t.Errors) std::printf("load:   %d x %s\n", n, what.c_str());
+        if (t.Failed > 0) return 1;
+    }
+
+    std::vector<Session> players(static_cast<size_t>(sessions));
+    for (int i = 0; i < sessions; ++i) players[static_cast<size_t>(i)].Index = i;
+    Totals t;
+    Clock::time_point holdUntil{};
+    RunSessions(players, static_cast<uint16_t>(port), rate, Clock::now() + std::chrono::seconds(kSetupLimitSeconds),
+                &holdUntil, seconds, t);
+    std::sort(t.EnterMs.begin(), t.EnterMs.end());
+    auto pct = [&](double p) {
+        return t.EnterMs.empty() ? 0.0 : t.EnterMs[static_cast<size_t>(p * (t.EnterMs.size() - 1))];
+    };
+    std::printf("load: sessions %d, in the world to the end %d, failed %d, dropped by the server %d\n",
+                sessions, t.Entered, t.Failed, t.DroppedByServer);
+    std::printf("load: login answered in median %.0f ms, 95th percentile %.0f ms, max %.0f ms\n",
+                pct(0.5), pct(0.95), pct(1.0));
+    std::printf("load: keep-alives answered %d (%.2f per session per second), map data sent %d times\n",
+                t.KeepAlives, t.KeepAlives / static_cast<double>(sessions) / seconds, t.MapData);
+    for (auto& [what, n] : t.Errors) std::printf("load:   %d x %s\n", n, what.c_str());
+    return t.Entered == sessions ? 0 : 1;
+}
