@@ -236,9 +236,18 @@ void TNetworkLoop::CloseConnection(int fd, const std::string& reason) {
     auto it = Connections.find(fd);
     if (it == Connections.end()) return;
     Connection& c = it->second;
-    std::string who = "#" + std::to_string(c.Session->Id()) + " " + c.Peer;
-    if (!c.Session->AccountName().empty()) who += " '" + c.Session->AccountName() + "'";
-    LogLine("closed " + who + ": " + reason);
+    std::string line = "closed #";
+    line += std::to_string(c.Session->Id());
+    line += ' ';
+    line += c.Peer;
+    if (!c.Session->AccountName().empty()) {
+        line += " '";
+        line += c.Session->AccountName();
+        line += '\'';
+    }
+    line += ": ";
+    line += reason;
+    LogLine(line);
     epoll_ctl(EpollFd, EPOLL_CTL_DEL, fd, nullptr);
     close(fd);
     Connections.erase(it);
