@@ -174,6 +174,100 @@ constexpr int WornIndex(int appearance, int frameKind, int direction) {
 /// Hat pixels of this colour value are the windows through which the hair shows.
 constexpr uint32_t kHatHairWindow = 8;
 
+// ---- Character composition -------------------------------------------------------------------
+// A player character is the body with layers on top, each placed at an offset (dx, dy) from the
+// anchor, the top-left corner of the body's cell. The standing offsets are fixed; every other
+// frame moves all layers with the head, whose place in each body cell is below, so one worn
+// picture per frame kind and view lines up with the body of either gender.
+enum class CharLayer { Hair, Armour, Boots, Hat, Weapon, Shield, BackItemBehind, BackItemFront, Face };
+struct LayerOffset {
+    int Dx;
+    int Dy;
+};
+/// Head centre column and head top row of the male body in each cell: [frame kind][view], view 0
+/// for direction 1, view 1 for direction 2. The female head is one row lower in every cell.
+struct HeadPlace {
+    int8_t X;
+    int8_t Top;
+};
+constexpr HeadPlace kHeadPlaces[11][2] = {
+    {{8, 2}, {9, 2}},    // 0 standing (18 x 58)
+    {{11, 6}, {12, 6}},  // 1 walking, left foot forward (26 x 61)
+    {{12, 5}, {13, 5}},  // 2 walking, feet passing
+    {{11, 6}, {12, 6}},  // 3 walking, right foot forward
+    {{12, 5}, {13, 5}},  // 4 walking, feet passing
+    {{8, 2}, {9, 2}},    // 5 arms raised (18 x 62)
+    {{13, 3}, {12, 3}},  // 6 melee wind-up (24 x 58)
+    {{10, 4}, {11, 4}},  // 7 melee strike
+    {{11, 9}, {12, 9}},  // 8 sitting on a seat (24 x 52)
+    {{11, 2}, {12, 2}},  // 9 sitting on the ground (24 x 43)
+    {{11, 2}, {12, 2}},  // 10 ranged attack (25 x 58)
+};
+constexpr int kFaceOffsetX = 2, kFaceOffsetY = 1;  ///< face picture at direction 1, male
+
+/// How far every layer of frame kind `frame` moves from its standing offset. Directions 3 and 4
+/// draw the mirrored body and mirrored worn pictures, so their shift is the mirror of 1 and 2 in
+/// the frame's cell width.
+constexpr LayerOffset FrameShift(int frame, int direction) {
+    int view = (direction == 2 || direction == 4) ? 1 : 0;
+    HeadPlace h = kHeadPlaces[frame][view], h0 = kHeadPlaces[0][view];
+    int dx = h.X - h0.X, dy = h.Top - h0.Top;
+    if (direction >= 3) dx = BodySheetFor(frame).CellWidth - BodySheetFor(0).CellWidth - dx;
+    return {dx, dy};
+}
+
+/// Offset of a layer from the anchor for a frame kind (0..10), facing direction (1..4) and
+/// gender (0 male, 1 female).
+constexpr LayerOffset CharLayerOffset(CharLayer layer, int frame, int direction, int gender) {
+    bool leftSide = direction <= 2;  // directions 1 and 2 use the first column of the table
+    int g = gender ? 1 : 0;
+    LayerOffset o{0, 0};
+    switch (layer) {
+    case CharLayer::Hair: o = {leftSide ? -6 : -4, -13 + g}; break;
+    case CharLayer::Armour: o = {-8, -13 + g}; break;
+    case CharLayer::Boots: o = {-8, 36 + g}; break;
+    case CharLayer::Hat: o = {direction == 2 ? -5 : direction == 4 ? -7 : -6, -16 + g}; break;
+    case CharLayer::Weapon: o = {leftSide ? -34 : -16, -20 + g}; break;
+    case CharLayer::Shield: o = {leftSide ? -15 : -5, 14}; break;
+    case CharLayer::BackItemBehind: o = direction == 1 ? LayerOffset{-15 + 7, 14 - 36} : LayerOffset{-5 - 11, 14 - 34}; break;
+    case CharLayer::BackItemFront: o = direction == 4 ? LayerOffset{-5 - 12, 14 - 33} : LayerOffset{-15 - 1, 14 - 33}; break;
+    case CharLayer::Face: o = {direction == 1 ? kFaceOffsetX : BodySheetFor(0).CellWidth - kFaceWidth - kFaceOffsetX, kFaceOffsetY + g}; break;
+    }
+    LayerOffset s = FrameShift(frame, direction);
+    return {o.Dx + s.Dx, o.Dy + s.Dy};
+}
+
+/// Slot-5 appearances that are wings, worn on the back (behind the body in directions 1 and 3).
+constexpr std::array<int, 7> kBackItems = {14, 17, 18, 19, 20, 21, 22};
+constexpr bool IsBackItem(int appearance) {
+    for (int a : kBackItems)
+        if (a == appearance) return true;
+    return false;
+}
+/// Hat appearances that cover the hair entirely (helmets, hoods, masks, animal heads); every other
+/// hat shows the hair through its window pixels.
+constexpr std::array<int, 23> kHatsHidingHair = {4,  6,  8,  15, 16, 20, 22, 23, 24, 25, 27, 28,
+                                                 29, 30, 35, 36, 37, 38, 39, 41, 42, 43, 47};
+constexpr bool HatShowsHair(int appearance) {
+    for (int a : kHatsHidingHair)
+        if (a == appearance) return false;
+    return true;
+}
+/// Hats over which the hair is drawn once more (bands and circlets), and hats whose window does
+/// not cut the hair.
+constexpr bool HatHairOnTop(int appearance) { return appearance == 14 || appearance == 31 || appearance == 48 || appearance == 51; }
+constexpr bool HatKeepsHair(int appearance) { return HatHairOnTop(appearance) || appearance == 46 || appearance == 50; }
+
+/// Worn picture sizes per layer (every frame and view): width follows from the mirrored
+/// placement (cell width minus the offsets of the two mirrored directions), height is chosen.
+constexpr int kHairWidth = 28, kHairHeight = 44;
+constexpr int kArmourWidth = 34, kArmourHeight = 78;
+constexpr int kBootsWidth = 34, kBootsHeight = 28;
+constexpr int kHatWidth = 30, kHatHeight = 30;
+constexpr int kWeaponWidth = 68, kWeaponHeight = 84;
+constexpr int kShieldWidth = 38, kShieldHeight = 36;
+constexpr int kBackItemBehindWidth = 42, kBackItemFrontWidth = 51, kBackItemHeight = 60;
+
 // ---- NPC picture sets (group 21) --------------------------------------------------------------
 /// Set s (0..178), view 0 (facing direction 1) or 1 (direction 2): picture (21, 2s + view + 1),
 /// a strip of 8 frames of equal width (0 standing, 1 idle, 2..5 walking, 6 and 7 attacking).

@@ -23,7 +23,7 @@ PictureSet GeneratePictures(FontRenderer& fonts) {
     BuildGround(world);
     BuildScenery(world);
     BuildWallParts(world);
-    // BuildCharacters(world);
+    BuildCharacters(world);
     // BuildNpcSets(world);
     // BuildItems(world);
     BuildSpellEffects(world);
@@ -105,6 +105,7 @@ void WriteContactSheets(const PictureSet& set, const std::string& dir) {
         std::snprintf(base, sizeof base, "group%02d", group);
         WriteGroupSheets(entries, (std::filesystem::path(dir) / base).string());
     }
+    WriteFigureSheet(set, dir);
 }
 
 }  // namespace gfxgen

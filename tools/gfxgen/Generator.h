@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Compose.h"
 #include "Fonts.h"
 #include "ResourceWriter.h"
 
@@ -22,5 +23,11 @@ void SavePictures(const PictureSet& set, const std::string& dir);
 
 /// Writes one or more PNG overviews per group into dir (group01.png, group03-2.png, ...).
 void WriteContactSheets(const PictureSet& set, const std::string& dir);
+
+/// Writes figures.png into dir: player characters composed from the generated layers.
+void WriteFigureSheet(const PictureSet& set, const std::string& dir);
+
+/// Looks pictures up by address in a writer's entries (decoded on first use).
+PictureLookup LookupIn(const ResourceWriter& writer);
 
 }  // namespace gfxgen
