@@ -258,22 +258,22 @@ void TSession::OnLogin(const Protocol::TClientLink::Message& message) {
     TGameServer& server = Server;
     uint64_t id = IdValue;
     Server.Hasher().Verify(record.PasswordHash, std::move(login.Password),
-                           [&server, id, record](bool ok, const std::string&) {
+                           [&server, id, record, typed = login.Account](bool ok, const std::string&) {
                                if (TSession* s = server.FindSession(id)) {
-                                   s->LoginVerified(ok, record);
+                                   s->LoginVerified(ok, record, typed);
                                    s->Resume();
                                }
                            });
 }
 
-void TSession::LoginVerified(bool ok, const AccountRecord& account) {
+void TSession::LoginVerified(bool ok, const AccountRecord& account, const std::string& typed) {
     if (Closing) return;
     const std::string who = "login #" + std::to_string(IdValue) + " " + AddressValue + " '" +
-                            Printable(account.Name) + "': ";
+                            Printable(typed) + "': ";
     int64_t now = Server.NowMs();
     if (!ok) {
         // The name the client typed is what is counted, known or not.
-        Server.AccountFailures().RecordFailure(AccountKey(account.Name), now);
+        Server.AccountFailures().RecordFailure(AccountKey(typed), now);
         Server.AddressFailures().RecordFailure(AddressKey(AddressValue), now);
         Send(Server::LoginRefused{1});
         LogLine(who + "wrong name or password");

@@ -80,7 +80,7 @@ private:
     void OnEnteredGame();
     void OnArrived();
 
-    void LoginVerified(bool ok, const AccountRecord& account);
+    void LoginVerified(bool ok, const AccountRecord& account, const std::string& typed);
     Protocol::CharacterList CurrentList();
     void StartEntering(CharacterRecord character);
     /// Runs when a password job finishes: the session may be gone by then.
