@@ -194,10 +194,11 @@ TEST_F(LoginTest, FailedLoginsAreLimitedPerAccountAndPerAddress) {
     Advance(int64_t{Settings.LoginFailureWindowSeconds} * 1000);
     EXPECT_EQ(attempt("Annabel", "secret42", "10.0.1.4"), -1);
 
-    // Unknown names are counted under the name typed, each on its own.
+    // Names without an account are counted under the name typed, each on its own.
     for (int i = 0; i < Settings.LoginFailuresPerAccount; ++i)
-        attempt("Nobody" + std::string(1, static_cast<char>('a' + i)), "guess123", "10.0.2." + std::to_string(i));
-    EXPECT_EQ(attempt("Someone", "guess123", "10.0.3.1"), 1);
+        EXPECT_EQ(attempt("Nobody", "guess123", "10.0.2." + std::to_string(i)), 1);
+    EXPECT_EQ(attempt("Nobody", "guess123", "10.0.3.1"), 3);
+    EXPECT_EQ(attempt("Someone", "guess123", "10.0.3.2"), 1);
 
     // One address guessing across many names is stopped too.
     for (int i = 0; i < Settings.LoginFailuresPerAddress; ++i)
