@@ -1,0 +1,45 @@
+#pragma once
+// A push button: a normal and a hover picture, a click callback, and an optional per-pass
+// callback (blinking buttons). A non-zero Tag4 latches the hover look.
+
+#include <functional>
+
+#include "client/ui/Tarn_Control.h"
+
+class Tarn_Button;
+using TButtonEvent = std::function<void(Tarn_Button* Caller)>;
+
+class Tarn_Button : public Tarn_Control {
+public:
+    /// The pictures are borrowed; hand cut ones over with AdoptBitmap.
+    Tarn_Button(TSpriteBitmap* hoverBitmap, TSpriteBitmap* normalBitmap, double x, double y,
+                TButtonEvent onClick);
+
+    bool HandleMouse(const Input::TMouseEvent& event) override;
+    void Draw() override;
+    void Update() override;
+
+    bool ShowsHover() const;
+
+    TSpriteBitmap* HoverBitmap;
+    TSpriteBitmap* NormalBitmap;
+    int ClickX = -1;
+    int ClickY = -1;
+    TButtonEvent OnClick;
+    TButtonEvent OnUpdate;
+
+private:
+    void ShowBitmap(TSpriteBitmap* bitmap);
+};
+
+/// A button whose pictures are cut from registry picture (group, index): normal [nl, nt, nr, nb),
+/// hover [hl, ht, hr, hb). The button deletes the cuts.
+struct TCutRect {
+    int Left, Top, Right, Bottom;
+};
+Tarn_Button* MakeCutButton(int group, int index, TCutRect normal, TCutRect hover, double x, double y,
+                           TButtonEvent onClick);
+
+/// The dialogs' shared button looks, cut from (1, 16).
+Tarn_Button* MakeOkButton(double x, double y, TButtonEvent onClick);
+Tarn_Button* MakeCancelButton(double x, double y, TButtonEvent onClick);

@@ -1,0 +1,29 @@
+#pragma once
+// Golden frames: the screen surface compared byte for byte with a PNG fixture in
+// tests/fixtures/ui. Run the test program with --update-golden (or TARNEL_UPDATE_GOLDEN=1) to
+// rewrite the fixtures after a change someone has looked at; a mismatch writes
+// <name>-actual.png into the working folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace golden {
+
+struct TImage {
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint8_t> Rgb;  ///< top row first, 3 bytes a pixel
+};
+
+bool WritePng(const std::string& path, const TImage& image);
+bool ReadPng(const std::string& path, TImage& image);
+/// The screen surface as an image.
+TImage ScreenImage();
+bool UpdateRequested();
+
+::testing::AssertionResult MatchesGolden(const std::string& name);
+
+}  // namespace golden
