@@ -2,6 +2,7 @@
 
 #include "client/graphics/Graphics.h"
 #include "client/net/TServerConnection.h"
+#include "client/ui/Interface.h"
 #include "client/world/World.h"
 
 // Each client module offers one Register…() function that adds its start-up hooks
@@ -10,6 +11,7 @@
 // order of these calls (hooks of the same step run in the order registered).
 void RegisterClientModules() {
     RegisterGraphics();
+    RegisterInterface();
     RegisterNet();
     RegisterWorld();
 }
