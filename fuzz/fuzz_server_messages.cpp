@@ -1,6 +1,7 @@
 // Every server message struct reads any body without fault: the first byte picks the struct, the
 // rest is the body.
 #include "protocol/enter_game.h"
+#include "protocol/interface_messages.h"
 #include "protocol/login_messages.h"
 #include "protocol/map_messages.h"
 
@@ -16,7 +17,7 @@ using AllServerMessages =
                CharacterCreated, CharacterRefused, CharacterDeleted, ClientOutdated,
                CharacterLoginRefused, EnterGame, KeepAlive, PingAnswer, PasswordChangeResult,
                NewClientIdentifier, MiniMapPermission, NPCIdentifierWidth, MapCheck, MapData,
-               MapComplete>;
+               MapComplete, ServerNotice, FriendLoggedInOrOff, ListBoxContents>;
 
 template <size_t I = 0>
 void ReadAs(size_t which, TBitStream& body) {
