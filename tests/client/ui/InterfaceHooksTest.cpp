@@ -1,0 +1,94 @@
+// The toolkit as the main loop reaches it: through the start-up step and the loop hooks that
+// RegisterInterface installs.
+
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "client/app/Hooks.h"
+#include "client/ui/Interface.h"
+#include "client/ui/Tarn_Button.h"
+#include "client/ui/Tarn_Edit.h"
+#include "client/ui/Tarn_Label.h"
+#include "client/ui/Tarn_NoticeWindow.h"
+#include "client/ui/UiPictures.h"
+#include "protocol/interface_messages.h"
+
+using namespace uitest;
+
+namespace {
+
+class InterfaceHooksTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ClearStartupHooks();
+        LoopHooks = {};
+        RegisterInterface();
+        RunStartupHooks(TStartupStep::ControlLists);
+    }
+    void TearDown() override {
+        delete ServerConnection;
+        ServerConnection = nullptr;
+        ShowNetNotice = nullptr;
+        LoopHooks = {};
+        ClearStartupHooks();
+        UiTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(InterfaceHooksTest, InputReachesTheControlsThroughTheLoopHooks) {
+    int clicks = 0;
+    Tarn_Button button(nullptr, nullptr, 0, 0, [&](Tarn_Button*) { ++clicks; });
+    button.Sprite->Width = button.Sprite->Height = 50;
+    Tarn_Edit edit(100, 100, 100, 20);
+    edit.SetFocus();
+    Input::Mouse(Input::kMouseDown, 10, 10, Input::kLeftButton);
+    LoopHooks.DispatchMouse();
+    Input::MouseQueue.Clear();
+    LoopHooks.DispatchKeys({'Q', Input::kKeyPressed});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(edit.Text, "q");
+    LoopHooks.UpdateAll();
+    LoopHooks.DrawAll();
+    EXPECT_EQ(ScreenPixel(101, 101), ui::kEditRingColour);
+    edit.KillFocus();
+}
+
+TEST_F(InterfaceHooksTest, ReceivedMessagesGoToTheControlsAndToTheToolkitsHandlers) {
+    Tarn_BlankLabel root;
+    GameScreenRoot = &root;
+    EXPECT_TRUE(LoopHooks.GameScreenShown());
+    int passedOn = 0;
+    // A handler installed before the toolkit's gets the types the toolkit does not own.
+    LoopHooks.HandleReceived = [&](size_t index) {
+        ServerMessage* m = ServerConnection->ReceivedMessages.Items(static_cast<int32_t>(index));
+        if (m->Type == 200) ++passedOn;
+    };
+    RegisterInterface();
+
+    ServerConnection = new TServerConnection();
+    Protocol::Server::ServerNotice notice;
+    notice.Mode = Protocol::Server::ServerNotice::kNoticeWindow;
+    notice.Text = "The server restarts soon.";
+    notice.Caption = "Server";
+    ServerConnection->ReceivedMessages.Append(MessageOf(notice).release());
+    ServerConnection->ReceivedMessages.Append(new ServerMessage(200, new TBitStream()));
+    LoopHooks.DispatchMessages();
+    LoopHooks.HandleReceived(0);
+    LoopHooks.HandleReceived(1);
+    EXPECT_EQ(passedOn, 1);
+    auto* shown = dynamic_cast<Tarn_NoticeWindow*>(ControlList.Items(1));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->CaptionLabel->Text, "Server");
+    delete shown;
+
+    // The network's own notices ("not found") open a notice window too.
+    ShowNetNotice("Game server not found", "Can't connect to the game server.");
+    shown = dynamic_cast<Tarn_NoticeWindow*>(ControlList.Items(1));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->CaptionLabel->Text, "Game server not found");
+    delete shown;
+    GameScreenRoot = nullptr;
+}
