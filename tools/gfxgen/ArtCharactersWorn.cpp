@@ -43,6 +43,8 @@ std::map<int, std::string> Appearances(A::WornKind kind) {
 
 Colour Metalise(Colour c, double highlight) { return Mix(c, Rgb(255, 255, 255), highlight); }
 
+}  // namespace
+
 // ---- Armour ---------------------------------------------------------------------------------
 
 void DrawArmour(Pen& pen, const Pose& p, const std::string& name) {
@@ -226,6 +228,7 @@ double DrawHat(Pen& pen, const Pose& p, const std::string& name) {
 
 // ---- Weapons --------------------------------------------------------------------------------
 
+namespace {
 enum class WeaponShape { Sword, Dagger, Axe, Blunt, Staff, Polearm, Scythe, Bow, Crossbow, Sling, Gun, Harp, Lute, Flute, Drum };
 
 WeaponShape ShapeOf(const std::string& n) {
@@ -245,6 +248,7 @@ WeaponShape ShapeOf(const std::string& n) {
     if (Has(n, "knife") || Has(n, "dagger")) return WeaponShape::Dagger;
     return WeaponShape::Sword;
 }
+}  // namespace
 
 void DrawWeaponAt(Pen& pen, Point grip, double angle, const std::string& name, double scale) {
     WeaponShape shape = ShapeOf(name);
@@ -412,6 +416,8 @@ void DrawWings(Pen& pen, const Pose& p, const std::string& name) {
         wing(1, 12, c);
     }
 }
+
+namespace {
 
 // ---- Pictures -------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // some offset. Bodies, worn items and hair are all drawn over the same pose, so they line up when
 // the client stacks them at the offsets of the shared address table.
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,16 @@ Colour HairColour(int colour);
 /// Draws the bare body of a pose: skin, shorts and (when top is not the key) a top; face draws
 /// eyes and mouth in view 0.
 void DrawBody(Pen& pen, const Pose& pose, Colour skin, Colour shorts, Colour top, bool face);
+
+/// Worn things drawn over a pose, chosen by the item name (also used to dress NPCs).
+void DrawArmour(Pen& pen, const Pose& pose, const std::string& name);
+void DrawBoots(Pen& pen, const Pose& pose, const std::string& name);
+/// Returns the row from which the hat's empty pixels are the hair window.
+double DrawHat(Pen& pen, const Pose& pose, const std::string& name);
+void DrawWeapon(Pen& pen, const Pose& pose, const std::string& name);
+void DrawWeaponAt(Pen& pen, Point grip, double angle, const std::string& name, double scale);
+void DrawShield(Pen& pen, const Pose& pose, const std::string& name);
+void DrawWings(Pen& pen, const Pose& pose, const std::string& name);
 
 constexpr Colour kFigureLine = Rgb(26, 20, 18);
 

@@ -24,7 +24,7 @@ PictureSet GeneratePictures(FontRenderer& fonts) {
     BuildScenery(world);
     BuildWallParts(world);
     BuildCharacters(world);
-    // BuildNpcSets(world);
+    BuildNpcSets(world);
     // BuildItems(world);
     BuildSpellEffects(world);
     return set;
