@@ -11,9 +11,10 @@
 //   keep a control across calls that may delete it takes Reference() and asks Killed afterwards.
 // - C++ reaches only the base version of a virtual operation from a constructor or destructor.
 //   So `Initialise` is final (a subclass does its own set-up in its constructor, which runs after
-//   the base registration), and a subclass that overrides `Hide` calls it at the top of its own
-//   destructor, while its members are alive; the base destructor's Hide then finds nothing left
-//   to do but is still what clears focus and modality for every control.
+//   the base registration), and a subclass that overrides `Hide`, or whose OnBlur handlers read
+//   its own fields (edits, memos), calls Hide at the top of its own destructor, while its members
+//   are alive; the base destructor's Hide then finds nothing left to do but is still what clears
+//   focus and modality for every control.
 
 #include <cstdint>
 #include <functional>

@@ -84,6 +84,8 @@ Tarn_Edit::Tarn_Edit(double x, double y, int width, int height) {
     Sprite->Y = y;
 }
 
+Tarn_Edit::~Tarn_Edit() { Hide(); }
+
 bool Tarn_Edit::HandleMouse(const Input::TMouseEvent& event) {
     if (IsActive() && event.Kind == Input::kMouseDown && Contains(event.X, event.Y) && !ReadOnly) {
         SetFocus();
@@ -159,6 +161,8 @@ Tarn_Memo::Tarn_Memo(double x, double y, int width, int height) : VisibleLines(h
     Sprite->X = x;
     Sprite->Y = y;
 }
+
+Tarn_Memo::~Tarn_Memo() { Hide(); }
 
 int Tarn_Memo::TextLength() {
     int length = 0;

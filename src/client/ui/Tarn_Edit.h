@@ -38,6 +38,8 @@ public:
     static constexpr int kBlinkTicks = 30;
 
     Tarn_Edit(double x, double y, int width, int height);
+    /// Loses focus while still an edit, so an OnBlur handler sees the whole control.
+    ~Tarn_Edit() override;
 
     bool HandleMouse(const Input::TMouseEvent& event) override;
     void HandleKey(const Input::TKeyEvent& event) override;
@@ -73,6 +75,7 @@ public:
     static constexpr int kLineHeight = 15;
 
     Tarn_Memo(double x, double y, int width, int height);
+    ~Tarn_Memo() override;
 
     bool HandleMouse(const Input::TMouseEvent& event) override;
     void HandleKey(const Input::TKeyEvent& event) override;

@@ -99,6 +99,7 @@ Tarn_Password_Window::Tarn_Password_Window(TSpriteBitmap* bitmap, double x, doub
 }
 
 Tarn_Password_Window::~Tarn_Password_Window() {
+    Hide();  // while still a pad: an OnBlur handler may read the password
     for (Tarn_Button*& cell : Cells) {
         delete cell;
         cell = nullptr;

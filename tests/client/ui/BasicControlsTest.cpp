@@ -239,6 +239,17 @@ TEST_F(ControlsTest, EditDrawsItsBoxTextAndCaret) {
     edit.KillFocus();
 }
 
+TEST_F(ControlsTest, DeletingAFocusedEditBlursItWhileItIsStillAnEdit) {
+    std::string seen;
+    auto* edit = new Tarn_Edit(0, 0, 100, 20);
+    edit->Text = "a text long enough to live outside the edit object";
+    edit->OnBlur = [&](Tarn_Control* c) { seen = static_cast<Tarn_Edit*>(c)->Text; };
+    edit->SetFocus();
+    delete edit;
+    EXPECT_EQ(seen, "a text long enough to live outside the edit object");
+    EXPECT_EQ(FocusedControl, nullptr);
+}
+
 // ---- Memo -----------------------------------------------------------------------------------------
 
 TEST_F(ControlsTest, MemoScrollsToKeepTheNewLineShown) {
