@@ -25,7 +25,7 @@ PictureSet GeneratePictures(FontRenderer& fonts) {
     BuildWallParts(world);
     BuildCharacters(world);
     BuildNpcSets(world);
-    // BuildItems(world);
+    BuildItems(world);
     BuildSpellEffects(world);
     return set;
 }
