@@ -32,11 +32,12 @@ private:
     void ShowBitmap(TSpriteBitmap* bitmap);
 };
 
-/// A button whose pictures are cut from registry picture (group, index): normal [nl, nt, nr, nb),
-/// hover [hl, ht, hr, hb). The button deletes the cuts.
+/// A rectangle of a picture: columns [Left, Right), rows [Top, Bottom).
 struct TCutRect {
     int Left, Top, Right, Bottom;
 };
+/// A button whose normal and hover pictures are cut from registry picture (group, index); the
+/// button deletes the cuts.
 Tarn_Button* MakeCutButton(int group, int index, TCutRect normal, TCutRect hover, double x, double y,
                            TButtonEvent onClick);
 

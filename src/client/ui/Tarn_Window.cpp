@@ -61,7 +61,7 @@ void Tarn_Window::Drag(const Input::TMouseEvent& event) {
 void Tarn_Window::Center() {
     if (Confined) {
         Sprite->X = kViewWidth / 2 - Sprite->Width / 2;
-        Sprite->Y = 154 - Sprite->Height / 2;
+        Sprite->Y = kViewCentreY - Sprite->Height / 2;
     } else {
         Sprite->X = kScreenWidth / 2 - Sprite->Width / 2;
         Sprite->Y = kScreenHeight / 2 - Sprite->Height / 2;
@@ -69,7 +69,7 @@ void Tarn_Window::Center() {
 }
 
 void CenterInView(Tarn_Control* frame) {
-    frame->MoveTo(Tarn_Window::kViewWidth / 2 - frame->Width() / 2, 154 - frame->Height() / 2);
+    frame->MoveTo(Tarn_Window::kViewWidth / 2 - frame->Width() / 2, Tarn_Window::kViewCentreY - frame->Height() / 2);
 }
 
 // ---- Password pad -------------------------------------------------------------------------------

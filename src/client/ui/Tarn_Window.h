@@ -14,6 +14,8 @@ class Tarn_Window : public Tarn_Control {
 public:
     /// The area above the game screen's panels: confined windows stay inside it.
     static constexpr int kViewWidth = 640, kViewHeight = 309;
+    /// Dialogs centred in the view put their middle on this row.
+    static constexpr int kViewCentreY = 154;
     static constexpr int kScreenWidth = 640, kScreenHeight = 480;
 
     /// Shows bitmap, which it does not own (AdoptBitmap hands over a cut picture).
@@ -33,7 +35,7 @@ public:
     int DragY = 0;
 };
 
-/// Places a dialog frame of the given size so that it is centred in the view.
+/// Moves a frame (with anything attached to it) so that it is centred in the view.
 void CenterInView(Tarn_Control* frame);
 
 /// Type TARN_WINDOW. A 6 x 6 pad of letters and digits typed with the arrow keys and Enter.
