@@ -29,14 +29,16 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int keepFd = -1) {
+// Children never keep the test's own output open: a child left running after a failure would
+// otherwise hold the test runner's pipe until its time-out.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::string& logFile = "/dev/null") {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-    if (keepFd < 0) {
-        int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-    }
+    int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(log, 1);
+    ::dup2(log, 2);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -52,6 +54,19 @@ int WaitFor(pid_t pid, std::chrono::milliseconds timeout, int& status) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return -1;
+}
+
+// A window can vanish between finding it and asking about it; Xlib's default handler would end
+// the whole test program with the children still running.
+int LastXError = 0;
+int RecordXError(Display*, XErrorEvent* error) {
+    LastXError = error->error_code;
+    return 0;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 Window FindWindow(Display* display, Window root, const char* title) {
@@ -79,7 +94,7 @@ protected:
         ASSERT_EQ(::pipe(fds), 0);
         XvfbPid = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                          "1024x768x24", "-nolisten", "tcp"},
-                        {}, fds[1]);
+                        {});
         ::close(fds[1]);
         pollfd p{fds[0], POLLIN, 0};
         char number[16] = {};
@@ -128,7 +143,9 @@ TEST_F(RealWindow, OpensRunsAndClosesOnRequest) {
     ASSERT_EQ(::access(executable.c_str(), X_OK), 0) << executable;
     ClientPid = Spawn({executable},
                       {"DISPLAY=" + DisplayName, "TARNEL_HOME=" + Home, "XDG_CONFIG_HOME=" + Home + "/config",
-                       "LSAN_OPTIONS=suppressions=" TARNEL_SOURCE_DIR "/tests/support/lsan.supp"});
+                       "LSAN_OPTIONS=suppressions=" TARNEL_SOURCE_DIR "/tests/support/lsan.supp"},
+                      Home + "/tarnel.log");
+    XSetErrorHandler(RecordXError);
 
     Display* display = XOpenDisplay(DisplayName.c_str());
     ASSERT_NE(display, nullptr);
@@ -146,7 +163,8 @@ TEST_F(RealWindow, OpensRunsAndClosesOnRequest) {
     int status = 0;
     ASSERT_NE(::waitpid(ClientPid, &status, WNOHANG), ClientPid) << "tarnel ended while running";
     XWindowAttributes attributes{};
-    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes))
+        << "the window went away; tarnel said:\n" << ReadFile(Home + "/tarnel.log");
     EXPECT_EQ(attributes.width, 640);
     EXPECT_EQ(attributes.height, 480);
     EXPECT_EQ(attributes.map_state, IsViewable);
@@ -176,7 +194,8 @@ TEST_F(RealWindow, OpensRunsAndClosesOnRequest) {
     XFlush(display);
     XCloseDisplay(display);
 
-    ASSERT_EQ(WaitFor(ClientPid, std::chrono::seconds(10), status), 0) << "tarnel did not quit";
+    ASSERT_EQ(WaitFor(ClientPid, std::chrono::seconds(10), status), 0)
+        << "tarnel did not quit; it said:\n" << ReadFile(Home + "/tarnel.log");
     ClientPid = -1;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
