@@ -1,6 +1,8 @@
 // cache-list and map-dump, run as the built program on files made with the map data coder.
 
 #include <gtest/gtest.h>
+
+#include "ToolTest.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,38 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-class TarnelToolMaps : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Dir = fs::temp_directory_path() /
-              ("tarnel-tool-map-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(Dir);
-    }
-    void TearDown() override { fs::remove_all(Dir); }
-
-    std::string Path(const std::string& name) const { return (Dir / name).string(); }
-    void Write(const std::string& name, const Bytes& data) const {
-        std::ofstream out(Path(name), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    }
-    /// Runs the tool; returns its exit status, keeps stdout in Output and stderr in Errors.
-    int Run(const std::string& args) {
-        const std::string command = std::string(TARNEL_TOOL) + " " + args + " >" + Path("out.txt") +
-                                    " 2>" + Path("err.txt");
-        int status = std::system(command.c_str());
-        Output = Slurp(Path("out.txt"));
-        Errors = Slurp(Path("err.txt"));
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    static std::string Slurp(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    fs::path Dir;
-    std::string Output, Errors;
-};
+class TarnelToolMaps : public ToolTest {};
 
 Bytes SmallMap() {
     MapDataContent map;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "ToolTest.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,40 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-class TarnelTool : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Dir = fs::temp_directory_path() /
-              ("tarnel-tool-test-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(Dir);
-    }
-    void TearDown() override { fs::remove_all(Dir); }
-
-    std::string Path(const std::string& name) const { return (Dir / name).string(); }
-
-    void Write(const std::string& name, const Bytes& data) const {
-        std::ofstream out(Path(name), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    }
-    Bytes Read(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    /// Runs the tool with args; returns its exit status and keeps its stderr in Errors.
-    int Run(const std::string& args) {
-        const std::string errors = Path("stderr.txt");
-        const std::string command = std::string(TARNEL_TOOL) + " " + args + " 2>" + errors;
-        int status = std::system(command.c_str());
-        std::ifstream in(errors);
-        Errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    fs::path Dir;
-    std::string Errors;
-};
+class TarnelTool : public ToolTest {};
 
 Bytes MapLike() {
     Bytes data;
