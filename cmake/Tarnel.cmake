@@ -31,6 +31,7 @@ function(tarnel_test target folder)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE tarnel_options ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE
     TARNEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TARNEL_GAME_DIR="${TARNEL_GAME_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

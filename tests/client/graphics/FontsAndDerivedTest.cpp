@@ -7,25 +7,9 @@
 #include "client/graphics/SpriteRegistry.h"
 #include "GfxTestFile.h"
 #include "library/TSprite.h"
+#include "support/TestSurface.h"
 
 namespace {
-
-struct TestSurface {
-    TestSurface(int w, int h) : Bytes(static_cast<size_t>(w) * h * 3, 0) {
-        Surface.Pixels = Bytes.data();
-        Surface.Width = static_cast<int16_t>(w);
-        Surface.Height = static_cast<int16_t>(h);
-        Surface.Stride = w * 3;
-        Surface.TopRow = (h - 1) * w * 3;
-        View.Surface = &Surface;
-        View.Width = static_cast<int16_t>(w);
-        View.Height = static_cast<int16_t>(h);
-    }
-    uint32_t At(int x, int y) const { return LoadColour(Surface.PixelAt(x, y)); }
-    std::vector<uint8_t> Bytes;
-    TPixelSurface Surface;
-    SurfaceView View;
-};
 
 uint32_t PixelOf(TSpriteBitmap* b, int x, int y) {
     b->Lock();
