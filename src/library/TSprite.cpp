@@ -24,7 +24,8 @@ int TruncToInt(double v) {
 /// Copies n bytes between non-overlapping buffers in 16-byte pieces; the last piece overlaps the
 /// one before it rather than falling back to a byte loop.
 inline void CopyBytes(uint8_t* dst, const uint8_t* src, int n) {
-    // Long runs go to the C library, which uses the widest vectors the machine has.
+    // Only rows longer than any sprite run go to the C library: its call and size dispatch cost
+    // more than the copy itself for the few hundred bytes of a picture row.
     if (n >= 48) {
         std::memcpy(dst, src, static_cast<size_t>(n));
         return;
@@ -329,29 +330,52 @@ int TSprite::DrawBlended(double x, double y) {
 
 void TSprite::CopyRows(const Clip& c) {
     const TPixelSurface* s = View->Surface;
-    const int n = c.ex - c.sx;
-    if (n <= 0) return;
-    const bool runs = !Opaque && RunsUsable();
-    for (int r = c.sy; r < c.ey; ++r) {
-        const uint8_t* src = Bitmap + TopRow - r * Stride + c.sx * 3;
-        uint8_t* dst = s->PixelAt(c.ox + c.sx + View->X, c.oy + r + View->Y);
-        if (Opaque) {
+    const int n = c.ex - c.sx, rows = c.ey - c.sy;
+    if (n <= 0 || rows <= 0) return;
+    // Everything the loops need lives in locals: the byte stores may alias any field, so the
+    // compiler would otherwise reload this sprite's and the view's members after every store.
+    const int srcStride = Stride, dstStride = s->Stride, sx = c.sx, ex = c.ex;
+    const uint8_t* src = Bitmap + TopRow - c.sy * srcStride + sx * 3;
+    uint8_t* dst = s->PixelAt(c.ox + sx + View->X, c.oy + c.sy + View->Y);
+    if (Opaque) {
+        for (int r = 0; r < rows; ++r, src -= srcStride, dst -= dstStride)
             std::memcpy(dst, src, static_cast<size_t>(n) * 3);
-        } else if (runs) {
-            int count;
-            const TPixelRun* run = SBitmap->RowRuns(r, count);
-            for (int i = 0; i < count; ++i) {
-                const int a = std::max<int>(run[i].Start, c.sx);
-                const int b = std::min<int>(run[i].Start + run[i].Length, c.ex);
-                if (a < b) CopyBytes(dst + (a - c.sx) * 3, src + (a - c.sx) * 3, (b - a) * 3);
+        return;
+    }
+    if (RunsUsable()) {
+        int count;
+        const TPixelRun* run = SBitmap->RowRuns(c.sy, count);
+        const TPixelRun* const last = SBitmap->RowRuns(c.ey - 1, count) + count;
+        const uint32_t* rowEnd = SBitmap->RowEnds() + c.sy;
+        // src and dst point at column sx; runs count from column 0.
+        const uint8_t* srcRow = src - sx * 3;
+        uint8_t* dstRow = dst - sx * 3;
+        const TPixelRun* const first = SBitmap->RowRuns(0, count);
+        if (sx == 0 && ex == Width) {
+            for (; run != last; srcRow -= srcStride, dstRow -= dstStride, ++rowEnd) {
+                for (const TPixelRun* e = first + *rowEnd; run != e; ++run)
+                    CopyBytes(dstRow + run->Start * 3, srcRow + run->Start * 3, run->Length * 3);
             }
-        } else {
-            for (int i = 0; i < n; ++i, src += 3, dst += 3) {
-                if (src[0] != KeyB || src[1] != KeyG || src[2] != KeyR) {
-                    dst[0] = src[0];
-                    dst[1] = src[1];
-                    dst[2] = src[2];
-                }
+            return;
+        }
+        for (; run != last; srcRow -= srcStride, dstRow -= dstStride, ++rowEnd) {
+            for (const TPixelRun* e = first + *rowEnd; run != e; ++run) {
+                const int a = std::max<int>(run->Start, sx);
+                const int b = std::min<int>(run->Start + run->Length, ex);
+                if (a < b) CopyBytes(dstRow + a * 3, srcRow + a * 3, (b - a) * 3);
+            }
+        }
+        return;
+    }
+    const uint8_t kb = KeyB, kg = KeyG, kr = KeyR;
+    for (int r = 0; r < rows; ++r, src -= srcStride, dst -= dstStride) {
+        const uint8_t* p = src;
+        uint8_t* q = dst;
+        for (int i = 0; i < n; ++i, p += 3, q += 3) {
+            if (p[0] != kb || p[1] != kg || p[2] != kr) {
+                q[0] = p[0];
+                q[1] = p[1];
+                q[2] = p[2];
             }
         }
     }

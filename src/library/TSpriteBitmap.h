@@ -68,6 +68,8 @@ public:
         count = static_cast<int>(RunRows[y + 1] - RunRows[y]);
         return Runs.data() + RunRows[y];
     }
+    /// Entry y + 1 is the index into the runs just past display row y's last run.
+    const uint32_t* RowEnds() const { return RunRows.data() + 1; }
 
     int16_t Width = 0;
     int16_t Height = 0;
