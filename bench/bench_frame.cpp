@@ -254,6 +254,19 @@ void BM_Present1280_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Present1280_Memcpy)->Unit(benchmark::kMicrosecond);
 
+// The floor of any scaler: just writing the 1280 x 960 x 4 output once.
+void BM_Present1280_Memset(benchmark::State& state) {
+    uint8_t* b = AllocatePixelBuffer(1280 * 960 * 4);
+    int value = 0;
+    for (auto _ : state) {
+        std::memset(b, ++value, 1280 * 960 * 4);
+        benchmark::DoNotOptimize(b);
+        benchmark::ClobberMemory();
+    }
+    FreePixelBuffer(b);
+}
+BENCHMARK(BM_Present1280_Memset)->Unit(benchmark::kMicrosecond);
+
 void BM_Present1280_SdlRenderer(benchmark::State& state) {
     SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, 1280, 960, 32, SDL_PIXELFORMAT_XRGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(window);

@@ -5,8 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 ScreenSurface* Screen = nullptr;
 SurfaceView* ScreenView = nullptr;
+bool ScreenSurface::UseFastPaths = true;
 
 namespace {
 
@@ -109,55 +114,201 @@ void ScreenSurface::ReportFailure() {
     }
 }
 
-void ScreenSurface::Scale(uint32_t* out, int destWidth, int destHeight, bool smooth) const {
-    const int w = Width, h = Height;
-    if (!smooth) {
-        std::vector<uint32_t> columns(static_cast<size_t>(destWidth));
-        for (int x = 0; x < destWidth; ++x)
-            columns[x] = static_cast<uint32_t>(static_cast<uint64_t>(x) * w / destWidth) * 3;
-        int previous = -1;
-        for (int y = 0; y < destHeight; ++y) {
-            uint32_t* row = out + static_cast<size_t>(y) * destWidth;
-            const int sy = static_cast<int>(static_cast<int64_t>(y) * h / destHeight);
-            if (sy == previous) {
-                std::memcpy(row, row - destWidth, static_cast<size_t>(destWidth) * 4);
-                continue;
-            }
-            previous = sy;
-            const uint8_t* src = PixelAt(0, sy);
-            for (int x = 0; x < destWidth; ++x) row[x] = Xrgb(src + columns[x]);
+namespace {
+
+/// Source column (in bytes) of each destination column of the nearest-neighbour scaler.
+std::vector<uint32_t> NearestColumns(int w, int destWidth) {
+    std::vector<uint32_t> columns(static_cast<size_t>(destWidth));
+    for (int x = 0; x < destWidth; ++x)
+        columns[x] = static_cast<uint32_t>(static_cast<uint64_t>(x) * w / destWidth) * 3;
+    return columns;
+}
+
+int NearestRow(int y, int h, int destHeight) {
+    return static_cast<int>(static_cast<int64_t>(y) * h / destHeight);
+}
+
+/// Bilinear sample position of destination pixel i along an axis, in 1/256 source pixels:
+/// the first source pixel, the one after it (clamped) and the second one's 8-bit weight.
+struct Tap {
+    uint32_t First, Second, Weight;
+};
+Tap SmoothTap(int i, int size, int destSize) {
+    const int64_t pos = std::max<int64_t>(((2 * i + 1) * int64_t{size} * 256) / (2 * destSize) - 128, 0);
+    const int first = std::min<int>(static_cast<int>(pos >> 8), size - 1);
+    return {static_cast<uint32_t>(first), static_cast<uint32_t>(std::min(first + 1, size - 1)),
+            static_cast<uint32_t>(pos & 255)};
+}
+
+/// One destination row at exactly twice the source width: every pixel written twice, into row and
+/// (when set) into twin, which shows the same source row. Writing both from registers saves
+/// reading the first back.
+void DoubleRow(uint32_t* row, uint32_t* twin, const uint8_t* src, int w) {
+    const ptrdiff_t to = twin ? twin - row : 0;
+    int x = 0;
+    // Four source pixels are three 32-bit words; the spare bytes after the frame cover the last.
+    for (; x + 4 <= w; x += 4, src += 12, row += 8) {
+        uint32_t a, b, c;
+        std::memcpy(&a, src, 4);
+        std::memcpy(&b, src + 4, 4);
+        std::memcpy(&c, src + 8, 4);
+        const uint32_t p0 = a & 0xFFFFFF, p1 = (a >> 24 | b << 8) & 0xFFFFFF;
+        const uint32_t p2 = (b >> 16 | c << 16) & 0xFFFFFF, p3 = c >> 8;
+#if defined(__SSE2__)
+        const __m128i first = _mm_set_epi32(int(p1), int(p1), int(p0), int(p0));
+        const __m128i second = _mm_set_epi32(int(p3), int(p3), int(p2), int(p2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), first);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4), second);
+        if (to) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + to), first);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + to + 4), second);
         }
-        return;
+#else
+        row[0] = row[1] = p0;
+        row[2] = row[3] = p1;
+        row[4] = row[5] = p2;
+        row[6] = row[7] = p3;
+        if (to) std::memcpy(row + to, row, 32);
+#endif
     }
-    // Bilinear, 8-bit weights, sampling at pixel centres.
-    struct Tap {
-        uint32_t Offset0, Offset1, Weight;
-    };
-    std::vector<Tap> columns(static_cast<size_t>(destWidth));
-    for (int x = 0; x < destWidth; ++x) {
-        const int64_t pos = std::max<int64_t>(((2 * x + 1) * int64_t{w} * 256) / (2 * destWidth) - 128, 0);
-        const int x0 = std::min<int>(static_cast<int>(pos >> 8), w - 1);
-        const int x1 = std::min(x0 + 1, w - 1);
-        columns[x] = {static_cast<uint32_t>(x0 * 3), static_cast<uint32_t>(x1 * 3),
-                      static_cast<uint32_t>(pos & 255)};
+    for (; x < w; ++x, src += 3, row += 2) {
+        row[0] = row[1] = Xrgb(src);
+        if (to) row[to] = row[to + 1] = row[0];
     }
+}
+
+}  // namespace
+
+void ScreenSurface::ScaleReference(uint32_t* out, int destWidth, int destHeight, bool smooth) const {
+    const int w = Width, h = Height;
     for (int y = 0; y < destHeight; ++y) {
-        const int64_t pos = std::max<int64_t>(((2 * y + 1) * int64_t{h} * 256) / (2 * destHeight) - 128, 0);
-        const int y0 = std::min<int>(static_cast<int>(pos >> 8), h - 1);
-        const int y1 = std::min(y0 + 1, h - 1);
-        const uint32_t wy = static_cast<uint32_t>(pos & 255);
-        const uint8_t* r0 = PixelAt(0, y0);
-        const uint8_t* r1 = PixelAt(0, y1);
         uint32_t* row = out + static_cast<size_t>(y) * destWidth;
+        if (!smooth) {
+            const int sy = NearestRow(y, h, destHeight);
+            for (int x = 0; x < destWidth; ++x) {
+                const uint8_t* p = PixelAt(static_cast<int>(static_cast<int64_t>(x) * w / destWidth), sy);
+                row[x] = uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+            }
+            continue;
+        }
+        // Bilinear, 8-bit weights, sampling at pixel centres.
+        const Tap ty = SmoothTap(y, h, destHeight);
         for (int x = 0; x < destWidth; ++x) {
-            const Tap& t = columns[x];
+            const Tap tx = SmoothTap(x, w, destWidth);
             uint32_t v = 0;
             for (int c = 0; c < 3; ++c) {
-                const uint32_t top = r0[t.Offset0 + c] * (256 - t.Weight) + r0[t.Offset1 + c] * t.Weight;
-                const uint32_t bottom = r1[t.Offset0 + c] * (256 - t.Weight) + r1[t.Offset1 + c] * t.Weight;
-                v |= ((top * (256 - wy) + bottom * wy + 32768) >> 16) << (8 * c);
+                const uint32_t top = PixelAt(tx.First, ty.First)[c] * (256 - tx.Weight) +
+                                     PixelAt(tx.Second, ty.First)[c] * tx.Weight;
+                const uint32_t bottom = PixelAt(tx.First, ty.Second)[c] * (256 - tx.Weight) +
+                                        PixelAt(tx.Second, ty.Second)[c] * tx.Weight;
+                v |= ((top * (256 - ty.Weight) + bottom * ty.Weight + 32768) >> 16) << (8 * c);
             }
             row[x] = v;
+        }
+    }
+}
+
+void ScreenSurface::Scale(uint32_t* out, int destWidth, int destHeight, bool smooth) const {
+    if (destWidth <= 0 || destHeight <= 0) return;
+    if (!UseFastPaths) {
+        ScaleReference(out, destWidth, destHeight, smooth);
+        return;
+    }
+    if (smooth) {
+        ScaleSmooth(out, destWidth, destHeight);
+        return;
+    }
+    const int w = Width, h = Height;
+    const bool doubled = destWidth == 2 * w;
+    const std::vector<uint32_t> columns = doubled ? std::vector<uint32_t>() : NearestColumns(w, destWidth);
+    for (int y = 0; y < destHeight;) {
+        uint32_t* row = out + static_cast<size_t>(y) * destWidth;
+        const int sy = NearestRow(y, h, destHeight);
+        const uint8_t* src = PixelAt(0, sy);
+        if (doubled) {
+            const bool twin = y + 1 < destHeight && NearestRow(y + 1, h, destHeight) == sy;
+            DoubleRow(row, twin ? row + destWidth : nullptr, src, w);
+            if (twin) ++y;
+        } else {
+            const uint32_t* column = columns.data();
+            for (int x = 0; x < destWidth; ++x) row[x] = Xrgb(src + column[x]);
+        }
+        // Rows showing the same source row are copies of the one just made, still in cache.
+        for (++y; y < destHeight && NearestRow(y, h, destHeight) == sy; ++y)
+            std::memcpy(out + static_cast<size_t>(y) * destWidth, row, static_cast<size_t>(destWidth) * 4);
+    }
+}
+
+void ScreenSurface::ScaleSmooth(uint32_t* out, int destWidth, int destHeight) const {
+    const int w = Width, h = Height;
+    // The bilinear sum has no rounding before its final shift, so blending the two source rows
+    // first (16-bit sums, at most 255 * 256) and the two columns second gives the reference's
+    // result exactly.
+    std::vector<Tap> columns(static_cast<size_t>(destWidth));
+    for (int x = 0; x < destWidth; ++x) {
+        columns[x] = SmoothTap(x, w, destWidth);
+        columns[x].First *= 3;
+        columns[x].Second *= 3;
+    }
+    // One spare sample after the row: the vector loads take four 16-bit values per pixel.
+    std::vector<uint16_t> blended(static_cast<size_t>(w) * 3 + 8, 0);
+    uint16_t* v = blended.data();
+    for (int y = 0; y < destHeight; ++y) {
+        const Tap ty = SmoothTap(y, h, destHeight);
+        const uint8_t* r0 = PixelAt(0, static_cast<int>(ty.First));
+        const uint8_t* r1 = PixelAt(0, static_cast<int>(ty.Second));
+        const int bytes = w * 3;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i w0 = _mm_set1_epi16(static_cast<short>(256 - ty.Weight));
+        const __m128i w1 = _mm_set1_epi16(static_cast<short>(ty.Weight));
+        for (; i + 16 <= bytes; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i),
+                             _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), w0),
+                                           _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w1)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i + 8),
+                             _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), w0),
+                                           _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w1)));
+        }
+#endif
+        for (; i < bytes; ++i)
+            v[i] = static_cast<uint16_t>(r0[i] * (256 - ty.Weight) + r1[i] * ty.Weight);
+        uint32_t* row = out + static_cast<size_t>(y) * destWidth;
+        int x = 0;
+#if defined(__SSE2__)
+        // Two pixels per step: 16-bit samples times 9-bit weights as full 32-bit products.
+        const __m128i half = _mm_set1_epi32(32768);
+        const __m128i mask = _mm_set1_epi32(0xFFFFFF);
+        for (; x + 2 <= destWidth; x += 2) {
+            const Tap& p = columns[x];
+            const Tap& q = columns[x + 1];
+            const __m128i left = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + p.First)),
+                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + q.First)));
+            const __m128i right = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + p.Second)),
+                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + q.Second)));
+            const __m128i wl = _mm_set_epi16(0, short(256 - q.Weight), short(256 - q.Weight), short(256 - q.Weight),
+                                             0, short(256 - p.Weight), short(256 - p.Weight), short(256 - p.Weight));
+            const __m128i wr = _mm_set_epi16(0, short(q.Weight), short(q.Weight), short(q.Weight),
+                                             0, short(p.Weight), short(p.Weight), short(p.Weight));
+            const __m128i ll = _mm_mullo_epi16(left, wl), lh = _mm_mulhi_epu16(left, wl);
+            const __m128i rl = _mm_mullo_epi16(right, wr), rh = _mm_mulhi_epu16(right, wr);
+            const __m128i lo = _mm_srli_epi32(
+                _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(ll, lh), _mm_unpacklo_epi16(rl, rh)), half), 16);
+            const __m128i hi = _mm_srli_epi32(
+                _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(ll, lh), _mm_unpackhi_epi16(rl, rh)), half), 16);
+            const __m128i bytes8 = _mm_packus_epi16(_mm_packs_epi32(lo, hi), zero);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_and_si128(bytes8, mask));
+        }
+#endif
+        for (; x < destWidth; ++x) {
+            const Tap& t = columns[x];
+            uint32_t pixel = 0;
+            for (int c = 0; c < 3; ++c)
+                pixel |= ((v[t.First + c] * (256 - t.Weight) + v[t.Second + c] * t.Weight + 32768) >> 16) << (8 * c);
+            row[x] = pixel;
         }
     }
 }

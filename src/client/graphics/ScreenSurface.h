@@ -47,8 +47,13 @@ public:
     /// (after counting and reporting) when the platform refused it.
     bool Present();
 
+    /// Scale uses the row-copying and SIMD paths when set; clear it to get the straight
+    /// per-pixel loops of ScaleReference, whose output the fast paths reproduce byte for byte.
+    static bool UseFastPaths;
+
     /// Scales the frame to destWidth x destHeight 32-bit top-down pixels (0x00RRGGBB).
     void Scale(uint32_t* out, int destWidth, int destHeight, bool smooth) const;
+    void ScaleReference(uint32_t* out, int destWidth, int destHeight, bool smooth) const;
 
     /// The presentation seam: hands the final pixels to the platform. Tests replace it.
     std::function<bool(const Platform::TPixelView&)> PresentTarget;
@@ -66,6 +71,7 @@ public:
 private:
     void Allocate();
     void ReportFailure();
+    void ScaleSmooth(uint32_t* out, int destWidth, int destHeight) const;
 
     uint32_t* Scaled = nullptr;
     size_t ScaledPixels = 0;

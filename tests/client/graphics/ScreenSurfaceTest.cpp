@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
 #include "platform/headless/THeadlessPlatform.h"
 
 namespace {
@@ -117,4 +122,36 @@ TEST(ScreenSurface, EleventhFailureShowsTheBoxAndEveryLaterOne) {
     f.Surface->PresentTarget = [](const Platform::TPixelView&) { return true; };
     EXPECT_TRUE(f.Surface->Present());
     EXPECT_EQ(f.Surface->ErrorCount, 12u);
+}
+
+// The scalers' fast paths (doubled rows, row copies, SIMD bilinear) against the per-pixel loops,
+// on random frames of sizes that exercise the leftover columns and both scaling directions.
+TEST(ScreenSurface, FastScalersMatchReference) {
+    std::mt19937 rng(99);
+    struct Case {
+        int w, h, destW, destH;
+    };
+    const Case kCases[] = {{640, 480, 1280, 960}, {7, 5, 14, 10},   {9, 3, 18, 7},  {13, 11, 40, 23},
+                           {640, 480, 800, 600},  {640, 480, 320, 240}, {33, 17, 1, 1}, {1, 1, 5, 3},
+                           {21, 9, 21, 9},        {10, 10, 21, 19}};
+    for (const Case& c : kCases) {
+        Platform::THeadlessPlatform host;
+        ScreenSurface surface(static_cast<int16_t>(c.w), static_cast<int16_t>(c.h), &host);
+        for (int i = 0; i < c.w * c.h * 3; ++i) surface.Pixels[i] = static_cast<uint8_t>(rng());
+        // Flat stretches keep the extremes of the weights in play.
+        if (c.w > 4) std::memset(surface.Pixels, 255, 12);
+        const size_t n = static_cast<size_t>(c.destW) * c.destH;
+        for (bool smooth : {false, true}) {
+            std::vector<uint32_t> ref(n + 1, 0xDEADBEEF), fast(n + 1, 0xDEADBEEF);
+            ScreenSurface::UseFastPaths = false;
+            surface.Scale(ref.data(), c.destW, c.destH, smooth);
+            ScreenSurface::UseFastPaths = true;
+            surface.Scale(fast.data(), c.destW, c.destH, smooth);
+            EXPECT_EQ(ref, fast) << c.w << "x" << c.h << " -> " << c.destW << "x" << c.destH
+                                 << (smooth ? " smooth" : " nearest");
+            // Nothing past the destination is touched, and the top byte stays clear.
+            EXPECT_EQ(fast[n], 0xDEADBEEFu);
+            EXPECT_EQ(std::count_if(fast.begin(), fast.end() - 1, [](uint32_t p) { return p >> 24; }), 0);
+        }
+    }
 }
