@@ -2,18 +2,22 @@
 #include <exception>
 
 #include "client/app/Hooks.h"
+#include "client/app/MainLoop.h"
 #include "client/app/ProgramFolder.h"
 #include "client/graphics/Graphics.h"
 #include "client/graphics/ScreenSurface.h"
 #include "platform/platform.h"
 
 namespace {
-uint32_t HostTickCount() { return Platform::Host().GetTickCount(); }
+/// Every lock and unlock of a picture stamps it with the tick; a frame has thousands of them. In
+/// the main loop they share the pass's tick (a full pass starts at most a second of catch-up
+/// passes ago, nothing next to the minute a picture stays loaded); before the loop, the clock.
+uint32_t PassTickCount() { return LastFullPass != 0 ? LastFullPass : Platform::Host().GetTickCount(); }
 }  // namespace
 
 void RegisterGraphics() {
     RegisterStartupHook(TStartupStep::ScreenSurface, [] {
-        TSpriteBitmap::TickCount = HostTickCount;
+        TSpriteBitmap::TickCount = PassTickCount;
         ScreenView = CreateSurfaceView(0, 0, 640, 480, &Platform::Host());
         Screen = static_cast<ScreenSurface*>(ScreenView->Surface);
     });
