@@ -146,31 +146,24 @@ Tap SmoothTap(int i, int size, int destSize) {
 void DoubleRow(uint32_t* row, uint32_t* twin, const uint8_t* src, int w) {
     const ptrdiff_t to = twin ? twin - row : 0;
     int x = 0;
-    // Four source pixels are three 32-bit words; the spare bytes after the frame cover the last.
-    for (; x + 4 <= w; x += 4, src += 12, row += 8) {
-        uint32_t a, b, c;
-        std::memcpy(&a, src, 4);
-        std::memcpy(&b, src + 4, 4);
-        std::memcpy(&c, src + 8, 4);
-        const uint32_t p0 = a & 0xFFFFFF, p1 = (a >> 24 | b << 8) & 0xFFFFFF;
-        const uint32_t p2 = (b >> 16 | c << 16) & 0xFFFFFF, p3 = c >> 8;
 #if defined(__SSE2__)
-        const __m128i first = _mm_set_epi32(int(p1), int(p1), int(p0), int(p0));
-        const __m128i second = _mm_set_epi32(int(p3), int(p3), int(p2), int(p2));
+    // Four source pixels per step from one 16-byte load (the spare bytes after the frame cover
+    // the last step): each shifted copy brings the next pixel to the low 32 bits.
+    const __m128i mask = _mm_set1_epi32(0xFFFFFF);
+    for (; x + 4 <= w; x += 4, src += 12, row += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i p01 = _mm_unpacklo_epi32(v, _mm_srli_si128(v, 3));
+        const __m128i p23 = _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9));
+        const __m128i p = _mm_and_si128(_mm_unpacklo_epi64(p01, p23), mask);
+        const __m128i first = _mm_unpacklo_epi32(p, p), second = _mm_unpackhi_epi32(p, p);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row), first);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4), second);
         if (to) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(row + to), first);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(row + to + 4), second);
         }
-#else
-        row[0] = row[1] = p0;
-        row[2] = row[3] = p1;
-        row[4] = row[5] = p2;
-        row[6] = row[7] = p3;
-        if (to) std::memcpy(row + to, row, 32);
-#endif
     }
+#endif
     for (; x < w; ++x, src += 3, row += 2) {
         row[0] = row[1] = Xrgb(src);
         if (to) row[to] = row[to + 1] = row[0];
