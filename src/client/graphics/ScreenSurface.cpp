@@ -243,6 +243,23 @@ void ScreenSurface::ScaleSmooth(uint32_t* out, int destWidth, int destHeight) co
         columns[x].First *= 3;
         columns[x].Second *= 3;
     }
+#if defined(__SSE2__)
+    // Per pair of destination pixels, the left and the right samples' weights, one per channel.
+    struct alignas(16) PairWeights {
+        uint16_t Left[8], Right[8];
+    };
+    std::vector<PairWeights> weights(static_cast<size_t>(destWidth) / 2);
+    for (int x = 0; x + 2 <= destWidth; x += 2) {
+        PairWeights& pair = weights[x / 2];
+        for (int c = 0; c < 4; ++c) {
+            const uint32_t p = columns[x].Weight, q = columns[x + 1].Weight;
+            pair.Left[c] = static_cast<uint16_t>(c < 3 ? 256 - p : 0);
+            pair.Left[c + 4] = static_cast<uint16_t>(c < 3 ? 256 - q : 0);
+            pair.Right[c] = static_cast<uint16_t>(c < 3 ? p : 0);
+            pair.Right[c + 4] = static_cast<uint16_t>(c < 3 ? q : 0);
+        }
+    }
+#endif
     // One spare sample after the row: the vector loads take four 16-bit values per pixel.
     std::vector<uint16_t> blended(static_cast<size_t>(w) * 3 + 8, 0);
     uint16_t* v = blended.data();
@@ -282,10 +299,8 @@ void ScreenSurface::ScaleSmooth(uint32_t* out, int destWidth, int destHeight) co
                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + q.First)));
             const __m128i right = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + p.Second)),
                                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + q.Second)));
-            const __m128i wl = _mm_set_epi16(0, short(256 - q.Weight), short(256 - q.Weight), short(256 - q.Weight),
-                                             0, short(256 - p.Weight), short(256 - p.Weight), short(256 - p.Weight));
-            const __m128i wr = _mm_set_epi16(0, short(q.Weight), short(q.Weight), short(q.Weight),
-                                             0, short(p.Weight), short(p.Weight), short(p.Weight));
+            const __m128i wl = _mm_load_si128(reinterpret_cast<const __m128i*>(weights[x / 2].Left));
+            const __m128i wr = _mm_load_si128(reinterpret_cast<const __m128i*>(weights[x / 2].Right));
             const __m128i ll = _mm_mullo_epi16(left, wl), lh = _mm_mulhi_epu16(left, wl);
             const __m128i rl = _mm_mullo_epi16(right, wr), rh = _mm_mulhi_epu16(right, wr);
             const __m128i lo = _mm_srli_epi32(
