@@ -195,13 +195,7 @@ void RegisterNet() {
         if (ServerConnection) ServerConnection->ReceivedMessages.Clear();
     };
 
-    auto next = LoopHooks.HandleReceived;
-    LoopHooks.HandleReceived = [next](size_t index) {
-        ServerMessage* message =
-            ServerConnection ? ServerConnection->ReceivedMessages.Items(static_cast<int32_t>(index)) : nullptr;
-        if (message && DispatchServerMessage(*message)) return;
-        if (next) next(index);
-    };
+    InstallServerMessageDispatch();
     // The server keeps the connection alive with 24; the answer is the empty client message 15.
     SetServerMessageHandler(Protocol::TypeByte(Protocol::ServerType::KeepAlive), [](ServerMessage&) {
         ServerConnection->Queue(Protocol::Client::KeepAliveAnswer{});

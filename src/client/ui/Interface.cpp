@@ -1,6 +1,7 @@
 #include "client/ui/Interface.h"
 
 #include "client/app/Hooks.h"
+#include "client/net/MessageDispatch.h"
 #include "client/net/TServerConnection.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_InformationBar.h"
@@ -44,12 +45,9 @@ void RegisterInterface() {
     LoopHooks.UpdateAll = [] { UpdateAll(); };
     LoopHooks.DrawAll = [] { DrawAll(); };
     if (!LoopHooks.GameScreenShown) LoopHooks.GameScreenShown = [] { return GameScreenActive(); };
-    auto next = LoopHooks.HandleReceived;
-    LoopHooks.HandleReceived = [next](size_t index) {
-        ServerMessage* message =
-            ServerConnection ? ServerConnection->ReceivedMessages.Items(static_cast<int32_t>(index)) : nullptr;
-        if (message && HandleInterfaceMessage(*message)) return;
-        if (next) next(index);
-    };
+    for (auto type : {Protocol::ServerType::ServerNotice, Protocol::ServerType::FriendLoggedInOrOff,
+                      Protocol::ServerType::ListBoxContents})
+        SetServerMessageHandler(Protocol::TypeByte(type), [](ServerMessage& message) { HandleInterfaceMessage(message); });
+    InstallServerMessageDispatch();
     ShowNetNotice = [](const std::string& caption, const std::string& text) { ShowNotice(text, caption); };
 }

@@ -2,6 +2,7 @@
 
 #include "client/app/Hooks.h"
 #include "client/app/ProgramFolder.h"
+#include "client/net/MessageDispatch.h"
 #include "client/net/TServerConnection.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/Tarn_MapCache.h"
@@ -98,6 +99,8 @@ bool SwitchToMap(uint16_t mapNumber) {
 }
 
 void RegisterWorld() {
+    using Protocol::ServerType;
+    using Protocol::TypeByte;
     RegisterStartupHook(TStartupStep::World, [] {
         if (!WorldObjectList) WorldObjectList = new LinkedList<Tarn_Object>();
         CurrentMap = nullptr;
@@ -112,13 +115,10 @@ void RegisterWorld() {
             throw std::runtime_error("map cache missing");
         }
     });
-    // The dispatch by message type is not there yet: the map messages are taken here and every
-    // other message goes on to whatever handler was installed before.
-    auto next = LoopHooks.HandleReceived;
-    LoopHooks.HandleReceived = [next](size_t index) {
-        ServerMessage* message = ServerConnection
-            ? ServerConnection->ReceivedMessages.Items(static_cast<int32_t>(index)) : nullptr;
-        if (message && HandleMapMessage(*message, *ServerConnection)) return;
-        if (next) next(index);
-    };
+    for (auto type : {ServerType::MapCheck, ServerType::MapData, ServerType::MapComplete}) {
+        SetServerMessageHandler(TypeByte(type), [](ServerMessage& message) {
+            if (ServerConnection) HandleMapMessage(message, *ServerConnection);
+        });
+    }
+    InstallServerMessageDispatch();
 }
