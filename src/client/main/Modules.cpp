@@ -2,6 +2,7 @@
 
 #include "client/graphics/Graphics.h"
 #include "client/net/TServerConnection.h"
+#include "client/screens/LoginHandlers.h"
 #include "client/ui/Interface.h"
 #include "client/world/World.h"
 
@@ -14,4 +15,5 @@ void RegisterClientModules() {
     RegisterInterface();
     RegisterNet();
     RegisterWorld();
+    RegisterScreens();
 }

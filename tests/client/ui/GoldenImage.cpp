@@ -64,8 +64,8 @@ bool UpdateRequested() {
     return false;
 }
 
-::testing::AssertionResult MatchesGolden(const std::string& name) {
-    const std::string fixture = std::string(TARNEL_SOURCE_DIR) + "/tests/fixtures/ui/" + name + ".png";
+::testing::AssertionResult MatchesGolden(const std::string& name, const std::string& folder) {
+    const std::string fixture = std::string(TARNEL_SOURCE_DIR) + "/tests/fixtures/" + folder + "/" + name + ".png";
     const TImage actual = ScreenImage();
     if (UpdateRequested()) {
         std::filesystem::create_directories(std::filesystem::path(fixture).parent_path());

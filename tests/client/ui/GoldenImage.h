@@ -1,6 +1,6 @@
 #pragma once
 // Golden frames: the screen surface compared byte for byte with a PNG fixture in
-// tests/fixtures/ui. Run the test program with --update-golden (or TARNEL_UPDATE_GOLDEN=1) to
+// tests/fixtures/ui (or another folder of tests/fixtures). Run the test program with --update-golden (or TARNEL_UPDATE_GOLDEN=1) to
 // rewrite the fixtures after a change someone has looked at; a mismatch writes
 // <name>-actual.png into the working folder.
 
@@ -24,6 +24,7 @@ bool ReadPng(const std::string& path, TImage& image);
 TImage ScreenImage();
 bool UpdateRequested();
 
-::testing::AssertionResult MatchesGolden(const std::string& name);
+/// Compares with tests/fixtures/<folder>/<name>.png.
+::testing::AssertionResult MatchesGolden(const std::string& name, const std::string& folder = "ui");
 
 }  // namespace golden
