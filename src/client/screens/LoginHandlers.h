@@ -5,10 +5,12 @@
 #include "protocol/enter_game.h"
 #include "protocol/login_messages.h"
 
+#include <array>
 #include <functional>
 #include <string>
 
 struct ServerMessage;
+class Tarn_Edit;
 struct TCharacterState;
 
 void SendLogin(const std::string& account, const std::string& password);
@@ -32,6 +34,8 @@ extern std::function<void()> LeaveGameHook;
 void CloseCreationWindow();
 void ClosePasswordWindow();
 bool PasswordWindowOpen();
+/// The open change-password window's four edits (account, current, new, again); nulls when closed.
+std::array<Tarn_Edit*, 4> PasswordWindowEdits();
 
 /// Installs the handlers of the login and connection messages in the type dispatch.
 void InstallLoginHandlers();

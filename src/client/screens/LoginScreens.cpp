@@ -650,3 +650,7 @@ void ClosePasswordWindow() {
 }
 
 bool PasswordWindowOpen() { return OpenPasswordWindow != nullptr; }
+
+std::array<Tarn_Edit*, 4> PasswordWindowEdits() {
+    return OpenPasswordWindow ? OpenPasswordWindow->Edits : std::array<Tarn_Edit*, 4>{};
+}
