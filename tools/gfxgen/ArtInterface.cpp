@@ -187,21 +187,27 @@ Image TradeWindow(FontRenderer& fonts) {
 }
 
 Image MultiInputPiece(FontRenderer& fonts) {
-    // Rows 0..239 are a whole window of height 240 (used for 5 and more rows); rows 120+60N..
-    // 180+60N (N = 0..4) are the bottom parts for N rows. A divider line sits where the shortest
-    // bottom part ends, so the tall window shows it as a rule rather than a seam.
-    Image img(385, 420, kKeyMagenta, kKeyMagenta);
-    Image top = MakeWindow(330, 240, 2058, fonts);
-    top.Key = kKeyMagenta;
-    img.CopyRect(top, 0, 0, 330, 240, 0, 0);
-    for (int n = 0; n < 5; ++n) {
-        Image bottom = MakeWindow(330, 120, 2059 + n, fonts);
-        img.CopyRect(bottom, 0, 60, 330, 60, 0, 120 + 60 * n);
+    // Rows 0..239 are a whole window 240 tall (used for 5 and more rows); rows 120+60N..180+60N
+    // are the bottom 60 rows of the window for N rows, which is 125+23N tall. The box always has
+    // at least two rows, so N = 0 is never cut: its place (rows 120..179) stays the middle of the
+    // whole window, and N = 1 (rows 180..239) is that window's own bottom. Every window shares the
+    // seed, so a top cut and a bottom cut join without a seam in the grain.
+    constexpr uint32_t kSeed = 2058;
+    constexpr int kWidth = 330, kTall = 240, kScrollRoom = 55;
+    Image img(kWidth + kScrollRoom, 420, kKeyMagenta, kKeyMagenta);
+    Image whole = MakeWindow(kWidth, kTall, kSeed, fonts);
+    img.CopyRect(whole, 0, 0, kWidth, kTall, 0, 0);
+    for (int n = 2; n < 5; ++n) {
+        const int height = 125 + 23 * n;
+        Image window = MakeWindow(kWidth, height, kSeed, fonts);
+        img.CopyRect(window, 0, height - 60, kWidth, 60, 0, 120 + 60 * n);
     }
-    // Scroll bar room: a groove in the right edge, for the window's top 240 rows.
-    Image side = top.Crop(330 - 55, 0, 55, 240);
-    DrawInset(side, 20, 40, 20, 170);
-    img.CopyRect(side, 0, 0, 55, 240, 330, 0);
+    // The right edge for more than five rows, with a groove under the scroll bar the box puts at
+    // (+284, +69), 94 long: its arrows span x 284..299 and y 71..178.
+    Image side = whole.Crop(kWidth - kScrollRoom, 0, kScrollRoom, kTall);
+    constexpr int kBarX = 284 - (kWidth - kScrollRoom), kBarY = 69, kBarLength = 94;
+    DrawInset(side, kBarX - 3, kBarY - 1, 22, kBarLength + 18);
+    img.CopyRect(side, 0, 0, kScrollRoom, kTall, kWidth, 0);
     return img;
 }
 
@@ -300,25 +306,57 @@ Image MarketSidePicture() {
     return img;
 }
 
+/// One band of the decorative border, across its width from the outside: a dark line, a lit
+/// line, the bronze body and a dark line. The top edge is one row taller than the others; its
+/// extra inner row is a shadow.
+Colour BorderBand(int across, int along, uint16_t index) {
+    switch (across) {
+    case 0: return kOutline;
+    case 1: return Mix(kBronzeLight, kBronze, Hash01(along, 1, index) * 0.35);
+    case 2: return Mix(kBronze, kBronzeDark, Hash01(along, 2, index) * 0.3);
+    case 3: return kOutline;
+    default: return kBronzeDark;
+    }
+}
+
 void BorderPieces(ResourceWriter& out) {
-    auto piece = [&](uint16_t index, int w, int h) {
+    // The straight pieces are open at both ends so they repeat or stretch without seams; the
+    // corners close the band on their outer end and turn it into the side, which runs down their
+    // outer four columns.
+    enum class Kind { Horizontal, Vertical, TopLeft, TopRight, BottomLeft, BottomRight };
+    auto piece = [&](uint16_t index, int w, int h, Kind kind, int collarRow = -1) {
         Image img(w, h, kBronze, kKeyGreen);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                // Edge band: dark outside line, bright bevel, bronze body.
-                int d = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
-                img.Set(x, y, d == 0 ? kOutline : Mix(kBronze, kBronzeLight, Hash01(x, y, index) * 0.3));
+                const bool right = kind == Kind::TopRight || kind == Kind::BottomRight;
+                const bool bottom = kind == Kind::BottomLeft || kind == Kind::BottomRight;
+                const int fromEnd = right ? w - 1 - x : x;  // columns counted from the closed end
+                Colour c;
+                if (kind == Kind::Vertical) {
+                    c = BorderBand(x, y, index);
+                    if (collarRow >= 0 && (y == collarRow || y == collarRow + 1)) c = x == 0 || x == 3 ? kOutline : kBronzeLight;
+                } else if (kind == Kind::Horizontal) {
+                    c = BorderBand(y, x, index);
+                } else {
+                    // Where the side meets the band (the band's inner rows over the side's
+                    // columns) the side's colours carry on, so the corner has no inner seam.
+                    const bool joint = fromEnd <= 3 && (bottom ? y == 0 : y >= 3);
+                    const int sideColumn = right ? x - (w - 4) : x;
+                    c = joint ? BorderBand(sideColumn, y, index) : BorderBand(y, x, index);
+                    if (fromEnd == 0) c = kOutline;
+                }
+                img.Set(x, y, c);
             }
         out.Add(G, index, img);
     };
-    piece(73, 24, 5);
-    piece(74, 24, 5);
-    piece(75, 23, 4);
-    piece(76, 23, 4);
-    piece(77, 32, 5);
-    piece(78, 4, 32);
-    piece(79, 4, 19);
-    piece(80, 4, 18);
+    piece(73, 24, 5, Kind::TopRight);
+    piece(74, 24, 5, Kind::TopLeft);
+    piece(75, 23, 4, Kind::BottomLeft);
+    piece(76, 23, 4, Kind::BottomRight);
+    piece(77, 32, 5, Kind::Horizontal);
+    piece(78, 4, 32, Kind::Vertical);
+    piece(79, 4, 19, Kind::Vertical, 3);   // the side's last rows: a collar near the bottom corner
+    piece(80, 4, 18, Kind::Vertical, 13);  // the side's first rows: a collar near the top corner
 }
 
 Image ItemRow(bool selected) {

@@ -132,9 +132,13 @@ void PaintScene(Image& img, int x0, int y0, int w, int h, SceneKind kind, uint32
         }
     int scale = std::max(1, w / 160);
     switch (kind) {
-    case SceneKind::Castle:
-        Castle(img, x0 + w * 55 / 100, horizon + h / 20, scale * 2, sc.Landmark, sc.Light);
+    case SceneKind::Castle: {
+        // A keep (42 units wide) ending an eighth of the width from the right edge: on the title
+        // picture it stands clear of the name and the subtitle, in front of the sun.
+        const int castleScale = std::max(2, w / 200);
+        Castle(img, x0 + w - w / 8 - 42 * castleScale, horizon + h / 20, castleScale, sc.Landmark, sc.Light);
         break;
+    }
     case SceneKind::Forest:
     case SceneKind::Village:
         for (int k = 0; k < 14; ++k) {

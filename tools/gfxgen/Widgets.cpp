@@ -61,8 +61,10 @@ void DrawButton(Image& img, int x, int y, int w, int h, const std::string& capti
 }
 
 void DrawEditSlot(Image& img, int x, int y, int w, int h) {
-    img.FillRect(x, y, w, h, kEditFill);
-    img.Frame(x, y, w, h, kEditRing);
+    // Edits without a box write white text, so the slot is darker than the panel around it.
+    for (int yy = 0; yy < h; ++yy)
+        for (int xx = 0; xx < w; ++xx) img.Set(x + xx, y + yy, Mix(kSlotFill, kInset, Hash01(xx, yy, 91) * 0.5));
+    img.Frame(x, y, w, h, kBronzeDark);
     img.Bevel(x - 1, y - 1, w + 2, h + 2, kOutline, kBronze);
 }
 

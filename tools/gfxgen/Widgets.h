@@ -22,7 +22,8 @@ constexpr Colour kShadow = Rgb(12, 8, 6);
 constexpr Colour kLeather = Rgb(104, 70, 42);
 constexpr Colour kLeatherHover = Rgb(146, 102, 56);
 constexpr Colour kEditRing = Rgb(123, 85, 33);
-constexpr Colour kEditFill = Rgb(165, 130, 107);
+constexpr Colour kEditFill = Rgb(165, 130, 107);  // the boxed edit's inside; it takes black text
+constexpr Colour kSlotFill = Rgb(14, 11, 9);       // slots for edits that write white text
 constexpr Colour kParchment = Rgb(214, 196, 150);
 constexpr Colour kInset = Rgb(26, 21, 18);
 }  // namespace palette
@@ -35,7 +36,7 @@ Image MakeWindow(int w, int h, uint32_t seed, FontRenderer& fonts, const std::st
 /// A button face with a centred caption; hover is the lit look. Corners are cut to the key.
 void DrawButton(Image& img, int x, int y, int w, int h, const std::string& caption, bool hover,
                 FontRenderer& fonts, int pixelSize = 13);
-/// A sunken slot where an edit without a box of its own is typed.
+/// A dark sunken slot where an edit without a box of its own types white text.
 void DrawEditSlot(Image& img, int x, int y, int w, int h);
 /// A darker recessed area (lists, text areas, portrait niches).
 void DrawInset(Image& img, int x, int y, int w, int h);
