@@ -48,6 +48,10 @@ void HandleMapData(const Protocol::Server::MapData& message) {
     MapCache->Store(message.MapNumber, message.Data.data(), message.Data.size());
     MapCache->SaveCache(ProgramPath(Tarn_MapCache::kFileName));
     SetMapReady(true);
+    // The waiting handler of a character login sees message 12 before the loop stores a map data
+    // message that came in the same pass, so the switch found no map: build it now that it is here.
+    if (CurrentMap && CurrentMap->MapNumber == message.MapNumber && CurrentMap->Width() == 0)
+        SwitchToMap(message.MapNumber);
 }
 
 void HandleMapComplete() {

@@ -30,8 +30,9 @@ extern bool ArrivalPending;
 /// Server message 44: the answer to send, with 1 when the cached copy is current. Sets both
 /// map-ready flags when it is, clears them when the data is needed.
 Protocol::Client::MapAnswer HandleMapCheck(const Protocol::Server::MapCheck& message);
-/// Server message 45: stores the data, saves the cache file and sets both map-ready flags. A body
-/// shorter than its announced data is ignored.
+/// Server message 45: stores the data, saves the cache file and sets both map-ready flags; when
+/// the current map is the empty stand-in for this very map, switches to the map now stored. A
+/// body shorter than its announced data is ignored.
 void HandleMapData(const Protocol::Server::MapData& message);
 /// Server message 46: clears the arrival flag; the caller answers with client message 18.
 void HandleMapComplete();

@@ -126,6 +126,28 @@ TEST_F(WorldTest, SwitchingBuildsTheCachedMapAndDropsTheOldOne) {
     EXPECT_EQ(WorldObjectList->Count(), 1);
 }
 
+TEST_F(WorldTest, DataArrivingAfterTheSwitchReplacesTheEmptyStandIn) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SwitchToMap(8));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(CurrentMap->Width(), 0);
+
+    // Data of another map leaves the stand-in alone.
+    HandleMapData(DataFor(9, PlainMapBytes(3, 3)));
+    EXPECT_EQ(CurrentMap->MapNumber, 8);
+    EXPECT_EQ(CurrentMap->Width(), 0);
+
+    HandleMapData(DataFor(8, PlainMapBytes(6, 5)));
+    EXPECT_EQ(CurrentMap->MapNumber, 8);
+    EXPECT_EQ(CurrentMap->Width(), 6);
+    EXPECT_EQ(CurrentMap->Height(), 5);
+
+    // A map already shown is not rebuilt under the player by new data for it.
+    const Tarn_Map* shown = CurrentMap;
+    HandleMapData(DataFor(8, PlainMapBytes(7, 7)));
+    EXPECT_EQ(CurrentMap, shown);
+}
+
 TEST_F(WorldTest, MapMessagesAreTakenByTypeAndAnswered) {
     TServerConnection connection;
     auto message = [](ServerType type, auto body) {
