@@ -24,9 +24,9 @@ int TruncToInt(double v) {
 /// Copies n bytes between non-overlapping buffers in 16-byte pieces; the last piece overlaps the
 /// one before it rather than falling back to a byte loop.
 inline void CopyBytes(uint8_t* dst, const uint8_t* src, int n) {
-    // Only rows longer than any sprite run go to the C library: its call and size dispatch cost
-    // more than the copy itself for the few hundred bytes of a picture row.
-    if (n >= 48) {
+    // Long runs go to the C library, which uses the widest vectors the machine has; up to a
+    // tile's row, its call and size dispatch cost more than the inline copy.
+    if (n > 256) {
         std::memcpy(dst, src, static_cast<size_t>(n));
         return;
     }
@@ -338,8 +338,7 @@ void TSprite::CopyRows(const Clip& c) {
     const uint8_t* src = Bitmap + TopRow - c.sy * srcStride + sx * 3;
     uint8_t* dst = s->PixelAt(c.ox + sx + View->X, c.oy + c.sy + View->Y);
     if (Opaque) {
-        for (int r = 0; r < rows; ++r, src -= srcStride, dst -= dstStride)
-            std::memcpy(dst, src, static_cast<size_t>(n) * 3);
+        for (int r = 0; r < rows; ++r, src -= srcStride, dst -= dstStride) CopyBytes(dst, src, n * 3);
         return;
     }
     if (RunsUsable()) {
