@@ -142,6 +142,9 @@ private:
     std::deque<std::function<void()>> Input;
 };
 
+/// Map exchange messages the client's handlers received, by type.
+std::map<uint8_t, int> Seen;
+
 /// The n-th button whose parent is the given control, in creation order.
 Tarn_Button* ButtonOf(const Tarn_Control* parent, int n) {
     for (int i = 0; i < ControlList.Count(); ++i) {
@@ -205,9 +208,10 @@ void EnterWithFirstSlot(TPlayer& p, std::vector<TPlayer::TStep>& steps, TReport&
                      }});
     steps.push_back({"the game screen on the character's map",
                      [] {
+                         // The arrival is complete with message 46, which follows the placing.
                          return GameScreenActive() && CurrentMap &&
-                                CurrentMap->MapNumber == CharacterState.MapNumber && !ArrivalPending &&
-                                GroundReady;
+                                CurrentMap->MapNumber == CharacterState.MapNumber && GroundReady &&
+                                Seen[TypeByte(ServerType::MapComplete)] > 0 && !ArrivalPending;
                      },
                      [&report] {
                          report["map"] = std::to_string(CurrentMap->MapNumber);
@@ -285,11 +289,10 @@ std::vector<TPlayer::TStep> SecondRun(TPlayer& p, TReport& report) {
     RegisterClientModules();
 
     TReport report;
-    std::map<uint8_t, int> seen;
     // Count the map exchange on its way to the world's own handling.
     for (ServerType type : {ServerType::MapCheck, ServerType::MapData, ServerType::MapComplete}) {
-        SetServerMessageHandler(TypeByte(type), [&seen](ServerMessage& message) {
-            ++seen[message.Type];
+        SetServerMessageHandler(TypeByte(type), [](ServerMessage& message) {
+            ++Seen[message.Type];
             if (ServerConnection) HandleMapMessage(message, *ServerConnection);
         });
     }
@@ -304,7 +307,7 @@ std::vector<TPlayer::TStep> SecondRun(TPlayer& p, TReport& report) {
     report["failure"] = player.Finished ? player.Failure : "the client stopped before its last step";
     for (const auto& box : host.Boxes) report["box"] += box.Caption + ": " + box.Text + "; ";
     for (ServerType type : {ServerType::MapCheck, ServerType::MapData, ServerType::MapComplete})
-        report["seen" + std::to_string(TypeByte(type))] = std::to_string(seen[TypeByte(type)]);
+        report["seen" + std::to_string(TypeByte(type))] = std::to_string(Seen[TypeByte(type)]);
     std::string text;
     for (const auto& [key, value] : report) text += key + " " + value + "\n";
     ssize_t ignored = ::write(fd, text.data(), text.size());
