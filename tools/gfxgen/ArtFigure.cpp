@@ -170,9 +170,11 @@ Colour SkinTone(int skin) {
 }
 
 Colour HairColour(int colour) {
-    static constexpr Colour kHair[10] = {Rgb(40, 30, 24),   Rgb(110, 70, 36),  Rgb(214, 180, 96), Rgb(176, 70, 30),
-                                         Rgb(200, 200, 206), Rgb(60, 90, 190),  Rgb(60, 150, 70),  Rgb(200, 70, 150),
-                                         Rgb(140, 60, 180), Rgb(236, 236, 236)};
+    // In the order the game names them: brown, green, pink, red, blond, blue, purple, luna, white,
+    // black. The creation window's swatches use the same table.
+    static constexpr Colour kHair[10] = {Rgb(110, 70, 36),  Rgb(60, 150, 60),   Rgb(236, 130, 180), Rgb(190, 40, 30),
+                                         Rgb(236, 206, 110), Rgb(60, 100, 210),  Rgb(130, 60, 170),  Rgb(190, 210, 236),
+                                         Rgb(236, 236, 236), Rgb(34, 30, 34)};
     return kHair[std::clamp(colour, 0, 9)];
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Art.h"
+#include "ArtFigure.h"
 #include "Noise.h"
 #include "Scenes.h"
 #include "Widgets.h"
@@ -108,13 +109,13 @@ Image PadHighlight(FontRenderer& fonts) {
 Image CharacterSlot(FontRenderer& fonts) {
     Image img(300, 120, kPanel, kKeyGreen);
     DrawPanel(img, 0, 0, 300, 120, 21, 3);
-    DrawInset(img, 8, 8, 80, 104);
-    // A pedestal for the figure.
-    img.FillEllipse(45, 86, 24, 6, Rgb(70, 60, 50));
-    img.FillEllipse(45, 85, 22, 5, Rgb(104, 90, 74));
-    DrawInset(img, 100, 18, 190, 22);
-    DrawLabel(img, 104, 96, "Level", fonts, 11);
-    (void)fonts;
+    // The slot's figure stands at (45, 71), which puts its feet at (77, 92); the level number is
+    // written at (30, 100) and the name centred on x = 206 at y = 30.
+    DrawInset(img, 8, 8, 112, 104);
+    img.FillEllipse(77, 93, 24, 6, Rgb(70, 60, 50));
+    img.FillEllipse(77, 92, 22, 5, Rgb(104, 90, 74));
+    DrawInset(img, 124, 18, 164, 22);
+    DrawLabel(img, 12, 86, "Level", fonts, 11);
     return img;
 }
 
@@ -167,12 +168,6 @@ Image PasswordChangeWindow(FontRenderer& fonts) {
     return img;
 }
 
-/// Hair colours 0..9 in the order the game names them.
-constexpr std::array<Colour, 10> kHairPalette = {Rgb(110, 70, 36), Rgb(60, 150, 60), Rgb(236, 130, 180),
-                                                 Rgb(190, 40, 30), Rgb(236, 206, 110), Rgb(60, 100, 210),
-                                                 Rgb(130, 60, 170), Rgb(190, 210, 236), Rgb(236, 236, 236),
-                                                 Rgb(34, 30, 34)};
-
 Image CreationIcons(FontRenderer& fonts) {
     Image img(460, 57, kKeyGreen, kKeyGreen);
     auto tile = [&](int x, int y, Colour face) {
@@ -181,8 +176,8 @@ Image CreationIcons(FontRenderer& fonts) {
     };
     for (int v = 0; v < 10; ++v) {  // hair colours: a swatch with a lock of hair
         tile(23 * v, 0, Rgb(60, 48, 40));
-        img.FillEllipse(23 * v + 11, 9, 7, 6, kHairPalette[v]);
-        img.FillEllipse(23 * v + 9, 7, 2, 2, Mix(kHairPalette[v], kWhite, 0.5));
+        img.FillEllipse(23 * v + 11, 9, 7, 6, HairColour(v));
+        img.FillEllipse(23 * v + 9, 7, 2, 2, Mix(HairColour(v), kWhite, 0.5));
     }
     for (int v = 0; v < 20; ++v) {  // hair styles: the style number on a plate
         tile(23 * v, 19, Rgb(84, 62, 42));

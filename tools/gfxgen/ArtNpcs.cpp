@@ -21,6 +21,9 @@ namespace A = assets;
 
 namespace {
 
+// Natural hair for the people of the world: brown, blond, red, black, white.
+constexpr int kNpcHair[5] = {0, 4, 3, 9, 8};
+
 enum class Family { Person, Beast, Bird, Crawler, Flier, Slime, Serpent, Ghost, Sea, Thing };
 
 struct Creature {
@@ -252,7 +255,7 @@ void DrawPerson(Image& img, const Creature& c, int frame, int view, int baseX, i
     else if (!bones && !Has(c.Name, "golem") && !Has(c.Name, "elemental")) {
         // Plain hair in a colour of the set.
         Point hc = pose.HeadCentre();
-        pen.Ellipse({hc.X + (view == 0 ? 1 : 0), pose.HeadTop + 2}, pose.HeadRx + 0.5, 2.5, HairColour(static_cast<int>(Hash(c.Set, 7) % 5)));
+        pen.Ellipse({hc.X + (view == 0 ? 1 : 0), pose.HeadTop + 2}, pose.HeadRx + 0.5, 2.5, HairColour(kNpcHair[Hash(c.Set, 7) % 5]));
     }
     if (*o.Weapon) DrawWeapon(pen, pose, o.Weapon);
     if (Has(c.Name, "harpy") || Has(c.Name, "gargoyle") || Has(c.Name, "succubus") || Has(c.Name, "fairy")) DrawWings(pen, pose, "Bat Wings");
