@@ -2,6 +2,12 @@
 
 add_library(tarnel_options INTERFACE)
 target_compile_options(tarnel_options INTERFACE -Wall -Wextra)
+# GCC 12's optimiser reports impossible overlaps inside libstdc++ for `"text" + std::string`
+# (-Wrestrict, a known false positive of that release); it says nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tarnel_options INTERFACE -Wno-restrict)
+endif()
 target_include_directories(tarnel_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 if(TARNEL_SANITIZE)
   target_compile_options(tarnel_options INTERFACE
