@@ -92,7 +92,11 @@ TEST(GfxgenInterface, EditSlotsUnderWhiteTextAreDark) {
         int Group, Index, X, Y, W, H;
     };
     // The input box's edit and the drop window's amount edit (the frame sits at x 38 of (2, 28)).
-    const Slot slots[] = {{2, 55, 41, 73, 180, 20}, {2, 28, 38 + 154, 94, 70, 20}};
+    // The multiple input box's first and fifth rows (+122, +69 + 23 i, 150 x 20).
+    const Slot slots[] = {{2, 55, 41, 73, 180, 20},
+                          {2, 28, 38 + 154, 94, 70, 20},
+                          {2, 58, 122, 69, 150, 20},
+                          {2, 58, 122, 69 + 23 * 4, 150, 20}};
     for (const Slot& s : slots) {
         SCOPED_TRACE(s.Index);
         const ReadPicture& p = Folder().At(s.Group, s.Index);

@@ -194,12 +194,25 @@ Image MultiInputPiece(FontRenderer& fonts) {
     // seed, so a top cut and a bottom cut join without a seam in the grain.
     constexpr uint32_t kSeed = 2058;
     constexpr int kWidth = 330, kTall = 240, kScrollRoom = 55;
+    // The box's edits have no box of their own: each row's slot (+122, +69 + 23 i, 150 x 20) is
+    // in the picture, dark under the white text and without bronze so no line crosses the rows.
+    const auto slots = [](Image& window, int rows) {
+        for (int i = 0; i < rows; ++i) {
+            const int y = 69 + 23 * i;
+            for (int yy = 0; yy < 20; ++yy)
+                for (int xx = 0; xx < 150; ++xx)
+                    window.Set(122 + xx, y + yy, Mix(kSlotFill, kInset, Hash01(xx, yy, 91) * 0.5));
+            window.Frame(122, y, 150, 20, kOutline);
+        }
+    };
     Image img(kWidth + kScrollRoom, 420, kKeyMagenta, kKeyMagenta);
     Image whole = MakeWindow(kWidth, kTall, kSeed, fonts);
+    slots(whole, 5);
     img.CopyRect(whole, 0, 0, kWidth, kTall, 0, 0);
     for (int n = 2; n < 5; ++n) {
         const int height = 125 + 23 * n;
         Image window = MakeWindow(kWidth, height, kSeed, fonts);
+        slots(window, n);
         img.CopyRect(window, 0, height - 60, kWidth, 60, 0, 120 + 60 * n);
     }
     // The right edge for more than five rows, with a groove under the scroll bar the box puts at
