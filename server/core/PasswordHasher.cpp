@@ -63,16 +63,7 @@ void TPasswordHasher::Hash(std::string password, Done done) {
     Job job;
     job.Password = std::move(password);
     job.Callback = std::move(done);
-    if (Threads.empty()) {
-        Run(job);
-        job.Callback(job.Ok, job.Result);
-        return;
-    }
-    {
-        std::lock_guard lock(Mutex);
-        Queue.push_back(std::move(job));
-    }
-    Wake.notify_one();
+    Submit(std::move(job));
 }
 
 void TPasswordHasher::Verify(std::string hash, std::string password, Done done) {
@@ -81,6 +72,10 @@ void TPasswordHasher::Verify(std::string hash, std::string password, Done done) 
     job.Hash = std::move(hash);
     job.Password = std::move(password);
     job.Callback = std::move(done);
+    Submit(std::move(job));
+}
+
+void TPasswordHasher::Submit(Job job) {
     if (Threads.empty()) {
         Run(job);
         job.Callback(job.Ok, job.Result);

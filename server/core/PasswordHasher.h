@@ -49,6 +49,8 @@ private:
         std::string Result;
     };
     void Run(Job& job);
+    /// Runs the job at once without workers, else queues it for them.
+    void Submit(Job job);
     void Worker();
 
     uint64_t OpsLimit;
