@@ -69,6 +69,12 @@ TEST(GfxgenWriter, PixelsAreBottomUpBlueGreenRed) {
     // The bottom row comes first: (0,1) (1,1), then (0,0) (1,0).
     std::vector<uint8_t> expected = {0, 0, 0, 60, 50, 40, 30, 20, 10, 0, 0, 0};
     EXPECT_EQ(bytes, expected);
+
+    // Reading the bytes back gives the picture again, also where width and height differ.
+    const Image wide = Noise(5, 3);
+    const Image back = Image::FromBgrBottomUp(5, 3, wide.ToBgrBottomUp(), wide.Key);
+    EXPECT_EQ(back.Key, wide.Key);
+    EXPECT_EQ(back.Pixels, wide.Pixels);
 }
 
 TEST(GfxgenWriter, HeaderAndThirtyTwoBitFieldsUseTheBitStreamOrder) {

@@ -14,15 +14,6 @@ namespace gfxgen {
 
 namespace {
 
-Image DecodeEntry(const ResourceEntry& e) {
-    Image img(e.Width, e.Height, kBlack, e.Key);
-    size_t o = 0;
-    for (int y = e.Height - 1; y >= 0; --y)
-        for (int x = 0; x < e.Width; ++x, o += 3)
-            img.Pixels[static_cast<size_t>(y) * e.Width + x] = Rgb(e.Pixels[o + 2], e.Pixels[o + 1], e.Pixels[o]);
-    return img;
-}
-
 Image Enlarged(const Image& img, int scale) {
     Image big(img.Width * scale, img.Height * scale, 0, img.Key);
     for (int y = 0; y < big.Height; ++y)
@@ -41,7 +32,7 @@ PictureLookup LookupIn(const ResourceWriter& writer) {
         if (auto c = cache->find(key); c != cache->end()) return &c->second;
         auto it = byAddress->find(key);
         if (it == byAddress->end()) return nullptr;
-        return &cache->emplace(key, DecodeEntry(*it->second)).first->second;
+        return &cache->emplace(key, Decode(*it->second)).first->second;
     };
 }
 

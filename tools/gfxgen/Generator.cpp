@@ -43,15 +43,6 @@ void SavePictures(const PictureSet& set, const std::string& dir) {
 
 namespace {
 
-Image Decode(const ResourceEntry& e) {
-    Image img(e.Width, e.Height, kBlack, e.Key);
-    size_t o = 0;
-    for (int y = e.Height - 1; y >= 0; --y)
-        for (int x = 0; x < e.Width; ++x, o += 3)
-            img.Pixels[static_cast<size_t>(y) * e.Width + x] = Rgb(e.Pixels[o + 2], e.Pixels[o + 1], e.Pixels[o]);
-    return img;
-}
-
 void WriteGroupSheets(const std::vector<const ResourceEntry*>& entries, const std::string& base) {
     constexpr int kSheetWidth = 1400, kMaxSheetHeight = 4000, kGap = 4;
     size_t next = 0;

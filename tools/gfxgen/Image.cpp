@@ -197,4 +197,13 @@ std::vector<uint8_t> Image::ToBgrBottomUp() const {
     return out;
 }
 
+Image Image::FromBgrBottomUp(int width, int height, const std::vector<uint8_t>& bgr, Colour key) {
+    Image img(width, height, kBlack, key);
+    size_t o = 0;
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < width; ++x, o += 3)
+            img.Pixels[static_cast<size_t>(y) * width + x] = Rgb(bgr[o + 2], bgr[o + 1], bgr[o]);
+    return img;
+}
+
 }  // namespace gfxgen

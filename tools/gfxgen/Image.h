@@ -81,6 +81,8 @@ struct Image {
 
     /// Bottom-up blue-green-red bytes, stride width × 3: the resource files' payload layout.
     std::vector<uint8_t> ToBgrBottomUp() const;
+    /// The inverse: a picture from width × height × 3 such bytes.
+    static Image FromBgrBottomUp(int width, int height, const std::vector<uint8_t>& bgr, Colour key);
 };
 
 }  // namespace gfxgen

@@ -25,6 +25,9 @@ struct ResourceEntry {
     bool Compress = true;
 };
 
+/// The entry's picture, read back from its stored pixels.
+inline Image Decode(const ResourceEntry& e) { return Image::FromBgrBottomUp(e.Width, e.Height, e.Pixels, e.Key); }
+
 class ResourceWriter {
 public:
     /// Adds a picture; a second picture at the same (group, index) is a programming error.
