@@ -173,17 +173,22 @@ TEST(Zizod, StreamsAppendAtThePosition) {
 // ---------------------------------------------------------------------------------------------
 // Streams written by hand, bit by bit, to pin the format down independently of the coder
 
+/// The 80-bit header: signature, total length, block size, largest offset width, wrapped flag.
+void WriteHeader(TBitStream& s, uint32_t total, uint32_t blockSize, int maxWidth, bool wrapped) {
+    s.WriteBits('K', 8);
+    s.WriteBits('C', 8);
+    s.WriteBits(total, 32);
+    s.WriteBits(blockSize - 1, 24);
+    s.WriteBits(static_cast<uint32_t>(maxWidth - 1), 7);
+    s.WriteBits(wrapped ? 1 : 0, 1);
+}
+
 class HandStream {
 public:
     /// A length tree over the given symbols (equal weights unless given).
     HandStream(uint32_t total, uint32_t blockSize, int maxWidth, std::vector<HTree_Data> symbols)
         : Tree(BuildTree(symbols)) {
-        S.WriteBits('K', 8);
-        S.WriteBits('C', 8);
-        S.WriteBits(total, 32);
-        S.WriteBits(blockSize - 1, 24);
-        S.WriteBits(static_cast<uint32_t>(maxWidth - 1), 7);
-        S.WriteBits(0, 1);
+        WriteHeader(S, total, blockSize, maxWidth, false);
         WriteTree(S, *Tree);
         S.CodeTree = Tree.get();
     }
@@ -292,12 +297,7 @@ TEST(ZizodFormat, WrappedStream) {
     // Strip the header (80 bits) to get the wrapped part; rebuild with the flag set.
     Bytes body(inner.begin() + 10, inner.end());
     TBitStream s;
-    s.WriteBits('K', 8);
-    s.WriteBits('C', 8);
-    s.WriteBits(3, 32);
-    s.WriteBits(9, 24);
-    s.WriteBits(31, 7);
-    s.WriteBits(1, 1);
+    WriteHeader(s, 3, 10, 32, true);
     s.WriteBits(static_cast<uint32_t>(body.size()), 32);
     std::vector<uint32_t> counts(256, 0);
     for (uint8_t b : body) ++counts[b];
@@ -373,12 +373,7 @@ const std::vector<Corruption>& Corruptions() {
         {"wrapped count beyond the data",
          [] {
              TBitStream s;
-             s.WriteBits('K', 8);
-             s.WriteBits('C', 8);
-             s.WriteBits(1, 32);
-             s.WriteBits(0, 24);
-             s.WriteBits(0, 7);
-             s.WriteBits(1, 1);
+             WriteHeader(s, 1, 1, 1, true);
              s.WriteBits(1000000, 32);
              WriteTree(s, *BuildTree(std::vector<uint32_t>{1, 1}));
              s.PadToByte();
@@ -388,12 +383,7 @@ const std::vector<Corruption>& Corruptions() {
         {"wrapped with a one-leaf tree",
          [] {
              TBitStream s;
-             s.WriteBits('K', 8);
-             s.WriteBits('C', 8);
-             s.WriteBits(1000, 32);
-             s.WriteBits(0, 24);
-             s.WriteBits(0, 7);
-             s.WriteBits(1, 1);
+             WriteHeader(s, 1000, 1, 1, true);
              s.WriteBits(0xFFFFFFFFu, 32);
              WriteTree(s, *BuildTree(std::vector<uint32_t>{1}));
              s.PadToByte();
@@ -403,12 +393,7 @@ const std::vector<Corruption>& Corruptions() {
         {"wrapped symbol above a byte",
          [] {
              TBitStream s;
-             s.WriteBits('K', 8);
-             s.WriteBits('C', 8);
-             s.WriteBits(1, 32);
-             s.WriteBits(0, 24);
-             s.WriteBits(0, 7);
-             s.WriteBits(1, 1);
+             WriteHeader(s, 1, 1, 1, true);
              s.WriteBits(1, 32);
              WriteTree(s, *BuildTree(Symbols({1, 256})));
              s.WriteBits(0, 8);
