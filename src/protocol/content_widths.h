@@ -37,4 +37,8 @@ inline constexpr std::array<uint32_t, kEquipClassCount> kEquipClassListLength = 
 /// Width of an ordinal of the class: W(list length - 1).
 constexpr int OrdinalBits(EquipClass c) { return BitWidth(kEquipClassListLength[c] - 1); }
 
+/// An ordinal of the class, in the class's width.
+uint8_t ReadOrdinal(TBitStream& stream, EquipClass c);
+void WriteOrdinal(TBitStream& stream, EquipClass c, uint8_t ordinal);
+
 }  // namespace Protocol

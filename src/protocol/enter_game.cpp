@@ -11,23 +11,23 @@ T Read(TBitStream& stream, int bits) {
 }
 
 void ReadEquipment(EnterGame& m, TBitStream& stream) {
-    for (auto& ring : m.Rings) ring = Read<uint8_t>(stream, OrdinalBits(kEquipRing));
-    for (auto& bracelet : m.Bracelets) bracelet = Read<uint8_t>(stream, OrdinalBits(kEquipBracelet));
-    for (auto& bracer : m.Bracers) bracer = Read<uint8_t>(stream, OrdinalBits(kEquipBracer));
-    m.Belt = Read<uint8_t>(stream, OrdinalBits(kEquipBelt));
-    m.Necklace = Read<uint8_t>(stream, OrdinalBits(kEquipNecklace));
-    m.Gloves = Read<uint8_t>(stream, OrdinalBits(kEquipGloves));
-    m.Charm = Read<uint8_t>(stream, OrdinalBits(kEquipCharm));
+    for (auto& ring : m.Rings) ring = ReadOrdinal(stream, kEquipRing);
+    for (auto& bracelet : m.Bracelets) bracelet = ReadOrdinal(stream, kEquipBracelet);
+    for (auto& bracer : m.Bracers) bracer = ReadOrdinal(stream, kEquipBracer);
+    m.Belt = ReadOrdinal(stream, kEquipBelt);
+    m.Necklace = ReadOrdinal(stream, kEquipNecklace);
+    m.Gloves = ReadOrdinal(stream, kEquipGloves);
+    m.Charm = ReadOrdinal(stream, kEquipCharm);
 }
 
 void WriteEquipment(const EnterGame& m, TBitStream& stream) {
-    for (auto ring : m.Rings) stream.WriteBits(ring, OrdinalBits(kEquipRing));
-    for (auto bracelet : m.Bracelets) stream.WriteBits(bracelet, OrdinalBits(kEquipBracelet));
-    for (auto bracer : m.Bracers) stream.WriteBits(bracer, OrdinalBits(kEquipBracer));
-    stream.WriteBits(m.Belt, OrdinalBits(kEquipBelt));
-    stream.WriteBits(m.Necklace, OrdinalBits(kEquipNecklace));
-    stream.WriteBits(m.Gloves, OrdinalBits(kEquipGloves));
-    stream.WriteBits(m.Charm, OrdinalBits(kEquipCharm));
+    for (auto ring : m.Rings) WriteOrdinal(stream, kEquipRing, ring);
+    for (auto bracelet : m.Bracelets) WriteOrdinal(stream, kEquipBracelet, bracelet);
+    for (auto bracer : m.Bracers) WriteOrdinal(stream, kEquipBracer, bracer);
+    WriteOrdinal(stream, kEquipBelt, m.Belt);
+    WriteOrdinal(stream, kEquipNecklace, m.Necklace);
+    WriteOrdinal(stream, kEquipGloves, m.Gloves);
+    WriteOrdinal(stream, kEquipCharm, m.Charm);
 }
 
 }  // namespace

@@ -42,14 +42,6 @@ namespace {
 
 EquipClass ArmourClass(bool female) { return female ? kEquipFemaleArmour : kEquipMaleArmour; }
 
-uint8_t ReadOrdinal(TBitStream& stream, EquipClass c) {
-    return static_cast<uint8_t>(stream.ReadBits(OrdinalBits(c)));
-}
-
-void WriteOrdinal(TBitStream& stream, EquipClass c, uint8_t ordinal) {
-    stream.WriteBits(ordinal, OrdinalBits(c));
-}
-
 }  // namespace
 
 void Worn5::Read(TBitStream& stream, bool female) {
