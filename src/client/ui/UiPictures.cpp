@@ -41,6 +41,16 @@ struct TSourcePixels {
     TSpriteBitmap* Source;
 };
 
+/// A source rectangle cut to the picture's right and bottom edges; empty when nothing is left or
+/// it starts above or left of the picture.
+struct TSourceRect {
+    TSourceRect(const TSpriteBitmap* source, int left, int top, int right, int bottom)
+        : Left(left), Top(top), Width(std::min<int>(right, source->Width) - left),
+          Height(std::min<int>(bottom, source->Height) - top) {}
+    bool Empty() const { return Left < 0 || Top < 0 || Width <= 0 || Height <= 0; }
+    int Left, Top, Width, Height;
+};
+
 }  // namespace
 
 int TPictureCanvas::Width() const { return Bitmap->Width; }
@@ -75,24 +85,21 @@ void TPictureCanvas::Tile(TSpriteBitmap* source, int left, int top, int right, i
                           int w, int h) {
     TSourcePixels src(source);
     if (!src.Ok()) return;
-    right = std::min<int>(right, source->Width);
-    bottom = std::min<int>(bottom, source->Height);
-    const int pw = right - left, ph = bottom - top;
-    if (left < 0 || top < 0 || pw <= 0 || ph <= 0) return;
+    const TSourceRect r(source, left, top, right, bottom);
+    if (r.Empty()) return;
     for (int dy = 0; dy < h; ++dy)
-        for (int dx = 0; dx < w; ++dx) Set(x + dx, y + dy, src.At(left + dx % pw, top + dy % ph));
+        for (int dx = 0; dx < w; ++dx) Set(x + dx, y + dy, src.At(r.Left + dx % r.Width, r.Top + dy % r.Height));
 }
 
 void TPictureCanvas::Stretch(TSpriteBitmap* source, int left, int top, int right, int bottom, int x, int y,
                              int w, int h) {
     TSourcePixels src(source);
     if (!src.Ok()) return;
-    right = std::min<int>(right, source->Width);
-    bottom = std::min<int>(bottom, source->Height);
-    const int pw = right - left, ph = bottom - top;
-    if (left < 0 || top < 0 || pw <= 0 || ph <= 0 || w <= 0 || h <= 0) return;
+    const TSourceRect r(source, left, top, right, bottom);
+    if (r.Empty() || w <= 0 || h <= 0) return;
     for (int dy = 0; dy < h; ++dy)
-        for (int dx = 0; dx < w; ++dx) Set(x + dx, y + dy, src.At(left + dx * pw / w, top + dy * ph / h));
+        for (int dx = 0; dx < w; ++dx)
+            Set(x + dx, y + dy, src.At(r.Left + dx * r.Width / w, r.Top + dy * r.Height / h));
 }
 
 TSpriteBitmap* MakePicture(int width, int height, std::function<void(TPictureCanvas&)> paint,

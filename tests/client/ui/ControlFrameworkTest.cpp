@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "client/ui/Tarn_Window.h"
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
+#include "library/TSpriteBitmap.h"
 
 using namespace uitest;
 
@@ -368,4 +371,46 @@ TEST_F(FrameworkTest, UpdateAllReachesEveryControlWhenOneDeletesItself) {
     EXPECT_EQ(InformationBar, nullptr);
     // The pass in which the bar deleted itself may skip one control, never more.
     EXPECT_GE(updates, 2);
+}
+
+TEST(PictureCanvas, TileAndStretchCutTheSourceToThePicture) {
+    // A 3 x 2 source whose pixels all differ, drawn into a 4 x 4 picture.
+    auto sourceColour = [](int x, int y) { return ui::Rgb(10 + x, 20 + y, 30); };
+    std::unique_ptr<TSpriteBitmap> source(ui::MakePicture(3, 2, [&](ui::TPictureCanvas& c) {
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) c.Set(x, y, sourceColour(x, y));
+    }));
+    TSpriteBitmap* from = source.get();
+    const uint32_t kNothing = kColourPureGreen;
+    struct Case {
+        const char* Name;
+        std::function<void(ui::TPictureCanvas&)> Paint;
+        std::function<uint32_t(int, int)> Expected;
+    };
+    const std::vector<Case> cases = {
+        {"tile past the right edge repeats only what is inside",
+         [&](ui::TPictureCanvas& c) { c.Tile(from, 0, 0, 10, 2, 0, 0, 4, 4); },
+         [&](int x, int y) { return sourceColour(x % 3, y % 2); }},
+        {"tile from left of the picture draws nothing",
+         [&](ui::TPictureCanvas& c) { c.Tile(from, -1, 0, 2, 2, 0, 0, 4, 4); },
+         [&](int, int) { return kNothing; }},
+        {"stretch past the bottom edge scales only what is inside",
+         [&](ui::TPictureCanvas& c) { c.Stretch(from, 1, 0, 3, 9, 0, 0, 4, 4); },
+         [&](int x, int y) { return sourceColour(1 + x / 2, y / 2); }},
+        {"stretch from above the picture draws nothing",
+         [&](ui::TPictureCanvas& c) { c.Stretch(from, 0, -1, 3, 2, 0, 0, 4, 4); },
+         [&](int, int) { return kNothing; }},
+        {"stretch of an empty rectangle draws nothing",
+         [&](ui::TPictureCanvas& c) { c.Stretch(from, 2, 0, 2, 2, 0, 0, 4, 4); },
+         [&](int, int) { return kNothing; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TSpriteBitmap> picture(ui::MakePicture(4, 4, c.Paint));
+        picture->Lock();
+        ui::TPictureCanvas canvas(picture.get());
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(canvas.Get(x, y), c.Expected(x, y)) << x << "," << y;
+        picture->Unlock();
+    }
 }
