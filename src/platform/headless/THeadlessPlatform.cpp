@@ -1,4 +1,5 @@
 #include "platform/headless/THeadlessPlatform.h"
+#include "platform/Keys.h"
 
 #include <unistd.h>
 
@@ -161,16 +162,9 @@ bool THeadlessPlatform::OpenURL(const std::string& url) {
 }
 
 char THeadlessPlatform::KeyToChar(uint16_t key, bool shift) {
-    if (key >= 'A' && key <= 'Z') return static_cast<char>(shift ? key : key + 32);
-    if (key >= '0' && key <= '9') return shift ? ")!@#$%^&*("[key - '0'] : static_cast<char>(key);
-    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return static_cast<char>('0' + key - VK_NUMPAD0);
+    // A US layout: the shifted digit row and the punctuation keys on top of what every layout has.
+    if (key >= '0' && key <= '9' && shift) return ")!@#$%^&*("[key - '0'];
     switch (key) {
-        case VK_SPACE: return ' ';
-        case VK_MULTIPLY: return '*';
-        case VK_ADD: return '+';
-        case VK_SUBTRACT: return '-';
-        case VK_DECIMAL: return '.';
-        case VK_DIVIDE: return '/';
         case 186: return shift ? ':' : ';';
         case 187: return shift ? '+' : '=';
         case 188: return shift ? '<' : ',';
@@ -182,7 +176,7 @@ char THeadlessPlatform::KeyToChar(uint16_t key, bool shift) {
         case 220: return shift ? '|' : '\\';
         case 221: return shift ? '}' : ']';
         case 222: return shift ? '"' : '\'';
-        default: return 0;
+        default: return LayoutFreeKeyChar(key, shift);
     }
 }
 

@@ -63,21 +63,6 @@ uint16_t VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode) {
     return 0;
 }
 
-char FallbackKeyChar(uint16_t key, bool shift) {
-    if (key >= 'A' && key <= 'Z') return static_cast<char>(shift ? key : key + 32);
-    if (key >= '0' && key <= '9' && !shift) return static_cast<char>(key);
-    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return static_cast<char>('0' + key - VK_NUMPAD0);
-    switch (key) {
-        case VK_SPACE: return ' ';
-        case VK_MULTIPLY: return '*';
-        case VK_ADD: return '+';
-        case VK_SUBTRACT: return '-';
-        case VK_DECIMAL: return '.';
-        case VK_DIVIDE: return '/';
-        default: return 0;
-    }
-}
-
 uint16_t VirtualKeyFromSdlKeyName(const std::string& name) {
     SDL_Scancode scancode = SDL_GetScancodeFromName(name.c_str());
     SDL_Keycode key = SDL_GetKeyFromName(name.c_str());

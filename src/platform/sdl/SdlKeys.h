@@ -7,6 +7,4 @@ namespace Platform {
 /// Windows virtual-key code for an SDL key; 0 for keys without one. Letters follow the keyboard
 /// layout (the key labelled A gives 65); the digit row and the numeric pad follow the position.
 uint16_t VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode);
-/// The key's character without a text event: letters, digits, space and the numeric pad.
-char FallbackKeyChar(uint16_t virtualKey, bool shift);
 }  // namespace Platform

@@ -8,6 +8,7 @@
 
 #include "platform/Adapters.h"
 #include "platform/UserStore.h"
+#include "platform/Keys.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlMedia.h"
 
@@ -204,7 +205,7 @@ public:
     char KeyToChar(uint16_t virtualKey, bool shift) override {
         if (virtualKey < 256 && LearnedChar[shift ? 1 : 0][virtualKey] != 0)
             return LearnedChar[shift ? 1 : 0][virtualKey];
-        return FallbackKeyChar(virtualKey, shift);
+        return LayoutFreeKeyChar(virtualKey, shift);
     }
 
     TMediaDevice MediaOpen(TMediaType type, const std::string& file) override {
