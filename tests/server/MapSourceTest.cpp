@@ -82,6 +82,87 @@ TEST(MapSourceTest, MistakesAreReportedAndTheMapRefused) {
     }
 }
 
+TEST(MapSourceTest, SectionsDescribeMusicRespawnSpawnsWarpsAndAreas) {
+    ServerMap map;
+    auto errors = ParseMapSource(
+        WithGrid("W  ground 1 block warp\n", ",,,W\n,,,,\n",
+                 "spawns\n1 0 1 2 3 30\n32 1 1 0 1 60 name \"Old Tom\"  # a villager\nend\n"
+                 "warps\n3 0  9 4 5 2  7\nend\n"
+                 "areas\n0 0 1 1 1 The Square\n0 0 3 1 0 music 1 5 Tarnel  fields \nend\n",
+                 "start 0 0 3\nmusic 0 12\nrespawn 9 1 2 4"),
+        map);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_TRUE(map.Music);
+    EXPECT_EQ(*map.Music, (MapMusic{0, 12}));
+    RespawnPoint respawn = map.RespawnFor();
+    EXPECT_EQ(respawn.Map, 9);
+    EXPECT_EQ(respawn.Direction, 4);
+    ASSERT_EQ(map.Spawns.size(), 2u);
+    EXPECT_EQ(map.Spawns[0].Count, 3);
+    EXPECT_EQ(map.Spawns[0].Radius, 2);
+    EXPECT_EQ(map.Spawns[0].RespawnSeconds, 30u);
+    EXPECT_EQ(map.Spawns[1].Name, "Old Tom");
+    const WarpDef* warp = map.WarpAt(3, 0);
+    ASSERT_NE(warp, nullptr);
+    EXPECT_EQ(warp->ToMap, 9);
+    EXPECT_EQ(warp->Level, 7);
+    EXPECT_EQ(map.AreaAt(1, 1)->Name, "The Square");
+    EXPECT_EQ(map.AreaAt(3, 1)->Name, "Tarnel  fields");
+    EXPECT_FALSE(map.AreaAt(3, 1)->Prefix);
+    EXPECT_EQ(*map.MusicAt(3, 1), (MapMusic{1, 5}));
+    EXPECT_EQ(*map.MusicAt(0, 0), (MapMusic{0, 12}));
+
+    // Without a respawn line, players return to the map's own start.
+    ServerMap plain;
+    ASSERT_TRUE(ParseMapSource(WithGrid("", ",,\n"), plain).empty());
+    EXPECT_EQ(plain.RespawnFor().Map, 3);
+    EXPECT_FALSE(plain.Music);
+}
+
+TEST(MapSourceTest, SectionMistakesAreReported) {
+    // tail (sections), a word the error must contain
+    const std::pair<std::string, std::string> cases[] = {
+        {"spawns\n1 0 0 2 3\nend\n", "a spawn is"},
+        {"spawns\n1 0 0 2 0 30\nend\n", "a spawn is"},
+        {"spawns\n1 0 0 2 1 30 named\nend\n", "name"},
+        {"spawns\n1 0 0 2 1 30 name \"" + std::string(32, 'a') + "\"\nend\n", "31"},
+        {"spawns\n1 1 0 2 1 30\nend\n", "walkable"},
+        {"spawns\n1 0 0 0 1023 30\n1 0 0 0 1 30\nend\n", "at most 1023"},
+        {"warps\n2 0 1 1 1 5 0\nend\n", "a warp is"},
+        {"warps\n0 0 1 1 1 1 0\nend\n", "warp word"},
+        {"areas\n2 0 1 0 1 Backwards\nend\n", "an area is"},
+        {"areas\n0 0 9 9 1 Too big\nend\n", "outside"},
+        {"areas\n0 0 1 0 1\nend\n", "name"},
+        {"music 0\n", "music is"},
+        {"respawn 1 2 3 9\n", "respawn is"},
+    };
+    for (const auto& [tail, expected] : cases) {
+        ServerMap map;
+        auto errors = ParseMapSource(WithGrid("", ",#,\n", tail), map);
+        ASSERT_FALSE(errors.empty()) << expected;
+        bool found = std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+            return e.find(expected) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << "expected '" << expected << "', got '" << errors.front() << "'";
+    }
+}
+
+TEST(MapSourceTest, WarpsAndRespawnsMustLeadToWalkableTilesOfLoadedMaps) {
+    TMapStore store;
+    auto add = [&](const std::string& source) {
+        ServerMap map;
+        ASSERT_TRUE(ParseMapSource(source, map).empty());
+        store.Add(std::move(map));
+    };
+    add(WithGrid("W  ground 1 block warp\n", ",#W\n", "warps\n2 0 4 0 0 1 0\nend\n"));
+    EXPECT_EQ(CheckMapLinks(store).size(), 1u);  // map 4 is not loaded
+    add("map 4\nstart 1 0 3\nrespawn 3 1 0 1\nlegend\n,  ground 1 walk\n#  ground 4\nend\n"
+        "grid\n#,\nend\n");
+    auto errors = CheckMapLinks(store);
+    ASSERT_EQ(errors.size(), 2u);  // (0, 0) of map 4 is a wall; (1, 0) of map 3 too
+    EXPECT_NE(errors[0].find("not walkable"), std::string::npos);
+}
+
 TEST(MapSourceTest, TheStartingTownLoadsWithEverythingATownNeeds) {
     TMapStore store;
     auto errors = store.LoadFolder(std::string(TARNEL_SOURCE_DIR) + "/content/maps");
