@@ -1,5 +1,7 @@
 #include "server/core/MapStore.h"
 
+#include "assets/AssetAddresses.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -171,28 +173,48 @@ TEST(MapSourceTest, TheStartingTownLoadsWithEverythingATownNeeds) {
     ASSERT_NE(town, nullptr);
     EXPECT_TRUE(town->IsWalkable(town->StartX, town->StartY));
 
-    int walls = 0, doors = 0, scenery = 0, water = 0, texts = 0;
+    // Numbers from the picture catalogue (assets/AssetAddresses.h): what each tile shows.
+    int walls = 0, doors = 0, scenery = 0, water = 0, roads = 0, floors = 0, texts = 0;
     for (const auto& tile : town->Content.Tiles) {
         for (uint16_t v : tile.Objects) {
             MapObjectRef ref = ClassifyObjectValue(v);
             if (ref.ObjectKind == MapObjectRef::Kind::Scenery) ++scenery;
             if (ref.ObjectKind == MapObjectRef::Kind::WallPart) {
                 ++walls;
-                if (ref.Number == 331 || ref.Number == 333) ++doors;
+                if (assets::DoorState(ref.Number) == 0) {
+                    ++doors;
+                    // A closed door blocks until it is used (opened by the server for a while).
+                    EXPECT_FALSE(tile.Walkable);
+                    EXPECT_TRUE(tile.Warp);
+                }
             }
         }
-        if (!tile.Walkable && tile.Objects.empty()) ++water;
+        assets::GroundInfo ground = assets::GroundTileInfo(tile.Ground);
+        EXPECT_FALSE(ground.Rune) << tile.Ground;
+        if (ground.Kind == assets::GroundKind::Water) {
+            ++water;
+            EXPECT_FALSE(tile.Walkable);
+        }
+        if (ground.Kind == assets::GroundKind::Dirt) ++roads;
+        if (ground.Kind == assets::GroundKind::Floor) ++floors;
         if (tile.HasText) ++texts;
     }
-    EXPECT_GT(walls, 50);
-    EXPECT_GE(doors, 3);
-    EXPECT_GT(scenery, 20);
-    EXPECT_GT(water, 10);
+    EXPECT_GT(walls, 100);
+    EXPECT_GE(doors, 7);  // four gate wings and three house doors
+    EXPECT_GT(scenery, 40);
+    EXPECT_GT(water, 20);
+    EXPECT_GT(roads, 40);
+    EXPECT_GT(floors, 30);
     EXPECT_GE(texts, 1);
+    EXPECT_FALSE(town->Spawns.empty());
+    EXPECT_FALSE(town->Warps.empty());
+    EXPECT_FALSE(town->Areas.empty());
+    EXPECT_TRUE(town->Music);
 
     MapDataContent decoded;
     EXPECT_TRUE(DecodeMapData(town->Data.data(), town->Data.size(), decoded).Ok());
     EXPECT_EQ(decoded, town->Content);
+    EXPECT_TRUE(CheckMapLinks(store).empty()) << CheckMapLinks(store).front();
 }
 
 }  // namespace
