@@ -94,7 +94,9 @@ void WriteText(TBitStream& stream, const std::string& text, int lengthBits) {
     stream.WriteText(text.size() > capacity ? text.substr(0, capacity) : text, lengthBits);
 }
 
-std::string ReadText(TBitStream& stream, int lengthBits) { return stream.ReadText(lengthBits); }
+std::string ReadText(TBitStream& stream, int lengthBits) {
+    return stream.ReadText(lengthBits);
+}
 
 void WriteHuffText(TBitStream& stream, const std::string& text) {
     constexpr size_t kMaxCount = (1u << kHuffTextCountBits) - 1;
@@ -111,6 +113,23 @@ std::string ReadHuffText(TBitStream& stream) {
     text.reserve(count);
     for (uint32_t i = 0; i < count; ++i) text += static_cast<char>(ReadSymbol(stream));
     return text;
+}
+
+uint32_t ReadEscapedAmount(TBitStream& stream, int smallBits, int largeBits) {
+    const uint32_t escape = (1u << smallBits) - 1;
+    const uint32_t amount = stream.ReadBits(smallBits);
+    return amount == escape ? stream.ReadBits(largeBits) : amount;
+}
+
+void WriteEscapedAmount(TBitStream& stream, uint32_t amount, int smallBits, int largeBits) {
+    const uint32_t escape = (1u << smallBits) - 1;
+    amount = std::min(amount, largeBits >= 32 ? 0xFFFFFFFFu : (1u << largeBits) - 1);
+    if (amount < escape) {
+        stream.WriteBits(amount, smallBits);
+    } else {
+        stream.WriteBits(escape, smallBits);
+        stream.WriteBits(amount, largeBits);
+    }
 }
 
 }  // namespace Protocol
