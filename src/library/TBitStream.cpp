@@ -225,8 +225,8 @@ uint32_t TBitStream::ReadBits(int n) {
             int64_t avail = std::max<int64_t>(Store->Size() - Store->Position(), 0);
             int32_t want = static_cast<int32_t>(std::min<int64_t>(capacity, avail));
             if (want > 0) {
-                ReadRemaining =
-                    static_cast<int32_t>(Store->Read(ReadBuffer.data() + (capacity - want), want));
+                ReadRemaining = static_cast<int32_t>(
+                    Store->Read(ReadBuffer.data() + (capacity - want), want));
             }
             if (ReadRemaining == 0) break;
         }
@@ -272,9 +272,7 @@ int64_t TBitStream::GetPosition() const {
     return Store->Position() + WriteCount - ReadRemaining;
 }
 
-int64_t TBitStream::GetSize() const {
-    return std::max(Store->Size(), GetPosition());
-}
+int64_t TBitStream::GetSize() const { return std::max(Store->Size(), GetPosition()); }
 
 void TBitStream::Seek(int64_t bytePosition) {
     FlushWriteBuffer();
@@ -447,7 +445,8 @@ std::string TBitStream::ReadFixedText(int64_t length) {
         int64_t got = ReadBytes(text.data(), keep);
         text.resize(static_cast<size_t>(got));
     }
-    while (static_cast<int64_t>(text.size()) < keep) text.push_back(static_cast<char>(ReadBits(8)));
+    while (static_cast<int64_t>(text.size()) < keep)
+        text.push_back(static_cast<char>(ReadBits(8)));
     return text;
 }
 
@@ -473,9 +472,7 @@ std::string TBitStream::ReadLine() {
 }
 
 namespace {
-uint64_t Capacity(int w) {
-    return (uint64_t{1} << w) - 1;
-}
+uint64_t Capacity(int w) { return (uint64_t{1} << w) - 1; }
 }  // namespace
 
 void TBitStream::WriteEscalating(uint32_t value, int w1, int w2, int w3, int w4, int w5, int w6) {

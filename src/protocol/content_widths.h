@@ -25,19 +25,8 @@ inline constexpr uint16_t kNoneItem = 52;
 
 /// Equipment classes; an equipped item travels as its ordinal within its class (0 = none).
 enum EquipClass : uint8_t {
-    kEquipWeapon,
-    kEquipShield,
-    kEquipFemaleArmour,
-    kEquipMaleArmour,
-    kEquipHat,
-    kEquipNecklace,
-    kEquipGloves,
-    kEquipBelt,
-    kEquipCharm,
-    kEquipBoots,
-    kEquipRing,
-    kEquipBracelet,
-    kEquipBracer,
+    kEquipWeapon, kEquipShield, kEquipFemaleArmour, kEquipMaleArmour, kEquipHat, kEquipNecklace,
+    kEquipGloves, kEquipBelt, kEquipCharm, kEquipBoots, kEquipRing, kEquipBracelet, kEquipBracer,
     kEquipClassCount
 };
 
@@ -66,9 +55,7 @@ constexpr EquipClass PaperdollSlotClass(int slot, bool female) {
 }
 
 /// Width of an ordinal of the class: W(list length - 1).
-constexpr int OrdinalBits(EquipClass c) {
-    return BitWidth(kEquipClassListLength[c] - 1);
-}
+constexpr int OrdinalBits(EquipClass c) { return BitWidth(kEquipClassListLength[c] - 1); }
 
 /// An ordinal of the class, in the class's width.
 uint8_t ReadOrdinal(TBitStream& stream, EquipClass c);

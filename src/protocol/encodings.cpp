@@ -94,9 +94,7 @@ void WriteText(TBitStream& stream, const std::string& text, int lengthBits) {
     stream.WriteText(text.size() > capacity ? text.substr(0, capacity) : text, lengthBits);
 }
 
-std::string ReadText(TBitStream& stream, int lengthBits) {
-    return stream.ReadText(lengthBits);
-}
+std::string ReadText(TBitStream& stream, int lengthBits) { return stream.ReadText(lengthBits); }
 
 void WriteHuffText(TBitStream& stream, const std::string& text) {
     constexpr size_t kMaxCount = (1u << kHuffTextCountBits) - 1;

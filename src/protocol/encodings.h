@@ -50,9 +50,7 @@ inline constexpr int kText5LengthBits = 5;
 inline void WriteText5(TBitStream& stream, const std::string& text) {
     WriteText(stream, text, kText5LengthBits);
 }
-inline std::string ReadText5(TBitStream& stream) {
-    return ReadText(stream, kText5LengthBits);
-}
+inline std::string ReadText5(TBitStream& stream) { return ReadText(stream, kText5LengthBits); }
 
 /// HuffText: 8-bit count, then each character as its code in the shared chat-text tree. At most
 /// 255 characters are written.
