@@ -1,5 +1,7 @@
 #include "protocol/action_messages.h"
 
+#include "library/TAssert.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -98,8 +100,10 @@ bool CastSpell::Read(TBitStream& stream, SpellNeedsTarget needsTarget) {
     return !stream.ReadPastEnd();
 }
 
-void CastSpell::Write(TBitStream& stream) const {
+void CastSpell::Write(TBitStream& stream, SpellNeedsTarget needsTarget) const {
     stream.WriteBits(Spell, kSpellIdBits);
+    const bool targeted = needsTarget && needsTarget(Spell);
+    TARN_ASSERT(targeted == At.has_value(), "NeedsTarget==At.has_value()", "action_messages");
     if (At) {
         stream.WriteBool(At->AtNPC);
         if (At->AtNPC)

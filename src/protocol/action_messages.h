@@ -96,8 +96,8 @@ using SpellNeedsTarget = bool (*)(uint8_t spell);
 ///   for a spell that needs a target:
 ///     at an NPC   1 bit
 ///     target      the NPC's instance id (30 bits), or else the character's Name
-/// Write carries the target part exactly when At is set, which the sender does for the spells
-/// that need one; Read asks SpellNeedsTarget.
+/// Both sides ask SpellNeedsTarget whether the target part is there; a sender sets At exactly for
+/// the spells that need one.
 struct CastSpell {
     static constexpr ClientType kType = ClientType::CastSpell;
     struct Target {
@@ -110,7 +110,7 @@ struct CastSpell {
     std::optional<Target> At;
 
     bool Read(TBitStream& stream, SpellNeedsTarget needsTarget);
-    void Write(TBitStream& stream) const;
+    void Write(TBitStream& stream, SpellNeedsTarget needsTarget) const;
     bool operator==(const CastSpell&) const = default;
 };
 

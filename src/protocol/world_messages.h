@@ -38,6 +38,34 @@ struct ObjectMoved {
     bool operator==(const ObjectMoved&) const = default;
 };
 
+/// The three kinds of object that enter view (message 14). Declared outside the message so the
+/// variant that holds them can be default-constructed.
+struct EnteringNPC {
+    uint8_t Kind = 0;                 ///< the NPC kind (its table id)
+    std::optional<std::string> Name;  ///< at most 31 characters are written
+    uint16_t X = 0, Y = 0;
+    uint32_t InstanceId = 0;
+    uint8_t Direction = 1;
+    bool operator==(const EnteringNPC&) const = default;
+};
+struct EnteringCharacter {
+    std::string Name;
+    std::optional<std::string> Tag;
+    Protocol::Look Look;
+    Worn5 Worn;  ///< the armour ordinal is of the class of Look.Female
+    uint16_t X = 0, Y = 0;
+    uint8_t Direction = 1;
+    uint8_t Posture = 0;   ///< 0..3
+    int16_t NPCForm = -1;  ///< NPC kind, -1 = none
+    bool operator==(const EnteringCharacter&) const = default;
+};
+struct EnteringItem {
+    uint16_t Item = 0;
+    uint32_t Amount = 0;  ///< at most 2^24 - 1 is written
+    uint16_t X = 0, Y = 0;
+    bool operator==(const EnteringItem&) const = default;
+};
+
 /// Server message 14, object enters view; it is appended to the awareness list.
 ///   kind         2 bits  1 NPC, 2 player character, 3 item (0: the body cannot be read on)
 ///   NPC:         NPC kind 8 bits (W(217)); named 1 bit, then the name Text(5); x W(map width);
@@ -52,37 +80,13 @@ struct ObjectMoved {
 struct ObjectEntersView {
     static constexpr ServerType kType = ServerType::ObjectEntersView;
     static constexpr int kKindBits = 2;
-    static constexpr int kNPCNameBits = 5;
     static constexpr int kPostureBits = 2;
     static constexpr int kSmallAmountBits = 5;  ///< escaped amount (encodings.h)
     static constexpr int kAmountBits = 24;
     enum Kind : uint8_t { kNPC = 1, kCharacter = 2, kItem = 3 };
-
-    struct NPC {
-        uint8_t Kind = 0;                 ///< the NPC kind (its table id)
-        std::optional<std::string> Name;  ///< at most 31 characters are written
-        uint16_t X = 0, Y = 0;
-        uint32_t InstanceId = 0;
-        uint8_t Direction = 1;
-        bool operator==(const NPC&) const = default;
-    };
-    struct Character {
-        std::string Name;
-        std::optional<std::string> Tag;
-        Protocol::Look Look;
-        Worn5 Worn;  ///< the armour ordinal is of the class of Look.Female
-        uint16_t X = 0, Y = 0;
-        uint8_t Direction = 1;
-        uint8_t Posture = 0;   ///< 0..3
-        int16_t NPCForm = -1;  ///< NPC kind, -1 = none
-        bool operator==(const Character&) const = default;
-    };
-    struct GroundItem {
-        uint16_t Item = 0;
-        uint32_t Amount = 0;  ///< at most 2^24 - 1 is written
-        uint16_t X = 0, Y = 0;
-        bool operator==(const GroundItem&) const = default;
-    };
+    using NPC = EnteringNPC;
+    using Character = EnteringCharacter;
+    using GroundItem = EnteringItem;
 
     std::variant<NPC, Character, GroundItem> Object;
 
