@@ -201,9 +201,10 @@ void PointChange<Type, FirstAmountBits>::Write(TBitStream& stream,
     stream.WriteBool(Negative);
     stream.WriteEscalating(std::min(Amount, kMaxAmount), FirstAmountBits, 24);
     if constexpr (kHasHealthLevel) {
-        stream.WriteBits(HealthLevel > 0 ? static_cast<uint32_t>(HealthLevel) : 0u,
-                         kHealthLevelBits);
-        if (HealthLevel <= 0) stream.WriteBool(HealthLevel == 0);
+        // A level the four bits cannot hold would drop the extra bit of level 0 and shift the body.
+        const int level = std::clamp<int>(HealthLevel, -1, 15);
+        stream.WriteBits(level > 0 ? static_cast<uint32_t>(level) : 0u, kHealthLevelBits);
+        if (level <= 0) stream.WriteBool(level == 0);
     }
     stream.PadToByte();
 }

@@ -231,6 +231,10 @@ TEST(WorldMessageLayout, HealthLevelZeroTakesOneMoreBit) {
         EXPECT_EQ(Body(sent, w), Layout(f)) << int{c.Level};
         ExpectRoundTrip(sent, w);
     }
+    EXPECT_EQ(Body(HitPointsChanged{2, false, 9, 16}, w),
+              Body(HitPointsChanged{2, false, 9, 15}, w));
+    EXPECT_EQ(Body(HitPointsChanged{2, false, 9, -5}, w),
+              Body(HitPointsChanged{2, false, 9, -1}, w));
     // The escalating amount: 127 fills the first field and adds the second's 0.
     EXPECT_EQ(Body(HitPointsChanged{0, true, 127, 3}, w),
               Layout({{0, 2}, {1, 1}, {127, 7}, {0, 24}, {3, 4}}));
