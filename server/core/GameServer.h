@@ -9,6 +9,7 @@
 #include "server/core/MapStore.h"
 #include "server/core/PasswordHasher.h"
 #include "server/core/ServerSettings.h"
+#include "server/core/WorldService.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -46,8 +47,14 @@ public:
     void ReleaseAccount(int64_t accountId, uint64_t sessionId);
     bool IsAccountInUse(int64_t accountId) const { return AccountsInUse.count(accountId) != 0; }
 
-    /// The world tick: keep-alives and time-outs of every session, and upkeep.
+    /// The world that sessions in the game hand their messages to; none before it is set.
+    void SetWorld(IWorldService* world) { WorldValue = world; }
+    IWorldService* World() const { return WorldValue; }
+
+    /// The world tick: keep-alives and time-outs of every session, the world, and upkeep.
     void Tick();
+    /// The server stops: the world saves everyone before the connections close.
+    void Shutdown();
 
 private:
     ServerSettings SettingsValue;
@@ -61,6 +68,7 @@ private:
     uint64_t LastSessionId = 0;
     std::unordered_map<uint64_t, TSession*> Sessions;
     std::unordered_map<int64_t, uint64_t> AccountsInUse;
+    IWorldService* WorldValue = nullptr;
 };
 
 }  // namespace TarnelServer

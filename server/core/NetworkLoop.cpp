@@ -137,6 +137,7 @@ void TNetworkLoop::Run() {
         }
         Settle();
     }
+    Server.Shutdown();
     while (!Connections.empty()) CloseConnection(Connections.begin()->first, "server stopping");
 }
 

@@ -6,6 +6,7 @@
 #include "protocol/login_messages.h"
 #include "protocol/map_messages.h"
 #include "server/core/Characters.h"
+#include "server/core/ExactDecode.h"
 #include "server/core/GameServer.h"
 #include "server/core/Log.h"
 #include "server/core/NameRules.h"
@@ -33,6 +34,9 @@ TSession::TSession(TGameServer& server, std::string address)
 }
 
 TSession::~TSession() {
+    // The character is saved before the account is free again, so a quick new login loads what
+    // was just played.
+    if (StateValue == SessionState::InGame && Server.World()) Server.World()->Leave(*this);
     if (Account.Id != 0) Server.ReleaseAccount(Account.Id, IdValue);
     Server.Unregister(this);
 }
@@ -49,31 +53,25 @@ void TSession::Violation(const std::string& what) {
     Close(what);
 }
 
-template <typename M>
-void TSession::Send(const M& message) {
-    TBitStream body;
-    message.Write(body);
-    std::vector<uint8_t> bytes = body.ReadAll();
-    if (!Link.Send(TypeByte(M::kType), bytes)) {
-        Violation("message " + std::to_string(TypeByte(M::kType)) + " too long to send");
+void TSession::SendBytes(uint8_t type, const std::vector<uint8_t>& body) {
+    if (Closing) return;
+    if (!Link.Send(type, body)) {
+        Violation("message " + std::to_string(type) + " too long to send");
         return;
     }
     if (Link.Outgoing.size() > kMaxBufferedOutput) Close("not reading what it is sent");
 }
 
-// A body must be exactly the encoding of the fields read from it: a short body (read as zero
-// bits), trailing bytes or stray padding bits all mean a client that does not speak the protocol.
+template <typename M>
+void TSession::Send(const M& message) {
+    TBitStream body;
+    message.Write(body);
+    SendBytes(TypeByte(M::kType), body.ReadAll());
+}
+
 template <typename M>
 bool TSession::Decode(const Protocol::TClientLink::Message& message, M& out) {
-    TBitStream in;
-    if (!message.Body.empty()) {
-        in.WriteBytes(message.Body.data(), static_cast<int64_t>(message.Body.size()));
-        in.Seek(0);
-    }
-    out.Read(in);
-    TBitStream again;
-    out.Write(again);
-    if (again.ReadAll() == message.Body) return true;
+    if (DecodeExact(message.Body, out)) return true;
     Violation("malformed message " + std::to_string(message.Type));
     return false;
 }
@@ -181,11 +179,13 @@ void TSession::Handle(const Protocol::TClientLink::Message& message) {
         case SessionState::AwaitEntered:
         case SessionState::AwaitArrival:
         case SessionState::InGame:
-            // The game screen is up from message 12 on, so the player may already act; such
-            // requests are not served yet and are let pass.
+            // The game screen is up from message 12 on, so the player may already act; requests
+            // before the client arrived (18) are let pass, later ones go to the world.
             if (type <= TypeByte(ClientType::SelectCharacter) ||
                 type == TypeByte(ClientType::ChangePassword)) {
                 outOfOrder();
+            } else if (StateValue == SessionState::InGame && Server.World()) {
+                Server.World()->Handle(*this, message);
             } else if (type == TypeByte(ClientType::EnteredGame)) {
                 Client::EnteredGame entered;
                 if (Decode(message, entered) && StateValue == SessionState::AwaitEntered)
@@ -480,6 +480,7 @@ void TSession::OnMapAnswer(const Protocol::TClientLink::Message& message) {
 }
 
 void TSession::OnEnteredGame() {
+    if (Server.World()) Server.World()->PlaceArrival(Character);
     Server::PlayerPlaced placed;
     placed.MapNumber = Character.Map;
     placed.X = Character.X;
@@ -492,6 +493,7 @@ void TSession::OnEnteredGame() {
 
 void TSession::OnArrived() {
     StateValue = SessionState::InGame;
+    if (Server.World()) Server.World()->Enter(*this, Character);
     LogLine("world #" + std::to_string(IdValue) + " '" + Printable(Account.Name) + "': '" +
             Character.Name + "' entered map " + std::to_string(Character.Map) + " at " +
             std::to_string(Character.X) + "," + std::to_string(Character.Y));

@@ -53,6 +53,11 @@ public:
     /// Scrambled bytes for the socket; the network removes what it sent.
     std::vector<uint8_t>& Outgoing() { return Link.Outgoing; }
 
+    /// Frames a message body of a type onto the output; too much unsent output ends the session.
+    void SendBytes(uint8_t type, const std::vector<uint8_t>& body);
+    /// Logs a protocol fault and ends the session.
+    void Violation(const std::string& what);
+
     bool IsClosing() const { return Closing; }
     /// Whether the bytes already queued should still reach the client before the socket closes.
     bool FlushBeforeClose() const { return FlushFirst; }
@@ -62,8 +67,6 @@ public:
 private:
     void Process();
     void Handle(const Protocol::TClientLink::Message& message);
-    /// Logs the fault and ends the session.
-    void Violation(const std::string& what);
     template <typename M>
     void Send(const M& message);
     template <typename M>

@@ -6,6 +6,7 @@
 // implements this by writing the messages; tests record the calls.
 
 #include "protocol/login_messages.h"
+#include "protocol/world_widths.h"
 #include "server/core/MapStore.h"
 
 #include <cstdint>
@@ -16,10 +17,7 @@ namespace TarnelServer {
 /// The receiver's view when a message is written: list indexes are W(ListLength) bits, object
 /// numbers (0 the player himself, k list position k - 1) W(ListLength + 1), coordinates of the
 /// current map W(MapWidth) and W(MapHeight).
-struct ViewWidths {
-    uint32_t ListLength = 0;
-    uint16_t MapWidth = 0, MapHeight = 0;
-};
+using ViewWidths = Protocol::WorldWidths;
 
 struct SeenNPC {
     uint16_t Kind = 0;

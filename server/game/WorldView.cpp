@@ -3,6 +3,8 @@
 
 #include "server/game/World.h"
 
+#include "server/core/Characters.h"
+
 #include <algorithm>
 
 namespace TarnelServer {
@@ -27,6 +29,7 @@ bool Watches(const TWorldObject& object, const TPlayer& viewer) {
 ViewWidths TWorld::Widths(const TPlayer& viewer) const {
     ViewWidths w;
     w.ListLength = static_cast<uint32_t>(viewer.Aware.size());
+    w.CurrentNPCIDBits = kNPCIdBits;
     auto it = MapWorlds.find(viewer.Character.Map);
     if (it != MapWorlds.end()) {
         w.MapWidth = it->second->Map().Content.Width;

@@ -14,7 +14,8 @@ using Content::InventoryGrid;
 class ItemsTest : public WorldFixture {
 public:
     int64_t StoredAmount(const TPlayer& p, int item) {
-        TStatement s(Db.Handle(), "SELECT amount FROM inventory WHERE character_id = ? AND item = ?");
+        TStatement s(Db.Handle(),
+                     "SELECT amount FROM inventory WHERE character_id = ? AND item = ?");
         s.Bind(1, p.Character.Id).Bind(2, item);
         return s.Step() ? s.Int(0) : -1;
     }
@@ -69,12 +70,9 @@ TEST_F(ItemsTest, DropRefusals) {
     };
     // Alice stands at (3, 3) with 50 gold and a sword; the wall is at (6, 5).
     const Case kCases[] = {
-        {"four tiles away", 7, 3, 0, 1, 5, 0},
-        {"another map's number", 4, 3, 0, 1, 6, 0},
-        {"outside the map", 900, 3, 0, 1, 5, 0},
-        {"onto a wall", 6, 5, 0, 1, 5, 0},
-        {"amount 0", 4, 3, 0, 0, 5, 2},
-        {"more than held", 4, 3, 0, 51, 5, 2},
+        {"four tiles away", 7, 3, 0, 1, 5, 0},   {"another map's number", 4, 3, 0, 1, 6, 0},
+        {"outside the map", 900, 3, 0, 1, 5, 0}, {"onto a wall", 6, 5, 0, 1, 5, 0},
+        {"amount 0", 4, 3, 0, 0, 5, 2},          {"more than held", 4, 3, 0, 51, 5, 2},
         {"an item not held", 4, 3, 2, 1, 5, 2},
     };
     TPlayer& a = Join("Alice", 3, 3);
@@ -109,9 +107,9 @@ TEST_F(ItemsTest, PickUpTakesTheItemPlacedLast) {
 TEST_F(ItemsTest, PickUpRefusals) {
     TPlayer& a = Join("Alice", 3, 3);
     Drop(a, 5, 3, 0, 5);
-    EXPECT_EQ(PickUp(a, 5, 3), 0);        // two tiles away
-    EXPECT_EQ(PickUp(a, 4, 3, 6), 0);     // another map
-    EXPECT_EQ(PickUp(a, 900, 900), 0);    // outside
+    EXPECT_EQ(PickUp(a, 5, 3), 0);      // two tiles away
+    EXPECT_EQ(PickUp(a, 4, 3, 6), 0);   // another map
+    EXPECT_EQ(PickUp(a, 900, 900), 0);  // outside
     Skip(500);
     Step(a, 1);
     // Too heavy: a maximum weight below what is carried.
@@ -145,7 +143,8 @@ TEST_F(ItemsTest, NoSpaceFollowsTheClientsFreePlaceSearch) {
     EXPECT_EQ(PickUp(a, 4, 3), 2);
     // Free the cell above the hole: the sword fits in column 0 from row 1, as the client's
     // column-major search finds it.
-    std::erase_if(inventory, [](const auto& e) { return e.Position == InventoryGrid::Position(0, 1); });
+    std::erase_if(inventory,
+                  [](const auto& e) { return e.Position == InventoryGrid::Position(0, 1); });
     EXPECT_EQ(PickUp(a, 4, 3), -1);
     EXPECT_EQ(inventory.back().Item, 1);
     EXPECT_EQ(inventory.back().Position, InventoryGrid::Position(0, 1));
