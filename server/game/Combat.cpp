@@ -223,7 +223,7 @@ void TWorld::RespawnPlayer(TPlayer& player) {
         return;
     }
     int x = r.X, y = r.Y;
-    MapOf(player).NearestFree(x, y, 5, NowMs);
+    PlaceArriving(MapOf(player), x, y);
     player.X = static_cast<uint16_t>(x);
     player.Y = static_cast<uint16_t>(y);
     player.Direction = r.Direction;

@@ -100,7 +100,7 @@ bool TMapWorld::HasDoor(int x, int y) const {
 }
 
 bool TMapWorld::IsDoorOpen(int x, int y, int64_t now) const {
-    for (const OpenDoorState& d : OpenDoors)
+    for (const TimedTile& d : OpenDoors)
         if (d.X == x && d.Y == y && now < d.Until) return true;
     return false;
 }
@@ -113,7 +113,7 @@ bool TMapWorld::OpenDoor(int x, int y, int64_t now) {
 }
 
 void TMapWorld::CloseDoors(int64_t now) {
-    std::erase_if(OpenDoors, [now](const OpenDoorState& d) { return now >= d.Until; });
+    std::erase_if(OpenDoors, [now](const TimedTile& d) { return now >= d.Until; });
 }
 
 bool TMapWorld::PlayerMayEnter(int x, int y, int64_t now) const {
@@ -140,11 +140,24 @@ bool TMapWorld::NearestFree(int& x, int& y, int range, int64_t now) const {
                 int nx = x + dx, ny = y + dy;
                 if (!Inside(nx, ny) || !MapValue.Content.At(nx, ny).Walkable) continue;
                 if (!PlayerMayEnter(nx, ny, now)) continue;
+                bool reserved = false;
+                for (const TimedTile& r : Reserved)
+                    reserved = reserved || (r.X == nx && r.Y == ny && now < r.Until);
+                if (reserved) continue;
                 x = nx;
                 y = ny;
                 return true;
             }
     return false;
+}
+
+void TMapWorld::Reserve(int x, int y, int64_t now, int64_t until) {
+    std::erase_if(Reserved, [now](const TimedTile& r) { return r.Until <= now; });
+    Reserved.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(y), until});
+}
+
+void TMapWorld::Release(int x, int y) {
+    std::erase_if(Reserved, [x, y](const TimedTile& r) { return r.X == x && r.Y == y; });
 }
 
 TGroundItem* TMapWorld::TopItem(int x, int y) const {

@@ -46,9 +46,13 @@ public:
     bool PlayerMayEnter(int x, int y, int64_t now) const;
     /// A tile a creature may step onto: walkable, no door, no warp, no actor at all, no barricade.
     bool CreatureMayEnter(int x, int y) const;
-    /// The nearest tile within `range` of (x, y) that a player may stand on (the tile itself
-    /// first); false when there is none.
+    /// The nearest tile within `range` of (x, y) that a player may stand on and nobody is about
+    /// to arrive on (the tile itself first); false when there is none.
     bool NearestFree(int& x, int& y, int range, int64_t now) const;
+    /// Keeps a tile for a player told to stand there who has not arrived yet, until he arrives
+    /// (Release) or the time runs out.
+    void Reserve(int x, int y, int64_t now, int64_t until);
+    void Release(int x, int y);
 
     int ItemsOn(int x, int y) const;
     int ItemCount() const { return Items; }
@@ -60,7 +64,7 @@ public:
     std::vector<std::unique_ptr<TGroundItem>> GroundItems;
 
 private:
-    struct OpenDoorState {
+    struct TimedTile {
         uint16_t X, Y;
         int64_t Until;
     };
@@ -74,7 +78,8 @@ private:
     std::vector<uint8_t> Barricades;  ///< items 614 and 615
     std::vector<uint8_t> ItemCounts;
     std::vector<bool> Doors;
-    std::vector<OpenDoorState> OpenDoors;
+    std::vector<TimedTile> OpenDoors;
+    std::vector<TimedTile> Reserved;  ///< arrival tiles, with their time
     int Items = 0;
 };
 

@@ -120,7 +120,7 @@ bool TWorld::MapAnswer(TPlayer& player, uint16_t mapNumber, uint8_t current) {
     if (current == 0) player.Sink->MapData(map.Map());
     // The tile may have been taken while the client looked at its cache.
     int x = player.X, y = player.Y;
-    map.NearestFree(x, y, kArrivalSearch, NowMs);
+    PlaceArriving(map, x, y);
     player.X = static_cast<uint16_t>(x);
     player.Y = static_cast<uint16_t>(y);
     SyncCharacter(player);
@@ -144,6 +144,7 @@ void TWorld::Arrived(TPlayer& player) {
     if (player.OnMap) return;
     // A map change or a respawn: the player stands on his map from now on.
     TMapWorld& map = MapOf(player);
+    map.Release(player.X, player.Y);
     Appear(map, player);
     ShowCurrentArea(player, map, true, player.X, player.Y);
     if (player.WarpSoundOnArrival) player.Sink->Sound(0, kWarpArrivalSound);

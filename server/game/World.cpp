@@ -56,18 +56,25 @@ void TWorld::SpawnCreatures(TMapWorld& map) {
     }
 }
 
-void TWorld::ArrivalTile(uint16_t mapNumber, uint16_t& x, uint16_t& y) const {
-    auto it = MapWorlds.find(mapNumber);
-    if (it == MapWorlds.end()) return;
+void TWorld::ArrivalTile(uint16_t mapNumber, uint16_t& x, uint16_t& y) {
+    TMapWorld* map = MapWorld(mapNumber);
+    if (!map) return;
     int fx = x, fy = y;
-    if (it->second->NearestFree(fx, fy, 5, NowMs)) {
-        x = static_cast<uint16_t>(fx);
-        y = static_cast<uint16_t>(fy);
-    }
+    PlaceArriving(*map, fx, fy);
+    x = static_cast<uint16_t>(fx);
+    y = static_cast<uint16_t>(fy);
 }
 
-TPlayer& TWorld::Enter(const CharacterRecord& character, TPlayerSink& sink) {
-    if (TPlayer* old = FindCharacter(character.Id)) Leave(*old);
+void TWorld::PlaceArriving(TMapWorld& map, int& x, int& y) {
+    // Clients that never arrive give their tile back after this long.
+    constexpr int64_t kArrivalHoldMs = 30000;
+    map.NearestFree(x, y, 5, NowMs);
+    map.Reserve(x, y, NowMs, NowMs + kArrivalHoldMs);
+}
+
+TPlayer* TWorld::Enter(const CharacterRecord& character, TPlayerSink& sink) {
+    // The account claim keeps a character from entering twice; a second one is turned away.
+    if (FindCharacter(character.Id)) return nullptr;
     auto owned = std::make_unique<TPlayer>();
     TPlayer& p = *owned;
     p.Character = character;
@@ -82,9 +89,10 @@ TPlayer& TWorld::Enter(const CharacterRecord& character, TPlayerSink& sink) {
     p.NextVitalsReport = NowMs + 5000;
     Players.emplace(character.Id, std::move(owned));
     Names[LowerName(character.Name)] = &p;
+    map.Release(p.X, p.Y);
     Appear(map, p);
     ShowCurrentArea(p, map, true, p.X, p.Y);
-    return p;
+    return &p;
 }
 
 void TWorld::Leave(TPlayer& player) {
@@ -96,8 +104,6 @@ void TWorld::Leave(TPlayer& player) {
     for (TWorldObject* o : player.Aware) std::erase(o->Watchers, &player);
     player.Aware.clear();
     CallOffChasers(player);
-    SyncCharacter(player);
-    player.Dirty = true;
     SavePlayers({&player});
     int64_t id = player.Character.Id;
     auto name = Names.find(LowerName(player.Character.Name));

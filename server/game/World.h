@@ -43,8 +43,8 @@ public:
 
     // ---- Sessions ----------------------------------------------------------------------------
     /// The character arrives (client 18 after entering): he appears on his map, sees and is
-    /// seen. The sink must outlive the player.
-    TPlayer& Enter(const CharacterRecord& character, TPlayerSink& sink);
+    /// seen. The sink must outlive the player. nullptr when the character is in the world already.
+    TPlayer* Enter(const CharacterRecord& character, TPlayerSink& sink);
     /// The player leaves: viewers forget him, chasers go home, his state is saved. The player
     /// is gone afterwards.
     void Leave(TPlayer& player);
@@ -54,7 +54,7 @@ public:
     // ---- Requests, already decoded ------------------------------------------------------------
     /// Where a character entering on a map stands: its tile, or the nearest free one within 5
     /// when an actor holds it.
-    void ArrivalTile(uint16_t map, uint16_t& x, uint16_t& y) const;
+    void ArrivalTile(uint16_t map, uint16_t& x, uint16_t& y);
     /// Client 26 during a map change; false when it is not the answer expected (a protocol
     /// fault the session closes for).
     bool MapAnswer(TPlayer& player, uint16_t map, uint8_t current);
@@ -101,6 +101,8 @@ private:
     /// Counts a request that could not be served; too many close the connection as flooding.
     void DropRequest(TPlayer& player);
     TMapWorld& MapOf(const TPlayer& player) { return *MapWorlds.at(player.Character.Map); }
+    /// The nearest free tile within 5 of (x, y), kept for the player until he arrives.
+    void PlaceArriving(TMapWorld& map, int& x, int& y);
 
     // WorldView.cpp: the awareness lists.
     ViewWidths Widths(const TPlayer& viewer) const;

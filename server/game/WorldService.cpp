@@ -76,7 +76,8 @@ void TWorldService::Enter(TSession& session, const CharacterRecord& character) {
     WorldValue.SetNow(Server.NowMs());
     Entry& entry = Entries[session.Id()];
     entry.Sink = std::make_unique<TSessionSink>(session);
-    entry.Player = &WorldValue.Enter(character, *entry.Sink);
+    entry.Player = WorldValue.Enter(character, *entry.Sink);
+    if (!entry.Player) session.Close("character already in the world");
 }
 
 void TWorldService::Leave(TSession& session) {

@@ -142,7 +142,9 @@ TPlayer& WorldFixture::Join(const std::string& name, int x, int y, uint16_t map)
     c.Y = static_cast<uint16_t>(y);
     EXPECT_EQ(Accounts.CreateCharacter(accountId, c, 0), CreateStatus::Created);
     Sinks.push_back(std::make_unique<TRecordingSink>());
-    return World->Enter(c, *Sinks.back());
+    TPlayer* player = World->Enter(c, *Sinks.back());
+    EXPECT_NE(player, nullptr);
+    return *player;
 }
 
 TRecordingSink& WorldFixture::SinkOf(const TPlayer& player) {
