@@ -197,7 +197,7 @@ bool TWorldMirror::Apply(const ServerFrame& frame, SeenMessage& seen) {
                  npc->X,
                  npc->Y};
         } else if (auto* pc = std::get_if<S::EnteringCharacter>(&m->Object)) {
-            e = {MirrorEntry::Kind::Character, pc->Name, 0, 0, 0, pc->X, pc->Y};
+            e = {MirrorEntry::Kind::Character, pc->Name, 0, 0, 0, pc->X, pc->Y, pc->Direction};
         } else if (auto* item = std::get_if<S::EnteringItem>(&m->Object)) {
             e = {MirrorEntry::Kind::Item, "", item->Item, 0, item->Amount, item->X, item->Y};
         }
@@ -211,6 +211,7 @@ bool TWorldMirror::Apply(const ServerFrame& frame, SeenMessage& seen) {
         if (m->Index >= List.size()) return fault();
         seen.Subject = List[m->Index].Label();
         MirrorEntry& e = List[m->Index];
+        e.Direction = m->Direction;
         if (m->OneStep) {
             e.X = static_cast<uint16_t>(e.X + (m->Direction == 1 ? 1 : m->Direction == 4 ? -1 : 0));
             e.Y = static_cast<uint16_t>(e.Y + (m->Direction == 3 ? 1 : m->Direction == 2 ? -1 : 0));

@@ -31,6 +31,7 @@ struct MirrorEntry {
     uint32_t InstanceId = 0;  ///< NPCs
     uint32_t Amount = 0;      ///< items
     uint16_t X = 0, Y = 0;
+    uint8_t Direction = 3;
 
     /// "pc:Name", "npc:<instance id>" or "item:<item>".
     std::string Label() const;

@@ -1,5 +1,6 @@
 #include "server/load/WorldLoad.h"
 
+#include "assets/AssetAddresses.h"
 #include "protocol/action_messages.h"
 #include "protocol/chat_messages.h"
 #include "protocol/map_messages.h"
@@ -19,7 +20,24 @@ constexpr auto kStepPace = std::chrono::milliseconds(500);  // a tile per 500 ms
 constexpr auto kSayEvery = std::chrono::seconds(5);
 constexpr auto kShoutEvery = std::chrono::seconds(60);
 constexpr uint16_t kNonBlockingKind = 189;
+constexpr auto kSafeAfterStep = std::chrono::milliseconds(300);
+// Doors stay open 4 s; a player counts on a little less. Using a tile: once a second at most.
+constexpr auto kDoorOpen = std::chrono::milliseconds(3500);
+constexpr auto kUseEvery = std::chrono::milliseconds(1000);
+
+bool IsDoor(const MapTileData& tile) {
+    for (uint16_t value : tile.Objects)
+        if (value >= MapFormat::kWallPartValueBase &&
+            assets::DoorState(value - MapFormat::kWallPartValueBase) == 0)
+            return true;
+    return false;
+}
 constexpr uint16_t kWoodenBarricade = 614, kStoneBarricade = 615;
+
+void Neighbour(int x, int y, int direction, int& nx, int& ny) {
+    nx = x + (direction == 1 ? 1 : direction == 4 ? -1 : 0);
+    ny = y + (direction == 3 ? 1 : direction == 2 ? -1 : 0);
+}
 
 double MsSince(Clock::time_point epoch, Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(t - epoch).count();
@@ -63,6 +81,12 @@ void TWorldPlayer::Read(const ServerFrame& frame, TClientEnd& end, const TWorldM
     } else if (frame.Type == TypeByte(ServerType::MapComplete)) {
         if (inGame) end.Send(Protocol::Client::ArrivedOnMap{});
         Arriving = false;
+    } else if (auto* moved = std::get_if<S::ObjectMoved>(&seen.Message)) {
+        if (moved->OneStep) LastStep[seen.Subject] = Received;
+    } else if (frame.Type == TypeByte(ServerType::ObjectDisappears)) {
+        LastStep.erase(seen.Subject);
+    } else if (auto* door = std::get_if<S::DoorsOpen>(&seen.Message)) {
+        OpenDoors[{door->X, door->Y}] = Received + kDoorOpen;
     } else if (auto* said = std::get_if<S::ObjectSpeaks>(&seen.Message)) {
         if (said->Text.rfind("t=", 0) == 0) {
             double sent = std::strtod(said->Text.c_str() + 2, nullptr);
@@ -73,17 +97,72 @@ void TWorldPlayer::Read(const ServerFrame& frame, TClientEnd& end, const TWorldM
     }
 }
 
-bool TWorldPlayer::MayStepOnto(const MapDataContent& map, int x, int y) const {
-    if (!map.IsInMap(x, y) || !map.At(x, y).Walkable || map.At(x, y).Warp) return false;
+bool TWorldPlayer::MayStepOnto(const MapDataContent& map, int x, int y, bool turning,
+                               Clock::time_point now) const {
+    if (!map.IsInMap(x, y)) return false;
+    auto door = OpenDoors.find({x, y});
+    bool open = door != OpenDoors.end() && now < door->second;
+    if (!open && (!map.At(x, y).Walkable || map.At(x, y).Warp)) return false;
     for (const MirrorEntry& e : Mirror.List) {
-        if (e.X != x || e.Y != y) continue;
-        if (e.What == MirrorEntry::Kind::Character) return false;
+        int dx = e.X > x ? e.X - x : x - e.X, dy = e.Y > y ? e.Y - y : y - e.Y;
+        if (dx + dy > 1) continue;
+        bool onIt = dx + dy == 0;
+        // A player next to the tile may step onto it at this very moment, before this player
+        // hears of it, unless he has just stepped (players walk a tile per 500 ms). Going on
+        // straight, only those facing the tile are feared, since they fear this player in turn;
+        // turning, every one of them. Steps are then refused only when the world changed faster.
+        if (e.What == MirrorEntry::Kind::Character) {
+            if (onIt) return false;
+            int fx = 0, fy = 0;
+            Neighbour(e.X, e.Y, e.Direction, fx, fy);
+            auto last = LastStep.find(e.Label());
+            bool justStepped = last != LastStep.end() && now - last->second <= kSafeAfterStep;
+            if ((turning || (fx == x && fy == y)) && !justStepped) return false;
+        }
         if (e.What == MirrorEntry::Kind::NPC && e.Number != kNonBlockingKind) return false;
-        if (e.What == MirrorEntry::Kind::Item &&
+        if (onIt && e.What == MirrorEntry::Kind::Item &&
             (e.Number == kWoodenBarricade || e.Number == kStoneBarricade))
             return false;
     }
     return true;
+}
+
+void TWorldPlayer::Walk(TClientEnd& end, const MapDataContent& map, Clock::time_point now,
+                        WorldTotals& totals) {
+    auto step = [&](uint8_t d, int nx, int ny) {
+        X = nx;
+        Y = ny;
+        Direction = d;
+        end.Send(C::WalkOrTurn{d, true, static_cast<uint16_t>(nx), static_cast<uint16_t>(ny),
+                               ++LoopTick});
+        ++totals.Steps;
+    };
+    // Mostly on straight ahead; else another way in random order, which is freer when the
+    // others can foresee it: then the player first turns (as a short key press does) and goes
+    // on straight next time.
+    uint8_t first = static_cast<uint8_t>(std::uniform_int_distribution<int>(1, 4)(Random));
+    bool straight = std::uniform_int_distribution<int>(0, 3)(Random) != 0;
+    uint8_t turnTo = 0;
+    for (int k = straight ? -1 : 0; k < 4; ++k) {
+        uint8_t d = k < 0 ? Direction : static_cast<uint8_t>((first + k - 1) % 4 + 1);
+        int nx = 0, ny = 0;
+        Neighbour(X, Y, d, nx, ny);
+        bool turning = d != Direction;
+        // A closed door ahead is opened as the client does: use the tile, step later.
+        if (map.IsInMap(nx, ny) && IsDoor(map.At(nx, ny)) &&
+            !MayStepOnto(map, nx, ny, turning, now)) {
+            if (now < NextUse) continue;
+            NextUse = now + kUseEvery;
+            end.Send(C::UseTile{Mirror.Map, static_cast<uint16_t>(nx), static_cast<uint16_t>(ny)});
+            return;
+        }
+        if (MayStepOnto(map, nx, ny, turning, now)) return step(d, nx, ny);
+        if (turning && !turnTo && MayStepOnto(map, nx, ny, false, now)) turnTo = d;
+    }
+    if (!turnTo) return;
+    Direction = turnTo;
+    end.Send(C::WalkOrTurn{turnTo, false, static_cast<uint16_t>(X), static_cast<uint16_t>(Y),
+                           ++LoopTick});
 }
 
 void TWorldPlayer::Act(TClientEnd& end, const TWorldMaps& maps, Clock::time_point now,
@@ -105,26 +184,7 @@ void TWorldPlayer::Act(TClientEnd& end, const TWorldMaps& maps, Clock::time_poin
         NextStep += kStepPace;
         if (NextStep < now) NextStep = now + kStepPace;
         if (const MapDataContent* map = maps.Find(Mirror.Map)) {
-            // Keep going the same way while it is free; else the first free way from a random one.
-            uint8_t first = static_cast<uint8_t>(std::uniform_int_distribution<int>(1, 4)(Random));
-            for (int k = -1; k < 4; ++k) {
-                uint8_t d = k < 0 ? Direction : static_cast<uint8_t>((first + k - 1) % 4 + 1);
-                if (k < 0 && std::uniform_int_distribution<int>(0, 3)(Random) == 0) continue;
-                int nx = X + (d == 1   ? 1
-                              : d == 4 ? -1
-                                       : 0),
-                    ny = Y + (d == 3   ? 1
-                              : d == 2 ? -1
-                                       : 0);
-                if (!MayStepOnto(*map, nx, ny)) continue;
-                X = nx;
-                Y = ny;
-                Direction = d;
-                end.Send(C::WalkOrTurn{d, true, static_cast<uint16_t>(nx),
-                                       static_cast<uint16_t>(ny), ++LoopTick});
-                ++totals.Steps;
-                break;
-            }
+            Walk(end, *map, now, totals);
         }
     }
     if (now >= NextSay) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace TarnelLoad {
@@ -50,12 +51,22 @@ public:
     void ReceivedAt(Clock::time_point t) { Received = t; }
 
 private:
-    bool MayStepOnto(const MapDataContent& map, int x, int y) const;
+    void Walk(TarnelClientEnd::TClientEnd& end, const MapDataContent& map, Clock::time_point now,
+              WorldTotals& totals);
+    /// Whether a step onto (x, y) is free and unlikely to race another player's; turning is a
+    /// step in a new direction, which the others cannot foresee.
+    bool MayStepOnto(const MapDataContent& map, int x, int y, bool turning,
+                     Clock::time_point now) const;
 
     TarnelClientEnd::TWorldMirror Mirror;
     std::mt19937 Random;
     bool Placed = false, Arriving = false, Started = false;
     Clock::time_point Received;
+    /// When each player in view was last seen stepping (by label).
+    std::map<std::string, Clock::time_point> LastStep;
+    /// Doors this player heard open (message 88), until they close again.
+    std::map<std::pair<int, int>, Clock::time_point> OpenDoors;
+    Clock::time_point NextUse;
     int X = 0, Y = 0;
     uint8_t Direction = 3;
     uint32_t LoopTick = 1;

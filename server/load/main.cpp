@@ -390,6 +390,8 @@ int main(int argc, char** argv) {
         double perSessionKiB = RssInWorldKiB > 0 && rssBefore > 0
                                    ? static_cast<double>(RssInWorldKiB - rssBefore) / sessions
                                    : 0;
+        std::printf("load: world: %.2f steps per player and second (at most 2)\n",
+                    World.Steps / static_cast<double>(sessions) / seconds);
         std::printf("load: world: %d steps (%d refused), %d lines said and heard %zu times "
                     "(median %.1f ms, p99 %.1f ms, max %.1f ms), %d shouts heard %d times\n",
                     World.Steps, World.Corrections, World.Says, lat.size(), at(0.5), at(0.99),
