@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BenchGoals.h"
+#include "client/graphics/ScaleSimd.h"
 #include "client/graphics/ScreenSurface.h"
 #include "library/TPixelSurface.h"
 #include "library/TSprite.h"
@@ -294,7 +295,7 @@ BENCHMARK(BM_Present1280_SdlRenderer)->Unit(benchmark::kMicrosecond);
 
 // Full screen presentation: the frame scaled into a window-sized frame buffer at the viewport
 // (1920 x 1080 shows a 1440 x 1080 picture, 3840 x 2160 a 2880 x 2160 one), through the surface's
-// own Present, against writing the picture's bytes in that frame buffer once.
+// own Present, against writing the picture's pixels in that frame buffer once.
 // A window whose frame buffer is aligned as a real window surface's (whole pages).
 class AlignedWindow : public Platform::THeadlessPlatform {
 public:
@@ -334,16 +335,30 @@ BENCHMARK(BM_PresentFull)
     ->Args({3840, 1})
     ->Unit(benchmark::kMicrosecond);
 
+// The peer: the picture's rows written once with the stores the scalers use (streaming for a
+// picture too large for the caches), with nothing to compute.
+template <bool Stream>
+__attribute__((target("avx2"))) void WriteRows(uint32_t* at, int pitch, int width, int height,
+                                               int value) {
+    const __m256i v = _mm256_set1_epi32(value);
+    for (int y = 0; y < height; ++y, at += pitch)
+        for (int x = 0; x + 8 <= width; x += 8) ScaleSimd::Store<Stream>(at + x, v);
+    _mm_sfence();
+}
+
 void BM_PresentFull_WriteOutput(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = width * 9 / 16;
     const int pictureWidth = height * 4 / 3, left = (width - pictureWidth) / 2;
     auto* frame = reinterpret_cast<uint32_t*>(AllocatePixelBuffer(size_t(width) * height * 4));
+    uint32_t* picture = frame + left;
+    const bool stream = ScaleSimd::Streams(picture, width, pictureWidth, height);
+    if (!ScaleSimd::HasAvx2()) state.SkipWithError("the scalers' stores need AVX2");
     int value = 0;
     for (auto _ : state) {
-        ++value;
-        for (int y = 0; y < height; ++y)
-            std::memset(frame + static_cast<size_t>(y) * width + left, value,
-                        static_cast<size_t>(pictureWidth) * 4);
+        if (stream)
+            WriteRows<true>(picture, width, pictureWidth, height, ++value);
+        else
+            WriteRows<false>(picture, width, pictureWidth, height, ++value);
         benchmark::DoNotOptimize(frame);
         benchmark::ClobberMemory();
     }

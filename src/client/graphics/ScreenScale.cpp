@@ -1,6 +1,6 @@
-// The screen surface's scalers: the 24-bit bottom-up frame to 32-bit top-down pixels of any size,
-// nearest neighbour or bilinear. Every destination pixel samples the source under its centre
-// (Graphics::SourceIndex), the same mapping the mouse goes back through.
+// The screen surface's nearest-neighbour scaler (the smoothing one is ScreenSmooth.cpp): the 24-bit
+// bottom-up frame to 32-bit top-down pixels of any size. Every destination pixel shows the source
+// pixel under its centre (Graphics::SourceIndex), the same mapping the mouse goes back through.
 //
 // Nearest neighbour computes each source row once and stores it to every destination row that
 // shows it. With AVX2 a destination row is built eight pixels at a time by byte shuffles from a
@@ -10,13 +10,9 @@
 #include <cstring>
 #include <vector>
 
+#include "client/graphics/ScaleSimd.h"
 #include "client/graphics/ScreenSurface.h"
 #include "client/graphics/Viewport.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#define TARNEL_X86_SIMD 1
-#include <immintrin.h>
-#endif
 
 using Graphics::SourceIndex;
 
@@ -36,19 +32,6 @@ std::vector<uint32_t> NearestColumns(int w, int destWidth) {
     for (int x = 0; x < destWidth; ++x)
         columns[x] = static_cast<uint32_t>(SourceIndex(x, w, destWidth)) * 3;
     return columns;
-}
-
-/// Bilinear sample position of destination pixel i along an axis, in 1/256 source pixels:
-/// the first source pixel, the one after it (clamped) and the second one's 8-bit weight.
-struct Tap {
-    uint32_t First, Second, Weight;
-};
-Tap SmoothTap(int i, int size, int destSize) {
-    const int64_t pos =
-        std::max<int64_t>(((2 * i + 1) * int64_t{size} * 256) / (2 * destSize) - 128, 0);
-    const int first = std::min<int>(static_cast<int>(pos >> 8), size - 1);
-    return {static_cast<uint32_t>(first), static_cast<uint32_t>(std::min(first + 1, size - 1)),
-            static_cast<uint32_t>(pos & 255)};
 }
 
 /// One destination row at exactly twice the source width: every pixel written twice, into row and
@@ -83,16 +66,11 @@ void DoubleRow(uint32_t* row, uint32_t* twin, const uint8_t* src, int w) {
 
 #if defined(TARNEL_X86_SIMD)
 
-bool HasAvx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
-    return avx2;
-}
-
 /// Eight destination pixels per step, as two groups of four: each group's source pixels lie in
 /// the 16 bytes from its offset (scaling up, four destination pixels span at most four source
 /// pixels), and its mask picks blue, green, red per pixel and zero for the top byte. Rows is the
 /// number of destination rows to store to, fixed at compile time for the common counts.
-template <int Rows>
+template <int Rows, bool Stream>
 __attribute__((target("avx2"))) void ShuffleRowAvx2(const uint8_t* src, uint32_t* row,
                                                     ptrdiff_t pitch, int rows, int steps,
                                                     const int32_t* offsets, const uint8_t* masks) {
@@ -102,31 +80,27 @@ __attribute__((target("avx2"))) void ShuffleRowAvx2(const uint8_t* src, uint32_t
         const __m256i p =
             _mm256_shuffle_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(masks)));
         uint32_t* out = row + 8 * i;
-        if constexpr (Rows > 0) {
-            for (int k = 0; k < Rows; ++k)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k * pitch), p);
-        } else {
-            for (int k = 0; k < rows; ++k)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k * pitch), p);
-        }
+        const int count = Rows > 0 ? Rows : rows;
+        for (int k = 0; k < count; ++k) ScaleSimd::Store<Stream>(out + k * pitch, p);
     }
 }
 
+template <bool Stream>
 void ShuffleRow(const uint8_t* src, uint32_t* row, ptrdiff_t pitch, int rows, int steps,
                 const int32_t* offsets, const uint8_t* masks) {
     switch (rows) {
         case 1:
-            return ShuffleRowAvx2<1>(src, row, pitch, rows, steps, offsets, masks);
+            return ShuffleRowAvx2<1, Stream>(src, row, pitch, rows, steps, offsets, masks);
         case 2:
-            return ShuffleRowAvx2<2>(src, row, pitch, rows, steps, offsets, masks);
+            return ShuffleRowAvx2<2, Stream>(src, row, pitch, rows, steps, offsets, masks);
         case 3:
-            return ShuffleRowAvx2<3>(src, row, pitch, rows, steps, offsets, masks);
+            return ShuffleRowAvx2<3, Stream>(src, row, pitch, rows, steps, offsets, masks);
         case 4:
-            return ShuffleRowAvx2<4>(src, row, pitch, rows, steps, offsets, masks);
+            return ShuffleRowAvx2<4, Stream>(src, row, pitch, rows, steps, offsets, masks);
         case 5:
-            return ShuffleRowAvx2<5>(src, row, pitch, rows, steps, offsets, masks);
+            return ShuffleRowAvx2<5, Stream>(src, row, pitch, rows, steps, offsets, masks);
         default:
-            return ShuffleRowAvx2<0>(src, row, pitch, rows, steps, offsets, masks);
+            return ShuffleRowAvx2<0, Stream>(src, row, pitch, rows, steps, offsets, masks);
     }
 }
 
@@ -136,30 +110,16 @@ void ShuffleRow(const uint8_t* src, uint32_t* row, ptrdiff_t pitch, int rows, in
 
 void ScreenSurface::ScaleReference(uint32_t* out, int pitch, int destWidth, int destHeight,
                                    bool smooth) const {
-    const int w = Width, h = Height;
+    if (smooth) {
+        ScaleSmoothReference(out, pitch, destWidth, destHeight);
+        return;
+    }
     for (int y = 0; y < destHeight; ++y) {
         uint32_t* row = out + static_cast<ptrdiff_t>(y) * pitch;
-        if (!smooth) {
-            const int sy = SourceIndex(y, h, destHeight);
-            for (int x = 0; x < destWidth; ++x) {
-                const uint8_t* p = PixelAt(SourceIndex(x, w, destWidth), sy);
-                row[x] = uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
-            }
-            continue;
-        }
-        // Bilinear, 8-bit weights, sampling at pixel centres.
-        const Tap ty = SmoothTap(y, h, destHeight);
+        const int sy = SourceIndex(y, Height, destHeight);
         for (int x = 0; x < destWidth; ++x) {
-            const Tap tx = SmoothTap(x, w, destWidth);
-            uint32_t v = 0;
-            for (int c = 0; c < 3; ++c) {
-                const uint32_t top = PixelAt(tx.First, ty.First)[c] * (256 - tx.Weight) +
-                                     PixelAt(tx.Second, ty.First)[c] * tx.Weight;
-                const uint32_t bottom = PixelAt(tx.First, ty.Second)[c] * (256 - tx.Weight) +
-                                        PixelAt(tx.Second, ty.Second)[c] * tx.Weight;
-                v |= ((top * (256 - ty.Weight) + bottom * ty.Weight + 32768) >> 16) << (8 * c);
-            }
-            row[x] = v;
+            const uint8_t* p = PixelAt(SourceIndex(x, Width, destWidth), sy);
+            row[x] = uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
         }
     }
 }
@@ -183,9 +143,12 @@ void ScreenSurface::ScaleNearest(uint32_t* out, int pitch, int destWidth, int de
     const bool doubled = destWidth == 2 * w;
     const std::vector<uint32_t> columns = NearestColumns(w, destWidth);
 #if defined(TARNEL_X86_SIMD)
-    const bool shuffle = UseAvx2 && destWidth >= w && HasAvx2();
+    const bool shuffle = UseAvx2 && destWidth >= w && ScaleSimd::HasAvx2();
     if (shuffle) PrepareShuffle(destWidth);
     const int steps = shuffle ? destWidth / 8 : 0;
+    const auto shuffleRow = ScaleSimd::Streams(out, pitch, destWidth, destHeight)
+                                ? ShuffleRow<true>
+                                : ShuffleRow<false>;
 #else
     const int steps = 0;
 #endif
@@ -199,7 +162,7 @@ void ScreenSurface::ScaleNearest(uint32_t* out, int pitch, int destWidth, int de
         int from = y + 1;  // rows from here on are copies of row y's pixels
 #if defined(TARNEL_X86_SIMD)
         if (steps > 0) {
-            ShuffleRow(src, row, pitch, end - y, steps, ShuffleOffsets.data(), ShuffleMasks.data());
+            shuffleRow(src, row, pitch, end - y, steps, ShuffleOffsets.data(), ShuffleMasks.data());
             for (int r = y; r < end; ++r) {
                 uint32_t* tail = out + static_cast<ptrdiff_t>(r) * pitch;
                 for (int x = 8 * steps; x < destWidth; ++x) tail[x] = Xrgb(src + columns[x]);
@@ -221,6 +184,9 @@ void ScreenSurface::ScaleNearest(uint32_t* out, int pitch, int destWidth, int de
                         static_cast<size_t>(destWidth) * 4);
         y = end;
     }
+#if defined(TARNEL_X86_SIMD)
+    _mm_sfence();  // streamed stores reach memory before the platform shows the frame
+#endif
 }
 
 void ScreenSurface::PrepareShuffle(int destWidth) const {
@@ -240,105 +206,6 @@ void ScreenSurface::PrepareShuffle(int destWidth) const {
             mask[1] = static_cast<uint8_t>(byte + 1);
             mask[2] = static_cast<uint8_t>(byte + 2);
             mask[3] = 0x80;  // a set top bit shuffles in zero
-        }
-    }
-}
-
-void ScreenSurface::ScaleSmooth(uint32_t* out, int pitch, int destWidth, int destHeight) const {
-    const int w = Width, h = Height;
-    // The bilinear sum has no rounding before its final shift, so blending the two source rows
-    // first (16-bit sums, at most 255 * 256) and the two columns second gives the reference's
-    // result exactly.
-    std::vector<Tap> columns(static_cast<size_t>(destWidth));
-    for (int x = 0; x < destWidth; ++x) {
-        columns[x] = SmoothTap(x, w, destWidth);
-        columns[x].First *= 3;
-        columns[x].Second *= 3;
-    }
-#if defined(__SSE2__)
-    // Per pair of destination pixels, the left and the right samples' weights, one per channel.
-    struct alignas(16) PairWeights {
-        uint16_t Left[8], Right[8];
-    };
-    std::vector<PairWeights> weights(static_cast<size_t>(destWidth) / 2);
-    for (int x = 0; x + 2 <= destWidth; x += 2) {
-        PairWeights& pair = weights[x / 2];
-        for (int c = 0; c < 4; ++c) {
-            const uint32_t p = columns[x].Weight, q = columns[x + 1].Weight;
-            pair.Left[c] = static_cast<uint16_t>(c < 3 ? 256 - p : 0);
-            pair.Left[c + 4] = static_cast<uint16_t>(c < 3 ? 256 - q : 0);
-            pair.Right[c] = static_cast<uint16_t>(c < 3 ? p : 0);
-            pair.Right[c + 4] = static_cast<uint16_t>(c < 3 ? q : 0);
-        }
-    }
-#endif
-    // One spare sample after the row: the vector loads take four 16-bit values per pixel.
-    std::vector<uint16_t> blended(static_cast<size_t>(w) * 3 + 8, 0);
-    uint16_t* v = blended.data();
-    for (int y = 0; y < destHeight; ++y) {
-        const Tap ty = SmoothTap(y, h, destHeight);
-        const uint8_t* r0 = PixelAt(0, static_cast<int>(ty.First));
-        const uint8_t* r1 = PixelAt(0, static_cast<int>(ty.Second));
-        const int bytes = w * 3;
-        int i = 0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i w0 = _mm_set1_epi16(static_cast<short>(256 - ty.Weight));
-        const __m128i w1 = _mm_set1_epi16(static_cast<short>(ty.Weight));
-        for (; i + 16 <= bytes; i += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i),
-                             _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), w0),
-                                           _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w1)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i + 8),
-                             _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), w0),
-                                           _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w1)));
-        }
-#endif
-        for (; i < bytes; ++i)
-            v[i] = static_cast<uint16_t>(r0[i] * (256 - ty.Weight) + r1[i] * ty.Weight);
-        uint32_t* row = out + static_cast<ptrdiff_t>(y) * pitch;
-        int x = 0;
-#if defined(__SSE2__)
-        // Two pixels per step: 16-bit samples times 9-bit weights as full 32-bit products.
-        const __m128i half = _mm_set1_epi32(32768);
-        const __m128i mask = _mm_set1_epi32(0xFFFFFF);
-        for (; x + 2 <= destWidth; x += 2) {
-            const Tap& p = columns[x];
-            const Tap& q = columns[x + 1];
-            const __m128i left =
-                _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + p.First)),
-                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + q.First)));
-            const __m128i right =
-                _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + p.Second)),
-                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + q.Second)));
-            const __m128i wl =
-                _mm_load_si128(reinterpret_cast<const __m128i*>(weights[x / 2].Left));
-            const __m128i wr =
-                _mm_load_si128(reinterpret_cast<const __m128i*>(weights[x / 2].Right));
-            const __m128i ll = _mm_mullo_epi16(left, wl), lh = _mm_mulhi_epu16(left, wl);
-            const __m128i rl = _mm_mullo_epi16(right, wr), rh = _mm_mulhi_epu16(right, wr);
-            const __m128i lo = _mm_srli_epi32(
-                _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(ll, lh), _mm_unpacklo_epi16(rl, rh)),
-                              half),
-                16);
-            const __m128i hi = _mm_srli_epi32(
-                _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(ll, lh), _mm_unpackhi_epi16(rl, rh)),
-                              half),
-                16);
-            const __m128i bytes8 = _mm_packus_epi16(_mm_packs_epi32(lo, hi), zero);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), _mm_and_si128(bytes8, mask));
-        }
-#endif
-        for (; x < destWidth; ++x) {
-            const Tap& t = columns[x];
-            uint32_t pixel = 0;
-            for (int c = 0; c < 3; ++c)
-                pixel |=
-                    ((v[t.First + c] * (256 - t.Weight) + v[t.Second + c] * t.Weight + 32768) >> 16)
-                    << (8 * c);
-            row[x] = pixel;
         }
     }
 }

@@ -3,7 +3,7 @@
 // window. Pixels are 24-bit BGR rows, bottom-up, stride width * 3. Presenting scales them straight
 // into the window's own 32-bit pixels, at the place and size the viewport gives for the window's
 // size now (client/graphics/Viewport.h), with black bars around when the picture does not fill it:
-// nearest neighbour, or smoothed (bilinear) when the high-quality flag asks for it.
+// nearest neighbour, or smoothed (bilinear, 6-bit weights) when the high-quality flag asks for it.
 
 #include <cstdint>
 #include <string>
@@ -52,7 +52,7 @@ public:
     /// Scale uses the row-copying and SIMD paths when set; clear it to get the straight
     /// per-pixel loops of ScaleReference, whose output the fast paths reproduce byte for byte.
     static bool UseFastPaths;
-    /// The nearest-neighbour scaler uses AVX2 where the processor has it and this is set.
+    /// The scalers use AVX2 where the processor has it and this is set.
     static bool UseAvx2;
 
     /// Scales the frame to destWidth x destHeight 32-bit top-down pixels (0x00RRGGBB), rows
@@ -77,6 +77,7 @@ private:
     void ReportFailure();
     void ScaleNearest(uint32_t* out, int pitch, int destWidth, int destHeight) const;
     void ScaleSmooth(uint32_t* out, int pitch, int destWidth, int destHeight) const;
+    void ScaleSmoothReference(uint32_t* out, int pitch, int destWidth, int destHeight) const;
     /// Builds the shuffle tables of the AVX2 nearest-neighbour rows for a destination width.
     void PrepareShuffle(int destWidth) const;
 

@@ -107,8 +107,16 @@ TEST(ScreenSurface, PresentsIntoTheWindowAtTheViewport) {
                 if (h.FramePixel(x, y) != want) ++wrong;
             }
         EXPECT_EQ(wrong, 0);
-        // The checker in the top-left corner, in the platform's 0x00RRGGBB: red first.
+        // The checker in the top-left corner, in the platform's 0x00RRGGBB: red first; smoothing
+        // mixes red and blue where the squares meet, nearest neighbour never does.
         EXPECT_EQ(h.FramePixel(p.X, p.Y), 0xFF0000u);
+        int mixed = 0;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const uint32_t pixel = h.FramePixel(p.X + x, p.Y + y);
+                mixed += (pixel >> 16) > 0 && (pixel & 255) > 0;
+            }
+        EXPECT_EQ(mixed > 0, c.smooth);
     }
 }
 
@@ -163,7 +171,7 @@ TEST(ScreenSurface, EleventhFailureShowsTheBoxAndEveryLaterOne) {
     EXPECT_EQ(f.Surface->ErrorCount, 12u);
 }
 
-// The scalers' fast paths (AVX2 shuffled rows, doubled rows, row copies, SIMD bilinear) against
+// The scalers' fast paths (AVX2 shuffled rows, doubled rows, row copies, AVX2 bilinear) against
 // the per-pixel loops, on random frames of sizes that exercise the leftover columns and both
 // scaling directions, into rows with a pitch wider than the picture.
 TEST(ScreenSurface, FastScalersMatchReference) {
@@ -190,7 +198,6 @@ TEST(ScreenSurface, FastScalersMatchReference) {
             surface.Scale(ref.data(), pitch, c.destW, c.destH, smooth);
             ScreenSurface::UseFastPaths = true;
             for (bool avx2 : {true, false}) {
-                if (smooth && !avx2) continue;
                 ScreenSurface::UseAvx2 = avx2;
                 std::vector<uint32_t> fast(n + 1, 0xDEADBEEF);
                 surface.Scale(fast.data(), pitch, c.destW, c.destH, smooth);
