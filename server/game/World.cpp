@@ -163,9 +163,10 @@ void TWorld::Tick() {
 }
 
 bool TWorld::CheckViews(std::string& fault) const {
-    for (const auto& [id, p] : Players) {
+    for (const auto& entry : Players) {
+        const TPlayer* p = entry.second.get();
         for (const TWorldObject* o : p->Aware) {
-            if (std::count(o->Watchers.begin(), o->Watchers.end(), p.get()) != 1)
+            if (std::count(o->Watchers.begin(), o->Watchers.end(), p) != 1)
                 return fault = p->Character.Name + " lists an object that does not know it", false;
             if (p->OnMap && o->OnMap && Distance(*p, *o) > kViewLeave)
                 return fault = p->Character.Name + " lists an object out of view", false;
@@ -174,7 +175,7 @@ bool TWorld::CheckViews(std::string& fault) const {
         const TMapWorld& map = *MapWorlds.at(p->Character.Map);
         bool missing = false;
         map.Grid().ForEachNear(p->X, p->Y, kViewEnter, [&](TWorldObject& o) {
-            if (&o != p.get() && p->IndexOf(&o) < 0) missing = true;
+            if (&o != p && p->IndexOf(&o) < 0) missing = true;
         });
         if (missing) return fault = p->Character.Name + " misses an object in view", false;
     }
