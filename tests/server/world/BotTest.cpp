@@ -256,3 +256,29 @@ TEST_F(BotTest, AClientThatFloodsWhileBeingCorrectedIsClosed) {
 
 }  // namespace
 }  // namespace WorldTest
+
+namespace WorldTest {
+namespace {
+
+TEST_F(BotTest, AClientThatStopsReadingMeetsTheOutputLimit) {
+    TBot& talker = Enter("Talker", 3, 3);
+    TBot& deaf = Enter("Deafened", 3, 20);
+    // The deafened client's socket is never read from again while the talker shouts.
+    ServerTest::Peer& ear = *deaf.Connection;
+    std::string shout = "~" + std::string(123, 'x');
+    for (int i = 0; i < 60000 && !ear.Session->IsClosing(); ++i) {
+        talker.Connection->End.Send(C::ChatText{shout});
+        if (i % 64 == 63) {
+            std::vector<uint8_t> bytes;
+            bytes.swap(talker.Connection->End.Outgoing);
+            talker.Connection->Session->Receive(bytes.data(), bytes.size());
+            talker.Connection->Session->Outgoing().clear();
+        }
+    }
+    EXPECT_TRUE(ear.Session->IsClosing());
+    EXPECT_EQ(ear.Session->CloseReason(), "not reading what it is sent");
+    EXPECT_FALSE(talker.Closed());
+}
+
+}  // namespace
+}  // namespace WorldTest
