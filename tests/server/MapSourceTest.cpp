@@ -18,6 +18,17 @@ std::string WithGrid(const std::string& legendExtra, const std::string& grid,
            "end\ngrid\n" + grid + "end\n" + tail;
 }
 
+/// The source is refused with an error that mentions the expected words.
+void ExpectRefused(const std::string& source, const std::string& expected) {
+    ServerMap map;
+    auto errors = ParseMapSource(source, map);
+    ASSERT_FALSE(errors.empty()) << expected;
+    bool found = std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+        return e.find(expected) != std::string::npos;
+    });
+    EXPECT_TRUE(found) << "expected '" << expected << "', got '" << errors.front() << "'";
+}
+
 TEST(MapSourceTest, LegendGridObjectsAndTextsMakeTheTiles) {
     ServerMap map;
     auto errors = ParseMapSource(WithGrid("~  ground 5 overlay warp scenery 0 wall 1093\n",
@@ -73,15 +84,7 @@ TEST(MapSourceTest, MistakesAreReportedAndTheMapRefused) {
         {"start 0 0 3\nlegend\n,  ground 1 walk\nend\ngrid\n,\nend\n", "'map'"},
         {"map 1\nstart 0 0 3\nlegend\n,  ground 1 walk\nend\ngrid\n,\n", "no 'end'"},
     };
-    for (const auto& [source, expected] : cases) {
-        ServerMap map;
-        auto errors = ParseMapSource(source, map);
-        ASSERT_FALSE(errors.empty()) << expected;
-        bool found = std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
-            return e.find(expected) != std::string::npos;
-        });
-        EXPECT_TRUE(found) << "expected '" << expected << "', got '" << errors.front() << "'";
-    }
+    for (const auto& [source, expected] : cases) ExpectRefused(source, expected);
 }
 
 TEST(MapSourceTest, SectionsDescribeMusicRespawnSpawnsWarpsAndAreas) {
@@ -138,15 +141,7 @@ TEST(MapSourceTest, SectionMistakesAreReported) {
         {"music 0\n", "music is"},
         {"respawn 1 2 3 9\n", "respawn is"},
     };
-    for (const auto& [tail, expected] : cases) {
-        ServerMap map;
-        auto errors = ParseMapSource(WithGrid("", ",#,\n", tail), map);
-        ASSERT_FALSE(errors.empty()) << expected;
-        bool found = std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
-            return e.find(expected) != std::string::npos;
-        });
-        EXPECT_TRUE(found) << "expected '" << expected << "', got '" << errors.front() << "'";
-    }
+    for (const auto& [tail, expected] : cases) ExpectRefused(WithGrid("", ",#,\n", tail), expected);
 }
 
 TEST(MapSourceTest, WarpsAndRespawnsMustLeadToWalkableTilesOfLoadedMaps) {
