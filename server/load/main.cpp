@@ -98,7 +98,8 @@ long ServerRssKiB() {
 /// One goal line, in the form scripts/bench and scripts/load print.
 void PrintGoal(const char* name, double ratio, const char* op, double target) {
     bool met = std::string(op) == "<=" ? ratio <= target : ratio < target;
-    std::printf("GOAL %s ratio=%.4g target%s%g %s\n", name, ratio, op, target, met ? "MET" : "MISSED");
+    std::printf("GOAL %s ratio=%.4g target%s%g %s\n", name, ratio, op, target,
+                met ? "MET" : "MISSED");
 }
 WorldTotals World;
 const Clock::time_point Epoch = Clock::now();
@@ -295,8 +296,9 @@ void RunSessions(std::vector<Session>& sessions, uint16_t port, int connectPerSe
             s->World->Act(s->End, WorldMaps, now, Epoch, World);
             // Out at once rather than at the next wake-up, so a line's time is its sending time.
             if (!s->End.Outgoing.empty()) {
-                ssize_t n = send(s->Fd, s->End.Outgoing.data(), s->End.Outgoing.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-                if (n > 0) s->End.Outgoing.erase(s->End.Outgoing.begin(), s->End.Outgoing.begin() + n);
+                auto& out = s->End.Outgoing;
+                ssize_t n = send(s->Fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0) out.erase(out.begin(), out.begin() + n);
             }
         }
     }
@@ -327,7 +329,8 @@ int main(int argc, char** argv) {
         else if (arg == "--seconds") seconds = value;
         else if (arg == "--connect-rate") rate = value;
         else if (arg == "--server-pid") ServerPid = value;
-        else if (arg == "--mode" && (std::string(argv[i + 1]) == "world" || std::string(argv[i + 1]) == "enter"))
+        else if (arg == "--mode" && (std::string(argv[i + 1]) == "world" ||
+                                     std::string(argv[i + 1]) == "enter"))
             worldMode = std::string(argv[i + 1]) == "world";
         else {
             std::fprintf(stderr, "tarnel-load: unknown option %s\n", arg.c_str());
@@ -384,7 +387,9 @@ int main(int argc, char** argv) {
     if (worldMode) {
         std::vector<double>& lat = World.SayLatencyMs;
         std::sort(lat.begin(), lat.end());
-        auto at = [&](double p) { return lat.empty() ? 0.0 : lat[static_cast<size_t>(p * (lat.size() - 1))]; };
+        auto at = [&](double p) {
+            return lat.empty() ? 0.0 : lat[static_cast<size_t>(p * (lat.size() - 1))];
+        };
         constexpr double kTickMs = 125;
         double refused = World.Steps ? static_cast<double>(World.Corrections) / World.Steps : 0;
         double perSessionKiB = RssInWorldKiB > 0 && rssBefore > 0
