@@ -24,11 +24,11 @@
 #include <thread>
 #include <vector>
 
+#include "client/app/Modules.h"
 #include "client/app/TForm1.h"
-#include "client/app/ProgramFolder.h"
-#include "client/main/Modules.h"
 #include "client/net/MessageDispatch.h"
 #include "client/net/TServerConnection.h"
+#include "client/runtime/ProgramFolder.h"
 #include "client/screens/LoginScreens.h"
 #include "client/screens/LoginState.h"
 #include "client/ui/Tarn_Button.h"

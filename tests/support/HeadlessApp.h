@@ -11,14 +11,14 @@
 #include <sstream>
 #include <string>
 
-#include "client/app/ChatLog.h"
-#include "client/app/Hooks.h"
 #include "client/app/MainLoop.h"
-#include "client/app/ProgramFolder.h"
-#include "client/app/Settings.h"
 #include "client/app/TForm1.h"
 #include "client/app/WindowMode.h"
 #include "client/input/Input.h"
+#include "client/runtime/ChatLog.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/ProgramFolder.h"
+#include "client/runtime/Settings.h"
 #include "platform/headless/THeadlessPlatform.h"
 
 class HeadlessApp : public ::testing::Test {

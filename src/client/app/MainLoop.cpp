@@ -5,23 +5,14 @@
 #include <ctime>
 #include <vector>
 
-#include "client/app/ChatLog.h"
-#include "client/app/Hooks.h"
-#include "client/app/Settings.h"
-#include "client/app/TForm1.h"
 #include "client/app/WindowMode.h"
 #include "client/input/Input.h"
+#include "client/runtime/ChatLog.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/Settings.h"
 #include "platform/platform.h"
 
-int32_t LoopTick = 0;
-bool RedrawRequested = false;
 double NextFrameTime = 0;
-uint32_t LastFullPass = 0;
-uint32_t AnimationCounter = 0;
-uint32_t AnimationPhase = 0;
-
-TLoopHooks LoopHooks;
-TFormHooks FormHooks;
 
 namespace {
 
@@ -94,15 +85,9 @@ void DrawFrame(bool gameScreen) {
 
 }  // namespace
 
-void RequestRedraw() { RedrawRequested = true; }
-
 void ResetMainLoop() {
-    LoopTick = 0;
-    RedrawRequested = false;
+    ResetLoopState();
     NextFrameTime = 0;
-    LastFullPass = 0;
-    AnimationCounter = 0;
-    AnimationPhase = 0;
     LastReport = 0;
 }
 

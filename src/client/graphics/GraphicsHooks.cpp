@@ -1,11 +1,11 @@
-#include <cstdio>
 #include <exception>
 
-#include "client/app/Hooks.h"
-#include "client/app/MainLoop.h"
-#include "client/app/ProgramFolder.h"
 #include "client/graphics/Graphics.h"
 #include "client/graphics/ScreenSurface.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/Log.h"
+#include "client/runtime/LoopState.h"
+#include "client/runtime/ProgramFolder.h"
 #include "platform/platform.h"
 
 namespace {
@@ -26,7 +26,7 @@ void RegisterGraphics() {
             LoadGraphics(ProgramFolder);
         } catch (const std::exception& e) {
             // The stage's box carries a fixed text; say here what exactly was wrong.
-            std::fprintf(stderr, "graphics: %s\n", e.what());
+            Log("graphics: %s", e.what());
             throw;
         }
     });

@@ -1,7 +1,7 @@
 #include "client/net/MessageDispatch.h"
 
-#include "client/app/Hooks.h"
 #include "client/net/TServerConnection.h"
+#include "client/runtime/Hooks.h"
 #include "protocol/catalogue.h"
 
 #include <array>

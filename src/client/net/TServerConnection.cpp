@@ -1,15 +1,15 @@
 #include "client/net/TServerConnection.h"
 
-#include "client/app/Hooks.h"
-#include "client/app/TarnID.h"
 #include "client/net/MessageDispatch.h"
+#include "client/net/TarnID.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/Log.h"
 #include "library/DateTime.h"
 #include "platform/platform.h"
 #include "protocol/constants.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 TServerConnection* ServerConnection = nullptr;
 std::string ServerHost = Protocol::kServerHost;
@@ -23,7 +23,7 @@ void Notice(const std::string& caption, const std::string& text) {
     if (ShowNetNotice)
         ShowNetNotice(caption, text);
     else
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        Log("%s: %s", caption.c_str(), text.c_str());
 }
 
 // Seconds since the system started. The monotonic clock counts from boot on the systems we run

@@ -1,11 +1,12 @@
 #include "client/screens/LoginHandlers.h"
 
-#include "client/app/ChatLog.h"
-#include "client/app/Hooks.h"
-#include "client/app/MainLoop.h"
-#include "client/app/TarnID.h"
 #include "client/net/MessageDispatch.h"
 #include "client/net/TServerConnection.h"
+#include "client/net/TarnID.h"
+#include "client/runtime/ChatLog.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/Log.h"
+#include "client/runtime/LoopState.h"
 #include "client/screens/LoginScreens.h"
 #include "client/screens/LoginState.h"
 #include "client/ui/Tarn_InformationBar.h"
@@ -16,7 +17,6 @@
 #include "platform/platform.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 std::function<void(const TCharacterState&)> EnterGameHook;
@@ -175,7 +175,7 @@ void OnPingAnswer(ServerMessage&) {
 void OnNewClientIdentifier(ServerMessage& message) {
     const uint32_t id = Read<Server::NewClientIdentifier>(message).Code;
     // Without the stored identifier the game goes on; the server simply sends a new one next time.
-    if (SetTarnID(id) != 0) std::fprintf(stderr, "tarnel: the client identifier could not be stored\n");
+    if (SetTarnID(id) != 0) Log("the client identifier could not be stored");
 }
 
 }  // namespace

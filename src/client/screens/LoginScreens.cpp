@@ -1,11 +1,10 @@
 #include "client/screens/LoginScreens.h"
 
-#include "client/app/MainLoop.h"
-#include "client/app/Settings.h"
-#include "client/app/TForm1.h"
 #include "client/graphics/Graphics.h"
 #include "client/graphics/ScreenSurface.h"
 #include "client/net/TServerConnection.h"
+#include "client/runtime/LoopState.h"
+#include "client/runtime/Settings.h"
 #include "client/screens/LoginHandlers.h"
 #include "client/screens/LoginState.h"
 #include "client/ui/Tarn_Button.h"

@@ -1,5 +1,6 @@
 #include "client/screens/LoginState.h"
 
+#include "client/runtime/Log.h"
 #include "content/Content.h"
 #include "protocol/content_widths.h"
 
@@ -102,7 +103,7 @@ void ReadCharacterState(const Protocol::Server::EnterGame& m, TCharacterState& s
     for (size_t i = 0; i < s.Spells.size(); ++i) {
         const int id = m.Spells[i];
         s.Spells[i] = Content::Spell(id) ? id : 0;
-        if (id != 0 && !Content::Spell(id)) std::fprintf(stderr, "tarnel: enter game: unknown spell %d in slot %zu; slot left empty\n", id, i);
+        if (id != 0 && !Content::Spell(id)) Log("enter game: unknown spell %d in slot %zu; slot left empty", id, i);
     }
     s.MapNumber = m.MapNumber;
     s.X = m.X;
@@ -114,7 +115,7 @@ void ReadCharacterState(const Protocol::Server::EnterGame& m, TCharacterState& s
 
     for (const auto& entry : m.Inventory) {
         if (!Content::Item(entry.Item)) {
-            std::fprintf(stderr, "tarnel: enter game: unknown item %u in the inventory; ignored\n", entry.Item);
+            Log("enter game: unknown item %u in the inventory; ignored", entry.Item);
             continue;
         }
         s.Inventory.push_back({entry.Item, entry.Amount, entry.Position});
@@ -122,8 +123,7 @@ void ReadCharacterState(const Protocol::Server::EnterGame& m, TCharacterState& s
     const int computed = InventoryWeight(s.Inventory);
     s.Weight = computed;
     if (computed != m.Weight)
-        std::fprintf(stderr, "tarnel: enter game: the inventory weighs %d, the server says %u; keeping %d\n", computed,
-                     m.Weight, computed);
+        Log("enter game: the inventory weighs %d, the server says %u; keeping %d", computed, m.Weight, computed);
     s.MaxWeight = m.MaxWeight;
     s.Partner = m.HasPartner ? m.Partner : std::string();
     for (size_t i = 0; i < s.Hotkeys.size(); ++i) s.Hotkeys[i] = Content::Item(m.Hotkeys[i]) ? m.Hotkeys[i] : kNoneItem;

@@ -1,8 +1,8 @@
 #include "client/ui/Interface.h"
 
-#include "client/app/Hooks.h"
 #include "client/net/MessageDispatch.h"
 #include "client/net/TServerConnection.h"
+#include "client/runtime/Hooks.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_ListBox.h"

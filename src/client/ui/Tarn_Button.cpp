@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "client/app/MainLoop.h"
+#include "client/runtime/LoopState.h"
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
 

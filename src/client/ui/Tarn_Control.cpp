@@ -3,9 +3,9 @@
 #include <cmath>
 #include <utility>
 
-#include "client/app/MainLoop.h"
 #include "client/graphics/ScreenSurface.h"
 #include "client/net/TServerConnection.h"
+#include "client/runtime/LoopState.h"
 #include "library/TAssert.h"
 #include "library/TSprite.h"
 #include "library/TSpriteBitmap.h"

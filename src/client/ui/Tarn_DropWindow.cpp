@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "client/app/MainLoop.h"
+#include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_ScrollBar.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/app/MainLoop.h"
+#include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"

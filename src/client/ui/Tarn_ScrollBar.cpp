@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/app/MainLoop.h"
+#include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/UiPictures.h"

@@ -1,15 +1,15 @@
 #include "client/world/World.h"
 
-#include "client/app/Hooks.h"
-#include "client/app/ProgramFolder.h"
 #include "client/net/MessageDispatch.h"
 #include "client/net/TServerConnection.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/Log.h"
+#include "client/runtime/ProgramFolder.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/Tarn_MapCache.h"
 #include "client/world/Tarn_Object.h"
 #include "mapdata/MapData.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 Tarn_Map* CurrentMap = nullptr;
@@ -40,8 +40,7 @@ Protocol::Client::MapAnswer HandleMapCheck(const Protocol::Server::MapCheck& mes
 
 void HandleMapData(const Protocol::Server::MapData& message) {
     if (message.Truncated) {
-        std::fprintf(stderr, "tarnel: map %u: the map data message ends before its data; ignored\n",
-                     message.MapNumber);
+        Log("map %u: the map data message ends before its data; ignored", message.MapNumber);
         return;
     }
     if (!MapCache) return;
@@ -91,9 +90,9 @@ bool SwitchToMap(uint16_t mapNumber) {
     if (entry) {
         MapDecodeReport report;
         CurrentMap = Tarn_Map::FromMapData(entry->Data.data(), entry->Data.size(), report).release();
-        if (!report.Ok()) std::fprintf(stderr, "tarnel: map %u: %s\n", mapNumber, report.Summary().c_str());
+        if (!report.Ok()) Log("map %u: %s", mapNumber, report.Summary().c_str());
     } else {
-        std::fprintf(stderr, "tarnel: map %u is not in the map cache; no map to show\n", mapNumber);
+        Log("map %u is not in the map cache; no map to show", mapNumber);
         CurrentMap = new Tarn_Map(0, 0);
     }
     CurrentMap->MapNumber = mapNumber;
@@ -115,7 +114,7 @@ void RegisterWorld() {
         if (!MapCache) MapCache = new Tarn_MapCache();
         const std::string path = ProgramPath(Tarn_MapCache::kFileName);
         if (!MapCache->LoadCache(path)) {
-            std::fprintf(stderr, "tarnel: %s cannot be opened\n", path.c_str());
+            Log("%s cannot be opened", path.c_str());
             throw std::runtime_error("map cache missing");
         }
     });

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../../support/HeadlessApp.h"
+#include "support/HeadlessApp.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "../../support/HeadlessApp.h"
 #include "library/TBitStream.h"
+#include "support/HeadlessApp.h"
 
 namespace {
 

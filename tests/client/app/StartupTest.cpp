@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "../../support/HeadlessApp.h"
 #include "client/app/Startup.h"
+#include "support/HeadlessApp.h"
 
 namespace {
 

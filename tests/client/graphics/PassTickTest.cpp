@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "client/app/Hooks.h"
-#include "client/app/MainLoop.h"
 #include "client/graphics/Graphics.h"
 #include "client/graphics/ScreenSurface.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/LoopState.h"
 #include "library/TSpriteBitmap.h"
 #include "platform/headless/THeadlessPlatform.h"
 
@@ -18,7 +18,7 @@ TEST(PassTick, PicturesUseThePassTickInTheLoopAndTheClockBefore) {
     const TLoopHooks savedLoop = LoopHooks;
     const TFormHooks savedForm = FormHooks;
     ClearStartupHooks();
-    ResetMainLoop();
+    ResetLoopState();
     RegisterGraphics();
     RunStartupHooks(TStartupStep::ScreenSurface);
 
@@ -48,7 +48,7 @@ TEST(PassTick, PicturesUseThePassTickInTheLoopAndTheClockBefore) {
     Screen = nullptr;
     ScreenView = nullptr;
     ClearStartupHooks();
-    ResetMainLoop();
+    ResetLoopState();
     TSpriteBitmap::TickCount = saved;
     LoopHooks = savedLoop;
     FormHooks = savedForm;

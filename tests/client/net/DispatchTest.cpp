@@ -1,6 +1,6 @@
-#include "client/app/Hooks.h"
 #include "client/net/MessageDispatch.h"
 #include "client/net/TServerConnection.h"
+#include "client/runtime/Hooks.h"
 #include "protocol/catalogue.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "client/net/TServerConnection.h"
 
-#include "client/app/TarnID.h"
+#include "client/net/TarnID.h"
 #include "library/DateTime.h"
 #include "platform/headless/THeadlessPlatform.h"
 #include "protocol/constants.h"

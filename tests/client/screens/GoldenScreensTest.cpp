@@ -3,8 +3,8 @@
 
 #include "ScreensFixture.h"
 
-#include "../ui/GoldenImage.h"
 #include "client/graphics/ScreenSurface.h"
+#include "support/GoldenImage.h"
 
 using namespace screenstest;
 using golden::MatchesGolden;

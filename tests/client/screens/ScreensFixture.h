@@ -8,11 +8,10 @@
 #include <chrono>
 #include <thread>
 
-#include "../ui/UiFixture.h"
-#include "client/app/Hooks.h"
-#include "client/app/Settings.h"
 #include "client/net/MessageDispatch.h"
 #include "client/net/TServerConnection.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/Settings.h"
 #include "client/screens/LoginHandlers.h"
 #include "client/screens/LoginScreens.h"
 #include "client/screens/LoginState.h"
@@ -20,10 +19,11 @@
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_Label.h"
+#include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/Tarn_PlayerLabel.h"
 #include "client/ui/Tarn_Window.h"
-#include "client/ui/Tarn_NoticeWindow.h"
 #include "support/ScriptedServer.h"
+#include "support/UiFixture.h"
 
 namespace screenstest {
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_InformationBar.h"
@@ -12,6 +11,7 @@
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
 #include "platform/platform.h"
+#include "support/UiFixture.h"
 
 using namespace uitest;
 using Platform::VK_BACK;

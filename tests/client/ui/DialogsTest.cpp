@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
 #include "client/ui/Interface.h"
 #include "client/ui/Tarn_DropWindow.h"
 #include "client/ui/Tarn_Edit.h"
@@ -14,6 +13,7 @@
 #include "client/ui/Tarn_ScrollBar.h"
 #include "client/ui/Tarn_Window.h"
 #include "protocol/interface_messages.h"
+#include "support/UiFixture.h"
 
 using namespace uitest;
 using Platform::VK_BACK;

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 
-#include "GoldenImage.h"
-#include "UiFixture.h"
 #include "client/ui/Tarn_DropWindow.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_InputBox.h"
@@ -16,6 +14,8 @@
 #include "client/ui/Tarn_ScrollBar.h"
 #include "client/ui/Tarn_Window.h"
 #include "client/ui/UiPictures.h"
+#include "support/GoldenImage.h"
+#include "support/UiFixture.h"
 
 using namespace uitest;
 using golden::MatchesGolden;

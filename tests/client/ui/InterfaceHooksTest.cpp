@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
-#include "client/app/Hooks.h"
+#include "client/runtime/Hooks.h"
 #include "client/ui/Interface.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
@@ -12,6 +11,7 @@
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/UiPictures.h"
 #include "protocol/interface_messages.h"
+#include "support/UiFixture.h"
 
 using namespace uitest;
 

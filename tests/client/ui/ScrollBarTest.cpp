@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
 #include "client/ui/Interface.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Label.h"
@@ -13,6 +12,7 @@
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
 #include "protocol/interface_messages.h"
+#include "support/UiFixture.h"
 
 using namespace uitest;
 using Protocol::Server::ListBoxContents;

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <functional>
 
-#include "client/app/Hooks.h"
 #include "client/net/TServerConnection.h"
+#include "client/runtime/Hooks.h"
 #include "library/Crc32.h"
 #include "mapdata/MapCacheFile.h"
 #include "platform/headless/THeadlessPlatform.h"

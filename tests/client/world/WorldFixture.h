@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/app/ProgramFolder.h"
+#include "client/runtime/ProgramFolder.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/Tarn_MapCache.h"
 #include "client/world/Tarn_Object.h"

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "client/app/MainLoop.h"
 #include "client/graphics/Graphics.h"
 #include "client/graphics/ScreenSurface.h"
 #include "client/input/Input.h"
 #include "client/net/TServerConnection.h"
+#include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_Notification.h"
-#include "client/graphics/GfxTestFile.h"
 #include "library/TSprite.h"
 #include "platform/headless/THeadlessPlatform.h"
+#include "support/GfxTestFile.h"
 
 namespace uitest {
 
@@ -90,7 +90,7 @@ protected:
     void SetUp() override {
         Platform::InstallHost(&Host);
         Input::ResetInput();
-        ResetMainLoop();
+        ResetLoopState();
         UsePictures(Pictures());
         if (!ScreenView) {
             ScreenView = CreateSurfaceView(0, 0, 640, 480, nullptr);

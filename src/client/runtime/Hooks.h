@@ -2,7 +2,7 @@
 // Where the client's modules plug into start-up and into the main loop.
 //
 // Start-up runs fixed steps in a fixed order (TStartupStep); a module adds its work to a step with
-// RegisterStartupHook, typically from its Register…() function called in src/client/main. Hooks of
+// RegisterStartupHook, typically from its Register…() function called in src/client/app/Modules.cpp. Hooks of
 // one step run in registration order. A hook reports failure by throwing: the guard of its stage
 // then shows the stage's fatal-error text (see Startup.cpp for the stages and their texts).
 //
@@ -14,7 +14,9 @@
 #include <functional>
 #include <string>
 
-#include "client/input/Input.h"
+namespace Input {
+struct TKeyEvent;
+}
 
 /// Start-up steps, in the order FormCreate runs them, with the stage each belongs to.
 enum class TStartupStep : uint8_t {

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "../../support/HeadlessApp.h"
-#include "client/app/TarnID.h"
+#include <algorithm>
+#include <vector>
+
+#include "client/net/TarnID.h"
+#include "platform/headless/THeadlessPlatform.h"
 
 namespace {
 
-using ClientId = HeadlessApp;
+/// The per-user store of a headless host.
+class ClientId : public ::testing::Test {
+protected:
+    void SetUp() override { Platform::InstallHost(&Host); }
+    void TearDown() override { Platform::InstallHost(nullptr); }
+    Platform::THeadlessPlatform Host;
+};
 
 const uint32_t kIds[] = {1, 2, 0x12345678u, 0x80000000u, 0xFFFFFFFFu, 4242};
 

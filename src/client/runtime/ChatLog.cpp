@@ -1,6 +1,6 @@
-#include "client/app/ChatLog.h"
+#include "client/runtime/ChatLog.h"
 
-#include "client/app/ProgramFolder.h"
+#include "client/runtime/ProgramFolder.h"
 
 std::unique_ptr<TBitStream> ChatLog;
 

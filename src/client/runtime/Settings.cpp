@@ -1,6 +1,6 @@
-#include "client/app/Settings.h"
+#include "client/runtime/Settings.h"
 
-#include "client/app/ProgramFolder.h"
+#include "client/runtime/ProgramFolder.h"
 #include "library/TBitStream.h"
 
 int32_t ScreenMode = kScreenFullScreen;

@@ -1,7 +1,6 @@
-#include "client/app/TarnID.h"
+#include "client/net/TarnID.h"
 
-#include <cstdio>
-
+#include "client/runtime/Log.h"
 #include "platform/platform.h"
 
 namespace {
@@ -56,7 +55,7 @@ uint32_t GetTarnID() {
     const auto id = DecodeTarnID(bytes);
     if (!id) {
         // Edited by hand: treated as no identifier, so the server assigns a fresh one.
-        std::fprintf(stderr, "client identifier in the user store fails its check; ignored\n");
+        Log("the client identifier in the user store fails its check; ignored");
         return 0;
     }
     return *id;

@@ -1,4 +1,4 @@
-#include "client/main/Modules.h"
+#include "client/app/Modules.h"
 
 #include "client/graphics/Graphics.h"
 #include "client/net/TServerConnection.h"

@@ -1,10 +1,8 @@
-#include "client/app/ProgramFolder.h"
+#include "client/runtime/ProgramFolder.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
-
-#include "protocol/constants.h"
 
 std::string ProgramFolder = ".";
 
@@ -28,7 +26,7 @@ std::string ExecutableFolder() {
 }  // namespace
 
 void InitProgramFolder() {
-    const char* home = std::getenv(Protocol::kHomeEnvironment);
+    const char* home = std::getenv(kHomeEnvironment);
     ProgramFolder = home != nullptr && home[0] != '\0' ? WithoutTrailingSlash(home) : ExecutableFolder();
 }
 
