@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "client/runtime/LoopState.h"
-#include "client/screens/LoginScreens.h"
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
 
