@@ -26,11 +26,11 @@
 
 #include "client/app/Modules.h"
 #include "client/app/TForm1.h"
-#include "client/net/MessageDispatch.h"
 #include "client/net/TServerConnection.h"
+#include "client/player/CharacterState.h"
+#include "client/runtime/Hooks.h"
 #include "client/runtime/ProgramFolder.h"
 #include "client/screens/LoginScreens.h"
-#include "client/screens/LoginState.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_Edit.h"
@@ -142,8 +142,16 @@ private:
     std::deque<std::function<void()>> Input;
 };
 
-/// Map exchange messages the client's handlers received, by type.
+/// Server messages the client received, by type.
 std::map<uint8_t, int> Seen;
+
+/// An invisible control that counts every message it is offered (every control sees every
+/// message); it lives as long as the client process.
+class TMessageCounter : public Tarn_BlankLabel {
+public:
+    TMessageCounter() { Visible = 0; }
+    void HandleMessage(ServerMessage& message) override { ++Seen[message.Type]; }
+};
 
 /// The n-th button whose parent is the given control, in creation order.
 Tarn_Button* ButtonOf(const Tarn_Control* parent, int n) {
@@ -289,13 +297,8 @@ std::vector<TPlayer::TStep> SecondRun(TPlayer& p, TReport& report) {
     RegisterClientModules();
 
     TReport report;
-    // Count the map exchange on its way to the world's own handling.
-    for (ServerType type : {ServerType::MapCheck, ServerType::MapData, ServerType::MapComplete}) {
-        SetServerMessageHandler(TypeByte(type), [](ServerMessage& message) {
-            ++Seen[message.Type];
-            if (ServerConnection) HandleMapMessage(message, *ServerConnection);
-        });
-    }
+    // Count the map exchange as every control sees it, before the world's own handling.
+    RegisterStartupHook(TStartupStep::NetworkAdapters, [] { new TMessageCounter(); });
 
     TPlayer player(host);
     player.Describe = DescribeScreen;

@@ -1,8 +1,9 @@
 #pragma once
-// The toolkit under test: a headless host, a 640 x 480 screen surface, and small synthetic
-// pictures at every registry address the toolkit cuts from, with fonts whose glyphs are all
-// 5 x 10 (so a text of n characters is 5n pixels wide). Every test must delete what it created:
-// the fixture checks that no control is left over.
+// The toolkit under test: a headless host, the modules under the toolkit at their start values, a
+// 640 x 480 screen surface presenting to the host, and small synthetic pictures at every registry
+// address the toolkit cuts from, with fonts whose glyphs are all 5 x 10 (so a text of n characters
+// is 5n pixels wide). Every test must delete what it created: the fixture checks that no control
+// is left over.
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,18 @@
 #include "client/graphics/Graphics.h"
 #include "client/graphics/ScreenSurface.h"
 #include "client/input/Input.h"
-#include "client/net/TServerConnection.h"
+#include "client/net/Messages.h"
+#include "client/net/Net.h"
 #include "client/runtime/LoopState.h"
+#include "client/runtime/Module.h"
+#include "client/ui/Interface.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_Notification.h"
 #include "library/TSprite.h"
 #include "platform/headless/THeadlessPlatform.h"
 #include "support/GfxTestFile.h"
+#include "support/ModuleReset.h"
 
 namespace uitest {
 
@@ -87,22 +92,18 @@ class UiTest : public ::testing::Test {
 protected:
     virtual TPictureSet Pictures() const { return TPictureSet::Synthetic; }
 
+    /// Every module the toolkit stands on, and the toolkit, back to their start values.
+    virtual void ResetClient() {
+        ResetModules({&RuntimeModule, &InputModule, &GraphicsModule, &NetModule, &InterfaceModule});
+    }
+
     void SetUp() override {
         Platform::InstallHost(&Host);
-        Input::ResetInput();
-        ResetLoopState();
+        ResetClient();
         UsePictures(Pictures());
-        if (!ScreenView) {
-            ScreenView = CreateSurfaceView(0, 0, 640, 480, nullptr);
-            Screen = static_cast<ScreenSurface*>(ScreenView->Surface);
-        }
+        ScreenView = CreateSurfaceView(0, 0, 640, 480, &Host);
+        Screen = static_cast<ScreenSurface*>(ScreenView->Surface);
         Screen->Clear();
-        ResetControlLists();
-        ResetNotificationCounters();
-        GameScreenRoot = nullptr;
-        GameScreenKeyHandler = nullptr;
-        GameScreenMouseHandler = nullptr;
-        InterfaceSound = nullptr;
     }
 
     void TearDown() override {
@@ -115,6 +116,7 @@ protected:
         for (auto& layer : LayerLists) layer.Clear(kRemoveKeep);
         ModalControl = FocusedControl = nullptr;
         InformationBar = nullptr;
+        ResetClient();
         Platform::InstallHost(nullptr);
     }
 

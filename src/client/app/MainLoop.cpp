@@ -8,6 +8,7 @@
 #include "client/app/WindowMode.h"
 #include "client/input/Input.h"
 #include "client/runtime/ChatLog.h"
+#include "client/runtime/Events.h"
 #include "client/runtime/Hooks.h"
 #include "client/runtime/Settings.h"
 #include "platform/platform.h"
@@ -50,11 +51,8 @@ void DispatchKeyQueue() {
     for (int i = 0; i < Input::KeyQueue.Count(); ++i) {
         const Input::TKeyEvent event = Input::KeyQueue[i];
         Call(LoopHooks.DispatchKeys, event);
-        const bool pressed = event.Kind == Input::kKeyPressed;
-        if (pressed && event.Key >= 97 && event.Key <= 99 && Ask(LoopHooks.CharacterScreenShown))
-            Call(LoopHooks.CharacterSlotLogin, event.Key - 96);
         // Only a fresh press toggles: auto-repeat arrives as held events.
-        if (pressed && event.Key == Platform::VK_RETURN && Input::IsHeld(Platform::VK_MENU))
+        if (event.Kind == Input::kKeyPressed && event.Key == Platform::VK_RETURN && Input::IsHeld(Platform::VK_MENU))
             SetFullScreen(!FullScreenActive);
     }
     Input::KeyQueue.Clear();
@@ -127,7 +125,7 @@ TPassResult MainLoopPass() {
     Call(LoopHooks.UpdateAll);
 
     const bool gameScreen = Ask(LoopHooks.GameScreenShown);
-    if (gameScreen && LoopHooks.SetClockLabel) LoopHooks.SetClockLabel(ClockText());
+    if (gameScreen && ClockTicked.Count() > 0) ClockTicked.Emit(ClockText());
     if (gameScreen && fifth) Call(LoopHooks.UpdateWorldObjects);
     Call(LoopHooks.Flush);
 
@@ -137,7 +135,7 @@ TPassResult MainLoopPass() {
     }
     if (gameScreen && host.GetTickCount() - LastReport >= kReportPeriodMs) {
         LastReport = host.GetTickCount();
-        Call(LoopHooks.AntiCheatReport);
+        ReportDue.Emit();
     }
 
     // A catch-up pass neither draws nor sleeps, but after a second without a full pass we take one

@@ -1,19 +1,38 @@
 #include "client/app/Modules.h"
 
+#include <array>
+
+#include "client/app/MainLoop.h"
+#include "client/app/WindowMode.h"
+#include "client/features/Features.h"
 #include "client/graphics/Graphics.h"
-#include "client/net/TServerConnection.h"
+#include "client/input/Input.h"
+#include "client/net/MessageRegistry.h"
+#include "client/net/Net.h"
+#include "client/player/Player.h"
 #include "client/screens/LoginHandlers.h"
 #include "client/ui/Interface.h"
 #include "client/world/World.h"
 
-// Each client module offers one Register…() function that adds its start-up hooks
-// (RegisterStartupHook) and fills its members of LoopHooks and FormHooks. Add one call per module
-// here, in any order: the order of start-up steps and loop steps is fixed by the app, not by the
-// order of these calls (hooks of the same step run in the order registered).
+namespace {
+
+// Add a module here, at its place in the dependency order (docs/architecture.md).
+constexpr std::array<const TClientModule*, 9> kModules = {
+    &RuntimeModule, &InputModule, &GraphicsModule, &NetModule, &InterfaceModule,
+    &PlayerModule,  &WorldModule, &FeaturesModule, &ScreensModule,
+};
+
+}  // namespace
+
+std::span<const TClientModule* const> ClientModules() { return kModules; }
+
 void RegisterClientModules() {
-    RegisterGraphics();
-    RegisterInterface();
-    RegisterNet();
-    RegisterWorld();
-    RegisterScreens();
+    for (const TClientModule* module : kModules) module->Register();
+    InstallServerMessageDispatch();
+}
+
+void ResetClientModules() {
+    for (auto module = kModules.rbegin(); module != kModules.rend(); ++module) (*module)->Reset();
+    ResetMainLoop();
+    FullScreenActive = false;
 }

@@ -9,6 +9,8 @@
 #include "platform/platform.h"
 
 namespace {
+uint32_t (*const ClockTickCount)() = TSpriteBitmap::TickCount;
+
 /// Every lock and unlock of a picture stamps it with the tick; a frame has thousands of them. In
 /// the main loop they share the pass's tick (a full pass starts at most a second of catch-up
 /// passes ago, nothing next to the minute a picture stays loaded); before the loop, the clock.
@@ -46,3 +48,13 @@ void RegisterGraphics() {
         if (Screen) Screen->RefreshDeviceContext();
     };
 }
+
+void ResetGraphics() {
+    delete Screen;
+    delete ScreenView;
+    Screen = nullptr;
+    ScreenView = nullptr;
+    TSpriteBitmap::TickCount = ClockTickCount;
+}
+
+const TClientModule GraphicsModule{"graphics", RegisterGraphics, ResetGraphics};

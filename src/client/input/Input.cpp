@@ -60,3 +60,5 @@ void ResetInput() {
 }
 
 }  // namespace Input
+
+const TClientModule InputModule{"input", [] {}, Input::ResetInput};

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "client/runtime/Module.h"
+
 namespace Input {
 
 enum TKeyKind : uint8_t { kKeyPressed = 0, kKeyReleased = 1, kKeyHeld = 2 };
@@ -64,3 +66,6 @@ int SurfaceY(int windowY, int clientHeight);
 void ResetInput();
 
 }  // namespace Input
+
+/// Registers nothing (the app clears the input at a fixed start-up step); Reset is ResetInput.
+extern const TClientModule InputModule;

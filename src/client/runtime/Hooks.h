@@ -1,18 +1,20 @@
 #pragma once
-// Where the client's modules plug into start-up and into the main loop.
+// Where the client's modules plug into start-up and into the main loop, from their Register.
 //
 // Start-up runs fixed steps in a fixed order (TStartupStep); a module adds its work to a step with
-// RegisterStartupHook, typically from its Register…() function called in src/client/app/Modules.cpp. Hooks of
-// one step run in registration order. A hook reports failure by throwing: the guard of its stage
-// then shows the stage's fatal-error text (see Startup.cpp for the stages and their texts).
+// RegisterStartupHook. Hooks of one step run in registration order, so two modules' hooks of one
+// step must not depend on each other. A hook reports failure by throwing: the guard of its stage
+// then shows the stage's fatal-error text (see app/Startup.cpp for the stages and their texts).
 //
-// The main loop calls the members of LoopHooks at their places in each pass; an empty member is
-// skipped (queries answer false or 0). The order of a pass is documented in MainLoop.cpp.
+// LoopHooks are the phases of a main-loop pass, each filled by the one module that owns it (noted
+// on each member); an empty member is skipped (queries answer false or 0). The order of a pass is
+// documented in app/MainLoop.cpp. Features do not add members here: they own server messages
+// (net/MessageRegistry.h), subscribe to events (runtime/Events.h, player/Player.h) or are controls
+// the toolkit updates and draws.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <string>
 
 namespace Input {
 struct TKeyEvent;
@@ -46,45 +48,42 @@ void ClearStartupHooks();
 
 struct TLoopHooks {
     // Preparation, once on entering the loop.
-    std::function<void()> BuildWorldSprites;
-    std::function<void()> CreateServerConnection;
-    std::function<void()> StartTitleMusic;  ///< called only with music on
-    /// A media device finished playing (the end-of-play notification).
+    std::function<void()> BuildWorldSprites;       ///< world
+    std::function<void()> CreateServerConnection;  ///< net
+    std::function<void()> StartTitleMusic;         ///< sound; called only with music on
+    /// A media device finished playing (the end-of-play notification). Sound.
     std::function<void(intptr_t device)> MediaFinished;
 
-    // Each pass.
-    std::function<void(const Input::TKeyEvent&)> DispatchKeys;
-    std::function<bool()> CharacterScreenShown;
-    std::function<void(int slot)> CharacterSlotLogin;  ///< slot 1..3
-    /// Offers the whole mouse queue; the loop empties it afterwards.
+    // Each pass: keys, mouse, receive, dispatch, update, send.
+    std::function<void(const Input::TKeyEvent&)> DispatchKeys;  ///< ui
+    /// Offers the whole mouse queue; the loop empties it afterwards. Ui.
     std::function<void()> DispatchMouse;
-    std::function<void()> Receive;
-    std::function<void()> DispatchMessages;
-    /// The received-message list: its current length, the handler run for entry i, and deleting
-    /// every entry. The length is asked again after each handler.
+    std::function<void()> Receive;           ///< net
+    std::function<void()> DispatchMessages;  ///< ui: every received message to every control
+    /// The received-message list (net): its current length, the owner's handler run for entry i
+    /// (installed by app), and the end of the message step, which deletes every entry. The length
+    /// is asked again after each handler.
     std::function<size_t()> ReceivedCount;
     std::function<void(size_t index)> HandleReceived;
     std::function<void()> ClearReceived;
-    std::function<void()> UpdateAll;
-    std::function<bool()> GameScreenShown;
-    /// The game screen's clock text, "hh:mm:ss" local time.
-    std::function<void(const std::string& text)> SetClockLabel;
-    std::function<void()> UpdateWorldObjects;  ///< every fifth pass with the game screen shown
-    std::function<void()> Flush;
-    std::function<void()> AntiCheatReport;  ///< every 30 s with the game screen shown
+    std::function<void()> UpdateAll;           ///< ui
+    std::function<bool()> GameScreenShown;     ///< ui
+    std::function<void()> UpdateWorldObjects;  ///< world; every fifth pass with the game screen shown
+    std::function<void()> Flush;               ///< net
 
     // Drawing passes.
-    std::function<void()> ClearSurface;
-    /// The game world, the mini-map and the screen tints; only with the game screen shown.
+    std::function<void()> ClearSurface;  ///< graphics
+    /// The game world, the mini-map and the screen tints; only with the game screen shown. World.
     std::function<void()> DrawGameWorld;
-    std::function<void()> DrawAll;
-    /// Shows the frame; without it the loop presents a black 640 × 480 frame.
+    std::function<void()> DrawAll;  ///< ui
+    /// Shows the frame; without it the loop presents a black 640 × 480 frame. Graphics.
     std::function<void()> Present;
 
-    std::function<void()> UnloadSweep;  ///< every 512th pass
+    std::function<void()> UnloadSweep;  ///< graphics; every 512th pass
 };
 extern TLoopHooks LoopHooks;
 
+/// The form's events for the presentation (graphics).
 struct TFormHooks {
     /// The window's client area changed size after the loop started.
     std::function<void(int clientWidth, int clientHeight, bool highQuality)> Resized;

@@ -1,80 +1,22 @@
 #include "client/screens/LoginHandlers.h"
 
-#include "client/net/MessageDispatch.h"
-#include "client/net/TServerConnection.h"
-#include "client/net/TarnID.h"
+#include "client/net/MessageRegistry.h"
+#include "client/net/Net.h"
+#include "client/player/Player.h"
 #include "client/runtime/ChatLog.h"
 #include "client/runtime/Hooks.h"
-#include "client/runtime/Log.h"
 #include "client/runtime/LoopState.h"
 #include "client/screens/LoginScreens.h"
-#include "client/screens/LoginState.h"
-#include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_ModalHandler.h"
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "client/world/World.h"
-#include "platform/platform.h"
-
-#include <algorithm>
-#include <vector>
-
-std::function<void(const TCharacterState&)> EnterGameHook;
-std::function<void()> LeaveGameHook;
 
 namespace {
 
 using namespace Protocol;
 
 constexpr int kSoundLoggedIn = 5, kSoundDeleted = 6, kSoundBanned = 7;
-constexpr int kPingInformationTicks = 200;
-
-template <typename M>
-void Send(const M& message) {
-    if (ServerConnection) ServerConnection->Queue(message);
-}
-
-template <typename M>
-M Read(ServerMessage& message) {
-    message.Body->Seek(0);
-    M body;
-    body.Read(*message.Body);
-    return body;
-}
-
-/// A request waits for its answer: a message of one of `answers` ends the wait and goes to
-/// onAnswer; message 1 ends it with onLost (if any).
-void Wait(std::initializer_list<ServerType> answers, std::function<void(ServerMessage&)> onAnswer,
-          std::function<void()> onLost = nullptr) {
-    std::vector<uint8_t> types;
-    for (ServerType t : answers) types.push_back(TypeByte(t));
-    auto* handler = new Tarn_ModalHandler([types, onAnswer, onLost](Tarn_ModalHandler* caller, ServerMessage& message) {
-        const bool lost = message.Type == TypeByte(ServerType::LostConnection);
-        if (!lost && std::find(types.begin(), types.end(), message.Type) == types.end()) return;
-        // The handler gives back the modal control it took before the answer opens a notice
-        // (which becomes modal itself); what it holds is copied out first.
-        const auto answer = onAnswer;
-        const auto lostAction = onLost;
-        delete caller;
-        if (!lost)
-            answer(message);
-        else if (lostAction)
-            lostAction();
-    });
-    handler->SetFocus();
-}
-
-// Closing the connection drops the received messages, which the pass is still walking; a handler
-// asks for it here and the pass closes it once every message was handled.
-bool DisconnectRequested = false;
-bool DisconnectNotify = false;
-
-void DisconnectAfterPass(bool notify) {
-    DisconnectRequested = true;
-    DisconnectNotify = DisconnectNotify || notify;
-}
-
-bool Is(const ServerMessage& message, ServerType type) { return message.Type == TypeByte(type); }
 
 // ---- Answers -------------------------------------------------------------------------------------------
 
@@ -118,12 +60,12 @@ void PasswordChangeAnswer(uint32_t result) {
 
 // ---- Loop handlers ---------------------------------------------------------------------------------------
 
-void OnLostConnection(ServerMessage&) {
+void OnLostConnection(const Server::LostConnection&) {
     ShowNotice("The connection with the game server\nhas been lost.", "Lost connection",
                [](Tarn_Button*) { ShowTitleScreen(); });
 }
 
-void OnHandshake(ServerMessage&) {
+void OnHandshake(const Server::Handshake&) {
     // Generator F was created from the seed when the connection framed this message.
     const uint8_t action = PendingAction;
     PendingAction = kPendingNone;
@@ -135,9 +77,8 @@ void OnHandshake(ServerMessage&) {
         DisconnectAfterPass(true);
 }
 
-void OnLoginRefused(ServerMessage& message) {
-    const uint32_t reason = Read<Server::LoginRefused>(message).Code;
-    switch (reason) {
+void OnLoginRefused(const Server::LoginRefused& message) {
+    switch (message.Code) {
         case 0: ShowNotice("Account is already logged in.", "Account in use"); break;
         case 1: ShowNotice("Wrong password or username.", "Wrong password"); break;
         case 2:
@@ -150,15 +91,13 @@ void OnLoginRefused(ServerMessage& message) {
     }
 }
 
-void OnLoginAccepted(ServerMessage& message) {
-    const auto accepted = Read<Server::LoginAccepted>(message);
-    FillCharacterSlots(accepted.List);
+void OnLoginAccepted(const Server::LoginAccepted& message) {
+    FillCharacterSlots(message.List);
     ShowCharacterScreen();
     PlayInterfaceSound(kSoundLoggedIn);
 }
 
-void OnClientOutdated(ServerMessage& message) {
-    const auto version = Read<Server::ClientOutdated>(message);
+void OnClientOutdated(const Server::ClientOutdated& version) {
     PendingAction = kPendingNone;
     ShowNotice("The client you are using is outdated.\nThe server software version is " +
                    VersionText(version.Major, version.Minor, version.Patch) + ".",
@@ -166,78 +105,54 @@ void OnClientOutdated(ServerMessage& message) {
     DisconnectAfterPass(false);
 }
 
-void OnPingAnswer(ServerMessage&) {
-    const uint32_t now = Platform::Host().GetTickCount();
-    ShowInformation("[Information] Your ping to the server is " + std::to_string(now - LastPingTime) + " ms",
-                    kPingInformationTicks);
-}
-
-void OnNewClientIdentifier(ServerMessage& message) {
-    const uint32_t id = Read<Server::NewClientIdentifier>(message).Code;
-    // Without the stored identifier the game goes on; the server simply sends a new one next time.
-    if (SetTarnID(id) != 0) Log("the client identifier could not be stored");
-}
-
 }  // namespace
 
 // ---- Requests ------------------------------------------------------------------------------------------
 
-void SendLogin(const std::string& account, const std::string& password) { Send(Client::Login{account, password}); }
+void SendLogin(const std::string& account, const std::string& password) {
+    SendToServer(Client::Login{account, password});
+}
 
 void SendCreateAccount(const Client::CreateAccount& request) {
-    Send(request);
-    Wait({ServerType::AccountCreated, ServerType::AccountRefused}, [](ServerMessage& m) {
-        if (Is(m, ServerType::AccountCreated))
-            AccountCreatedAnswer(Read<Server::AccountCreated>(m).Code);
-        else
-            AccountRefusedAnswer(Read<Server::AccountRefused>(m).Code);
-    });
+    SendToServer(request);
+    Wait({Answer<Server::AccountCreated>([](const Server::AccountCreated& m) { AccountCreatedAnswer(m.Code); }),
+          Answer<Server::AccountRefused>([](const Server::AccountRefused& m) { AccountRefusedAnswer(m.Code); })});
 }
 
 void SendCreateCharacter(const Client::CreateCharacter& request) {
-    Send(request);
-    Wait({ServerType::CharacterCreated, ServerType::CharacterRefused}, [](ServerMessage& m) {
-        if (Is(m, ServerType::CharacterCreated)) {
-            FillCharacterSlots(Read<Server::CharacterCreated>(m).List);
-            CloseCreationWindow();
-            ShowNotice("You can now login with your character.", "Character accepted");
-            return;
-        }
-        const uint32_t reason = Read<Server::CharacterRefused>(m).Code;
-        ShowNotice(reason == 1 ? "The character name is already in use."
-                               : "The server rejected your character\ncreation request.",
-                   "Character rejected");
-    });
+    SendToServer(request);
+    Wait({Answer<Server::CharacterCreated>([](const Server::CharacterCreated& m) {
+              FillCharacterSlots(m.List);
+              CloseCreationWindow();
+              ShowNotice("You can now login with your character.", "Character accepted");
+          }),
+          Answer<Server::CharacterRefused>([](const Server::CharacterRefused& m) {
+              ShowNotice(m.Code == 1 ? "The character name is already in use."
+                                     : "The server rejected your character\ncreation request.",
+                         "Character rejected");
+          })});
 }
 
 void SendDeleteCharacter(const std::string& name, int slot) {
-    Send(Client::DeleteCharacter{name, static_cast<uint8_t>(slot)});
-    Wait({ServerType::CharacterDeleted}, [](ServerMessage& m) {
-        FillCharacterSlots(Read<Server::CharacterDeleted>(m).List);
+    SendToServer(Client::DeleteCharacter{name, static_cast<uint8_t>(slot)});
+    Wait({Answer<Server::CharacterDeleted>([](const Server::CharacterDeleted& m) {
+        FillCharacterSlots(m.List);
         PlayInterfaceSound(kSoundDeleted);
-    });
+    })});
 }
 
 void SendSelectCharacter(int slot) {
-    Send(Client::SelectCharacter{static_cast<uint8_t>(slot)});
-    Wait({ServerType::CharacterLoginRefused, ServerType::EnterGame}, [](ServerMessage& m) {
-        if (Is(m, ServerType::CharacterLoginRefused))
-            CharacterLoginRefusedAnswer(Read<Server::CharacterLoginRefused>(m).Code);
-        else
-            EnterGame(Read<Server::EnterGame>(m));
-    });
+    SendToServer(Client::SelectCharacter{static_cast<uint8_t>(slot)});
+    Wait({Answer<Server::CharacterLoginRefused>(
+              [](const Server::CharacterLoginRefused& m) { CharacterLoginRefusedAnswer(m.Code); }),
+          Answer<Server::EnterGame>(EnterGame)});
 }
 
 void SendChangePassword(const Client::ChangePassword& request) {
-    Send(request);
-    Wait({ServerType::PasswordChangeResult},
-         [](ServerMessage& m) { PasswordChangeAnswer(Read<Server::PasswordChangeResult>(m).Code); },
+    SendToServer(request);
+    Wait({Answer<Server::PasswordChangeResult>(
+             [](const Server::PasswordChangeResult& m) { PasswordChangeAnswer(m.Code); })},
          [] { ClosePasswordWindow(); });
-}
-
-void SendPing() {
-    LastPingTime = Platform::Host().GetTickCount();
-    Send(Client::PingRequest{});
 }
 
 // ---- Entering and leaving the game ------------------------------------------------------------------
@@ -253,12 +168,9 @@ void EnterGame(const Server::EnterGame& message) {
     GameScreenRoot->Show();
 
     ReadCharacterState(message, CharacterState);
-    // No map in the cache yet is a valid state: the map exchange brings it, nothing is drawn
-    // until then.
-    SwitchToMap(static_cast<uint16_t>(CharacterState.MapNumber));
-    CurrentNPCIDBits = message.CurrentNPCIDBits;
-    if (EnterGameHook) EnterGameHook(CharacterState);
-    Send(Client::EnteredGame{});
+    EnterWorld(static_cast<uint16_t>(CharacterState.MapNumber), message.CurrentNPCIDBits);
+    GameEntered.Emit(CharacterState);
+    SendToServer(Client::EnteredGame{});
     if (ChatLog) {
         const std::string line = "Login with " + CharacterState.Name + "\r\n";
         ChatLog->WriteBytes(line.data(), static_cast<int64_t>(line.size()));
@@ -267,28 +179,11 @@ void EnterGame(const Server::EnterGame& message) {
 }
 
 void LeaveGame() {
-    if (LeaveGameHook) LeaveGameHook();
+    GameLeft.Emit();
     if (GameScreenRoot) GameScreenRoot->Hide();
 }
 
 // ---- Registration -----------------------------------------------------------------------------------
-
-void InstallLoginHandlers() {
-    auto set = [](ServerType type, TServerMessageHandler handler) { SetServerMessageHandler(TypeByte(type), std::move(handler)); };
-    set(ServerType::LostConnection, OnLostConnection);
-    set(ServerType::Handshake, OnHandshake);
-    set(ServerType::LoginRefused, OnLoginRefused);
-    set(ServerType::LoginAccepted, OnLoginAccepted);
-    set(ServerType::ClientOutdated, OnClientOutdated);
-    set(ServerType::PingAnswer, OnPingAnswer);
-    set(ServerType::NewClientIdentifier, OnNewClientIdentifier);
-    set(ServerType::MiniMapPermission,
-        [](ServerMessage& m) { MiniMapAllowed = Read<Server::MiniMapPermission>(m).Code != 0; });
-    set(ServerType::NPCIdentifierWidth, [](ServerMessage& m) {
-        CurrentNPCIDBits = static_cast<uint8_t>(Read<Server::NPCIdentifierWidth>(m).Code);
-    });
-    InstallServerMessageDispatch();
-}
 
 void RegisterScreens() {
     RegisterStartupHook(TStartupStep::MainMenu, [] {
@@ -299,16 +194,20 @@ void RegisterScreens() {
         BuildLoginScreens();
         ShowTitleScreen();
     });
-    LoopHooks.CharacterScreenShown = [] { return CharacterScreenShown(); };
-    auto clear = LoopHooks.ClearReceived;
-    LoopHooks.ClearReceived = [clear] {
-        if (clear) clear();
-        if (!DisconnectRequested) return;
-        DisconnectRequested = false;
-        const bool notify = DisconnectNotify;
-        DisconnectNotify = false;
-        if (ServerConnection) ServerConnection->Disconnect(notify);
-    };
-    LoopHooks.CharacterSlotLogin = [](int slot) { SlotLoginPressed(slot - 1); };
-    InstallLoginHandlers();
+    OnServer<Server::LostConnection>(OnLostConnection);
+    OnServer<Server::Handshake>(OnHandshake);
+    OnServer<Server::LoginRefused>(OnLoginRefused);
+    OnServer<Server::LoginAccepted>(OnLoginAccepted);
+    OnServer<Server::ClientOutdated>(OnClientOutdated);
 }
+
+void ResetScreens() {
+    DestroyLoginScreens();
+    if (GameScreenRoot == OwnGameRoot) GameScreenRoot = nullptr;
+    delete OwnGameRoot;
+    OwnGameRoot = nullptr;
+    PendingAction = kPendingNone;
+    CharacterCount = 0;
+}
+
+const TClientModule ScreensModule{"screens", RegisterScreens, ResetScreens};

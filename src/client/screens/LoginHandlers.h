@@ -2,16 +2,14 @@
 // The road into the game on the wire: the requests the login screens send, the waiting handlers
 // that take their answers, and the main loop's handlers of the login and connection messages.
 
+#include "client/runtime/Module.h"
 #include "protocol/enter_game.h"
 #include "protocol/login_messages.h"
 
 #include <array>
-#include <functional>
 #include <string>
 
-struct ServerMessage;
 class Tarn_Edit;
-struct TCharacterState;
 
 void SendLogin(const std::string& account, const std::string& password);
 void SendCreateAccount(const Protocol::Client::CreateAccount& request);
@@ -19,17 +17,11 @@ void SendCreateCharacter(const Protocol::Client::CreateCharacter& request);
 void SendDeleteCharacter(const std::string& name, int slot);
 void SendSelectCharacter(int slot);
 void SendChangePassword(const Protocol::Client::ChangePassword& request);
-/// The "#ping" chat command: remembers the time and sends client message 14.
-void SendPing();
-
-/// Server message 12: builds the character state and enters the game.
+/// Server message 12: builds the character state, switches the world to its map and enters the
+/// game (GameEntered).
 void EnterGame(const Protocol::Server::EnterGame& message);
-/// Hides the game screen (the way back to the title screen).
+/// Hides the game screen (the way back to the title screen; GameLeft).
 void LeaveGame();
-/// Called while entering the game, after the state is built and the map switched, for the world
-/// and feature parts that set themselves up from it (the player character, inventory, spells…).
-extern std::function<void(const TCharacterState&)> EnterGameHook;
-extern std::function<void()> LeaveGameHook;
 
 void CloseCreationWindow();
 void ClosePasswordWindow();
@@ -37,7 +29,8 @@ bool PasswordWindowOpen();
 /// The open change-password window's four edits (account, current, new, again); nulls when closed.
 std::array<Tarn_Edit*, 4> PasswordWindowEdits();
 
-/// Installs the handlers of the login and connection messages in the type dispatch.
-void InstallLoginHandlers();
-/// Adds the screens' start-up steps, message handlers and character-screen keys.
+/// Adds the screens' start-up steps and the owners of server messages 1, 2, 3, 4 and 10.
 void RegisterScreens();
+/// Deletes every screen; the road into the game back to its start.
+void ResetScreens();
+extern const TClientModule ScreensModule;

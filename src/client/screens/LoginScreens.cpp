@@ -6,7 +6,7 @@
 #include "client/runtime/LoopState.h"
 #include "client/runtime/Settings.h"
 #include "client/screens/LoginHandlers.h"
-#include "client/screens/LoginState.h"
+#include "client/player/CharacterState.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Dialog.h"
 #include "client/ui/Tarn_Edit.h"
@@ -21,10 +21,19 @@
 #include "platform/platform.h"
 #include "protocol/constants.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 TLoginScreens LoginScreens;
+uint8_t PendingAction = kPendingNone;
+int CharacterCount = 0;
+
+std::string VersionText(int major, int minor, int patch) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%03d.%03d", major, minor, patch);
+    return text;
+}
 
 namespace {
 
@@ -123,6 +132,22 @@ void ShowCreationChoices() {
 }
 
 }  // namespace
+
+// ---- Character screen ---------------------------------------------------------------------------
+
+/// The character screen's container; the numeric pad's 1, 2 and 3 log in the slot's character
+/// while it is shown.
+class Tarn_CharacterScreen : public Tarn_BlankLabel {
+public:
+    Tarn_CharacterScreen() { Visible = 0; }
+
+    void HandleKey(const Input::TKeyEvent& event) override {
+        if (Visible && event.Kind == Input::kKeyPressed && event.Key >= kNumPad1 && event.Key <= kNumPad1 + 2)
+            SlotLoginPressed(event.Key - kNumPad1);
+    }
+
+    static constexpr uint16_t kNumPad1 = 97;
+};
 
 // ---- Change-password window ----------------------------------------------------------------------
 
@@ -253,7 +278,7 @@ void BuildLoginScreens() {
         ->SetParent(S.AccountForm);
 
     // Character screen.
-    S.CharacterScreen = Container();
+    S.CharacterScreen = new Tarn_CharacterScreen();
     MakeCutButton(1, 15, {0, 0, 120, 40}, {120, 0, 240, 40}, 330, 415, [](Tarn_Button*) { CharacterCreatePressed(); })
         ->SetParent(S.CharacterScreen);
     MakeCutButton(1, 15, {0, 120, 120, 160}, {120, 120, 240, 160}, 450, 415,

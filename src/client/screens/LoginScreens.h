@@ -8,6 +8,7 @@
 #include "protocol/login_messages.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 class Tarn_BlankLabel;
@@ -19,6 +20,16 @@ class Tarn_Password_Window;
 class Tarn_PlayerLabel;
 class Tarn_TextLabel;
 class Tarn_Window;
+
+enum : uint8_t { kPendingNone = 0, kPendingLogin = 1, kPendingCreateAccount = 2 };
+
+/// The action to take once the handshake arrives.
+extern uint8_t PendingAction;
+/// Characters on the last list (0..3).
+extern int CharacterCount;
+
+/// major + "." + minor in at least three digits + "." + patch the same: 0.036.001.
+std::string VersionText(int major, int minor, int patch);
 
 struct TCharacterSlot {
     Tarn_Label* Picture = nullptr;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "client/graphics/Fonts.h"
-#include "client/net/TServerConnection.h"
+#include "client/net/Messages.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_ScrollBar.h"

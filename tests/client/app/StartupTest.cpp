@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -195,7 +196,7 @@ TEST_F(Startup, ChatLogAppendsToExistingFile) {
 }
 
 TEST_F(Startup, UncreatableChatLogIsSilent) {
-    std::filesystem::create_directory(Folder + "/chatlog.txt");
+    std::filesystem::create_directory(Folder / "chatlog.txt");
     Form.FormCreate();
     EXPECT_EQ(ChatLog, nullptr);
     EXPECT_TRUE(Host.Boxes.empty());

@@ -32,12 +32,21 @@ TEST_F(ScreensTest, LoginAcceptedFillsTheSlotsAndEmptiesTheRest) {
 
 TEST_F(ScreensTest, NumericPadAndLoginButtonsOnlyReachFilledSlots) {
     LogInWith(ListOf({Entry("Annabel", 12)}));
-    LoopHooks.CharacterSlotLogin(2);
-    LoopHooks.CharacterSlotLogin(3);
+    // The pad's 2 and 3 name empty slots; 4 and the main keyboard's 2 are no slot keys.
+    for (uint16_t key : {98, 99, 100, int{'2'}}) PressKey(key);
     SlotLoginPressed(1);
     Settle();
     EXPECT_EQ(CountSent(ClientType::SelectCharacter), 0u);
-    LoopHooks.CharacterSlotLogin(1);
+    // Only on the character screen, and only a fresh press.
+    LoginScreens.CharacterScreen->Hide();
+    Input::Key(97, true);
+    Settle();
+    LoginScreens.CharacterScreen->Show();
+    Input::Key(97, true);  // still held: a repeat
+    Settle();
+    EXPECT_EQ(CountSent(ClientType::SelectCharacter), 0u);
+    Input::Key(97, false);
+    PressKey(97);
     ASSERT_TRUE(RunUntil([this] { return CountSent(ClientType::SelectCharacter) == 1; }));
     EXPECT_EQ(LastSent<Client::SelectCharacter>().Slot, 0);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "client/runtime/Events.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_InformationBar.h"
@@ -351,7 +352,7 @@ TEST_F(ControlsTest, WindowCentresOnTheScreenOrInTheView) {
 
 TEST_F(ControlsTest, PasswordPadTypesTheCellUnderTheCursor) {
     std::vector<int> sounds;
-    InterfaceSound = [&](int n) { sounds.push_back(n); };
+    SoundRequested.Subscribe([&](int n) { sounds.push_back(n); });
     Tarn_Password_Window pad(ui::RegistryPicture(1, 46), 250, 180);
     pad.SetFocus();
     auto moveTo = [&](int column, int row) {

@@ -2,10 +2,28 @@
 
 #include <string>
 
+#include "client/runtime/Module.h"
+#include "client/runtime/ProgramFolder.h"
+#include "client/runtime/Settings.h"
 #include "library/TBitStream.h"
-#include "support/HeadlessApp.h"
+#include "support/TempFolder.h"
 
 namespace {
+
+/// The settings at their defaults, with a fresh program folder.
+class SettingsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RuntimeModule.Reset();
+        ProgramFolder = Folder.Path();
+    }
+    void TearDown() override { RuntimeModule.Reset(); }
+
+    void WriteFile(const std::string& name, const std::string& content) { Folder.Write(name, content); }
+    std::string ReadFile(const std::string& name) { return Folder.Read(name); }
+
+    TTempFolder Folder{"settings"};
+};
 
 struct SettingsValues {
     int32_t screenMode;
@@ -38,7 +56,7 @@ struct LineCase {
     SettingsValues expected;
 };
 
-class SettingsRules : public HeadlessApp, public ::testing::WithParamInterface<LineCase> {};
+class SettingsRules : public SettingsFixture, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(SettingsRules, AppliesLinesAndCountsKeyLines) {
     const LineCase& c = GetParam();
@@ -75,7 +93,7 @@ const LineCase kLineCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lines, SettingsRules, ::testing::ValuesIn(kLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using SettingsFile = HeadlessApp;
+using SettingsFile = SettingsFixture;
 
 TEST_F(SettingsFile, GarbageIsReadWithoutOverrunAndKeepsDefaults) {
     std::string binary;

@@ -1,27 +1,15 @@
 #pragma once
-// What the client keeps of the road into the game: the action the title screen started, the last
-// character list, the state of the character that entered the game, and the few settings the
-// server sends afterwards.
+// The player's own character: its state as the enter-game message (server 12) set it up, checked
+// value by value, and what is derived from it (the appearance, the inventory's weight).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "client/graphics/CharacterPicture.h"
 #include "protocol/enter_game.h"
 #include "protocol/login_messages.h"
-
-#include <cstdint>
-#include <string>
-
-enum : uint8_t { kPendingNone = 0, kPendingLogin = 1, kPendingCreateAccount = 2 };
-
-/// The action to take once the handshake arrives.
-extern uint8_t PendingAction;
-/// Characters on the last list (0..3).
-extern int CharacterCount;
-/// Width of NPC instance identifiers on the current map.
-extern uint8_t CurrentNPCIDBits;
-/// The mini-map may be drawn.
-extern bool MiniMapAllowed;
-/// Millisecond tick of the last ping request.
-extern uint32_t LastPingTime;
 
 /// The player's own character as the enter-game message set it up.
 struct TCharacterState {
@@ -78,5 +66,3 @@ TCharacterAppearance AppearanceOf(const Protocol::Look& look, const Protocol::Wo
 int InventoryWeight(const std::vector<TCharacterState::TInventoryEntry>& inventory);
 /// Fills the state from an enter-game message, checking every id and count.
 void ReadCharacterState(const Protocol::Server::EnterGame& message, TCharacterState& state);
-/// major + "." + minor in at least three digits + "." + patch the same: 0.036.001.
-std::string VersionText(int major, int minor, int patch);

@@ -1,17 +1,11 @@
-#include "client/screens/LoginState.h"
+#include "client/player/CharacterState.h"
 
 #include "client/runtime/Log.h"
 #include "content/Content.h"
 #include "protocol/content_widths.h"
 
 #include <algorithm>
-#include <cstdio>
 
-uint8_t PendingAction = kPendingNone;
-int CharacterCount = 0;
-uint8_t CurrentNPCIDBits = 0;
-bool MiniMapAllowed = false;
-uint32_t LastPingTime = 0;
 TCharacterState CharacterState;
 
 int EquippedItem(int equipClass, int ordinal) {
@@ -128,10 +122,4 @@ void ReadCharacterState(const Protocol::Server::EnterGame& m, TCharacterState& s
     s.Partner = m.HasPartner ? m.Partner : std::string();
     for (size_t i = 0; i < s.Hotkeys.size(); ++i) s.Hotkeys[i] = Content::Item(m.Hotkeys[i]) ? m.Hotkeys[i] : kNoneItem;
     s.News = m.News;
-}
-
-std::string VersionText(int major, int minor, int patch) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d.%03d.%03d", major, minor, patch);
-    return text;
 }
