@@ -30,7 +30,13 @@
 #include "client/player/CharacterState.h"
 #include "client/runtime/Hooks.h"
 #include "client/runtime/ProgramFolder.h"
-#include "client/screens/LoginScreens.h"
+#include "client/screens/AccountForm.h"
+#include "client/screens/CharacterScreen.h"
+#include "client/screens/CreationWindow.h"
+#include "client/screens/LoginFlow.h"
+#include "client/screens/LoginWindows.h"
+#include "client/screens/PasswordWindow.h"
+#include "client/screens/TitleScreen.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_Edit.h"
@@ -182,9 +188,9 @@ std::string DescribeScreen() {
         for (int i = 0; i < n->LineCount; ++i) text += " " + n->TextLines[static_cast<size_t>(i)]->Text;
         text += "; ";
     }
-    if (Shown(LoginScreens.AccountForm))
-        for (const Tarn_Edit* e : LoginScreens.AccountEdits) text += "[" + e->Text + "]";
-    if (Shown(LoginScreens.CreationWindow)) text += "name [" + LoginScreens.CreationNameEdit->Text + "]";
+    if (Shown(AccountForm.Form))
+        for (const Tarn_Edit* e : AccountForm.Edits) text += "[" + e->Text + "]";
+    if (Shown(CreationWindow.Window)) text += "name [" + CreationWindow.NameEdit->Text + "]";
     if (CharacterScreenShown()) text += "character screen with " + std::to_string(CharacterCount);
     if (GameScreenActive()) text += "game screen";
     return text;
@@ -196,13 +202,13 @@ struct TAccount {
 
 /// Steps from the title screen through the login window to the character screen.
 void LogIn(TPlayer& p, std::vector<TPlayer::TStep>& steps, const TAccount& a) {
-    steps.push_back({"the title's main menu", [] { return Shown(LoginScreens.MainMenu) && !TopNotice(); },
-                     [&p] { p.Click(ButtonOf(LoginScreens.MainMenu, 1)); }});
-    steps.push_back({"the login window", [] { return Shown(LoginScreens.StdLoginWindow); },
+    steps.push_back({"the title's main menu", [] { return Shown(TitleScreen.MainMenu) && !TopNotice(); },
+                     [&p] { p.Click(ButtonOf(TitleScreen.MainMenu, 1)); }});
+    steps.push_back({"the login window", [] { return Shown(LoginWindows.StdLoginWindow); },
                      [&p, a] {
-                         p.Type(LoginScreens.StdLoginAccountEdit, a.Name);
-                         p.Type(LoginScreens.StdLoginPasswordEdit, a.Password);
-                         p.Click(ButtonOf(LoginScreens.StdLoginWindow, 0));
+                         p.Type(LoginWindows.StdLoginAccountEdit, a.Name);
+                         p.Type(LoginWindows.StdLoginPasswordEdit, a.Password);
+                         p.Click(ButtonOf(LoginWindows.StdLoginWindow, 0));
                      }});
 }
 
@@ -211,8 +217,8 @@ void EnterWithFirstSlot(TPlayer& p, std::vector<TPlayer::TStep>& steps, TReport&
     steps.push_back({"a character in the first slot",
                      [] { return CharacterScreenShown() && CharacterCount >= 1 && !TopNotice(); },
                      [&p, &report] {
-                         report["slot0"] = LoginScreens.Slots[0].NameLabel->Text;
-                         p.Click(LoginScreens.Slots[0].LoginButton);
+                         report["slot0"] = CharacterScreen.Slots[0].NameLabel->Text;
+                         p.Click(CharacterScreen.Slots[0].LoginButton);
                      }});
     steps.push_back({"the game screen on the character's map",
                      [] {
@@ -233,14 +239,14 @@ void EnterWithFirstSlot(TPlayer& p, std::vector<TPlayer::TStep>& steps, TReport&
 /// The first evening: a new account, two characters, one deleted, into the game.
 std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report) {
     std::vector<TPlayer::TStep> steps;
-    steps.push_back({"the title's main menu", [] { return Shown(LoginScreens.MainMenu); },
-                     [&p] { p.Click(ButtonOf(LoginScreens.MainMenu, 0)); }});
-    steps.push_back({"the account form", [] { return Shown(LoginScreens.AccountForm); },
+    steps.push_back({"the title's main menu", [] { return Shown(TitleScreen.MainMenu); },
+                     [&p] { p.Click(ButtonOf(TitleScreen.MainMenu, 0)); }});
+    steps.push_back({"the account form", [] { return Shown(AccountForm.Form); },
                      [&p] {
                          const char* values[6] = {"annabel", "secret42", "secret42", "ann bell", "harbour",
                                                   "ann@example.org"};
-                         for (size_t i = 0; i < 6; ++i) p.Type(LoginScreens.AccountEdits[i], values[i]);
-                         p.Click(ButtonOf(LoginScreens.AccountForm, 0));
+                         for (size_t i = 0; i < 6; ++i) p.Type(AccountForm.Edits[i], values[i]);
+                         p.Click(ButtonOf(AccountForm.Form, 0));
                      }});
     steps.push_back({"the account accepted notice", [] { return NoticeShown("Account accepted"); },
                      [&p] { p.Click(TopNotice()->OkButton); }});
@@ -248,12 +254,12 @@ std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report) {
     for (const char* name : {"alpha", "bravo"}) {
         steps.push_back({std::string("the character screen before creating ") + name,
                          [] { return CharacterScreenShown() && !TopNotice(); },
-                         [&p] { p.Click(ButtonOf(LoginScreens.CharacterScreen, 0)); }});
-        steps.push_back({"the creation window", [] { return Shown(LoginScreens.CreationWindow); },
+                         [&p] { p.Click(ButtonOf(CharacterScreen.Root, 0)); }});
+        steps.push_back({"the creation window", [] { return Shown(CreationWindow.Window); },
                          [&p, name] {
-                             p.Type(LoginScreens.CreationNameEdit, name);
-                             p.Click(ButtonOf(LoginScreens.CreationWindow, 1));  // the next hair style
-                             p.Click(ButtonOf(LoginScreens.CreationWindow, 4));  // OK
+                             p.Type(CreationWindow.NameEdit, name);
+                             p.Click(ButtonOf(CreationWindow.Window, 1));  // the next hair style
+                             p.Click(ButtonOf(CreationWindow.Window, 4));  // OK
                          }});
         steps.push_back({std::string("the character accepted notice for ") + name,
                          [] { return NoticeShown("Character accepted"); },
@@ -262,8 +268,8 @@ std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report) {
     steps.push_back({"two characters listed", [] { return CharacterCount == 2 && !TopNotice(); },
                      [&p, &report] {
                          report["before_delete"] =
-                             LoginScreens.Slots[0].NameLabel->Text + "," + LoginScreens.Slots[1].NameLabel->Text;
-                         p.Click(LoginScreens.Slots[0].DeleteButton);
+                             CharacterScreen.Slots[0].NameLabel->Text + "," + CharacterScreen.Slots[1].NameLabel->Text;
+                         p.Click(CharacterScreen.Slots[0].DeleteButton);
                      }});
     steps.push_back({"the confirm deletion notice", [] { return NoticeShown("Confirm deletion"); },
                      [&p] { p.Click(TopNotice()->OkButton); }});
@@ -271,7 +277,7 @@ std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report) {
                      [] { return !TopNotice() && CharacterScreenShown(); },
                      [&p, &report] {
                          report["after_first_click"] = std::to_string(CharacterCount);
-                         p.Click(LoginScreens.Slots[0].DeleteButton);
+                         p.Click(CharacterScreen.Slots[0].DeleteButton);
                      }});
     steps.push_back({"one character left", [] { return CharacterCount == 1; }, [] {}});
     EnterWithFirstSlot(p, steps, report);

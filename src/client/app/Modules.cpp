@@ -10,7 +10,7 @@
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
 #include "client/player/Player.h"
-#include "client/screens/LoginHandlers.h"
+#include "client/screens/Screens.h"
 #include "client/ui/Interface.h"
 #include "client/world/World.h"
 

@@ -14,7 +14,13 @@
 
 #include "client/net/MessageRegistry.h"
 #include "client/runtime/Events.h"
-#include "client/screens/LoginScreens.h"
+#include "client/screens/AccountForm.h"
+#include "client/screens/CharacterScreen.h"
+#include "client/screens/CreationWindow.h"
+#include "client/screens/LoginFlow.h"
+#include "client/screens/LoginWindows.h"
+#include "client/screens/PasswordWindow.h"
+#include "client/screens/TitleScreen.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_Label.h"
@@ -98,11 +104,11 @@ protected:
             return done();
         };
 
-        Click(ButtonOf(LoginScreens.MainMenu, 1));  // play
-        EXPECT_TRUE(runUntil([] { return LoginScreens.StdLoginWindow->Visible != 0; }));
-        LoginScreens.StdLoginAccountEdit->Text = "annabel";
-        LoginScreens.StdLoginPasswordEdit->Text = "secret42";
-        Click(ButtonOf(LoginScreens.StdLoginWindow, 0));
+        Click(ButtonOf(TitleScreen.MainMenu, 1));  // play
+        EXPECT_TRUE(runUntil([] { return LoginWindows.StdLoginWindow->Visible != 0; }));
+        LoginWindows.StdLoginAccountEdit->Text = "annabel";
+        LoginWindows.StdLoginPasswordEdit->Text = "secret42";
+        Click(ButtonOf(LoginWindows.StdLoginWindow, 0));
         EXPECT_TRUE(runUntil([] { return CharacterScreenShown(); }));
         const int32_t drawn = LoopTick + kDrawEvery;
         runUntil([drawn] { return LoopTick > drawn; });

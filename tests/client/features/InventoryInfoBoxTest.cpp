@@ -119,7 +119,7 @@ protected:
 
 TEST_F(InfoBoxGolden, WingsAndGoldOverTheTitlePicture) {
     // Over a busy picture: the wings' five effect lines and a box with the name alone.
-    Tarn_Label* backdrop = Backdrop(ui::CutPicture(1, 26, 0, 0, 640, 480));
+    Tarn_Label* backdrop = Backdrop(ui::CutPicture(assets::kTitlePicture, 0, 0, 640, 480));
     auto* wings = new Tarn_Inventory_InfoBox(476, 40, 260);
     auto* gold = new Tarn_Inventory_InfoBox(0, 420, 120);
     Screen->Clear();

@@ -14,8 +14,14 @@
 #include "client/runtime/Events.h"
 #include "client/runtime/Hooks.h"
 #include "client/runtime/Settings.h"
-#include "client/screens/LoginHandlers.h"
-#include "client/screens/LoginScreens.h"
+#include "client/screens/AccountForm.h"
+#include "client/screens/CharacterScreen.h"
+#include "client/screens/CreationWindow.h"
+#include "client/screens/LoginFlow.h"
+#include "client/screens/LoginWindows.h"
+#include "client/screens/PasswordWindow.h"
+#include "client/screens/Screens.h"
+#include "client/screens/TitleScreen.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_Label.h"
@@ -138,7 +144,7 @@ protected:
     /// Play, then the standard login window once the handshake came.
     void OpenLoginWindow() {
         PlayPressed();
-        ASSERT_TRUE(RunUntil([] { return LoginScreens.StdLoginWindow->Visible != 0; }));
+        ASSERT_TRUE(RunUntil([] { return LoginWindows.StdLoginWindow->Visible != 0; }));
     }
     /// Logs in through the standard window; the server answers with characters.
     void LogInWith(const CharacterList& list) {
@@ -148,8 +154,8 @@ protected:
             s.Send(accepted);
         });
         OpenLoginWindow();
-        LoginScreens.StdLoginAccountEdit->Text = "annabel";
-        LoginScreens.StdLoginPasswordEdit->Text = "secret42";
+        LoginWindows.StdLoginAccountEdit->Text = "annabel";
+        LoginWindows.StdLoginPasswordEdit->Text = "secret42";
         StdLoginPressed();
         ASSERT_TRUE(RunUntil([] { return CharacterScreenShown(); }));
     }

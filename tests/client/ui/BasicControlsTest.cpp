@@ -353,7 +353,7 @@ TEST_F(ControlsTest, WindowCentresOnTheScreenOrInTheView) {
 TEST_F(ControlsTest, PasswordPadTypesTheCellUnderTheCursor) {
     std::vector<int> sounds;
     SoundRequested.Subscribe([&](int n) { sounds.push_back(n); });
-    Tarn_Password_Window pad(ui::RegistryPicture(1, 46), 250, 180);
+    Tarn_Password_Window pad(ui::RegistryPicture(assets::kPasswordPad), 250, 180);
     pad.SetFocus();
     auto moveTo = [&](int column, int row) {
         for (int i = 0; i < 6; ++i) Press(Platform::VK_LEFT), Press(Platform::VK_UP);
@@ -383,7 +383,7 @@ TEST_F(ControlsTest, PasswordPadTypesTheCellUnderTheCursor) {
 }
 
 TEST_F(ControlsTest, PasswordPadRepeatsAHeldArrowEvery100Milliseconds) {
-    Tarn_Password_Window pad(ui::RegistryPicture(1, 46), 250, 180);
+    Tarn_Password_Window pad(ui::RegistryPicture(assets::kPasswordPad), 250, 180);
     pad.SetFocus();
     for (int i = 0; i < 6; ++i) Press(Platform::VK_LEFT);
     const uint32_t start = Host.GetTickCount();
