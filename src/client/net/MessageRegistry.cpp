@@ -38,6 +38,10 @@ void OnServerType(uint8_t type, TServerMessageHandler handler) {
     owner = std::move(handler);
 }
 
+void LogRefusedBody(const ServerMessage& message) {
+    Log("server message %u: the body does not hold the message; ignored", message.Type);
+}
+
 bool HasServerOwner(uint8_t type) { return static_cast<bool>(Owners()[type]); }
 
 bool DispatchServerMessage(ServerMessage& message) {

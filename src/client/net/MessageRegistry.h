@@ -16,29 +16,40 @@
 
 #include "client/net/Messages.h"
 #include "protocol/catalogue.h"
+#include "protocol/message.h"
 
 using TServerMessageHandler = std::function<void(ServerMessage& message)>;
 
-/// A handler of the raw message that reads the body as M (from its start) and hands it on.
+/// Logs a body its struct refused (short, or naming what its context rules out); the message is
+/// ignored.
+void LogRefusedBody(const ServerMessage& message);
+
+/// A handler of the raw message that reads the body as M (from its start) and hands it on, unless
+/// the struct refuses the body.
 template <typename M>
 TServerMessageHandler ReadingAs(std::function<void(const M&)> handler) {
     return [handler = std::move(handler)](ServerMessage& message) {
         message.Body->Seek(0);
         M body;
-        body.Read(*message.Body);
-        handler(body);
+        if (Protocol::ReadMessage(body, *message.Body))
+            handler(body);
+        else
+            LogRefusedBody(message);
     };
 }
 
-/// The same for a struct whose field widths depend on client state: context() gives what its Read
-/// takes besides the stream, asked afresh for each message.
+/// The same for a struct whose field widths depend on client state (the world messages'
+/// WorldWidths): context() gives what its Read takes besides the stream, asked afresh for each
+/// message, since an earlier message of the same pass may have changed it.
 template <typename M, typename ContextFn>
 TServerMessageHandler ReadingAs(ContextFn context, std::function<void(const M&)> handler) {
     return [context = std::move(context), handler = std::move(handler)](ServerMessage& message) {
         message.Body->Seek(0);
         M body;
-        body.Read(*message.Body, context());
-        handler(body);
+        if (Protocol::ReadMessage(body, *message.Body, context()))
+            handler(body);
+        else
+            LogRefusedBody(message);
     };
 }
 

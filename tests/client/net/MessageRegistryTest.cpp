@@ -13,6 +13,7 @@
 #include "client/runtime/Hooks.h"
 #include "protocol/catalogue.h"
 #include "protocol/login_messages.h"
+#include "protocol/world_messages.h"
 #include "support/ModuleReset.h"
 
 namespace {
@@ -100,6 +101,26 @@ TEST_F(Registry, ReadContextIsAskedForEachMessage) {
     DispatchServerMessage(m);
     EXPECT_EQ(codes, (std::vector<uint32_t>{firstBits(4), firstBits(12)}));
     EXPECT_NE(firstBits(4), firstBits(12));
+}
+
+TEST_F(Registry, ABodyItsStructRefusesNeverReachesTheOwner) {
+    GameScreen = true;
+    WorldWidths widths{3, 10, 10, 0};
+    std::vector<uint32_t> moved;
+    OnServer<Server::ObjectMoved>([&widths] { return widths; },
+                                  [&](const Server::ObjectMoved& m) { moved.push_back(m.Index); });
+    auto* stream = new TBitStream();
+    Server::ObjectMoved{2, true, 0, 0, 3}.Write(*stream, widths);
+    stream->Seek(0);
+    ServerMessage m(TypeByte(ServerType::ObjectMoved), stream);
+    DispatchServerMessage(m);
+    widths.ListLength = 2;  // index 2 no longer names an object
+    testing::internal::CaptureStderr();
+    DispatchServerMessage(m);
+    ServerMessage empty(TypeByte(ServerType::ObjectMoved), new TBitStream());
+    DispatchServerMessage(empty);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("server message 13"), std::string::npos);
+    EXPECT_EQ(moved, std::vector<uint32_t>{2});
 }
 
 TEST_F(Registry, ASecondOwnerOfATypeIsRefused) {
