@@ -12,6 +12,7 @@
 #include "server/core/MapStore.h"
 #include "server/core/PasswordHasher.h"
 #include "server/core/Session.h"
+#include "server/game/GameRows.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,7 @@ protected:
     void MakeServer() {
         Server.reset();
         Server = std::make_unique<TGameServer>(Settings, Db, Maps, Hasher);
+        AddGameRows(*Server);
         Server->SetNowMs(Now);
     }
 

@@ -9,6 +9,7 @@
 #include "server/core/Log.h"
 #include "platform/headless/THeadlessPlatform.h"
 #include "server/core/NetworkLoop.h"
+#include "server/game/GameRows.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,7 @@ protected:
         Hasher = std::make_unique<TPasswordHasher>(Settings.HashWorkers, Settings.HashOpsLimit,
                                                    Settings.HashMemLimitMiB << 20);
         Server = std::make_unique<TGameServer>(Settings, *Db, Maps, *Hasher);
+        AddGameRows(*Server);
         Loop = std::make_unique<TNetworkLoop>(*Server);
         std::string error;
         ASSERT_TRUE(Loop->Listen("127.0.0.1", 0, error)) << error;
