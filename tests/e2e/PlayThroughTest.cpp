@@ -47,6 +47,7 @@
 #include "client/world/World.h"
 #include "platform/headless/THeadlessPlatform.h"
 #include "protocol/catalogue.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -338,9 +339,7 @@ std::string ReadText(const std::string& path) {
 class PlayThrough : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tarnel-e2e-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Root = pattern;
+        Root = Temp.Path();
         Home = Root + "/game";
         Data = Root + "/server";
         fs::create_directories(Home);
@@ -362,8 +361,6 @@ protected:
 
     void TearDown() override {
         StopServer();
-        std::error_code ignored;
-        fs::remove_all(Root, ignored);
     }
 
     void StartServer() {
@@ -472,6 +469,7 @@ protected:
         return rows;
     }
 
+    TTempFolder Temp{"e2e"};
     std::string Root, Home, Data;
     pid_t ServerPid = -1;
     int Port = 0;

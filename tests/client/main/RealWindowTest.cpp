@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 // Xlib keeps some allocations of an opened display for the life of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libX11.so\nleak:libxcb.so\n"; }
 
@@ -103,9 +105,7 @@ protected:
         if (number[0] == 0) GTEST_SKIP() << "Xvfb did not start";
         DisplayName = ":" + std::string(number, std::strcspn(number, "\n"));
 
-        char pattern[] = "/tmp/tarnel-window-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Home = pattern;
+        Home = Temp.Path();
         std::ofstream(Home + "/config.ini") << "Screenmode=window\r\nMusic=off\r\nSfx=off\r\n";
         // Empty caches, as on a first start.
         std::ofstream(Home + "/mapcache.dat");
@@ -126,15 +126,12 @@ protected:
             ::kill(XvfbPid, SIGTERM);
             ::waitpid(XvfbPid, nullptr, 0);
         }
-        if (!Home.empty()) {
-            std::error_code ignored;
-            fs::remove_all(Home, ignored);
-        }
     }
 
     pid_t XvfbPid = -1;
     pid_t ClientPid = -1;
     std::string DisplayName;
+    TTempFolder Temp{"window"};
     std::string Home;
 };
 
