@@ -48,14 +48,12 @@ std::string ClockText() {
 }
 
 void DispatchKeyQueue() {
-    for (int i = 0; i < Input::KeyQueue.Count(); ++i) {
-        const Input::TKeyEvent event = Input::KeyQueue[i];
+    Input::DispatchKeys([](const Input::TKeyEvent& event) {
         Call(LoopHooks.DispatchKeys, event);
         // Only a fresh press toggles: auto-repeat arrives as held events.
         if (event.Kind == Input::kKeyPressed && event.Key == Platform::VK_RETURN && Input::IsHeld(Platform::VK_MENU))
             SetFullScreen(!FullScreenActive);
-    }
-    Input::KeyQueue.Clear();
+    });
 }
 
 void HandleReceivedMessages() {

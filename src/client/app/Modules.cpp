@@ -34,5 +34,5 @@ void RegisterClientModules() {
 void ResetClientModules() {
     for (auto module = kModules.rbegin(); module != kModules.rend(); ++module) (*module)->Reset();
     ResetMainLoop();
-    FullScreenActive = false;
+    ResetWindowMode();
 }
