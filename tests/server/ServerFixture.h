@@ -144,6 +144,14 @@ protected:
         return peer;
     }
 
+    /// The account Annabel (password secret42) with one character, Alpha, as most tests start.
+    void AnnabelWithAlpha() {
+        ASSERT_EQ(CreateAccount("Annabel", "secret42"), 5);
+        auto peer = LoggedIn("Annabel", "secret42");
+        peer->Send(CharacterRequest("Alpha"));
+        ASSERT_TRUE(peer->Take<S::CharacterCreated>());
+    }
+
     static C::CreateCharacter CharacterRequest(const std::string& name) {
         C::CreateCharacter request;
         request.Name = name;

@@ -19,10 +19,7 @@ class SessionTableTest : public ServerFixture {
 protected:
     void SetUp() override {
         ServerFixture::SetUp();
-        ASSERT_EQ(CreateAccount("Annabel", "secret42"), 5);
-        auto peer = LoggedIn("Annabel", "secret42");
-        peer->Send(CharacterRequest("Alpha"));
-        ASSERT_TRUE(peer->Take<S::CharacterCreated>());
+        AnnabelWithAlpha();
     }
 
     /// A fresh session brought to the state the way a client gets there.

@@ -1,7 +1,5 @@
 #include "support/GoldenImage.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -10,30 +8,9 @@
 #include <iterator>
 
 #include "client/graphics/ScreenSurface.h"
+#include "png/RgbPng.h"
 
 namespace golden {
-
-bool WritePng(const std::string& path, const TImage& image) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.Width);
-    png.height = static_cast<png_uint_32>(image.Height);
-    png.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&png, path.c_str(), 0, image.Rgb.data(), 0, nullptr) != 0;
-}
-
-bool ReadPng(const std::string& path, TImage& image) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-    png.format = PNG_FORMAT_RGB;
-    image.Width = static_cast<int>(png.width);
-    image.Height = static_cast<int>(png.height);
-    image.Rgb.assign(PNG_IMAGE_SIZE(png), 0);
-    return png_image_finish_read(&png, nullptr, image.Rgb.data(), 0, nullptr) != 0;
-}
 
 TImage ScreenImage() {
     TImage image;
@@ -69,16 +46,16 @@ bool UpdateRequested() {
     const TImage actual = ScreenImage();
     if (UpdateRequested()) {
         std::filesystem::create_directories(std::filesystem::path(fixture).parent_path());
-        if (!WritePng(fixture, actual)) return ::testing::AssertionFailure() << "cannot write " << fixture;
+        if (!WriteRgbPng(fixture, actual)) return ::testing::AssertionFailure() << "cannot write " << fixture;
         return ::testing::AssertionSuccess();
     }
     TImage expected;
-    if (!ReadPng(fixture, expected))
+    if (!ReadRgbPng(fixture, expected))
         return ::testing::AssertionFailure() << "no fixture " << fixture << " (run with --update-golden)";
     if (expected.Width == actual.Width && expected.Height == actual.Height && expected.Rgb == actual.Rgb)
         return ::testing::AssertionSuccess();
     const std::string written = name + "-actual.png";
-    WritePng(written, actual);
+    WriteRgbPng(written, actual);
     size_t differing = 0;
     for (size_t i = 0; i + 2 < std::min(expected.Rgb.size(), actual.Rgb.size()); i += 3)
         differing += std::memcmp(&expected.Rgb[i], &actual.Rgb[i], 3) != 0;

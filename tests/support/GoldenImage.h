@@ -1,25 +1,19 @@
 #pragma once
-// Golden frames: the screen surface compared byte for byte with a PNG fixture in
-// tests/fixtures/ui (or another folder of tests/fixtures). Run the test program with --update-golden (or TARNEL_UPDATE_GOLDEN=1) to
-// rewrite the fixtures after a change someone has looked at; a mismatch writes
-// <name>-actual.png into the working folder.
+// Golden frames: the screen surface compared byte for byte with a PNG fixture in tests/fixtures/ui
+// (or another folder of tests/fixtures). Run the test program with --update-golden (or
+// TARNEL_UPDATE_GOLDEN=1) to rewrite the fixtures after a change someone has looked at; a
+// mismatch writes <name>-actual.png into the working folder.
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
-#include <vector>
+
+#include "png/RgbPng.h"
 
 namespace golden {
 
-struct TImage {
-    int Width = 0;
-    int Height = 0;
-    std::vector<uint8_t> Rgb;  ///< top row first, 3 bytes a pixel
-};
+using TImage = TRgbImage;
 
-bool WritePng(const std::string& path, const TImage& image);
-bool ReadPng(const std::string& path, TImage& image);
 /// The screen surface as an image.
 TImage ScreenImage();
 bool UpdateRequested();

@@ -1,10 +1,8 @@
 // The resource file writer against the documented layout, read back through TBitStream.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "Noise.h"
 #include "Png.h"
 #include "ResourceWriter.h"
+#include "png/RgbPng.h"
 #include "gfxgen_support.h"
 
 using namespace gfxgen;
@@ -114,24 +113,19 @@ TEST(GfxgenWriter, RejectsWhatTheLayoutCannotHold) {
     EXPECT_THROW(w.Build(), std::runtime_error);
 }
 
-// The contact sheets go through libpng: what is read back is the picture, pixel for pixel.
+// The contact sheets go through the one PNG path: what is read back is the picture, pixel for pixel.
 TEST(GfxgenWriter, ContactSheetPngReadsBackPixelForPixel) {
     const Image picture = Noise(37, 23);
     const std::string path = ::testing::TempDir() + "gfxgen-sheet.png";
     WritePng(path, picture);
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&png, path.c_str()));
-    png.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
-    ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr));
+    TRgbImage read;
+    ASSERT_TRUE(ReadRgbPng(path, read));
     std::remove(path.c_str());
-    ASSERT_EQ(png.width, 37u);
-    ASSERT_EQ(png.height, 23u);
+    ASSERT_EQ(read.Width, 37);
+    ASSERT_EQ(read.Height, 23);
     for (int y = 0; y < 23; ++y)
         for (int x = 0; x < 37; ++x) {
-            const uint8_t* p = &rgb[(static_cast<size_t>(y) * 37 + x) * 3];
+            const uint8_t* p = &read.Rgb[(static_cast<size_t>(y) * 37 + x) * 3];
             ASSERT_EQ(Rgb(p[0], p[1], p[2]), picture.Get(x, y)) << x << ", " << y;
         }
     EXPECT_THROW(WritePng("/nonexistent-folder/sheet.png", picture), std::runtime_error);

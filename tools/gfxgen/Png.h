@@ -1,5 +1,5 @@
 #pragma once
-// The contact sheets as PNG files (8-bit RGB, through libpng).
+// The contact sheets as PNG files (8-bit RGB, through png/RgbPng.h).
 
 #include <string>
 

@@ -16,6 +16,14 @@ struct ClientMessage {
     ClientMessage(uint8_t type, TBitStream* body) : Type(type), Body(body) {}
 };
 
+/// A new body holding a protocol message, written by its struct.
+template <typename M>
+TBitStream* WriteBody(const M& message) {
+    auto* body = new TBitStream(0, 50, 50);
+    message.Write(*body);
+    return body;
+}
+
 /// A received message: its type and its body, owned, positioned at its start.
 struct ServerMessage {
     uint8_t Type = 0;

@@ -16,9 +16,7 @@ void SendToServer(uint8_t type, TBitStream* body);
 /// Writes a protocol message and queues it.
 template <typename M>
 void SendToServer(const M& message) {
-    auto* body = new TBitStream(0, 50, 50);
-    message.Write(*body);
-    SendToServer(Protocol::TypeByte(M::kType), body);
+    SendToServer(Protocol::TypeByte(M::kType), WriteBody(message));
 }
 
 /// The messages received for this pass (every control sees them first); null before the

@@ -41,9 +41,7 @@ public:
     /// Writes a protocol message into a new body and queues it.
     template <typename M>
     void Queue(const M& message) {
-        auto* body = new TBitStream(0, 50, 50);
-        message.Write(*body);
-        QueueClientMessage(Protocol::TypeByte(M::kType), body);
+        QueueClientMessage(Protocol::TypeByte(M::kType), WriteBody(message));
     }
 
     /// Connects to host at the server port and queues the hello. Called only when idle. On
