@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/app/Settings.h"
+#include "client/runtime/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetSettings();

@@ -9,6 +9,7 @@
 #include "server/core/PasswordHasher.h"
 #include "server/core/ServerSettings.h"
 #include "server/game/CreatureTable.h"
+#include "server/game/GameRows.h"
 #include "server/game/WorldService.h"
 
 #include <sodium.h>
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
         server.SetNowMs(MonotonicMs());
         TCharacterStore characters(db);
         TWorldService world(server, creatures, characters, randombytes_random());
+        AddGameRows(server);
         TNetworkLoop loop(server);
         std::string error;
         if (!loop.Listen(settings.Address, settings.Port, error)) {

@@ -27,6 +27,50 @@ constexpr uint16_t kGroupSpellEffects = 24;
 constexpr uint16_t kGroupWorld = 25;  ///< interface pieces the game draws without a fixed address
 constexpr uint16_t kGroupGlyphs = 26;
 
+// ---- Login pictures (group 1) -------------------------------------------------------------------
+constexpr PictureAddress kLoginWindow{1, 3};  ///< the standard login window
+/// Main-menu buttons k (0 create account, 1 play, 2 credits, 3 exit), lit for the hover look.
+constexpr PictureAddress MenuButton(int k, bool lit) { return {1, static_cast<uint16_t>((lit ? 8 : 4) + k)}; }
+constexpr int kMenuButtonCount = 4;
+constexpr PictureAddress kCharacterSlot{1, 12};
+constexpr PictureAddress kAccountCaptions{1, 13};  ///< six 120 × 15 captions stacked
+/// 120 × 40 buttons stacked, normal left, hover right: create, cancel, (none), password.
+constexpr PictureAddress kLargeButtons{1, 15};
+/// 91 × 29 buttons stacked, normal left, hover right: log in, cancel, log in, delete, OK, back,
+/// write, next, history, progress.
+constexpr PictureAddress kButtons{1, 16};
+constexpr PictureAddress kNoticeWindow{1, 17};
+constexpr PictureAddress kCreationWindow{1, 19};
+constexpr PictureAddress kPasswordChangeWindow{1, 20};
+/// The creation window's choices: hair colours, hair styles, gender and skin icons, the arrow.
+constexpr PictureAddress kCreationIcons{1, 21};
+constexpr PictureAddress kSmallNoticeWindow{1, 22};
+constexpr PictureAddress kExitButtons{1, 23};
+constexpr PictureAddress kLargeNoticeWindow{1, 24};
+constexpr PictureAddress kTitlePicture{1, 26};
+constexpr PictureAddress kCornerLogo{1, 33};
+/// The side pictures beside the login windows, one for each of 8 hours of the day.
+constexpr PictureAddress SidePicture(int k) { return {1, static_cast<uint16_t>(37 + k)}; }
+constexpr int kSidePictureCount = 8;
+constexpr PictureAddress kPadLoginWindow{1, 45};
+constexpr PictureAddress kPasswordPad{1, 46};
+constexpr PictureAddress kPadHighlight{1, 47};
+
+// ---- Interface pieces (group 2) the toolkit builds its controls from ---------------------------
+constexpr PictureAddress kSharedSheet{2, 28};           ///< the drop window's frame and others
+constexpr PictureAddress kScrollArrowsVertical{2, 30};
+constexpr PictureAddress kListBoxWindow{2, 53};
+constexpr PictureAddress kInputBoxWindow{2, 55};
+constexpr PictureAddress kMultiInputPiece{2, 58};
+/// The information bar's border: corners, the stretched middle of a horizontal edge, and a
+/// vertical side repeated between its first and last rows.
+constexpr PictureAddress kBorderTopRight{2, 73}, kBorderTopLeft{2, 74}, kBorderBottomLeft{2, 75},
+    kBorderBottomRight{2, 76}, kBorderHorizontal{2, 77}, kBorderSide{2, 78}, kBorderSideEnd{2, 79},
+    kBorderSideStart{2, 80};
+constexpr PictureAddress kScrollTrackVertical{2, 82};
+constexpr PictureAddress kScrollTrackHorizontal{2, 83};
+constexpr PictureAddress kScrollArrowsHorizontal{2, 84};
+
 // ---- Map picture tables -----------------------------------------------------------------------
 constexpr int kGroundTileCount = 866;    ///< ground k = (3, k + 1)
 constexpr int kSceneryCount = 569;       ///< scenery s = (4, s + 2)

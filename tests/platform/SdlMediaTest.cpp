@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/sdl/SdlPlatform.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -40,16 +41,9 @@ protected:
             Notified.push_back(m.LParam);
             return true;
         });
-        char pattern[] = "/tmp/tarnel-media-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Folder = pattern;
         WriteWav(Folder + "/short.wav", 50);
     }
-    void TearDown() override {
-        Host.reset();
-        std::remove((Folder + "/short.wav").c_str());
-        ::rmdir(Folder.c_str());
-    }
+    void TearDown() override { Host.reset(); }
     /// Processes messages until a notification arrives or the time is up.
     void PumpUntilNotified(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -61,7 +55,8 @@ protected:
 
     std::unique_ptr<Platform::TPlatform> Host;
     std::vector<intptr_t> Notified;
-    std::string Folder;
+    TTempFolder Temp{"media"};
+    std::string Folder = Temp.Path();
 };
 
 TEST_F(SdlMedia, EndOfPlayIsNotifiedOnlyWhenAskedFor) {

@@ -7,10 +7,7 @@ class BadInputTest : public ServerFixture {
 protected:
     void SetUp() override {
         ServerFixture::SetUp();
-        ASSERT_EQ(CreateAccount("Annabel", "secret42"), 5);
-        auto peer = LoggedIn("Annabel", "secret42");
-        peer->Send(CharacterRequest("Alpha"));
-        ASSERT_TRUE(peer->Take<S::CharacterCreated>());
+        AnnabelWithAlpha();
     }
 
     std::vector<uint8_t> Body(const auto& message) {

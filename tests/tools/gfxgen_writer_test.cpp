@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "Noise.h"
+#include "Png.h"
 #include "ResourceWriter.h"
+#include "png/RgbPng.h"
 #include "gfxgen_support.h"
 
 using namespace gfxgen;
@@ -104,4 +111,22 @@ TEST(GfxgenWriter, RejectsWhatTheLayoutCannotHold) {
     EXPECT_NO_THROW(w.Add(4, 3, Gradient(2, 2)));
     w.Add(4, 4, Gradient(2, 2), std::string(256, 'n'));
     EXPECT_THROW(w.Build(), std::runtime_error);
+}
+
+// The contact sheets go through the one PNG path: what is read back is the picture, pixel for pixel.
+TEST(GfxgenWriter, ContactSheetPngReadsBackPixelForPixel) {
+    const Image picture = Noise(37, 23);
+    const std::string path = ::testing::TempDir() + "gfxgen-sheet.png";
+    WritePng(path, picture);
+    TRgbImage read;
+    ASSERT_TRUE(ReadRgbPng(path, read));
+    std::remove(path.c_str());
+    ASSERT_EQ(read.Width, 37);
+    ASSERT_EQ(read.Height, 23);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x) {
+            const uint8_t* p = &read.Rgb[(static_cast<size_t>(y) * 37 + x) * 3];
+            ASSERT_EQ(Rgb(p[0], p[1], p[2]), picture.Get(x, y)) << x << ", " << y;
+        }
+    EXPECT_THROW(WritePng("/nonexistent-folder/sheet.png", picture), std::runtime_error);
 }

@@ -8,10 +8,12 @@
 #include "Noise.h"
 #include "Scenes.h"
 #include "Widgets.h"
+#include "assets/AssetAddresses.h"
 
 namespace gfxgen {
 
 using namespace palette;
+namespace A = assets;
 
 namespace {
 
@@ -337,7 +339,8 @@ void BorderPieces(ResourceWriter& out) {
     // corners close the band on their outer end and turn it into the side, which runs down their
     // outer four columns.
     enum class Kind { Horizontal, Vertical, TopLeft, TopRight, BottomLeft, BottomRight };
-    auto piece = [&](uint16_t index, int w, int h, Kind kind, int collarRow = -1) {
+    auto piece = [&](A::PictureAddress at, int w, int h, Kind kind, int collarRow = -1) {
+        const uint16_t index = at.Index;
         Image img(w, h, kBronze, kKeyGreen);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -360,16 +363,16 @@ void BorderPieces(ResourceWriter& out) {
                 }
                 img.Set(x, y, c);
             }
-        out.Add(G, index, img);
+        out.Add(at, img);
     };
-    piece(73, 24, 5, Kind::TopRight);
-    piece(74, 24, 5, Kind::TopLeft);
-    piece(75, 23, 4, Kind::BottomLeft);
-    piece(76, 23, 4, Kind::BottomRight);
-    piece(77, 32, 5, Kind::Horizontal);
-    piece(78, 4, 32, Kind::Vertical);
-    piece(79, 4, 19, Kind::Vertical, 3);   // the side's last rows: a collar near the bottom corner
-    piece(80, 4, 18, Kind::Vertical, 13);  // the side's first rows: a collar near the top corner
+    piece(A::kBorderTopRight, 24, 5, Kind::TopRight);
+    piece(A::kBorderTopLeft, 24, 5, Kind::TopLeft);
+    piece(A::kBorderBottomLeft, 23, 4, Kind::BottomLeft);
+    piece(A::kBorderBottomRight, 23, 4, Kind::BottomRight);
+    piece(A::kBorderHorizontal, 32, 5, Kind::Horizontal);
+    piece(A::kBorderSide, 4, 32, Kind::Vertical);
+    piece(A::kBorderSideEnd, 4, 19, Kind::Vertical, 3);     // the side's last rows: a collar near the bottom corner
+    piece(A::kBorderSideStart, 4, 18, Kind::Vertical, 13);  // the side's first rows: a collar near the top corner
 }
 
 Image ItemRow(bool selected) {
@@ -410,21 +413,21 @@ void BuildInterfaceArt(ArtContext& ctx) {
     FontRenderer& f = ctx.Fonts;
     ResourceWriter& out = ctx.Out;
     out.Add(G, 26, MenuButtons());
-    out.Add(G, 28, SharedSheet(f));
-    out.Add(G, 30, ScrollArrows(true));
+    out.Add(A::kSharedSheet, SharedSheet(f));
+    out.Add(A::kScrollArrowsVertical, ScrollArrows(true));
     out.Add(G, 32, ChatModes(f));
     out.Add(G, 33, ChatIcons());
     out.Add(G, 36, ChatTabs());
     out.Add(G, 44, PartySymbols(f));
     out.Add(G, 51, TradeWindow(f));
     out.Add(G, 52, ListWindow(270, 262, 2052, f, 12, 12, 222, 206));
-    out.Add(G, 53, ListWindow(280, 290, 2053, f, 14, 40, 236, 204));
-    out.Add(G, 55, [&] {
+    out.Add(A::kListBoxWindow, ListWindow(280, 290, 2053, f, 14, 40, 236, 204));
+    out.Add(A::kInputBoxWindow, [&] {
         Image img = MakeWindow(262, 140, 2055, f);
         DrawEditSlot(img, 41, 73, 180, 20);
         return img;
     }());
-    out.Add(G, 58, MultiInputPiece(f));
+    out.Add(A::kMultiInputPiece, MultiInputPiece(f));
     out.Add(G, 59, PointBars(f));
     out.Add(G, 60, BoardSheet(f));
     out.Add(G, 62, ListWindow(200, 250, 2062, f, 14, 42, 172, 160));
@@ -434,9 +437,9 @@ void BuildInterfaceArt(ArtContext& ctx) {
     out.Add(G, 72, MarketSidePicture());
     BorderPieces(out);
     out.Add(G, 81, ItemRow(true));
-    out.Add(G, 82, ScrollTrack(true));
-    out.Add(G, 83, ScrollTrack(false));
-    out.Add(G, 84, ScrollArrows(false));
+    out.Add(A::kScrollTrackVertical, ScrollTrack(true));
+    out.Add(A::kScrollTrackHorizontal, ScrollTrack(false));
+    out.Add(A::kScrollArrowsHorizontal, ScrollArrows(false));
     out.Add(G, 85, ListWindow(285, 190, 2085, f, 14, 40, 236, 100));
     out.Add(G, 86, QuestIcons());
 }

@@ -9,14 +9,14 @@
 #include "Noise.h"
 #include "Scenes.h"
 #include "Widgets.h"
+#include "assets/AssetAddresses.h"
 
 namespace gfxgen {
 
 using namespace palette;
+namespace A = assets;
 
 namespace {
-
-constexpr uint16_t G = 1;
 
 Image TitlePicture(FontRenderer& fonts) {
     Image img(640, 480, kBlack, kKeyGreen);
@@ -229,30 +229,30 @@ Image ExitButtons(FontRenderer& fonts) {
 void BuildLoginArt(ArtContext& ctx) {
     FontRenderer& f = ctx.Fonts;
     ResourceWriter& out = ctx.Out;
-    out.Add(G, 3, LoginWindow(f));
-    const char* kMenu[4] = {"Create account", "Play", "Credits", "Exit"};
-    for (int k = 0; k < 4; ++k) {
-        out.Add(G, static_cast<uint16_t>(4 + k), MenuButton(kMenu[k], false, f));
-        out.Add(G, static_cast<uint16_t>(8 + k), MenuButton(kMenu[k], true, f));
+    out.Add(A::kLoginWindow, LoginWindow(f));
+    const char* kMenu[A::kMenuButtonCount] = {"Create account", "Play", "Credits", "Exit"};
+    for (int k = 0; k < A::kMenuButtonCount; ++k) {
+        out.Add(A::MenuButton(k, false), MenuButton(kMenu[k], false, f));
+        out.Add(A::MenuButton(k, true), MenuButton(kMenu[k], true, f));
     }
-    out.Add(G, 12, CharacterSlot(f));
-    out.Add(G, 13, AccountCaptions(f));
-    out.Add(G, 15, ButtonSheet(120, 40, {"Create", "Cancel", "", "Password"}, f, 16));
-    out.Add(G, 16, ButtonSheet(91, 29, {"Log in", "Cancel", "Log in", "Delete", "OK", "Back", "Write", "Next",
-                                        "History", "Progress"}, f, 13));
-    out.Add(G, 17, MakeWindow(290, 150, 17, f));
-    out.Add(G, 19, CreationWindow(f));
-    out.Add(G, 20, PasswordChangeWindow(f));
-    out.Add(G, 21, CreationIcons(f));
-    out.Add(G, 22, MakeWindow(290, 120, 22, f));
-    out.Add(G, 23, ExitButtons(f));
-    out.Add(G, 24, MakeWindow(300, 185, 24, f));
-    out.Add(G, 26, TitlePicture(f));
-    out.Add(G, 33, CornerLogo(f));
-    for (int k = 0; k < 8; ++k) out.Add(G, static_cast<uint16_t>(37 + k), SidePicture(k));
-    out.Add(G, 45, PadLoginWindow(f));
-    out.Add(G, 46, PasswordPad(f));
-    out.Add(G, 47, PadHighlight(f));
+    out.Add(A::kCharacterSlot, CharacterSlot(f));
+    out.Add(A::kAccountCaptions, AccountCaptions(f));
+    out.Add(A::kLargeButtons, ButtonSheet(120, 40, {"Create", "Cancel", "", "Password"}, f, 16));
+    out.Add(A::kButtons, ButtonSheet(91, 29, {"Log in", "Cancel", "Log in", "Delete", "OK", "Back", "Write", "Next",
+                                               "History", "Progress"}, f, 13));
+    out.Add(A::kNoticeWindow, MakeWindow(290, 150, 17, f));
+    out.Add(A::kCreationWindow, CreationWindow(f));
+    out.Add(A::kPasswordChangeWindow, PasswordChangeWindow(f));
+    out.Add(A::kCreationIcons, CreationIcons(f));
+    out.Add(A::kSmallNoticeWindow, MakeWindow(290, 120, 22, f));
+    out.Add(A::kExitButtons, ExitButtons(f));
+    out.Add(A::kLargeNoticeWindow, MakeWindow(300, 185, 24, f));
+    out.Add(A::kTitlePicture, TitlePicture(f));
+    out.Add(A::kCornerLogo, CornerLogo(f));
+    for (int k = 0; k < A::kSidePictureCount; ++k) out.Add(A::SidePicture(k), SidePicture(k));
+    out.Add(A::kPadLoginWindow, PadLoginWindow(f));
+    out.Add(A::kPasswordPad, PasswordPad(f));
+    out.Add(A::kPadHighlight, PadHighlight(f));
 }
 
 }  // namespace gfxgen

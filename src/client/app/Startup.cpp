@@ -6,20 +6,17 @@
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
-#include <vector>
 
-#include "client/app/ChatLog.h"
-#include "client/app/Hooks.h"
-#include "client/app/ProgramFolder.h"
-#include "client/app/Settings.h"
 #include "client/app/TForm1.h"
 #include "client/app/WindowMode.h"
 #include "client/input/Input.h"
+#include "client/runtime/ChatLog.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/ProgramFolder.h"
+#include "client/runtime/Settings.h"
 #include "platform/platform.h"
 
 namespace {
-
-std::vector<TStartupHook> Hooks[static_cast<size_t>(TStartupStep::Count)];
 
 /// A stage with its own guard: any failure inside shows `fatalText` (none: silent) and start-up
 /// goes on with the next stage.
@@ -50,18 +47,6 @@ void SetUpWindow() {
 }
 
 }  // namespace
-
-void RegisterStartupHook(TStartupStep step, TStartupHook hook) {
-    Hooks[static_cast<size_t>(step)].push_back(std::move(hook));
-}
-
-void RunStartupHooks(TStartupStep step) {
-    for (const TStartupHook& hook : Hooks[static_cast<size_t>(step)]) hook();
-}
-
-void ClearStartupHooks() {
-    for (auto& list : Hooks) list.clear();
-}
 
 void RunStartup() {
     Guarded(nullptr, [] {

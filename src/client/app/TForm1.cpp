@@ -4,16 +4,15 @@
 #include <exception>
 #include <utility>
 
-#include "client/app/Hooks.h"
 #include "client/app/MainLoop.h"
-#include "client/app/Settings.h"
 #include "client/app/Startup.h"
 #include "client/app/WindowMode.h"
 #include "client/input/Input.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/Settings.h"
 #include "library/TAssert.h"
 
 TForm1* Form1 = nullptr;
-bool QuitRequested = false;
 
 void FatalError(const std::string& text) {
     Platform::TPlatform& host = Platform::Host();

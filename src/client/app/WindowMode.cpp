@@ -1,7 +1,7 @@
 #include "client/app/WindowMode.h"
 
-#include "client/app/Hooks.h"
-#include "client/app/Settings.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/Settings.h"
 #include "platform/platform.h"
 
 bool FullScreenActive = false;

@@ -81,3 +81,5 @@ void ResetInput() {
 }
 
 }  // namespace Input
+
+const TClientModule InputModule{"input", [] {}, Input::ResetInput};

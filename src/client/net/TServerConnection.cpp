@@ -1,29 +1,24 @@
 #include "client/net/TServerConnection.h"
 
-#include "client/app/Hooks.h"
-#include "client/app/TarnID.h"
-#include "client/net/MessageDispatch.h"
+#include "client/net/TarnID.h"
+#include "client/runtime/Events.h"
+#include "client/runtime/Log.h"
 #include "library/DateTime.h"
 #include "platform/platform.h"
 #include "protocol/constants.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 TServerConnection* ServerConnection = nullptr;
 std::string ServerHost = Protocol::kServerHost;
 uint16_t ServerPort = Protocol::kServerPort;
 std::vector<Protocol::MacAddress> AdapterAddresses;
-std::function<void(const std::string& caption, const std::string& text)> ShowNetNotice;
 
 namespace {
 
 void Notice(const std::string& caption, const std::string& text) {
-    if (ShowNetNotice)
-        ShowNetNotice(caption, text);
-    else
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    if (!NoticeRequested.Emit(caption, text)) Log("%s: %s", caption.c_str(), text.c_str());
 }
 
 // Seconds since the system started. The monotonic clock counts from boot on the systems we run
@@ -174,30 +169,4 @@ void QueryNetworkAdapters() {
     AdapterAddresses.clear();
     for (const auto& bytes : Platform::Host().NetworkAdapterAddresses())
         AdapterAddresses.push_back(Protocol::MacAddress::FromBytes(bytes));
-}
-
-void RegisterNet() {
-    RegisterStartupHook(TStartupStep::ServerHost, ReadServerAddress);
-    RegisterStartupHook(TStartupStep::NetworkAdapters, QueryNetworkAdapters);
-    LoopHooks.CreateServerConnection = [] {
-        if (ServerConnection == nullptr) ServerConnection = new TServerConnection();
-    };
-    LoopHooks.Receive = [] {
-        if (ServerConnection) ServerConnection->Receive();
-    };
-    LoopHooks.Flush = [] {
-        if (ServerConnection) ServerConnection->Flush();
-    };
-    LoopHooks.ReceivedCount = [] {
-        return ServerConnection ? static_cast<size_t>(ServerConnection->ReceivedMessages.Count()) : 0;
-    };
-    LoopHooks.ClearReceived = [] {
-        if (ServerConnection) ServerConnection->ReceivedMessages.Clear();
-    };
-
-    InstallServerMessageDispatch();
-    // The server keeps the connection alive with 24; the answer is the empty client message 15.
-    SetServerMessageHandler(Protocol::TypeByte(Protocol::ServerType::KeepAlive), [](ServerMessage&) {
-        ServerConnection->Queue(Protocol::Client::KeepAliveAnswer{});
-    });
 }

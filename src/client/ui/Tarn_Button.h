@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "assets/AssetAddresses.h"
 #include "client/ui/Tarn_Control.h"
 
 class Tarn_Button;
@@ -36,11 +37,11 @@ private:
 struct TCutRect {
     int Left, Top, Right, Bottom;
 };
-/// A button whose normal and hover pictures are cut from registry picture (group, index); the
-/// button deletes the cuts.
-Tarn_Button* MakeCutButton(int group, int index, TCutRect normal, TCutRect hover, double x, double y,
+/// A button whose normal and hover pictures are cut from a registry picture; the button deletes
+/// the cuts.
+Tarn_Button* MakeCutButton(assets::PictureAddress at, TCutRect normal, TCutRect hover, double x, double y,
                            TButtonEvent onClick);
 
-/// The dialogs' shared button looks, cut from (1, 16).
+/// The dialogs' shared button looks, cut from the button sheet.
 Tarn_Button* MakeOkButton(double x, double y, TButtonEvent onClick);
 Tarn_Button* MakeCancelButton(double x, double y, TButtonEvent onClick);

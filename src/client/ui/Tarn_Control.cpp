@@ -3,9 +3,10 @@
 #include <cmath>
 #include <utility>
 
-#include "client/app/MainLoop.h"
 #include "client/graphics/ScreenSurface.h"
-#include "client/net/TServerConnection.h"
+#include "client/net/Messages.h"
+#include "client/runtime/Events.h"
+#include "client/runtime/LoopState.h"
 #include "library/TAssert.h"
 #include "library/TSprite.h"
 #include "library/TSpriteBitmap.h"
@@ -23,11 +24,7 @@ int32_t LastTabTick = -1;
 Tarn_Control* GameScreenRoot = nullptr;
 std::function<void(const Input::TKeyEvent&)> GameScreenKeyHandler;
 std::function<void(const Input::TMouseEvent&)> GameScreenMouseHandler;
-std::function<void(int number)> InterfaceSound;
-
-void PlayInterfaceSound(int number) {
-    if (InterfaceSound) InterfaceSound(number);
-}
+void PlayInterfaceSound(int number) { SoundRequested.Emit(number); }
 
 bool GameScreenActive() { return GameScreenRoot != nullptr && GameScreenRoot->Visible; }
 

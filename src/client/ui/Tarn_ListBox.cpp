@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "client/graphics/Fonts.h"
-#include "client/net/TServerConnection.h"
+#include "client/net/Messages.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_ScrollBar.h"
@@ -20,7 +20,7 @@ Tarn_ListBox::Tarn_ListBox(LinkedList<Tarn_ListBoxColumn>* columns, LinkedList<T
     : Columns(columns), Entries(entries) {
     Columns->OwnsItems = true;
     Entries->OwnsItems = true;
-    auto* frame = new Tarn_Window(ui::RegistryPicture(2, 53), kFrameX, kFrameY);
+    auto* frame = new Tarn_Window(ui::RegistryPicture(assets::kListBoxWindow), kFrameX, kFrameY);
     frame->Draggable = true;
     frame->Confined = true;
     frame->Center();

@@ -108,10 +108,10 @@ TSpriteBitmap* MakePicture(int width, int height, std::function<void(TPictureCan
                                         GeneratePicture, new TPainter(std::move(paint)), FreePainter);
 }
 
-TSpriteBitmap* RegistryPicture(int group, int index) { return Sprites.Find(group, index); }
+TSpriteBitmap* RegistryPicture(assets::PictureAddress at) { return Sprites.Find(at.Group, at.Index); }
 
-TSpriteBitmap* CutPicture(int group, int index, int left, int top, int right, int bottom) {
-    return Crop(Sprites.Find(group, index), left, top, right, bottom);
+TSpriteBitmap* CutPicture(assets::PictureAddress at, int left, int top, int right, int bottom) {
+    return Crop(RegistryPicture(at), left, top, right, bottom);
 }
 
 void PaintEditBox(TPictureCanvas& c) {

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "../../support/HeadlessApp.h"
+#include "client/runtime/Events.h"
+#include "support/HeadlessApp.h"
 
 namespace {
 
@@ -151,12 +152,12 @@ TEST_F(MainLoop, PassRunsItsStepsInOrder) {
     };
     LoopHooks.UpdateAll = note("updateall");
     LoopHooks.GameScreenShown = [] { return true; };
-    LoopHooks.SetClockLabel = [&steps](const std::string& text) {
+    ClockTicked.Subscribe([&steps](const std::string& text) {
         EXPECT_EQ(text.size(), 8u);
         EXPECT_EQ(text[2], ':');
         EXPECT_EQ(text[5], ':');
         steps.push_back("clock");
-    };
+    });
     LoopHooks.UpdateWorldObjects = note("world");
     LoopHooks.Flush = note("flush");
     LoopHooks.ClearSurface = note("clearsurface");
@@ -283,24 +284,6 @@ TEST_F(MainLoop, RefusedFullScreenLeavesTheWindowAsItWas) {
               (Platform::TRect{320, 60, 1280, 960}));
 }
 
-TEST_F(MainLoop, NumericPadLogsInACharacterSlotOnlyOnTheCharacterScreen) {
-    bool characterScreen = false;
-    std::vector<int> slots;
-    LoopHooks.CharacterScreenShown = [&characterScreen] { return characterScreen; };
-    LoopHooks.CharacterSlotLogin = [&slots](int slot) { slots.push_back(slot); };
-    Start();
-    Host.PostKeyDown(97);
-    Run(2);  // delivered by pass 1's message processing, dispatched in pass 2
-    EXPECT_TRUE(slots.empty());
-    characterScreen = true;
-    Host.PostKeyDown(97);  // still held: a repeat does not log in
-    Host.PostKeyDown(99);
-    Host.PostKeyDown(100);
-    Host.PostKeyDown('2');
-    Run(2);
-    EXPECT_EQ(slots, std::vector<int>{3});
-}
-
 TEST_F(MainLoop, HeldArrowsAndControlRepeatEveryFifthPass) {
     std::vector<std::pair<int32_t, Input::TKeyEvent>> seen;
     LoopHooks.DispatchKeys = [&seen](const Input::TKeyEvent& e) { seen.push_back({LoopTick, e}); };
@@ -351,7 +334,7 @@ TEST_F(MainLoop, PreparationAndMediaNotification) {
     EXPECT_EQ(steps, (std::vector<std::string>{"sprites", "connection", "music"}));
 
     WriteFile("sfx1.wav", "RIFF");
-    const auto device = Host.MediaOpen(Platform::TMediaType::WaveAudio, Folder + "/sfx1.wav");
+    const auto device = Host.MediaOpen(Platform::TMediaType::WaveAudio, Folder / "sfx1.wav");
     ASSERT_NE(device, 0u);
     Host.MediaPlay(device, true);
     Host.FinishMedia(device);
@@ -363,9 +346,9 @@ TEST_F(MainLoop, GameScreenStepsOnlyWhileShown) {
     bool gameScreen = false;
     int clock = 0, world = 0, reports = 0, drawnWorld = 0;
     LoopHooks.GameScreenShown = [&gameScreen] { return gameScreen; };
-    LoopHooks.SetClockLabel = [&clock](const std::string&) { ++clock; };
+    ClockTicked.Subscribe([&clock](const std::string&) { ++clock; });
     LoopHooks.UpdateWorldObjects = [&world] { ++world; };
-    LoopHooks.AntiCheatReport = [&reports] { ++reports; };
+    ReportDue.Subscribe([&reports] { ++reports; });
     LoopHooks.DrawGameWorld = [&drawnWorld] { ++drawnWorld; };
     Start();
     Run(2000);

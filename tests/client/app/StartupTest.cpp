@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "../../support/HeadlessApp.h"
 #include "client/app/Startup.h"
+#include "support/HeadlessApp.h"
 
 namespace {
 
@@ -234,7 +235,7 @@ TEST_F(Startup, ChatLogAppendsToExistingFile) {
 }
 
 TEST_F(Startup, UncreatableChatLogIsSilent) {
-    std::filesystem::create_directory(Folder + "/chatlog.txt");
+    std::filesystem::create_directory(Folder / "chatlog.txt");
     Form.FormCreate();
     EXPECT_EQ(ChatLog, nullptr);
     EXPECT_TRUE(Host.Boxes.empty());

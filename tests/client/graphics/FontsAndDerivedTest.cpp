@@ -5,8 +5,8 @@
 #include "client/graphics/DerivedPictures.h"
 #include "client/graphics/Fonts.h"
 #include "client/graphics/SpriteRegistry.h"
-#include "GfxTestFile.h"
 #include "library/TSprite.h"
+#include "support/GfxTestFile.h"
 #include "support/TestSurface.h"
 
 namespace {

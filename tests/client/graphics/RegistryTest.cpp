@@ -8,7 +8,7 @@
 #include "client/graphics/Graphics.h"
 #include "client/graphics/MapPictures.h"
 #include "client/graphics/SpriteRegistry.h"
-#include "GfxTestFile.h"
+#include "support/GfxTestFile.h"
 
 namespace {
 

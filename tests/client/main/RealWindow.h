@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace realwindow {
 
 namespace fs = std::filesystem;
@@ -146,9 +148,7 @@ protected:
         X = XOpenDisplay(DisplayName.c_str());
         ASSERT_NE(X, nullptr);
 
-        char pattern[] = "/tmp/tarnel-window-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Home = pattern;
+        Home = Temp.Path();
         // Empty caches, as on a first start.
         std::ofstream(Home + "/mapcache.dat");
         std::ofstream(Home + "/filcache.dat");
@@ -215,10 +215,6 @@ protected:
         Stop(ServerPid, SIGTERM);
         if (X != nullptr) XCloseDisplay(X);
         Stop(XvfbPid, SIGTERM);
-        if (!Home.empty()) {
-            std::error_code ignored;
-            fs::remove_all(Home, ignored);
-        }
     }
 
     /// Where the game window is on the screen now.
@@ -297,6 +293,7 @@ protected:
     pid_t ClientPid = -1;
     int Port = 0;
     std::string DisplayName;
+    TTempFolder Temp{"window"};
     std::string Home;
     std::string ServerLog;
     std::string ClientLog;

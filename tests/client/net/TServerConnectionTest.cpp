@@ -1,11 +1,14 @@
 #include "client/net/TServerConnection.h"
 
-#include "client/app/TarnID.h"
+#include "client/net/Net.h"
+#include "client/net/TarnID.h"
+#include "client/runtime/Events.h"
 #include "library/DateTime.h"
 #include "platform/headless/THeadlessPlatform.h"
 #include "protocol/constants.h"
 #include "protocol/enter_game.h"
 #include "protocol/map_messages.h"
+#include "support/ModuleReset.h"
 #include "support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
@@ -74,13 +77,11 @@ protected:
         Host.Adapters = {{0x00, 0x11, 0x22, 0x33, 0x44, 0x55}, {0xDE, 0xAD, 0xBE, 0xEF, 0x00, 0x01}};
         QueryNetworkAdapters();
         Connection.Port = Server.Port();
-        ShowNetNotice = [this](const std::string& caption, const std::string& text) {
-            Notices.push_back(caption + "|" + text);
-        };
+        NoticeRequested.Subscribe(
+            [this](const std::string& caption, const std::string& text) { Notices.push_back(caption + "|" + text); });
     }
     void TearDown() override {
-        ShowNetNotice = nullptr;
-        AdapterAddresses.clear();
+        ResetModules({&RuntimeModule, &NetModule});
         Platform::InstallHost(nullptr);
     }
 

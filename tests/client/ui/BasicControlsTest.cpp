@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
+#include "client/runtime/Events.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_InformationBar.h"
@@ -12,6 +12,7 @@
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
 #include "platform/platform.h"
+#include "support/UiFixture.h"
 
 using namespace uitest;
 using Platform::VK_BACK;
@@ -351,8 +352,8 @@ TEST_F(ControlsTest, WindowCentresOnTheScreenOrInTheView) {
 
 TEST_F(ControlsTest, PasswordPadTypesTheCellUnderTheCursor) {
     std::vector<int> sounds;
-    InterfaceSound = [&](int n) { sounds.push_back(n); };
-    Tarn_Password_Window pad(ui::RegistryPicture(1, 46), 250, 180);
+    SoundRequested.Subscribe([&](int n) { sounds.push_back(n); });
+    Tarn_Password_Window pad(ui::RegistryPicture(assets::kPasswordPad), 250, 180);
     pad.SetFocus();
     auto moveTo = [&](int column, int row) {
         for (int i = 0; i < 6; ++i) Press(Platform::VK_LEFT), Press(Platform::VK_UP);
@@ -382,7 +383,7 @@ TEST_F(ControlsTest, PasswordPadTypesTheCellUnderTheCursor) {
 }
 
 TEST_F(ControlsTest, PasswordPadRepeatsAHeldArrowEvery100Milliseconds) {
-    Tarn_Password_Window pad(ui::RegistryPicture(1, 46), 250, 180);
+    Tarn_Password_Window pad(ui::RegistryPicture(assets::kPasswordPad), 250, 180);
     pad.SetFocus();
     for (int i = 0; i < 6; ++i) Press(Platform::VK_LEFT);
     const uint32_t start = Host.GetTickCount();

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_Label.h"
@@ -14,6 +13,7 @@
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
 #include "library/TSpriteBitmap.h"
+#include "support/UiFixture.h"
 
 using namespace uitest;
 

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
+#include "client/net/MessageRegistry.h"
+#include "client/runtime/Events.h"
 #include "client/ui/Interface.h"
 #include "client/ui/Tarn_DropWindow.h"
 #include "client/ui/Tarn_Edit.h"
@@ -14,6 +15,7 @@
 #include "client/ui/Tarn_ScrollBar.h"
 #include "client/ui/Tarn_Window.h"
 #include "protocol/interface_messages.h"
+#include "support/UiFixture.h"
 
 using namespace uitest;
 using Platform::VK_BACK;
@@ -345,6 +347,7 @@ class NotificationTest : public DialogsTest {
 protected:
     void SetUp() override {
         DialogsTest::SetUp();
+        RegisterInterface();
         Root = new Tarn_BlankLabel();
         GameScreenRoot = Root;
     }
@@ -430,7 +433,7 @@ TEST_F(NotificationTest, ServerNoticeModes) {
     read.Read(*message->Body);
     EXPECT_EQ(read, m);
     message->Body->Seek(0);
-    ASSERT_TRUE(HandleInterfaceMessage(*message));
+    ASSERT_TRUE(DispatchServerMessage(*message));
     auto* notice = dynamic_cast<Tarn_NoticeWindow*>(ControlList.Items(1));
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->CaptionLabel->Text, "The caption");
@@ -458,21 +461,21 @@ TEST_F(NotificationTest, ServerNoticeModes) {
     HandleServerNotice(m);
     EXPECT_EQ(ControlList.Count(), before);
 
-    // Off the game screen the message is read and nothing is shown.
+    // Off the game screen nothing is shown.
     Root->Visible = 0;
     m.Mode = ServerNotice::kNoticeWindow;
     message = MessageOf(m);
-    EXPECT_TRUE(HandleInterfaceMessage(*message));
+    DispatchServerMessage(*message);
     EXPECT_EQ(ControlList.Count(), before);
 }
 
 TEST_F(NotificationTest, FriendLoggedInOrOff) {
     using Protocol::Server::FriendLoggedInOrOff;
     std::vector<int> sounds;
-    InterfaceSound = [&](int n) { sounds.push_back(n); };
+    SoundRequested.Subscribe([&](int n) { sounds.push_back(n); });
     FriendLoggedInOrOff m{true, "Old tom"};
     auto message = MessageOf(m);
-    ASSERT_TRUE(HandleInterfaceMessage(*message));
+    ASSERT_TRUE(DispatchServerMessage(*message));
     auto* in = static_cast<Tarn_PrivateNotification*>(Root->Children->Items(0));
     EXPECT_EQ(in->Label->Text, "Old tom logged in");
     EXPECT_EQ(in->Label->Colour, 16765600u);

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
+#include "client/net/MessageRegistry.h"
+#include "client/ui/Interface.h"
 #include "client/ui/Interface.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Label.h"
@@ -13,6 +14,7 @@
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
 #include "protocol/interface_messages.h"
+#include "support/UiFixture.h"
 
 using namespace uitest;
 using Protocol::Server::ListBoxContents;
@@ -273,13 +275,13 @@ TEST_F(ScrollBarTest, ListBoxMessageRoundTripAndOnlyOnTheGameScreen) {
     read.Read(*message->Body);
     EXPECT_EQ(read, m);
 
-    // Not on the game screen: read and dropped.
-    message->Body->Seek(0);
-    EXPECT_TRUE(HandleInterfaceMessage(*message));
+    // Not on the game screen: dropped.
+    RegisterInterface();
+    DispatchServerMessage(*message);
     EXPECT_EQ(ControlList.Count(), 0);
     Tarn_BlankLabel root;
     GameScreenRoot = &root;
-    EXPECT_TRUE(HandleInterfaceMessage(*message));
+    EXPECT_TRUE(DispatchServerMessage(*message));
     EXPECT_GT(ControlList.Count(), 1);
     while (ControlList.Count() > 1) {
         // The list box object is the first control created after the root.
