@@ -120,8 +120,8 @@ struct Fixture {
                 Server->Store().CreateAccount({name, hash, "F", "L", "f@e.org", true, "x"}, 0);
             });
         for (const char* name : {"Fuzzer", "Watcher"}) {
-            CharacterRecord c = NewCharacter(std::string(name) == "Fuzzer" ? "Fuzzy" : "Watchful",
-                                             Protocol::Look{}, *Maps.StartMap());
+            CharacterRecord c =
+                NewCharacter(std::string(name) == "Fuzzer" ? "Fuzzy" : "Watchful", Protocol::Look{}, *Maps.StartMap());
             Server->Store().CreateCharacter(Server->Store().FindAccount(name)->Id, c, 0);
         }
     }

@@ -47,12 +47,9 @@ bool Read(const ServerFrame& frame, SeenMessage& seen, const Protocol::WorldWidt
 
 std::string MirrorEntry::Label() const {
     switch (What) {
-        case Kind::Character:
-            return "pc:" + Name;
-        case Kind::NPC:
-            return "npc:" + std::to_string(InstanceId);
-        case Kind::Item:
-            return "item:" + std::to_string(Number);
+        case Kind::Character: return "pc:" + Name;
+        case Kind::NPC: return "npc:" + std::to_string(InstanceId);
+        case Kind::Item: return "item:" + std::to_string(Number);
     }
     return {};
 }
@@ -88,95 +85,38 @@ bool TWorldMirror::Apply(const ServerFrame& frame, SeenMessage& seen) {
     const Protocol::WorldWidths w = Widths();
     bool ok = true;
     switch (static_cast<ServerType>(frame.Type)) {
-        case ServerType::ObjectMoved:
-            ok = Read<S::ObjectMoved>(frame, seen, w);
-            break;
-        case ServerType::ObjectEntersView:
-            ok = Read<S::ObjectEntersView>(frame, seen, w);
-            break;
-        case ServerType::ObjectDisappears:
-            ok = Read<S::ObjectDisappears>(frame, seen, w);
-            break;
-        case ServerType::ObjectSpeaks:
-            ok = Read<S::ObjectSpeaks>(frame, seen, w);
-            break;
-        case ServerType::ObjectAttacks:
-            ok = Read<S::ObjectAttacks>(frame, seen, w);
-            break;
-        case ServerType::HitPointsChanged:
-            ok = Read<S::HitPointsChanged>(frame, seen, w);
-            break;
-        case ServerType::SecondBarChanged:
-            ok = Read<S::SecondBarChanged>(frame, seen, w);
-            break;
-        case ServerType::SitOrStand:
-            ok = Read<S::SitOrStand>(frame, seen, w);
-            break;
-        case ServerType::SpellEffect:
-            ok = Read<S::SpellEffect>(frame, seen, w);
-            break;
-        case ServerType::Emote:
-            ok = Read<S::Emote>(frame, seen, w);
-            break;
-        case ServerType::PlayerPlaced:
-            ok = Read<S::PlayerPlaced>(frame, seen, w);
-            break;
-        case ServerType::DoorsOpen:
-            ok = Read<S::DoorsOpen>(frame, seen, w);
-            break;
-        case ServerType::EntranceRefused:
-            ok = Read<S::EntranceRefused>(frame, seen, w);
-            break;
-        case ServerType::AreaEntered:
-            ok = Read<S::AreaEntered>(frame, seen, w);
-            break;
-        case ServerType::Music:
-            ok = Read<S::Music>(frame, seen, w);
-            break;
-        case ServerType::SoundEffect:
-            ok = Read<S::SoundEffect>(frame, seen, w);
-            break;
-        case ServerType::ExperienceGained:
-            ok = Read<S::ExperienceGained>(frame, seen, w);
-            break;
-        case ServerType::OwnStatusValues:
-            ok = Read<S::OwnStatusValues>(frame, seen, w);
-            break;
-        case ServerType::WhisperReceived:
-            ok = Read<S::WhisperReceived>(frame, seen, w);
-            break;
-        case ServerType::ChannelChat:
-            ok = Read<S::ChannelChat>(frame, seen, w);
-            break;
+        case ServerType::ObjectMoved: ok = Read<S::ObjectMoved>(frame, seen, w); break;
+        case ServerType::ObjectEntersView: ok = Read<S::ObjectEntersView>(frame, seen, w); break;
+        case ServerType::ObjectDisappears: ok = Read<S::ObjectDisappears>(frame, seen, w); break;
+        case ServerType::ObjectSpeaks: ok = Read<S::ObjectSpeaks>(frame, seen, w); break;
+        case ServerType::ObjectAttacks: ok = Read<S::ObjectAttacks>(frame, seen, w); break;
+        case ServerType::HitPointsChanged: ok = Read<S::HitPointsChanged>(frame, seen, w); break;
+        case ServerType::SecondBarChanged: ok = Read<S::SecondBarChanged>(frame, seen, w); break;
+        case ServerType::SitOrStand: ok = Read<S::SitOrStand>(frame, seen, w); break;
+        case ServerType::SpellEffect: ok = Read<S::SpellEffect>(frame, seen, w); break;
+        case ServerType::Emote: ok = Read<S::Emote>(frame, seen, w); break;
+        case ServerType::PlayerPlaced: ok = Read<S::PlayerPlaced>(frame, seen, w); break;
+        case ServerType::DoorsOpen: ok = Read<S::DoorsOpen>(frame, seen, w); break;
+        case ServerType::EntranceRefused: ok = Read<S::EntranceRefused>(frame, seen, w); break;
+        case ServerType::AreaEntered: ok = Read<S::AreaEntered>(frame, seen, w); break;
+        case ServerType::Music: ok = Read<S::Music>(frame, seen, w); break;
+        case ServerType::SoundEffect: ok = Read<S::SoundEffect>(frame, seen, w); break;
+        case ServerType::ExperienceGained: ok = Read<S::ExperienceGained>(frame, seen, w); break;
+        case ServerType::OwnStatusValues: ok = Read<S::OwnStatusValues>(frame, seen, w); break;
+        case ServerType::WhisperReceived: ok = Read<S::WhisperReceived>(frame, seen, w); break;
+        case ServerType::ChannelChat: ok = Read<S::ChannelChat>(frame, seen, w); break;
         case ServerType::WhisperNotDelivered:
             ok = Read<S::WhisperNotDelivered>(frame, seen, w);
             break;
-        case ServerType::DropHappened:
-            ok = Read<S::DropHappened>(frame, seen, w);
-            break;
-        case ServerType::PickedUp:
-            ok = Read<S::PickedUp>(frame, seen, w);
-            break;
-        case ServerType::DropRefused:
-            ok = Read<S::DropRefused>(frame, seen, w);
-            break;
-        case ServerType::PickUpRefused:
-            ok = Read<S::PickUpRefused>(frame, seen, w);
-            break;
-        case ServerType::ItemDropped:
-            ok = Read<S::ItemDropped>(frame, seen, w);
-            break;
-        case ServerType::MapCheck:
-            ok = Read<S::MapCheck>(frame, seen, w);
-            break;
-        case ServerType::MapData:
-            ok = Read<S::MapData>(frame, seen, w);
-            break;
-        case ServerType::EnterGame:
-            ok = Read<S::EnterGame>(frame, seen, w);
-            break;
-        default:
-            return true;
+        case ServerType::DropHappened: ok = Read<S::DropHappened>(frame, seen, w); break;
+        case ServerType::PickedUp: ok = Read<S::PickedUp>(frame, seen, w); break;
+        case ServerType::DropRefused: ok = Read<S::DropRefused>(frame, seen, w); break;
+        case ServerType::PickUpRefused: ok = Read<S::PickUpRefused>(frame, seen, w); break;
+        case ServerType::ItemDropped: ok = Read<S::ItemDropped>(frame, seen, w); break;
+        case ServerType::MapCheck: ok = Read<S::MapCheck>(frame, seen, w); break;
+        case ServerType::MapData: ok = Read<S::MapData>(frame, seen, w); break;
+        case ServerType::EnterGame: ok = Read<S::EnterGame>(frame, seen, w); break;
+        default: return true;
     }
     if (!ok) {
         ++DecodeErrors;

@@ -43,7 +43,7 @@ struct WarpDef {
 /// A named rectangle (inclusive); the first area of the file that holds a tile is its area.
 struct AreaDef {
     uint16_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-    bool Prefix = true;  ///< the client says "You entered " before the name
+    bool Prefix = true;             ///< the client says "You entered " before the name
     std::optional<MapMusic> Music;  ///< replaces the map's music inside
     std::string Name;
 

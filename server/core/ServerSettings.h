@@ -19,10 +19,10 @@ enum class SignUpMode : uint8_t {
 struct ServerSettings {
     std::string Address = "127.0.0.1";
     uint16_t Port = 4610;
-    std::string DataFolder;  ///< holds the database; default under the user's data directory
-    std::string MapsFolder;  ///< the map sources; default "maps" beside the executable
+    std::string DataFolder;     ///< holds the database; default under the user's data directory
+    std::string MapsFolder;     ///< the map sources; default "maps" beside the executable
     std::string CreaturesFile;  ///< the creature table; default "creatures.tsv" beside it
-    std::string ConfigFile;  ///< the file these came from, if any
+    std::string ConfigFile;     ///< the file these came from, if any
 
     SignUpMode SignUps = SignUpMode::Open;
     /// Accounts one address may create per day before reason 4; 0 = no limit.

@@ -132,11 +132,14 @@ std::vector<TSessionRow> TSession::ProtocolRows() {
     using S = SessionState;
     using Message = Protocol::TClientLink::Message;
     auto member = [](void (TSession::*handler)(const Message&)) -> TSessionHandler {
-        return [handler](TSession& session, const Message& message) { (session.*handler)(message); };
+        return
+            [handler](TSession& session, const Message& message) { (session.*handler)(message); };
     };
     // Read exactly, then nothing: a repeat of an answer the session no longer waits for.
     auto readOnly = [](auto message) -> TSessionHandler {
-        return [message](TSession& session, const Message& body) mutable { session.Decode(body, message); };
+        return [message](TSession& session, const Message& body) mutable {
+            session.Decode(body, message);
+        };
     };
     return {
         {ClientType::Hello, {S::AwaitHello}, member(&TSession::OnHello)},
@@ -148,13 +151,15 @@ std::vector<TSessionRow> TSession::ProtocolRows() {
         {ClientType::SelectCharacter, {S::CharacterScreen}, member(&TSession::OnSelectCharacter)},
         {ClientType::ChangePassword, {S::CharacterScreen}, member(&TSession::OnChangePassword)},
         {ClientType::MapAnswer, {S::AwaitMapAnswer}, member(&TSession::OnMapAnswer)},
-        {ClientType::EnteredGame, {S::AwaitEntered},
+        {ClientType::EnteredGame,
+         {S::AwaitEntered},
          [](TSession& session, const Message& message) {
              Client::EnteredGame entered;
              if (session.Decode(message, entered)) session.OnEnteredGame();
          }},
         {ClientType::EnteredGame, {S::AwaitArrival, S::InGame}, readOnly(Client::EnteredGame{})},
-        {ClientType::ArrivedOnMap, {S::AwaitArrival},
+        {ClientType::ArrivedOnMap,
+         {S::AwaitArrival},
          [](TSession& session, const Message& message) {
              Client::ArrivedOnMap arrived;
              if (session.Decode(message, arrived)) session.OnArrived();

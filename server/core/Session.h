@@ -96,7 +96,7 @@ private:
     std::string AddressValue;
     Protocol::TClientLink Link;
     SessionState StateValue = SessionState::AwaitHello;
-    AccountRecord Account;  ///< the logged-in account (Id 0 before login)
+    AccountRecord Account;      ///< the logged-in account (Id 0 before login)
     CharacterRecord Character;  ///< the character entering or in the world
     const ServerMap* CurrentMap = nullptr;
     bool Busy = false;

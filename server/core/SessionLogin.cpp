@@ -78,19 +78,20 @@ void TSession::OnLogin(const Protocol::TClientLink::Message& message) {
     Busy = true;
     TGameServer& server = Server;
     uint64_t id = IdValue;
-    Server.Hasher().Verify(record.PasswordHash, std::move(login.Password),
-                           [&server, id, record, typed = login.Account](bool ok, const std::string&) {
-                               if (TSession* s = server.FindSession(id)) {
-                                   s->LoginVerified(ok, record, typed);
-                                   s->Resume();
-                               }
-                           });
+    Server.Hasher().Verify(
+        record.PasswordHash, std::move(login.Password),
+        [&server, id, record, typed = login.Account](bool ok, const std::string&) {
+            if (TSession* s = server.FindSession(id)) {
+                s->LoginVerified(ok, record, typed);
+                s->Resume();
+            }
+        });
 }
 
 void TSession::LoginVerified(bool ok, const AccountRecord& account, const std::string& typed) {
     if (Closing) return;
-    const std::string who = "login #" + std::to_string(IdValue) + " " + AddressValue + " '" +
-                            Printable(typed) + "': ";
+    const std::string who =
+        "login #" + std::to_string(IdValue) + " " + AddressValue + " '" + Printable(typed) + "': ";
     int64_t now = Server.NowMs();
     if (!ok) {
         // The name the client typed is what is counted, known or not.
@@ -146,13 +147,16 @@ void TSession::OnCreateAccount(const Protocol::TClientLink::Message& message) {
         return refuse(4, "too many accounts from this address");
     if (Server.Store().FindAccount(request.Account)) return refuse(1, "name in use");
 
-    NewAccount account{request.Account, {}, request.FullName, request.Location, request.Email,
-                       settings.SignUps == SignUpMode::Open, AddressValue};
+    NewAccount account{request.Account,  {},
+                       request.FullName, request.Location,
+                       request.Email,    settings.SignUps == SignUpMode::Open,
+                       AddressValue};
     Busy = true;
     TGameServer& server = Server;
     uint64_t id = IdValue;
     Server.Hasher().Hash(std::move(request.Password), [&server, id, account, who](
-                                                          bool ok, const std::string& hash) mutable {
+                                                          bool ok,
+                                                          const std::string& hash) mutable {
         TSession* s = server.FindSession(id);
         if (!s) return;
         if (!ok) {
@@ -176,8 +180,8 @@ void TSession::OnCreateAccount(const Protocol::TClientLink::Message& message) {
 void TSession::OnChangePassword(const Protocol::TClientLink::Message& message) {
     Client::ChangePassword request;
     if (!Decode(message, request)) return;
-    const std::string who = "password #" + std::to_string(IdValue) + " '" +
-                            Printable(Account.Name) + "': ";
+    const std::string who =
+        "password #" + std::to_string(IdValue) + " '" + Printable(Account.Name) + "': ";
     auto finish = [&](uint32_t result, const std::string& why) {
         sodium_memzero(request.Current.data(), request.Current.size());
         sodium_memzero(request.New.data(), request.New.size());
@@ -218,15 +222,15 @@ void TSession::OnChangePassword(const Protocol::TClientLink::Message& message) {
                 s->Resume();
                 return;
             }
-            server.Hasher().Hash(std::move(newPassword), [&server, id, who](
-                                                             bool hashed, const std::string& hash) {
-                TSession* s = server.FindSession(id);
-                if (!s) return;
-                if (hashed) server.Store().SetPasswordHash(s->Account.Id, hash);
-                s->Send(Server::PasswordChangeResult{hashed ? 0u : 3u});
-                LogLine(who + (hashed ? "changed" : "not changed, hashing failed"));
-                s->Resume();
-            });
+            server.Hasher().Hash(
+                std::move(newPassword), [&server, id, who](bool hashed, const std::string& hash) {
+                    TSession* s = server.FindSession(id);
+                    if (!s) return;
+                    if (hashed) server.Store().SetPasswordHash(s->Account.Id, hash);
+                    s->Send(Server::PasswordChangeResult{hashed ? 0u : 3u});
+                    LogLine(who + (hashed ? "changed" : "not changed, hashing failed"));
+                    s->Resume();
+                });
         });
 }
 

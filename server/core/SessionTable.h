@@ -47,15 +47,16 @@ private:
     uint32_t Bits = 0;
 };
 
-inline constexpr TStates kAfterHello = {SessionState::Lobby,        SessionState::CharacterScreen,
+inline constexpr TStates kAfterHello = {SessionState::Lobby,          SessionState::CharacterScreen,
                                         SessionState::AwaitMapAnswer, SessionState::AwaitEntered,
-                                        SessionState::AwaitArrival, SessionState::InGame};
+                                        SessionState::AwaitArrival,   SessionState::InGame};
 inline constexpr TStates kBeforeWorld = {SessionState::AwaitHello, SessionState::Lobby,
                                          SessionState::CharacterScreen};
 inline constexpr TStates kInWorld = {SessionState::AwaitEntered, SessionState::AwaitArrival,
                                      SessionState::InGame};
 
-using TSessionHandler = std::function<void(TSession& session, const Protocol::TClientLink::Message& message)>;
+using TSessionHandler =
+    std::function<void(TSession& session, const Protocol::TClientLink::Message& message)>;
 
 struct TSessionRow {
     Protocol::ClientType Type;

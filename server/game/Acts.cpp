@@ -8,9 +8,7 @@ namespace TarnelServer {
 namespace {
 
 /// The emotes the number pad sends; others (level up, 12, among them) are the server's own.
-bool IsKeyEmote(uint8_t emote) {
-    return emote <= 9 || emote == 13;
-}
+bool IsKeyEmote(uint8_t emote) { return emote <= 9 || emote == 13; }
 
 constexpr int kTalkReach = 5;
 constexpr uint8_t kStanding = 0, kSitting = 1;

@@ -63,8 +63,7 @@ void TWorld::TickCreature(TMapWorld& map, TCreature& c) {
                 c.Stuck = 0;
             }
             return;
-        case CreatureMode::Chase:
-            break;
+        case CreatureMode::Chase: break;
     }
     TPlayer* target = FindCharacter(c.Target);
     if (!target || !target->OnMap || target->Character.Map != map.Number() ||

@@ -21,13 +21,9 @@ bool IsDoorPart(uint16_t objectValue) {
 
 }  // namespace
 
-bool TCreature::BlocksWalking() const {
-    return !Kind || Kind->Kind != kNonBlockingKind;
-}
+bool TCreature::BlocksWalking() const { return !Kind || Kind->Kind != kNonBlockingKind; }
 
-bool TGroundItem::Barricade() const {
-    return Item == kWoodenBarricade || Item == kStoneBarricade;
-}
+bool TGroundItem::Barricade() const { return Item == kWoodenBarricade || Item == kStoneBarricade; }
 
 int TPlayer::IndexOf(const TWorldObject* object) const {
     for (size_t i = 0; i < Aware.size(); ++i)
@@ -49,9 +45,7 @@ TMapWorld::TMapWorld(const ServerMap& map)
                 if (IsDoorPart(value)) Doors[Tile(x, y)] = true;
 }
 
-int TMapWorld::ItemsOn(int x, int y) const {
-    return Inside(x, y) ? ItemCounts[Tile(x, y)] : 0;
-}
+int TMapWorld::ItemsOn(int x, int y) const { return Inside(x, y) ? ItemCounts[Tile(x, y)] : 0; }
 
 void TMapWorld::Adjust(const TWorldObject& object, int delta) {
     size_t tile = Tile(object.X, object.Y);
@@ -95,9 +89,7 @@ void TMapWorld::Move(TWorldObject& object, int x, int y) {
     GridValue.Moved(&object, oldX, oldY);
 }
 
-bool TMapWorld::HasDoor(int x, int y) const {
-    return Inside(x, y) && Doors[Tile(x, y)];
-}
+bool TMapWorld::HasDoor(int x, int y) const { return Inside(x, y) && Doors[Tile(x, y)]; }
 
 bool TMapWorld::IsDoorOpen(int x, int y, int64_t now) const {
     for (const TimedTile& d : OpenDoors)

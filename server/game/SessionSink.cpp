@@ -128,13 +128,9 @@ void TSessionSink::MapData(const ServerMap& map) {
     Send(m);
 }
 
-void TSessionSink::MapComplete() {
-    Send(S::MapComplete{});
-}
+void TSessionSink::MapComplete() { Send(S::MapComplete{}); }
 
-void TSessionSink::DoorsOpen(uint16_t x, uint16_t y) {
-    Send(S::DoorsOpen{x, y});
-}
+void TSessionSink::DoorsOpen(uint16_t x, uint16_t y) { Send(S::DoorsOpen{x, y}); }
 
 void TSessionSink::EntranceRefused(uint8_t level, uint16_t x, uint16_t y) {
     Send(S::EntranceRefused{level, x, y});
@@ -144,17 +140,11 @@ void TSessionSink::AreaEntered(bool prefix, const std::string& name) {
     Send(S::AreaEntered{prefix, name});
 }
 
-void TSessionSink::Music(const MapMusic& music) {
-    Send(S::Music{music.Kind, music.Number});
-}
+void TSessionSink::Music(const MapMusic& music) { Send(S::Music{music.Kind, music.Number}); }
 
-void TSessionSink::Sound(uint8_t kind, uint8_t number) {
-    Send(S::SoundEffect{kind, number});
-}
+void TSessionSink::Sound(uint8_t kind, uint8_t number) { Send(S::SoundEffect{kind, number}); }
 
-void TSessionSink::ExperienceGained(uint32_t amount) {
-    Send(S::ExperienceGained{amount});
-}
+void TSessionSink::ExperienceGained(uint32_t amount) { Send(S::ExperienceGained{amount}); }
 
 void TSessionSink::Maxima(uint16_t maxWeight, uint16_t maxHitPoints, uint16_t hitPoints,
                           uint16_t maxSecondPoints, uint16_t secondPoints) {
@@ -173,17 +163,11 @@ void TSessionSink::WhisperFailed(const std::string& name, uint8_t reason) {
     Send(S::WhisperNotDelivered{name, reason});
 }
 
-void TSessionSink::Dropped(uint16_t item, uint32_t amount) {
-    Send(S::DropHappened{item, amount});
-}
+void TSessionSink::Dropped(uint16_t item, uint32_t amount) { Send(S::DropHappened{item, amount}); }
 
-void TSessionSink::PickedUp(uint16_t item, uint32_t amount) {
-    Send(S::PickedUp{item, amount});
-}
+void TSessionSink::PickedUp(uint16_t item, uint32_t amount) { Send(S::PickedUp{item, amount}); }
 
-void TSessionSink::DropRefused(uint8_t reason) {
-    Send(S::DropRefused{reason});
-}
+void TSessionSink::DropRefused(uint8_t reason) { Send(S::DropRefused{reason}); }
 
 void TSessionSink::PickUpRefused(const ViewWidths& view, uint8_t reason, uint32_t owner) {
     Send(S::PickUpRefused{reason, owner}, view);

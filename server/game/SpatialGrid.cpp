@@ -11,9 +11,7 @@ TSpatialGrid::TSpatialGrid(int width, int height)
     Cells.resize(static_cast<size_t>(Columns) * Rows);
 }
 
-void TSpatialGrid::Insert(TWorldObject* object) {
-    At(object->X, object->Y).push_back(object);
-}
+void TSpatialGrid::Insert(TWorldObject* object) { At(object->X, object->Y).push_back(object); }
 
 void TSpatialGrid::Remove(TWorldObject* object) {
     auto& cell = At(object->X, object->Y);

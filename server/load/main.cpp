@@ -51,12 +51,24 @@ constexpr int kSetupLimitSeconds = 180;
 
 std::string Letters(int index, int count) {
     std::string text(static_cast<size_t>(count), 'a');
-    for (int i = count - 1; i >= 0; --i, index /= 26) text[static_cast<size_t>(i)] = static_cast<char>('a' + index % 26);
+    for (int i = count - 1; i >= 0; --i, index /= 26)
+        text[static_cast<size_t>(i)] = static_cast<char>('a' + index % 26);
     return text;
 }
 
 enum class Goal { CreateAccount, CreateCharacter, Play };
-enum class Stage { Connecting, Hello, Login, Character, MapCheck, Enter, Placed, InGame, Done, Failed };
+enum class Stage {
+    Connecting,
+    Hello,
+    Login,
+    Character,
+    MapCheck,
+    Enter,
+    Placed,
+    InGame,
+    Done,
+    Failed
+};
 
 struct Session {
     int Index = 0;
@@ -140,13 +152,15 @@ void Advance(Session& s) {
             ++s.KeepAlives;
             continue;
         }
-        if (t == TypeByte(ServerType::NewClientIdentifier) || t == TypeByte(ServerType::MiniMapPermission))
+        if (t == TypeByte(ServerType::NewClientIdentifier) ||
+            t == TypeByte(ServerType::MiniMapPermission))
             continue;
         switch (s.At) {
             case Stage::Hello:
                 if (t != TypeByte(ServerType::Handshake)) return Fail(s, "no handshake");
                 if (s.Purpose == Goal::CreateAccount)
-                    e.Send(C::CreateAccount{account, password, "Load Test", "Loopback", "load@example.org"});
+                    e.Send(C::CreateAccount{account, password, "Load Test", "Loopback",
+                                            "load@example.org"});
                 else
                     e.Send(C::Login{account, password});
                 s.At = Stage::Login;
@@ -154,7 +168,8 @@ void Advance(Session& s) {
             case Stage::Login:
                 if (s.Purpose == Goal::CreateAccount) {
                     bool ok = t == TypeByte(ServerType::AccountCreated) ||
-                              (t == TypeByte(ServerType::AccountRefused) && f.Body.size() == 1 && f.Body[0] == 1);
+                              (t == TypeByte(ServerType::AccountRefused) && f.Body.size() == 1 &&
+                               f.Body[0] == 1);
                     if (!ok) return Fail(s, "account refused");
                     s.At = Stage::Done;
                     return;
@@ -171,13 +186,15 @@ void Advance(Session& s) {
                     e.Send(request);
                     s.At = Stage::Character;
                 } else {
-                    s.LoginMs = std::chrono::duration<double, std::milli>(Clock::now() - s.Started).count();
+                    s.LoginMs =
+                        std::chrono::duration<double, std::milli>(Clock::now() - s.Started).count();
                     e.Send(C::SelectCharacter{0});
                     s.At = Stage::MapCheck;
                 }
                 break;
             case Stage::Character:
-                if (t != TypeByte(ServerType::CharacterCreated)) return Fail(s, "character refused");
+                if (t != TypeByte(ServerType::CharacterCreated))
+                    return Fail(s, "character refused");
                 s.At = Stage::Done;
                 return;
             case Stage::MapCheck: {
@@ -207,8 +224,7 @@ void Advance(Session& s) {
                 e.Send(C::ArrivedOnMap{});
                 s.At = Stage::InGame;
                 break;
-            default:
-                break;
+            default: break;
         }
     }
 }
@@ -226,7 +242,8 @@ void RunSessions(std::vector<Session>& sessions, uint16_t port, int connectPerSe
         auto now = Clock::now();
         // Open at the given rate, as players arriving would.
         double seconds = std::chrono::duration<double>(now - startedAt).count();
-        while (nextOpen < sessions.size() && nextOpen < static_cast<size_t>(seconds * connectPerSecond) + 1) {
+        while (nextOpen < sessions.size() &&
+               nextOpen < static_cast<size_t>(seconds * connectPerSecond) + 1) {
             Session& s = sessions[nextOpen++];
             s.Started = Clock::now();
             s.Fd = OpenSocket(port);
@@ -324,13 +341,18 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string arg = argv[i];
         int value = std::atoi(argv[i + 1]);
-        if (arg == "--port") port = value;
-        else if (arg == "--sessions") sessions = value;
-        else if (arg == "--seconds") seconds = value;
-        else if (arg == "--connect-rate") rate = value;
-        else if (arg == "--server-pid") ServerPid = value;
-        else if (arg == "--mode" && (std::string(argv[i + 1]) == "world" ||
-                                     std::string(argv[i + 1]) == "enter"))
+        if (arg == "--port")
+            port = value;
+        else if (arg == "--sessions")
+            sessions = value;
+        else if (arg == "--seconds")
+            seconds = value;
+        else if (arg == "--connect-rate")
+            rate = value;
+        else if (arg == "--server-pid")
+            ServerPid = value;
+        else if (arg == "--mode" &&
+                 (std::string(argv[i + 1]) == "world" || std::string(argv[i + 1]) == "enter"))
             worldMode = std::string(argv[i + 1]) == "world";
         else {
             std::fprintf(stderr, "tarnel-load: unknown option %s\n", arg.c_str());
@@ -371,18 +393,20 @@ int main(int argc, char** argv) {
     }
     Totals t;
     Clock::time_point holdUntil{};
-    RunSessions(players, static_cast<uint16_t>(port), rate, Clock::now() + std::chrono::seconds(kSetupLimitSeconds),
-                &holdUntil, seconds, t);
+    RunSessions(players, static_cast<uint16_t>(port), rate,
+                Clock::now() + std::chrono::seconds(kSetupLimitSeconds), &holdUntil, seconds, t);
     std::sort(t.EnterMs.begin(), t.EnterMs.end());
     auto pct = [&](double p) {
         return t.EnterMs.empty() ? 0.0 : t.EnterMs[static_cast<size_t>(p * (t.EnterMs.size() - 1))];
     };
-    std::printf("load: sessions %d, in the world to the end %d, failed %d, dropped by the server %d\n",
-                sessions, t.Entered, t.Failed, t.DroppedByServer);
+    std::printf(
+        "load: sessions %d, in the world to the end %d, failed %d, dropped by the server %d\n",
+        sessions, t.Entered, t.Failed, t.DroppedByServer);
     std::printf("load: login answered in median %.0f ms, 95th percentile %.0f ms, max %.0f ms\n",
                 pct(0.5), pct(0.95), pct(1.0));
-    std::printf("load: keep-alives answered %d (%.2f per session per second), map data sent %d times\n",
-                t.KeepAlives, t.KeepAlives / static_cast<double>(sessions) / seconds, t.MapData);
+    std::printf(
+        "load: keep-alives answered %d (%.2f per session per second), map data sent %d times\n",
+        t.KeepAlives, t.KeepAlives / static_cast<double>(sessions) / seconds, t.MapData);
     for (auto& [what, n] : t.Errors) std::printf("load:   %d x %s\n", n, what.c_str());
     if (worldMode) {
         std::vector<double>& lat = World.SayLatencyMs;
@@ -397,18 +421,20 @@ int main(int argc, char** argv) {
                                    : 0;
         std::printf("load: world: %.2f steps per player and second (at most 2)\n",
                     World.Steps / static_cast<double>(sessions) / seconds);
-        std::printf("load: world: %d steps (%d refused), %d lines said and heard %zu times "
-                    "(median %.1f ms, p99 %.1f ms, max %.1f ms), %d shouts heard %d times\n",
-                    World.Steps, World.Corrections, World.Says, lat.size(), at(0.5), at(0.99),
-                    at(1.0), World.Shouts, World.ShoutsHeard);
+        std::printf(
+            "load: world: %d steps (%d refused), %d lines said and heard %zu times "
+            "(median %.1f ms, p99 %.1f ms, max %.1f ms), %d shouts heard %d times\n",
+            World.Steps, World.Corrections, World.Says, lat.size(), at(0.5), at(0.99), at(1.0),
+            World.Shouts, World.ShoutsHeard);
         rusage self{};
         getrusage(RUSAGE_SELF, &self);
         std::printf("load: world: the load client itself used %.1f s of CPU\n",
                     self.ru_utime.tv_sec + self.ru_stime.tv_sec +
                         (self.ru_utime.tv_usec + self.ru_stime.tv_usec) / 1e6);
-        std::printf("load: world: server memory %ld KiB before any connection, %ld KiB in the "
-                    "world: %.1f KiB per session\n",
-                    rssBefore, RssInWorldKiB, perSessionKiB);
+        std::printf(
+            "load: world: server memory %ld KiB before any connection, %ld KiB in the "
+            "world: %.1f KiB per session\n",
+            rssBefore, RssInWorldKiB, perSessionKiB);
         PrintGoal("world_say_latency_p99_vs_tick", at(0.99) / kTickMs, "<=", 1);
         PrintGoal("world_decode_errors", World.DecodeErrors, "<=", 0);
         PrintGoal("world_dropped_sessions", t.DroppedByServer + (sessions - t.Entered), "<=", 0);

@@ -224,9 +224,8 @@ void EnterWithFirstSlot(TPlayer& p, std::vector<TPlayer::TStep>& steps, TReport&
     steps.push_back({"the game screen on the character's map",
                      [] {
                          // The arrival is complete with message 46, which follows the placing.
-                         return GameScreenActive() && CurrentMap &&
-                                CurrentMap->MapNumber == CharacterState.MapNumber && GroundReady &&
-                                Seen[TypeByte(ServerType::MapComplete)] > 0 && !ArrivalPending;
+                         return GameScreenActive() && CurrentMap && CurrentMap->MapNumber == CharacterState.MapNumber &&
+                                GroundReady && Seen[TypeByte(ServerType::MapComplete)] > 0 && !ArrivalPending;
                      },
                      [&report] {
                          report["map"] = std::to_string(CurrentMap->MapNumber);
@@ -244,8 +243,8 @@ std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report) {
                      [&p] { p.Click(ButtonOf(TitleScreen.MainMenu, 0)); }});
     steps.push_back({"the account form", [] { return Shown(AccountForm.Form); },
                      [&p] {
-                         const char* values[6] = {"annabel", "secret42", "secret42", "ann bell", "harbour",
-                                                  "ann@example.org"};
+                         const char* values[6] = {"annabel",  "secret42", "secret42",
+                                                  "ann bell", "harbour",  "ann@example.org"};
                          for (size_t i = 0; i < 6; ++i) p.Type(AccountForm.Edits[i], values[i]);
                          p.Click(ButtonOf(AccountForm.Form, 0));
                      }});
@@ -263,8 +262,7 @@ std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report) {
                              p.Click(ButtonOf(CreationWindow.Window, 4));  // OK
                          }});
         steps.push_back({std::string("the character accepted notice for ") + name,
-                         [] { return NoticeShown("Character accepted"); },
-                         [&p] { p.Click(TopNotice()->OkButton); }});
+                         [] { return NoticeShown("Character accepted"); }, [&p] { p.Click(TopNotice()->OkButton); }});
     }
     steps.push_back({"two characters listed", [] { return CharacterCount == 2 && !TopNotice(); },
                      [&p, &report] {
@@ -359,9 +357,7 @@ protected:
         StartServer();
     }
 
-    void TearDown() override {
-        StopServer();
-    }
+    void TearDown() override { StopServer(); }
 
     void StartServer() {
         const std::string program = std::string(TARNEL_GAME_DIR) + "/tarnel-server";
@@ -374,8 +370,8 @@ protected:
             ::dup2(out, 1);
             ::dup2(out, 2);
             const std::string maps = std::string(TARNEL_GAME_DIR) + "/maps";
-            ::execl(program.c_str(), program.c_str(), "--port", "0", "--data", Data.c_str(), "--maps",
-                    maps.c_str(), static_cast<char*>(nullptr));
+            ::execl(program.c_str(), program.c_str(), "--port", "0", "--data", Data.c_str(), "--maps", maps.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // The start-up line names the port the system picked.

@@ -21,9 +21,18 @@ void WriteWav(const std::string& path, int milliseconds) {
     auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
     std::ofstream o(path, std::ios::binary);
-    o.write("RIFF", 4); u32(o, 36 + data); o.write("WAVEfmt ", 8); u32(o, 16);
-    u16(o, 1); u16(o, 1); u32(o, rate); u32(o, rate * 2); u16(o, 2); u16(o, 16);
-    o.write("data", 4); u32(o, data);
+    o.write("RIFF", 4);
+    u32(o, 36 + data);
+    o.write("WAVEfmt ", 8);
+    u32(o, 16);
+    u16(o, 1);
+    u16(o, 1);
+    u32(o, rate);
+    u32(o, rate * 2);
+    u16(o, 2);
+    u16(o, 16);
+    o.write("data", 4);
+    u32(o, data);
     std::string silence(data, '\0');
     o.write(silence.data(), data);
 }

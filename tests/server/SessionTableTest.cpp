@@ -10,9 +10,9 @@ namespace {
 
 using Protocol::ClientType;
 
-constexpr SessionState kStates[] = {SessionState::AwaitHello,     SessionState::Lobby,
+constexpr SessionState kStates[] = {SessionState::AwaitHello,      SessionState::Lobby,
                                     SessionState::CharacterScreen, SessionState::AwaitMapAnswer,
-                                    SessionState::AwaitEntered,   SessionState::AwaitArrival,
+                                    SessionState::AwaitEntered,    SessionState::AwaitArrival,
                                     SessionState::InGame};
 
 class SessionTableTest : public ServerFixture {
@@ -32,7 +32,9 @@ protected:
         }
         peer->End.SendHello(99);
         peer->Pump();
-        const auto reached = [&](SessionState s) { return static_cast<int>(state) >= static_cast<int>(s); };
+        const auto reached = [&](SessionState s) {
+            return static_cast<int>(state) >= static_cast<int>(s);
+        };
         if (reached(SessionState::CharacterScreen)) peer->Send(C::Login{"Annabel", "secret42"});
         if (reached(SessionState::AwaitMapAnswer)) peer->Send(C::SelectCharacter{0});
         if (reached(SessionState::AwaitEntered)) peer->Send(C::MapAnswer{7, 1});
@@ -46,11 +48,13 @@ protected:
 TEST_F(SessionTableTest, EveryTypeInEveryStateReachesItsRowOrEndsTheSessionOrPassesInTheWorld) {
     std::vector<uint8_t> types = {0, 1, 80, 255};  // numbers no client message uses
     for (int t = 0; t < 256; ++t)
-        if (Protocol::FindClientMessage(static_cast<uint8_t>(t))) types.push_back(static_cast<uint8_t>(t));
+        if (Protocol::FindClientMessage(static_cast<uint8_t>(t)))
+            types.push_back(static_cast<uint8_t>(t));
     const TSessionTable& table = Server->Table();
     for (SessionState state : kStates) {
         for (uint8_t type : types) {
-            SCOPED_TRACE("type " + std::to_string(type) + " in state " + std::to_string(static_cast<int>(state)));
+            SCOPED_TRACE("type " + std::to_string(type) + " in state " +
+                         std::to_string(static_cast<int>(state)));
             auto peer = InState(state);
             ASSERT_EQ(peer->Session->State(), state);
             ASSERT_FALSE(peer->Session->IsClosing());
@@ -97,7 +101,8 @@ TEST_F(SessionTableTest, WhatTheRuleMeansForTheCellsThatMatter) {
         {ClientType::ArrivedOnMap, S::AwaitArrival, true, false},
     };
     for (const Cell& c : cells) {
-        SCOPED_TRACE(std::to_string(Protocol::TypeByte(c.type)) + " in " + std::to_string(static_cast<int>(c.state)));
+        SCOPED_TRACE(std::to_string(Protocol::TypeByte(c.type)) + " in " +
+                     std::to_string(static_cast<int>(c.state)));
         EXPECT_EQ(table.Find(Protocol::TypeByte(c.type), c.state) != nullptr, c.row);
         EXPECT_EQ(table.Passes(Protocol::TypeByte(c.type), c.state), c.passes);
     }
@@ -109,8 +114,10 @@ TEST(SessionTable, ASecondRowForATypeInAStateIsRefused) {
     table.Add({ClientType::WalkOrTurn, {SessionState::InGame}, nothing});
     table.Add({ClientType::WalkOrTurn, {SessionState::AwaitArrival}, nothing});
     EXPECT_THROW(table.Add({ClientType::WalkOrTurn, kInWorld, nothing}), std::logic_error);
-    EXPECT_NE(table.Find(Protocol::TypeByte(ClientType::WalkOrTurn), SessionState::InGame), nullptr);
-    EXPECT_EQ(table.Find(Protocol::TypeByte(ClientType::WalkOrTurn), SessionState::AwaitEntered), nullptr);
+    EXPECT_NE(table.Find(Protocol::TypeByte(ClientType::WalkOrTurn), SessionState::InGame),
+              nullptr);
+    EXPECT_EQ(table.Find(Protocol::TypeByte(ClientType::WalkOrTurn), SessionState::AwaitEntered),
+              nullptr);
 }
 
 }  // namespace

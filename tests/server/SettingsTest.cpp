@@ -59,8 +59,11 @@ TEST_F(SettingsTest, MistakesAreErrorsNotDefaults) {
     EXPECT_EQ(parsed.Errors.size(), 4u);
     // args, expected error count
     const std::pair<std::vector<const char*>, size_t> cases[] = {
-        {{"--port", "abc"}, 1},   {{"--port", "-1"}, 1},       {{"--port"}, 1},
-        {{"--verbose"}, 1},       {{"--config", "/nonexistent/x"}, 1},
+        {{"--port", "abc"}, 1},
+        {{"--port", "-1"}, 1},
+        {{"--port"}, 1},
+        {{"--verbose"}, 1},
+        {{"--config", "/nonexistent/x"}, 1},
         {{"--port", "0"}, 0},
     };
     for (const auto& [args, errors] : cases)

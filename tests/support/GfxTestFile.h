@@ -51,8 +51,7 @@ inline std::vector<uint8_t> Lzo1bCompress(const std::vector<uint8_t>& raw) {
     std::vector<uint8_t> out(raw.size() + raw.size() / 16 + 64 + 3);
     std::vector<uint8_t> work(LZO1B_MEM_COMPRESS);
     lzo_uint length = out.size();
-    lzo1b_compress(raw.data(), raw.size(), out.data(), &length, work.data(),
-                   LZO1B_DEFAULT_COMPRESSION);
+    lzo1b_compress(raw.data(), raw.size(), out.data(), &length, work.data(), LZO1B_DEFAULT_COMPRESSION);
     out.resize(length);
     return out;
 }

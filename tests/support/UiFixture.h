@@ -63,7 +63,8 @@ inline std::vector<uint8_t> SyntheticGfx2() {
     for (int f = 0; f < FontTable::kFontCount; ++f) {
         for (int c = 32; c < 256; ++c) {
             GfxEntry e = Entry(26, index++, FontTable::kFontNames[f] + std::to_string(c), 0, kGlyphWidth, kGlyphHeight);
-            e.Pixels = PicturePixels(kGlyphWidth, kGlyphHeight, [](int x, int) { return x == 0 ? 0u : kColourPureGreen; });
+            e.Pixels =
+                PicturePixels(kGlyphWidth, kGlyphHeight, [](int x, int) { return x == 0 ? 0u : kColourPureGreen; });
             entries.push_back(e);
         }
     }

@@ -10,8 +10,8 @@
 #include "Noise.h"
 #include "Png.h"
 #include "ResourceWriter.h"
-#include "png/RgbPng.h"
 #include "gfxgen_support.h"
+#include "png/RgbPng.h"
 
 using namespace gfxgen;
 
@@ -43,10 +43,10 @@ TEST(GfxgenWriter, PicturesSurviveTheRoundTrip) {
     };
     // group index picture            name      asked  packed
     const std::vector<Case> cases = {
-        {1, 26, Gradient(30, 20), "", true, true},         // packs well
-        {26, 7, Gradient(5, 3), "ar8b65", false, false},   // raw on request
-        {2, 300, Noise(16, 16), "", true, false},          // noise does not shrink: stored raw
-        {3, 65535, Gradient(1, 1), "x", true, false},      // tiny: raw
+        {1, 26, Gradient(30, 20), "", true, true},        // packs well
+        {26, 7, Gradient(5, 3), "ar8b65", false, false},  // raw on request
+        {2, 300, Noise(16, 16), "", true, false},         // noise does not shrink: stored raw
+        {3, 65535, Gradient(1, 1), "x", true, false},     // tiny: raw
     };
     ResourceWriter w;
     for (const Case& c : cases) w.Add(c.group, c.index, c.image, c.name, c.compress);

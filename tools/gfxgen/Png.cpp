@@ -14,8 +14,7 @@ void WritePng(const std::string& path, const Image& image) {
     for (int y = 0; y < image.Height; ++y) {
         for (int x = 0; x < image.Width; ++x) {
             const Colour c = image.Get(x, y);
-            rgb.Rgb.insert(rgb.Rgb.end(), {static_cast<uint8_t>(Red(c)), static_cast<uint8_t>(Green(c)),
-                                           static_cast<uint8_t>(Blue(c))});
+            rgb.Rgb.insert(rgb.Rgb.end(), {static_cast<uint8_t>(Red(c)), static_cast<uint8_t>(Green(c)), static_cast<uint8_t>(Blue(c))});
         }
     }
     std::string error;

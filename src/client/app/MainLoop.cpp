@@ -108,8 +108,8 @@ TPassResult MainLoopPass() {
     LoopTick = static_cast<int32_t>(static_cast<uint32_t>(LoopTick) + 1);
     const bool fifth = Every(kDrawEvery);
     if (fifth) {
-        for (int key : {Platform::VK_LEFT, Platform::VK_UP, Platform::VK_RIGHT, Platform::VK_DOWN,
-                        Platform::VK_CONTROL})
+        for (int key :
+             {Platform::VK_LEFT, Platform::VK_UP, Platform::VK_RIGHT, Platform::VK_DOWN, Platform::VK_CONTROL})
             Input::HeldRepeat(key);
     }
     DispatchKeyQueue();

@@ -18,7 +18,7 @@ namespace {
 
 // Add a module here, at its place in the dependency order (docs/architecture.md).
 constexpr std::array<const TClientModule*, 9> kModules = {
-    &RuntimeModule, &InputModule, &GraphicsModule, &NetModule, &InterfaceModule,
+    &RuntimeModule, &InputModule, &GraphicsModule, &NetModule,     &InterfaceModule,
     &PlayerModule,  &WorldModule, &FeaturesModule, &ScreensModule,
 };
 

@@ -31,15 +31,13 @@ void Guarded(const char* fatalText, Body body) {
 
 void CreateScreenFolder() {
     const std::string path = ProgramPath("screen");
-    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
-        throw std::runtime_error("cannot create " + path);
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) throw std::runtime_error("cannot create " + path);
 }
 
 void SetUpWindow() {
     Platform::TPlatform& host = Platform::Host();
     if (ScreenMode == kScreenWindow)
-        host.SetBorderStyle(Sizeable != 0 ? Platform::TBorderStyle::Sizeable
-                                          : Platform::TBorderStyle::Single);
+        host.SetBorderStyle(Sizeable != 0 ? Platform::TBorderStyle::Sizeable : Platform::TBorderStyle::Single);
     // The sockets library needs no start on this system.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     PlaceWindow();
@@ -63,8 +61,7 @@ void RunStartup() {
     if (keyLines != kSettingLines) WriteSettings();
 
     Guarded(kScreenSettingsFailed, [] {
-        if (ScreenMode == kScreenFullScreen && !SetFullScreen(true))
-            throw std::runtime_error("display mode refused");
+        if (ScreenMode == kScreenFullScreen && !SetFullScreen(true)) throw std::runtime_error("display mode refused");
         RunStartupHooks(TStartupStep::ScreenMode);
     });
 

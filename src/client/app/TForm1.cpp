@@ -53,9 +53,7 @@ uint16_t ButtonCode(Platform::TMouseButton button) {
 /// Buttons pressed beside the picture: their presses were ignored, and so are their releases.
 bool PressedInBars[3] = {};
 
-Graphics::TPicturePoint ToPicture(int x, int y) {
-    return Graphics::WindowToPicture(CurrentViewport(), x, y);
-}
+Graphics::TPicturePoint ToPicture(int x, int y) { return Graphics::WindowToPicture(CurrentViewport(), x, y); }
 
 }  // namespace
 
@@ -110,8 +108,7 @@ int RunApplication() {
     Form1 = &form;
     try {
         if (!host.CreateForm(form, TForm1::kCaption)) {
-            host.MessageBox(kApplicationTitle, "Cannot create the game window.",
-                            Platform::TMessageIcon::Error);
+            host.MessageBox(kApplicationTitle, "Cannot create the game window.", Platform::TMessageIcon::Error);
             return 1;
         }
         host.SetTimerEnabled(true);

@@ -19,15 +19,12 @@ struct TWindowPlace {
 TWindowPlace Windowed;
 bool WindowPlaced = false;
 
-Graphics::TFit CurrentFit() {
-    return FullScreenActive ? Graphics::TFit::Aspect : Graphics::TFit::Stretch;
-}
+Graphics::TFit CurrentFit() { return FullScreenActive ? Graphics::TFit::Aspect : Graphics::TFit::Stretch; }
 
 void RestoreWindow() {
     Platform::TPlatform& host = Platform::Host();
     if (ScreenMode == kScreenFullScreen || ScreenMode == kScreenWindow)
-        host.SetBorderStyle(Sizeable != 0 ? Platform::TBorderStyle::Sizeable
-                                          : Platform::TBorderStyle::Single);
+        host.SetBorderStyle(Sizeable != 0 ? Platform::TBorderStyle::Sizeable : Platform::TBorderStyle::Single);
     host.SetClientSize(Windowed.Width, Windowed.Height);
     if (Windowed.Placed)
         host.SetPosition(Windowed.X, Windowed.Y);
@@ -80,8 +77,7 @@ Graphics::TViewport CurrentViewport() {
 
 void PresentationChanged(bool displayModeChanged) {
     if (FormHooks.PresentationChanged)
-        FormHooks.PresentationChanged(CurrentFit(), ResizingMethod == kResizeHighQuality,
-                                      displayModeChanged);
+        FormHooks.PresentationChanged(CurrentFit(), ResizingMethod == kResizeHighQuality, displayModeChanged);
 }
 
 void ResetWindowMode() {

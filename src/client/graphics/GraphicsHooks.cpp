@@ -39,8 +39,7 @@ void RegisterGraphics() {
         if (Screen) Screen->Present();
     };
     LoopHooks.UnloadSweep = [] { Sprites.SweepUnused(Platform::Host().GetTickCount()); };
-    FormHooks.PresentationChanged = [](Graphics::TFit fit, bool highQuality,
-                                       bool displayModeChanged) {
+    FormHooks.PresentationChanged = [](Graphics::TFit fit, bool highQuality, bool displayModeChanged) {
         if (!Screen) return;
         Screen->SetPresentation(fit, highQuality);
         if (displayModeChanged) Screen->RefreshDeviceContext();

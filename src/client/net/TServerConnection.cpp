@@ -24,8 +24,7 @@ void Notice(const std::string& caption, const std::string& text) {
 // Seconds since the system started. The monotonic clock counts from boot on the systems we run
 // on, which is what the tick count measured where this value was first defined.
 int64_t SystemUptimeSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -83,8 +82,7 @@ void TServerConnection::Disconnect(bool notify) {
     SendBuffer.clear();
     if (Connection && notify)
         ReceivedMessages.Append(
-            new ServerMessage(Protocol::TypeByte(Protocol::ServerType::LostConnection),
-                              new TBitStream(0, 420, 420)));
+            new ServerMessage(Protocol::TypeByte(Protocol::ServerType::LostConnection), new TBitStream(0, 420, 420)));
     Connection.reset();
 }
 
@@ -111,8 +109,7 @@ void TServerConnection::FrameMessages() {
     size_t start = 0;
     for (;;) {
         Protocol::FrameHeader header;
-        auto status =
-            Protocol::ParseServerFrame(ReceiveBuffer.data() + start, ReceiveBuffer.size() - start, header);
+        auto status = Protocol::ParseServerFrame(ReceiveBuffer.data() + start, ReceiveBuffer.size() - start, header);
         if (status == Protocol::FrameStatus::Invalid) {
             ++FramingErrors;
             Disconnect(true);

@@ -18,7 +18,7 @@
 class TServerConnection {
 public:
     enum : uint8_t {
-        kStateIdle = 0,      ///< idle or closed
+        kStateIdle = 0,  ///< idle or closed
         kStateHelloSent = 1,
         kStateAnswered = 2,  ///< the handshake (server 2) was framed
     };

@@ -39,8 +39,7 @@ std::optional<uint32_t> DecodeTarnID(const std::array<uint8_t, 8>& bytes) {
     uint32_t word = 0, check = 0;
     for (int i = 0; i < 4; ++i) {
         word |= uint32_t{static_cast<uint8_t>(bytes[2 * i] ^ Whitening(2 * i))} << (8 * i);
-        check |= uint32_t{static_cast<uint8_t>(bytes[2 * i + 1] ^ Whitening(2 * i + 1))}
-                 << (8 * (3 - i));
+        check |= uint32_t{static_cast<uint8_t>(bytes[2 * i + 1] ^ Whitening(2 * i + 1))} << (8 * (3 - i));
     }
     const uint32_t id = word ^ kIdMask;
     if ((Mix(id) ^ kCheckMask) != check) return std::nullopt;

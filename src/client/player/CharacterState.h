@@ -34,8 +34,8 @@ struct TCharacterState {
     std::array<int, 16> Spells{};  ///< spell id, 0 for an empty slot
     int MapNumber = 0, X = 0, Y = 0, Direction = 1;
     bool Seated = false;
-    int Frame = 0;       ///< 0 standing, 9 or 8 seated
-    int NPCForm = -1;    ///< the NPC kind the character appears as, -1 for none
+    int Frame = 0;     ///< 0 standing, 9 or 8 seated
+    int NPCForm = -1;  ///< the NPC kind the character appears as, -1 for none
     struct TInventoryEntry {
         int Item = 0;
         uint32_t Amount = 0;
@@ -50,9 +50,23 @@ struct TCharacterState {
 extern TCharacterState CharacterState;
 
 /// Equipment slots of TCharacterState::Equipment.
-enum : int { kSlotArmour, kSlotBoots, kSlotHat, kSlotWeapon, kSlotShield, kSlotRing1, kSlotRing2,
-             kSlotBracelet1, kSlotBracelet2, kSlotBracer1, kSlotBracer2, kSlotBelt, kSlotNecklace,
-             kSlotGloves, kSlotCharm };
+enum : int {
+    kSlotArmour,
+    kSlotBoots,
+    kSlotHat,
+    kSlotWeapon,
+    kSlotShield,
+    kSlotRing1,
+    kSlotRing2,
+    kSlotBracelet1,
+    kSlotBracelet2,
+    kSlotBracer1,
+    kSlotBracer2,
+    kSlotBelt,
+    kSlotNecklace,
+    kSlotGloves,
+    kSlotCharm
+};
 
 /// The item of an equipment ordinal of a class, 52 (nothing) for 0 and for an ordinal outside
 /// the class.

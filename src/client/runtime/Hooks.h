@@ -90,7 +90,6 @@ extern TLoopHooks LoopHooks;
 struct TFormHooks {
     /// How the picture fills the window: told once the screen surface exists, after a resize once
     /// the loop has started, and whenever full screen was switched (displayModeChanged).
-    std::function<void(Graphics::TFit fit, bool highQuality, bool displayModeChanged)>
-        PresentationChanged;
+    std::function<void(Graphics::TFit fit, bool highQuality, bool displayModeChanged)> PresentationChanged;
 };
 extern TFormHooks FormHooks;

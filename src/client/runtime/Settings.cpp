@@ -31,19 +31,19 @@ struct TSetting {
 constexpr TNamedValue kOnOff[3] = {{"on", 1}, {"off", 0}, {}};
 
 const TSetting kSettings[] = {
-    {"screenmode", {{"fullscreen", 0}, {"nofullscreen", 1}, {"window", 2}}, 3,
-     [](int32_t v) { ScreenMode = v; }},
+    {"screenmode", {{"fullscreen", 0}, {"nofullscreen", 1}, {"window", 2}}, 3, [](int32_t v) { ScreenMode = v; }},
     {"chatlog", {kOnOff[0], kOnOff[1]}, 2, [](int32_t v) { ChatLogEnabled = static_cast<uint8_t>(v); }},
     {"sfx", {kOnOff[0], kOnOff[1]}, 2, [](int32_t v) { SfxEnabled = static_cast<uint8_t>(v); }},
     {"music", {kOnOff[0], kOnOff[1]}, 2, [](int32_t v) { MusicEnabled = static_cast<uint8_t>(v); }},
     {"runclient", {kOnOff[0], kOnOff[1]}, 2, [](int32_t v) { RunClient = static_cast<uint8_t>(v); }},
     {"softpad", {kOnOff[0], kOnOff[1]}, 2, [](int32_t v) { SoftPad = static_cast<uint8_t>(v); }},
     {"sizeable", {{"true", 1}, {"false", 0}}, 2, [](int32_t v) { Sizeable = static_cast<uint8_t>(v); }},
-    {"resizingmethod", {{"normal", 0}, {"highquality", 1}}, 2,
+    {"resizingmethod",
+     {{"normal", 0}, {"highquality", 1}},
+     2,
      [](int32_t v) { ResizingMethod = static_cast<uint8_t>(v); }},
     {"stayontop", {kOnOff[0], kOnOff[1]}, 2, [](int32_t v) { StayOnTop = static_cast<uint8_t>(v); }},
-    {"redrawwheninactive", {kOnOff[0], kOnOff[1]}, 2,
-     [](int32_t v) { RedrawWhenInactive = static_cast<uint8_t>(v); }},
+    {"redrawwheninactive", {kOnOff[0], kOnOff[1]}, 2, [](int32_t v) { RedrawWhenInactive = static_cast<uint8_t>(v); }},
 };
 
 // Lower-cases ASCII only: the file's other bytes are the code page's and stay as they are.
@@ -112,8 +112,7 @@ int ReadSettings() {
 
 std::string SettingsText() {
     const char* screenModes[] = {"fullscreen", "nofullscreen", "window"};
-    const char* screenMode =
-        ScreenMode >= 0 && ScreenMode <= 2 ? screenModes[ScreenMode] : screenModes[0];
+    const char* screenMode = ScreenMode >= 0 && ScreenMode <= 2 ? screenModes[ScreenMode] : screenModes[0];
     const std::string lines[] = {
         "; Tarnel Configuration File",
         "",

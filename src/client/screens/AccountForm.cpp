@@ -70,12 +70,12 @@ void BuildAccountForm() {
         edit->PasswordMode = k == 1 || k == 2;
         S.Edits[static_cast<size_t>(k)] = edit;
     }
-    MakeCutButton(assets::kLargeButtons, {0, 0, 120, 40}, {120, 0, 240, 40}, 360, 415,
-                  [](Tarn_Button*) { AccountCreatePressed(); })
-        ->SetParent(S.Form);
-    MakeCutButton(assets::kLargeButtons, {0, 40, 120, 80}, {120, 40, 240, 80}, 480, 415,
-                  [](Tarn_Button*) { AccountCancelPressed(); })
-        ->SetParent(S.Form);
+    MakeCutButton(assets::kLargeButtons, {0, 0, 120, 40}, {120, 0, 240, 40}, 360, 415, [](Tarn_Button*) {
+        AccountCreatePressed();
+    })->SetParent(S.Form);
+    MakeCutButton(assets::kLargeButtons, {0, 40, 120, 80}, {120, 40, 240, 80}, 480, 415, [](Tarn_Button*) {
+        AccountCancelPressed();
+    })->SetParent(S.Form);
 }
 
 void DestroyAccountForm() {
@@ -91,8 +91,10 @@ void OpenAccountForm() {
 std::string AccountFormProblem(const std::string& account, const std::string& password, const std::string& again,
                                const std::string& fullName, const std::string& location, const std::string& email) {
     std::string problem;
-    if (account.size() < 3 || account.size() > 15) problem = "Your account name must be\nbetween 3 and 15 characters long.";
-    if (password.size() < 4 || password.size() > 15) problem = "Your password must be\nbetween 4 and 15 characters long.";
+    if (account.size() < 3 || account.size() > 15)
+        problem = "Your account name must be\nbetween 3 and 15 characters long.";
+    if (password.size() < 4 || password.size() > 15)
+        problem = "Your password must be\nbetween 4 and 15 characters long.";
     if (password != again) problem = "The passwords do not match.";
     if (fullName.size() > 30) problem = "Your real name can't be longer than 30 characters.";
     if (location.size() > 15) problem = "Your location can't be longer than 15 characters.";
@@ -106,7 +108,8 @@ std::string AccountFormProblem(const std::string& account, const std::string& pa
 
 void AccountCreatePressed() {
     const auto& e = S.Edits;
-    const std::string problem = AccountFormProblem(e[0]->Text, e[1]->Text, e[2]->Text, e[3]->Text, e[4]->Text, e[5]->Text);
+    const std::string problem =
+        AccountFormProblem(e[0]->Text, e[1]->Text, e[2]->Text, e[3]->Text, e[4]->Text, e[5]->Text);
     if (!problem.empty()) {
         ShowNotice(problem, "Invalid data");
         return;

@@ -22,9 +22,8 @@ void DestroyAccountForm();
 void OpenAccountForm();
 
 /// The form's checks in order; the last failing one's text, or empty when all pass.
-std::string AccountFormProblem(const std::string& account, const std::string& password,
-                               const std::string& again, const std::string& fullName,
-                               const std::string& location, const std::string& email);
+std::string AccountFormProblem(const std::string& account, const std::string& password, const std::string& again,
+                               const std::string& fullName, const std::string& location, const std::string& email);
 
 void AccountCreatePressed();
 void AccountCancelPressed();

@@ -61,15 +61,15 @@ void Tarn_CharacterScreen::HandleKey(const Input::TKeyEvent& event) {
 
 void BuildCharacterScreen() {
     S.Root = new Tarn_CharacterScreen();
-    MakeCutButton(assets::kLargeButtons, {0, 0, 120, 40}, {120, 0, 240, 40}, 330, 415,
-                  [](Tarn_Button*) { CharacterCreatePressed(); })
-        ->SetParent(S.Root);
-    MakeCutButton(assets::kLargeButtons, {0, 120, 120, 160}, {120, 120, 240, 160}, 450, 415,
-                  [](Tarn_Button*) { PasswordButtonPressed(); })
-        ->SetParent(S.Root);
-    MakeCutButton(assets::kExitButtons, {2, 11, 34, 32}, {2, 64, 34, 85}, 591, 11,
-                  [](Tarn_Button*) { CharacterBackPressed(); })
-        ->SetParent(S.Root);
+    MakeCutButton(assets::kLargeButtons, {0, 0, 120, 40}, {120, 0, 240, 40}, 330, 415, [](Tarn_Button*) {
+        CharacterCreatePressed();
+    })->SetParent(S.Root);
+    MakeCutButton(assets::kLargeButtons, {0, 120, 120, 160}, {120, 120, 240, 160}, 450, 415, [](Tarn_Button*) {
+        PasswordButtonPressed();
+    })->SetParent(S.Root);
+    MakeCutButton(assets::kExitButtons, {2, 11, 34, 32}, {2, 64, 34, 85}, 591, 11, [](Tarn_Button*) {
+        CharacterBackPressed();
+    })->SetParent(S.Root);
     for (int i = 0; i < 3; ++i) {
         TCharacterSlot& slot = S.Slots[static_cast<size_t>(i)];
         const double x = kSlotsX, y = 40 + 124 * i;

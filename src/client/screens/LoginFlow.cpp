@@ -117,8 +117,8 @@ void ShowCharacterScreen() {
 void HideForGame() {
     for (Tarn_Control* c : std::initializer_list<Tarn_Control*>{
              TitleScreen.Credits, LoginWindows.PadLoginWindow, LoginWindows.StdLoginWindow, LoginWindows.PasswordWindow,
-             CreationWindow.Window, AccountForm.Form, CharacterScreen.Root, TitleScreen.CornerLogo, TitleScreen.MainMenu,
-             TitleScreen.SidePicture, TitleScreen.TitlePicture})
+             CreationWindow.Window, AccountForm.Form, CharacterScreen.Root, TitleScreen.CornerLogo,
+             TitleScreen.MainMenu, TitleScreen.SidePicture, TitleScreen.TitlePicture})
         SetVisible(c, false);
     if (ModalControl == CreationWindow.Window) ModalControl = nullptr;
     if (Screen) Screen->Clear();

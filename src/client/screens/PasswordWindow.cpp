@@ -81,9 +81,7 @@ void ClosePasswordWindow() {
 
 bool PasswordWindowOpen() { return OpenWindow != nullptr; }
 
-std::array<Tarn_Edit*, 4> PasswordWindowEdits() {
-    return OpenWindow ? OpenWindow->Edits : std::array<Tarn_Edit*, 4>{};
-}
+std::array<Tarn_Edit*, 4> PasswordWindowEdits() { return OpenWindow ? OpenWindow->Edits : std::array<Tarn_Edit*, 4>{}; }
 
 void PasswordChangeConfirmPressed() {
     if (!OpenWindow) return;

@@ -13,8 +13,7 @@ using TButtonEvent = std::function<void(Tarn_Button* Caller)>;
 class Tarn_Button : public Tarn_Control {
 public:
     /// The pictures are borrowed; hand cut ones over with AdoptBitmap.
-    Tarn_Button(TSpriteBitmap* hoverBitmap, TSpriteBitmap* normalBitmap, double x, double y,
-                TButtonEvent onClick);
+    Tarn_Button(TSpriteBitmap* hoverBitmap, TSpriteBitmap* normalBitmap, double x, double y, TButtonEvent onClick);
 
     bool HandleMouse(const Input::TMouseEvent& event) override;
     void Draw() override;

@@ -160,8 +160,7 @@ void Tarn_Control::FocusNext(bool sameTypeOnly) {
     for (int step = 1; step <= count; ++step) {
         Tarn_Control* sibling = siblings.Items((self + step) % count);
         if (!sibling->CanFocus()) continue;
-        if (sameTypeOnly && sibling->Type != Type && !(sibling->Type == TARN_MEMO && Type == TARN_EDIT))
-            continue;
+        if (sameTypeOnly && sibling->Type != Type && !(sibling->Type == TARN_MEMO && Type == TARN_EDIT)) continue;
         sibling->SetFocus();
         return;
     }
@@ -172,9 +171,7 @@ void Tarn_Control::MoveBy(double dx, double dy) {
     for (auto* n = Children->FirstNode(); n; n = n->Next) n->Item->MoveBy(dx, dy);
 }
 
-void Tarn_Control::MoveTo(double x, double y) {
-    MoveBy(std::trunc(x - Sprite->X), std::trunc(y - Sprite->Y));
-}
+void Tarn_Control::MoveTo(double x, double y) { MoveBy(std::trunc(x - Sprite->X), std::trunc(y - Sprite->Y)); }
 
 void Tarn_Control::SetLayer(int layer) {
     if (Layer != -1) {

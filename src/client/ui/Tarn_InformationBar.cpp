@@ -41,8 +41,8 @@ constexpr int kEndWidth = 24, kBottomEndWidth = 23;
 constexpr int kTopHeight = 5, kBottomHeight = 4, kSideWidth = 4;
 constexpr int kSideStartRows = 18;
 
-Tarn_Label* EdgeLabel(Tarn_Control* owner, int width, int height, std::function<void(ui::TPictureCanvas&)> paint,
-                      int x, int y) {
+Tarn_Label* EdgeLabel(Tarn_Control* owner, int width, int height, std::function<void(ui::TPictureCanvas&)> paint, int x,
+                      int y) {
     // A border of the minimum height has sides of no rows at all.
     TSpriteBitmap* picture = width > 0 && height > 0 ? ui::MakePicture(width, height, std::move(paint)) : nullptr;
     auto* label = new Tarn_Label(picture, x, y);

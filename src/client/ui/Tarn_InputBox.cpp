@@ -85,9 +85,9 @@ Tarn_MultipleInputBox::Tarn_MultipleInputBox(const std::string& caption, const s
     }));
     CancelButton = Part(MakeCancelButton(FrameX() + 166, FrameY() + buttonY, [this](Tarn_Button*) { delete this; }));
     if (n > kShownRows) {
-        ScrollBar = Part(new Tarn_ScrollBar(static_cast<int>(FrameX()) + 284, static_cast<int>(FrameY()) + 69, 94, true,
-                                            0, n - kShownRows, false,
-                                            [this](Tarn_ScrollBar* bar) { ScrollRows(bar->Position); }));
+        ScrollBar =
+            Part(new Tarn_ScrollBar(static_cast<int>(FrameX()) + 284, static_cast<int>(FrameY()) + 69, 94, true, 0,
+                                    n - kShownRows, false, [this](Tarn_ScrollBar* bar) { ScrollRows(bar->Position); }));
     }
     for (int i = 0; i < n; ++i) {
         auto* label = AddText(30, 69 + 23 * i, 1, rowLabels[static_cast<size_t>(i)], kColourWhite, 50);

@@ -118,11 +118,11 @@ void HandleServerNotice(const Protocol::Server::ServerNotice& message) {
     using Notice = Protocol::Server::ServerNotice;
     const uint32_t colour = ui::Rgb(message.Red, message.Green, message.Blue);
     switch (message.Mode) {
-    case Notice::kInformation: ShowInformation(message.Text, kInformationTicks); break;
-    case Notice::kNoticeWindow: ShowNotice(message.Text, message.Caption); break;
-    case Notice::kPrivate: ShowPrivateNotification(message.Text, colour, message.X); break;
-    case Notice::kGlobal: ShowGlobalNotification(message.Text, colour, message.X); break;
-    default: Log("server notice of unknown mode %u ignored", message.Mode); break;
+        case Notice::kInformation: ShowInformation(message.Text, kInformationTicks); break;
+        case Notice::kNoticeWindow: ShowNotice(message.Text, message.Caption); break;
+        case Notice::kPrivate: ShowPrivateNotification(message.Text, colour, message.X); break;
+        case Notice::kGlobal: ShowGlobalNotification(message.Text, colour, message.X); break;
+        default: Log("server notice of unknown mode %u ignored", message.Mode); break;
     }
 }
 

@@ -26,8 +26,8 @@ bool Reachable(Tarn_Control* control) {
 
 // ---- Thumb --------------------------------------------------------------------------------------
 
-Tarn_ScrollBarButton::Tarn_ScrollBarButton(double x, double y, int width, int height, bool horizontal,
-                                           int minOffset, int maxOffset)
+Tarn_ScrollBarButton::Tarn_ScrollBarButton(double x, double y, int width, int height, bool horizontal, int minOffset,
+                                           int maxOffset)
     : MinOffset(minOffset), MaxOffset(maxOffset), Horizontal(horizontal) {
     TSpriteBitmap* picture = ui::MakePicture(width, height, ui::PaintThumb);
     AdoptBitmap(picture);
@@ -97,7 +97,14 @@ TSpriteBitmap* MakeTrack(int length, bool vertical) {
 
 Tarn_ScrollBar::Tarn_ScrollBar(int x, int y, int length, bool vertical, int min, int max, bool drawTrack,
                                TScrollBarEvent onChange)
-    : Min(min), Max(max), Position(max), LastPosition(max), X(x), Y(y), Length(length), Vertical(vertical),
+    : Min(min),
+      Max(max),
+      Position(max),
+      LastPosition(max),
+      X(x),
+      Y(y),
+      Length(length),
+      Vertical(vertical),
       OnChange(std::move(onChange)) {
     Sprite->X = x;
     Sprite->Y = y;
@@ -115,10 +122,12 @@ Tarn_ScrollBar::Tarn_ScrollBar(int x, int y, int length, bool vertical, int min,
     auto more = [this](Tarn_Button*) { StepMore(); };
     if (vertical) {
         LessButton = MakeCutButton(assets::kScrollArrowsVertical, {0, 45, 16, 60}, {0, 60, 16, 75}, x, y + 2, less);
-        MoreButton = MakeCutButton(assets::kScrollArrowsVertical, {0, 15, 16, 30}, {0, 30, 16, 45}, x, y + length, more);
+        MoreButton =
+            MakeCutButton(assets::kScrollArrowsVertical, {0, 15, 16, 30}, {0, 30, 16, 45}, x, y + length, more);
     } else {
         LessButton = MakeCutButton(assets::kScrollArrowsHorizontal, {45, 0, 60, 15}, {30, 0, 45, 15}, x + 2, y, less);
-        MoreButton = MakeCutButton(assets::kScrollArrowsHorizontal, {15, 0, 30, 15}, {0, 0, 15, 15}, x + length, y, more);
+        MoreButton =
+            MakeCutButton(assets::kScrollArrowsHorizontal, {15, 0, 30, 15}, {0, 0, 15, 15}, x + length, y, more);
     }
     LessButton->SetParent(this);
     MoreButton->SetParent(this);

@@ -36,8 +36,7 @@ bool Tarn_MapCache::LoadCache(const std::string& fileName) {
         Log("%s: %s; starting with an empty map cache", fileName.c_str(), MapCacheFileErrorText(error));
         return true;
     }
-    for (const MapCacheEntry& entry : entries)
-        Store(entry.MapNumber, entry.Data.data(), entry.Data.size());
+    for (const MapCacheEntry& entry : entries) Store(entry.MapNumber, entry.Data.data(), entry.Data.size());
     return true;
 }
 

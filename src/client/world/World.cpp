@@ -35,8 +35,7 @@ void SetMapReady(bool ready) {
 
 Protocol::Client::MapAnswer HandleMapCheck(const Protocol::Server::MapCheck& message) {
     const Tarn_CacheMap* entry = MapCache ? MapCache->Find(message.MapNumber) : nullptr;
-    const bool current = entry && entry->Checksum == message.Checksum &&
-                         entry->DataLength == message.DataLength;
+    const bool current = entry && entry->Checksum == message.Checksum && entry->DataLength == message.DataLength;
     SetMapReady(current);
     return {message.MapNumber, static_cast<uint8_t>(current ? 1 : 0)};
 }
@@ -56,9 +55,7 @@ void HandleMapData(const Protocol::Server::MapData& message) {
         SwitchToMap(message.MapNumber);
 }
 
-void HandleMapComplete() {
-    ArrivalPending = false;
-}
+void HandleMapComplete() { ArrivalPending = false; }
 
 bool SwitchToMap(uint16_t mapNumber) {
     if (MainChar) MainChar->TakeOffMap();
@@ -112,9 +109,8 @@ void RegisterWorld() {
     });
     OnServer<Server::MiniMapPermission>(
         [](const Server::MiniMapPermission& message) { MiniMapAllowed = message.Code != 0; });
-    OnServer<Server::NPCIdentifierWidth>([](const Server::NPCIdentifierWidth& message) {
-        CurrentNPCIDBits = static_cast<uint8_t>(message.Code);
-    });
+    OnServer<Server::NPCIdentifierWidth>(
+        [](const Server::NPCIdentifierWidth& message) { CurrentNPCIDBits = static_cast<uint8_t>(message.Code); });
 }
 
 void ResetWorld() {

@@ -40,8 +40,7 @@ TEST_F(InputEvents, MouseCoordinatesFollowThePictureOnTheWindow) {
         {true, 1024, 768, 110, 299, true, 69, 187},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
-                     (c.fullScreen ? " full screen" : ""));
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.fullScreen ? " full screen" : ""));
         Input::ResetInput();
         FullScreenActive = c.fullScreen;
         Host.PostResize(c.width, c.height);
@@ -98,9 +97,7 @@ TEST_F(InputEvents, MouseButtonsAndKinds) {
 
 TEST_F(InputEvents, ResizeReachesTheSurfaceOnlyAfterTheLoopStarted) {
     std::vector<std::pair<Graphics::TFit, bool>> told;
-    FormHooks.PresentationChanged = [&told](Graphics::TFit fit, bool hq, bool) {
-        told.emplace_back(fit, hq);
-    };
+    FormHooks.PresentationChanged = [&told](Graphics::TFit fit, bool hq, bool) { told.emplace_back(fit, hq); };
     Host.SetTimerEnabled(true);  // start-up: the timer has not fired yet
     Host.PostResize(800, 600);
     Host.ProcessMessages();
@@ -109,8 +106,7 @@ TEST_F(InputEvents, ResizeReachesTheSurfaceOnlyAfterTheLoopStarted) {
     ResizingMethod = kResizeNormal;
     Host.PostResize(1280, 960);
     Host.ProcessMessages();
-    EXPECT_EQ(told,
-              (std::vector<std::pair<Graphics::TFit, bool>>{{Graphics::TFit::Stretch, false}}));
+    EXPECT_EQ(told, (std::vector<std::pair<Graphics::TFit, bool>>{{Graphics::TFit::Stretch, false}}));
 }
 
 }  // namespace

@@ -68,8 +68,7 @@ TEST_F(MainLoop, AFullPassAtLeastEverySecondWhileBehind) {
         if (MainLoopPass() == TPassResult::Full) fullPassTimes.push_back(Host.GetTickCount());
     }
     ASSERT_GE(fullPassTimes.size(), 5u);
-    for (size_t i = 1; i < fullPassTimes.size(); ++i)
-        EXPECT_EQ(fullPassTimes[i] - fullPassTimes[i - 1], 1000u);
+    for (size_t i = 1; i < fullPassTimes.size(); ++i) EXPECT_EQ(fullPassTimes[i] - fullPassTimes[i - 1], 1000u);
     EXPECT_EQ(Host.SleepCalls, 0u);
     // Those full passes draw when due, so the window still updates about once a second.
     EXPECT_FALSE(Draws.empty());
@@ -175,9 +174,8 @@ TEST_F(MainLoop, PassRunsItsStepsInOrder) {
     Input::Mouse(Input::kMouseMove, 1, 1, 0);
     MainLoopPass();  // pass 5: world update and drawing
     const std::vector<std::string> expected = {
-        "keys", "mouse", "receive", "dispatch", "handle 1", "handle 2", "handle 99", "clear",
-        "updateall", "clock", "world", "flush", "messages", "clearsurface", "drawworld", "drawall",
-        "present"};
+        "keys",  "mouse", "receive", "dispatch", "handle 1",     "handle 2",  "handle 99", "clear",  "updateall",
+        "clock", "world", "flush",   "messages", "clearsurface", "drawworld", "drawall",   "present"};
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(Input::KeyQueue.Count(), 0);
     EXPECT_EQ(Input::MouseQueue.Count(), 0);
@@ -190,12 +188,19 @@ TEST_F(MainLoop, AltEnterTogglesFullScreenOncePerPress) {
         std::vector<std::pair<uint16_t, bool>> keys;  // key, down
         int toggles;
     } cases[] = {
-        {"held Alt+Enter with auto-repeat", {{K::VK_MENU, true}, {K::VK_RETURN, true}, {K::VK_RETURN, true},
-                                             {K::VK_RETURN, true}, {K::VK_RETURN, false}, {K::VK_MENU, false}}, 1},
+        {"held Alt+Enter with auto-repeat",
+         {{K::VK_MENU, true},
+          {K::VK_RETURN, true},
+          {K::VK_RETURN, true},
+          {K::VK_RETURN, true},
+          {K::VK_RETURN, false},
+          {K::VK_MENU, false}},
+         1},
         {"Enter alone", {{K::VK_RETURN, true}, {K::VK_RETURN, false}}, 0},
         {"Enter held, then Alt", {{K::VK_RETURN, true}, {K::VK_MENU, true}, {K::VK_RETURN, true}}, 0},
-        {"Alt+Enter twice", {{K::VK_MENU, true}, {K::VK_RETURN, true}, {K::VK_RETURN, false},
-                             {K::VK_RETURN, true}, {K::VK_RETURN, false}}, 2},
+        {"Alt+Enter twice",
+         {{K::VK_MENU, true}, {K::VK_RETURN, true}, {K::VK_RETURN, false}, {K::VK_RETURN, true}, {K::VK_RETURN, false}},
+         2},
         {"Alt and F10 alone", {{K::VK_MENU, true}, {K::VK_F10, true}, {K::VK_F10, false}, {K::VK_MENU, false}}, 0},
     };
     ScreenMode = kScreenWindow;
@@ -215,8 +220,7 @@ TEST_F(MainLoop, AltEnterTogglesFullScreenOncePerPress) {
         Run(1);
         EXPECT_EQ(Host.DisplayModeChanges, c.toggles);
         EXPECT_EQ(FullScreenActive, c.toggles % 2 == 1);
-        EXPECT_EQ(Host.Border, c.toggles % 2 == 1 ? Platform::TBorderStyle::None
-                                                   : Platform::TBorderStyle::Sizeable);
+        EXPECT_EQ(Host.Border, c.toggles % 2 == 1 ? Platform::TBorderStyle::None : Platform::TBorderStyle::Sizeable);
     }
 }
 
@@ -264,8 +268,7 @@ TEST_F(MainLoop, LeavingFullScreenRestoresTheWindowsSizeAndPlace) {
         Host.PostKeyUp(K::VK_MENU);
         Run(1);
         seen.push_back({Host.Left, Host.Top, Host.ClientWidth(), Host.ClientHeight()});
-        EXPECT_EQ(Host.Border,
-                  toggle == 0 ? Platform::TBorderStyle::None : Platform::TBorderStyle::Sizeable);
+        EXPECT_EQ(Host.Border, toggle == 0 ? Platform::TBorderStyle::None : Platform::TBorderStyle::Sizeable);
     }
     EXPECT_EQ(seen, (std::vector<Platform::TRect>{{0, 0, 1920, 1080}, {100, 50, 1000, 700}}));
     EXPECT_FALSE(FullScreenActive);

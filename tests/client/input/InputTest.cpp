@@ -46,8 +46,7 @@ TEST_F(InputEvents, DispatchSeesTheKeyStateAsOfEachEvent) {
     using K = Platform::TVirtualKey;
     std::vector<std::pair<uint16_t, bool>> seen;  // key, Shift held when it was handled
     const auto record = [&seen](const Input::TKeyEvent& e) {
-        if (e.Kind == Input::kKeyPressed && e.Key != K::VK_SHIFT)
-            seen.emplace_back(e.Key, Input::IsHeld(K::VK_SHIFT));
+        if (e.Kind == Input::kKeyPressed && e.Key != K::VK_SHIFT) seen.emplace_back(e.Key, Input::IsHeld(K::VK_SHIFT));
     };
     // Shift+A, then B, typed faster than one pass.
     const std::pair<int, bool> typed[] = {{K::VK_SHIFT, true},  {'A', true}, {'A', false},

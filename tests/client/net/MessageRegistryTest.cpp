@@ -137,7 +137,7 @@ TEST_F(Registry, KeepAliveIsAnsweredAndADisconnectWaitsForTheEndOfTheMessageStep
     ServerConnection->ReceivedMessages.Append(new ServerMessage(44, new TBitStream()));
     LoopHooks.HandleReceived(0);
     DisconnectAfterPass(true);
-    LoopHooks.HandleReceived(1);  // no owner: nothing happens
+    LoopHooks.HandleReceived(1);                       // no owner: nothing happens
     EXPECT_EQ(ServerConnection->QueuedMessages(), 1);  // client 15
     EXPECT_EQ(LoopHooks.ReceivedCount(), 2u);
     LoopHooks.ClearReceived();

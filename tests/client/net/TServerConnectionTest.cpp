@@ -122,9 +122,9 @@ protected:
 TEST_F(ConnectionFraming, HeadersAroundTheShortFormLimit) {
     Deliver(ServerFrame(5, 252));  // 254 bytes, short header
     Bytes long255 = {6, 255, 255, 0};
-    long255.resize(255, 0x42);     // 255 bytes, long header
+    long255.resize(255, 0x42);  // 255 bytes, long header
     Deliver(long255);
-    Deliver(ServerFrame(2, 4));    // handshake of total length 7: 2, 7, 0, four body bytes
+    Deliver(ServerFrame(2, 4));  // handshake of total length 7: 2, 7, 0, four body bytes
     ASSERT_EQ(Types(Connection), (std::vector<uint8_t>{5, 6, 2}));
     EXPECT_EQ(Connection.ReceivedMessages[0]->Body->GetSize(), 252);
     EXPECT_EQ(Connection.ReceivedMessages[1]->Body->GetSize(), 251);
@@ -174,9 +174,8 @@ TEST_F(LoopbackConnection, HelloHandshakeLoginAndCharacterList) {
     CharacterList list;
     list.Characters.push_back({"Mary-ann", 12, Look{true, 2, 3, 4}, {1, 2, 3, 4, 5}});
     list.Characters.push_back({"Bob", 1, Look{}, {}});
-    Server.On(TypeByte(ClientType::Hello), [&](TScriptedServer& s, const TScriptedServer::Message&) {
-        s.Send(Server::Handshake{kSeed});
-    });
+    Server.On(TypeByte(ClientType::Hello),
+              [&](TScriptedServer& s, const TScriptedServer::Message&) { s.Send(Server::Handshake{kSeed}); });
     Server.On(TypeByte(ClientType::Login), [&](TScriptedServer& s, const TScriptedServer::Message& m) {
         auto login = ReadBody<Client::Login>(m);
         if (login.Account == "alice" && login.Password == "pw")

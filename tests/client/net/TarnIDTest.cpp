@@ -56,8 +56,16 @@ TEST_F(ClientId, MalformedStoredValuesGiveZero) {
     const std::vector<std::vector<uint8_t>> values = {
         {},
         {good.begin(), good.begin() + 7},
-        [&] { std::vector<uint8_t> v(good.begin(), good.end()); v.push_back(0); return v; }(),
-        [&] { std::vector<uint8_t> v(good.begin(), good.end()); v[3] ^= 0x40; return v; }(),
+        [&] {
+            std::vector<uint8_t> v(good.begin(), good.end());
+            v.push_back(0);
+            return v;
+        }(),
+        [&] {
+            std::vector<uint8_t> v(good.begin(), good.end());
+            v[3] ^= 0x40;
+            return v;
+        }(),
     };
     for (const auto& value : values) {
         Host.UserValues["Software/TarnelR|SNI"] = value;

@@ -14,7 +14,8 @@ TEST(Event, SubscribersHearEveryEmitInSubscriptionOrder) {
     std::vector<std::string> heard;
     EXPECT_FALSE(event.Emit(1, "nobody"));
     event.Subscribe([&](int n, const std::string& s) { heard.push_back("a" + std::to_string(n) + s); });
-    const TSubscription b = event.Subscribe([&](int n, const std::string& s) { heard.push_back("b" + std::to_string(n) + s); });
+    const TSubscription b =
+        event.Subscribe([&](int n, const std::string& s) { heard.push_back("b" + std::to_string(n) + s); });
     EXPECT_TRUE(event.Emit(1, "x"));
     event.Unsubscribe(b);
     event.Emit(2, "y");

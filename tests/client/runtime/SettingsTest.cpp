@@ -32,14 +32,13 @@ struct SettingsValues {
 };
 
 SettingsValues Current() {
-    return {ScreenMode, ChatLogEnabled, SfxEnabled, MusicEnabled, RunClient, SoftPad,
-            Sizeable,   ResizingMethod, StayOnTop,  RedrawWhenInactive};
+    return {ScreenMode, ChatLogEnabled, SfxEnabled,     MusicEnabled, RunClient,
+            SoftPad,    Sizeable,       ResizingMethod, StayOnTop,    RedrawWhenInactive};
 }
 
 void PrintTo(const SettingsValues& v, std::ostream* os) {
-    *os << "{" << v.screenMode << " " << int(v.chatLog) << int(v.sfx) << int(v.music)
-        << int(v.runClient) << int(v.softPad) << int(v.sizeable) << int(v.resizing)
-        << int(v.stayOnTop) << int(v.redraw) << "}";
+    *os << "{" << v.screenMode << " " << int(v.chatLog) << int(v.sfx) << int(v.music) << int(v.runClient)
+        << int(v.softPad) << int(v.sizeable) << int(v.resizing) << int(v.stayOnTop) << int(v.redraw) << "}";
 }
 
 constexpr SettingsValues kDefaults{0, 1, 1, 1, 1, 0, 0, 1, 0, 1};
@@ -66,16 +65,13 @@ TEST_P(SettingsRules, AppliesLinesAndCountsKeyLines) {
 
 const LineCase kLineCases[] = {
     // name                text                                   key lines  settings afterwards
-    {"CapitalsSelectWindow", "SCREENMODE=WINDOW\r\n", 1,
-     With(kDefaults, [](SettingsValues& v) { v.screenMode = 2; })},
+    {"CapitalsSelectWindow", "SCREENMODE=WINDOW\r\n", 1, With(kDefaults, [](SettingsValues& v) { v.screenMode = 2; })},
     {"SpacesAroundEqualsMatchNothing", "music = off\r\n", 1, kDefaults},
     {"UnknownValueKeepsDefault", "music=yes\r\nsizeable=on\r\n", 2, kDefaults},
     {"UnknownKeyStillCounts", "colour=blue\r\n", 1, kDefaults},
-    {"CommentsAndEmptyLinesDoNotCount", "; music=off\r\n# sfx=off\r\n/ chatlog=off\r\n\r\n   \r\n", 0,
-     kDefaults},
+    {"CommentsAndEmptyLinesDoNotCount", "; music=off\r\n# sfx=off\r\n/ chatlog=off\r\n\r\n   \r\n", 0, kDefaults},
     {"LineWithoutEqualsDoesNotCount", "music off\r\n", 0, kDefaults},
-    {"LaterLineWins", "sfx=off\r\nsfx=on\r\nsfx=off\r\n", 3,
-     With(kDefaults, [](SettingsValues& v) { v.sfx = 0; })},
+    {"LaterLineWins", "sfx=off\r\nsfx=on\r\nsfx=off\r\n", 3, With(kDefaults, [](SettingsValues& v) { v.sfx = 0; })},
     {"OuterSpacesTrimmed", "   ResizingMethod=Normal   \r\n", 1,
      With(kDefaults, [](SettingsValues& v) { v.resizing = 0; })},
     {"LineFeedOnlyAndNoFinalNewline", "stayontop=on\nsizeable=true", 2,

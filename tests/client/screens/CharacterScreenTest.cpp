@@ -192,7 +192,7 @@ Server::EnterGame SampleEnterGame() {
     m.GuildTag = "WRD";
     m.GuildRank = 2;
     m.Spells[0] = 1;
-    m.Spells[9] = 31;  // no such spell: the slot stays empty
+    m.Spells[9] = 31;   // no such spell: the slot stays empty
     m.MapNumber = 999;  // not in any cache
     m.X = 40;
     m.Y = 41;

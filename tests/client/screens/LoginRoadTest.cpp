@@ -24,9 +24,8 @@ TEST_F(ScreensTest, EveryLoginRefusalShowsItsNoticeAndTheWindowStays) {
         {9, nullptr, nullptr},  // an unknown reason does nothing
     };
     uint32_t reason = 0;
-    Server.On(TypeByte(ClientType::Login), [&reason](TScriptedServer& s, const TScriptedServer::Message&) {
-        s.Send(Server::LoginRefused{reason});
-    });
+    Server.On(TypeByte(ClientType::Login),
+              [&reason](TScriptedServer& s, const TScriptedServer::Message&) { s.Send(Server::LoginRefused{reason}); });
     OpenLoginWindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Reason);
@@ -80,7 +79,8 @@ TEST_F(ScreensTest, ClientOutdatedWritesTheVersionWithThreeDigitParts) {
     PlayPressed();
     ASSERT_TRUE(RunUntil([this] { return TopNotice() != nullptr; }));
     EXPECT_EQ(TopNotice()->CaptionLabel->Text, "Client outdated");
-    EXPECT_EQ(NoticeText(TopNotice()), "The client you are using is outdated.\nThe server software version is 0.036.001.");
+    EXPECT_EQ(NoticeText(TopNotice()),
+              "The client you are using is outdated.\nThe server software version is 0.036.001.");
     EXPECT_FALSE(ServerConnection->HasConnection());
     EXPECT_FALSE(LoginWindows.StdLoginWindow->Visible);
 }
@@ -96,9 +96,11 @@ TEST(AccountForm, ChecksRunInOrderAndTheLastFailingOneWins) {
         {"annabel", "abc", "abc", "Ann Bell", "Leeds", "ann@x.org",
          "Your password must be\nbetween 4 and 15 characters long."},
         {"annabel", "secret42", "secret43", "Ann Bell", "Leeds", "ann@x.org", "The passwords do not match."},
-        {"annabel", "secret42", "secret42", "Ann Bell", "Leeds", "a@x.o", "Your e-mail address doesn't seem\nto be valid."},
+        {"annabel", "secret42", "secret42", "Ann Bell", "Leeds", "a@x.o",
+         "Your e-mail address doesn't seem\nto be valid."},
         {"annabel", "secret42", "secret42", "Ann Bell", "Leeds", "ab@x.or", ""},
-        {"annabel", "secret42", "secret42", "Ann Bell", "Leeds", "annxorg.uk", "Your e-mail address doesn't seem\nto be valid."},
+        {"annabel", "secret42", "secret42", "Ann Bell", "Leeds", "annxorg.uk",
+         "Your e-mail address doesn't seem\nto be valid."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Account) + " / " + c.Email);

@@ -24,8 +24,7 @@ TEST_F(ScreensTest, ChangePasswordChecksRunInOrderAndTheFirstFailingOneWins) {
          "Your new password must be between\n4 and 15 characters long."},
         {"annabel", "secret42", "newpass1newpass1", "newpass1newpass1", "Password too short",
          "Your new password must be between\n4 and 15 characters long."},
-        {"annabel", "secret42", "newpass1", "newpass2", "Different passwords",
-         "The passwords do not match."},
+        {"annabel", "secret42", "newpass1", "newpass2", "Different passwords", "The passwords do not match."},
     };
     LogInWith(ListOf({Entry("Rowan", 3)}));
     for (const PasswordCase& c : cases) {
@@ -66,10 +65,9 @@ TEST_F(ScreensTest, ChangePasswordAnswersShowTheirNoticesAndOnlySuccessClosesThe
         {0, "Password changed", false},
     };
     uint32_t result = 0;
-    Server.On(TypeByte(ClientType::ChangePassword),
-              [&result](TScriptedServer& s, const TScriptedServer::Message&) {
-                  s.Send(Server::PasswordChangeResult{result});
-              });
+    Server.On(TypeByte(ClientType::ChangePassword), [&result](TScriptedServer& s, const TScriptedServer::Message&) {
+        s.Send(Server::PasswordChangeResult{result});
+    });
     LogInWith(ListOf({Entry("Rowan", 3)}));
     PasswordButtonPressed();
     for (const Case& c : cases) {

@@ -50,9 +50,8 @@ protected:
         RunStartupHooks(TStartupStep::MainMenu);
         RunStartupHooks(TStartupStep::Screens);
         SoundRequested.Subscribe([this](int n) { Sounds.push_back(n); });
-        Server.On(TypeByte(ClientType::Hello), [](TScriptedServer& s, const TScriptedServer::Message&) {
-            s.Send(Server::Handshake{0x1234567});
-        });
+        Server.On(TypeByte(ClientType::Hello),
+                  [](TScriptedServer& s, const TScriptedServer::Message&) { s.Send(Server::Handshake{0x1234567}); });
     }
 
     void TearDown() override {

@@ -47,9 +47,9 @@ TEST_F(DialogsTest, NoticeLaysOutItsLinesByLineCount) {
         std::vector<int> Ys;  // relative to the frame
     };
     const Case cases[] = {
-        {"one",                  25, {65}},
-        {"one\ntwo",             20, {60, 78}},
-        {"one\ntwo\nthree",      20, {56, 72, 88}},
+        {"one", 25, {65}},
+        {"one\ntwo", 20, {60, 78}},
+        {"one\ntwo\nthree", 20, {56, 72, 88}},
     };
     for (const Case& c : cases) {
         Tarn_NoticeWindow* notice = ShowNotice(c.Text, "Caption");
@@ -135,7 +135,8 @@ TEST_F(DialogsTest, PromptAnswersBeforeItDisappears) {
 
 TEST_F(DialogsTest, LargePromptAnswersYes) {
     bool answer = false;
-    auto* prompt = new Tarn_LargePromptWindow("Wedding", "Do you?", [&](Tarn_LargePromptWindow*, bool a) { answer = a; });
+    auto* prompt =
+        new Tarn_LargePromptWindow("Wedding", "Do you?", [&](Tarn_LargePromptWindow*, bool a) { answer = a; });
     EXPECT_DOUBLE_EQ(prompt->Frame->X(), 320 - 276 / 2);
     EXPECT_DOUBLE_EQ(prompt->Frame->Y(), 154 - 175 / 2);
     EXPECT_DOUBLE_EQ(prompt->YesButton->X() - prompt->Frame->X(), 92);
@@ -149,11 +150,14 @@ TEST_F(DialogsTest, LargePromptAnswersYes) {
 TEST_F(DialogsTest, InputBoxStaysOpenOnOkAndClosesOnCancel) {
     Tarn_Control creator;
     std::vector<std::string> typed;
-    auto* box = new Tarn_InputBox("Guild", "Name:", [&](Tarn_Button* b) {
-        auto* owner = static_cast<Tarn_InputBox*>(b->Parent->Parent);
-        ASSERT_EQ(owner->Type, TARN_INPUTBOX);
-        typed.push_back(owner->Edit->Text);
-    }, &creator, kFilterLower | kFilterCapitalise, 13);
+    auto* box = new Tarn_InputBox(
+        "Guild", "Name:",
+        [&](Tarn_Button* b) {
+            auto* owner = static_cast<Tarn_InputBox*>(b->Parent->Parent);
+            ASSERT_EQ(owner->Type, TARN_INPUTBOX);
+            typed.push_back(owner->Edit->Text);
+        },
+        &creator, kFilterLower | kFilterCapitalise, 13);
     EXPECT_DOUBLE_EQ(box->Frame->X(), 188);
     EXPECT_EQ(box->Creator, &creator);
     EXPECT_EQ(FocusedControl, box->Edit);
@@ -177,10 +181,10 @@ TEST_F(DialogsTest, MultipleInputBoxSizesItsFrameByRows) {
     };
     const Case cases[] = {
         // rows  height          scroll  ok y
-        {2,      125 + 46,       false,  80 + 46},
-        {4,      125 + 92,       false,  80 + 92},
-        {5,      240,            false,  80 + 115},
-        {7,      240,            true,   80 + 115},
+        {2, 125 + 46, false, 80 + 46},
+        {4, 125 + 92, false, 80 + 92},
+        {5, 240, false, 80 + 115},
+        {7, 240, true, 80 + 115},
     };
     for (const Case& c : cases) {
         std::vector<std::string> rows;
@@ -222,8 +226,9 @@ namespace {
 
 struct Drop {
     Drop(int max, int itemType) {
-        Window = new Tarn_DropWindow("Apple", "would you like to drop?", max, nullptr, 11, 12, itemType,
-                                     [this](Tarn_Button* b) { Amounts.push_back(static_cast<Tarn_DropWindow*>(b->Parent->Parent)->Amount()); });
+        Window = new Tarn_DropWindow(
+            "Apple", "would you like to drop?", max, nullptr, 11, 12, itemType,
+            [this](Tarn_Button* b) { Amounts.push_back(static_cast<Tarn_DropWindow*>(b->Parent->Parent)->Amount()); });
     }
     double ThumbOffset() const { return Window->Thumb->X() - Window->Frame->X(); }
     Tarn_DropWindow* Window;
@@ -250,11 +255,8 @@ TEST_F(DialogsTest, DropWindowStartsAtOneOrAtTheMaximum) {
     };
     const Case cases[] = {
         // max  item  shown   thumb offset
-        {109,   5,    "109",  132},
-        {109,   0,    "1",    24},   // gold
-        {109,   614,  "1",    24},
-        {1,     5,    "1",    24},
-        {0,     5,    "1",    24},   // no maximum below 1
+        {109, 5, "109", 132}, {109, 0, "1", 24},                   // gold
+        {109, 614, "1", 24},  {1, 5, "1", 24},   {0, 5, "1", 24},  // no maximum below 1
     };
     for (const Case& c : cases) {
         Drop d(c.Max, c.ItemType);
@@ -276,12 +278,12 @@ TEST_F(DialogsTest, DropWindowKeepsEditAndSliderInStep) {
     };
     const Case cases[] = {
         // max  typed          shown   thumb offset
-        {109,   "50",          "50",   24 + 49},
-        {109,   "500",         "109",  132},
-        {109,   "9999999999",  "109",  132},   // ten digits: no overflow
-        {109,   "0",           "1",    24},
-        {1,     "7",           "1",    24},    // one item: the thumb stays
-        {55,    "28",          "28",   24 + 27 * 108.0 / 54},
+        {109, "50", "50", 24 + 49},
+        {109, "500", "109", 132},
+        {109, "9999999999", "109", 132},  // ten digits: no overflow
+        {109, "0", "1", 24},
+        {1, "7", "1", 24},  // one item: the thumb stays
+        {55, "28", "28", 24 + 27 * 108.0 / 54},
     };
     for (const Case& c : cases) {
         Drop d(c.Max, 5);
@@ -302,10 +304,10 @@ TEST_F(DialogsTest, DropWindowSliderSetsTheAmount) {
     };
     const Case cases[] = {
         // max  drag   shown
-        {109,   -200,  "1"},
-        {109,   -54,   "55"},
-        {1,     50,    "1"},
-        {217,   -54,   "109"},  // two amounts a pixel
+        {109, -200, "1"},
+        {109, -54, "55"},
+        {1, 50, "1"},
+        {217, -54, "109"},  // two amounts a pixel
     };
     for (const Case& c : cases) {
         Drop d(c.Max, 5);

@@ -58,8 +58,8 @@ TEST_F(GoldenFrames, InputBoxWithText) {
 }
 
 TEST_F(GoldenFrames, MultipleInputBoxes) {
-    auto* few = new Tarn_MultipleInputBox("Create a guild", "Enter the guild's name and tag:", {"Name", "Tag"},
-                                          nullptr, 0);
+    auto* few =
+        new Tarn_MultipleInputBox("Create a guild", "Enter the guild's name and tag:", {"Name", "Tag"}, nullptr, 0);
     Type("Wanderers");
     DrawFrame();
     EXPECT_TRUE(MatchesGolden("multiple-input-2"));

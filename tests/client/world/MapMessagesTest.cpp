@@ -204,9 +204,8 @@ TEST_F(WorldTest, MapExchangeOverTheWire) {
     TServerConnection connection;
     ServerConnection = &connection;
     connection.Port = server.Port();
-    server.On(TypeByte(ClientType::Hello), [](TScriptedServer& s, const TScriptedServer::Message&) {
-        s.Send(Server::Handshake{1234});
-    });
+    server.On(TypeByte(ClientType::Hello),
+              [](TScriptedServer& s, const TScriptedServer::Message&) { s.Send(Server::Handshake{1234}); });
     auto runUntil = [&](const std::function<bool()>& done) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < deadline) {

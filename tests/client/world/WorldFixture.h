@@ -41,8 +41,8 @@ protected:
 
     /// The world and every module it stands on back to their start values.
     static void ResetWorldStack() {
-        ResetModules({&RuntimeModule, &InputModule, &GraphicsModule, &NetModule, &InterfaceModule, &PlayerModule,
-                      &WorldModule});
+        ResetModules(
+            {&RuntimeModule, &InputModule, &GraphicsModule, &NetModule, &InterfaceModule, &PlayerModule, &WorldModule});
     }
 
     std::string CachePath() const { return Folder / "mapcache.dat"; }

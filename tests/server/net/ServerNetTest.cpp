@@ -3,11 +3,11 @@
 
 #include "client/net/TServerConnection.h"
 #include "library/Crc32.h"
+#include "platform/headless/THeadlessPlatform.h"
 #include "protocol/enter_game.h"
 #include "protocol/map_messages.h"
 #include "server/clientend/TClientEnd.h"
 #include "server/core/Log.h"
-#include "platform/headless/THeadlessPlatform.h"
 #include "server/core/NetworkLoop.h"
 #include "server/game/GameRows.h"
 #include "support/TempFolder.h"
@@ -160,8 +160,8 @@ TEST_F(ServerNetTest, TheGameClientsConnectionCreatesLogsInAndEntersTwice) {
         client.Queue(C::MapAnswer{check->MapNumber, static_cast<uint8_t>(current ? 1 : 0)});
         auto enter = WaitFor(client, ServerType::EnterGame);
         ASSERT_TRUE(enter);
-        bool gotData = std::find(Seen.begin(), Seen.end(), TypeByte(ServerType::MapData)) !=
-                       Seen.end();
+        bool gotData =
+            std::find(Seen.begin(), Seen.end(), TypeByte(ServerType::MapData)) != Seen.end();
         EXPECT_EQ(gotData, run == 0) << "map data only when the cache lacks it";
         if (run == 0) {
             // Read the data the way the client's map cache would keep it.

@@ -77,17 +77,12 @@ void BotFixture::PumpAll() {
                                                               known ? uint8_t{1} : uint8_t{0}});
                         break;
                     }
-                    case ServerType::EnterGame:
-                        bot->Send(C::EnteredGame{});
-                        break;
+                    case ServerType::EnterGame: bot->Send(C::EnteredGame{}); break;
                     case ServerType::MapComplete:
                         if (bot->AnswerMapComplete) bot->Send(Protocol::Client::ArrivedOnMap{});
                         break;
-                    case ServerType::KeepAlive:
-                        bot->Send(C::KeepAliveAnswer{});
-                        break;
-                    default:
-                        break;
+                    case ServerType::KeepAlive: bot->Send(C::KeepAliveAnswer{}); break;
+                    default: break;
                 }
                 moved = true;
             }

@@ -127,9 +127,7 @@ WorldFixture::WorldFixture() {
     World->SetNow(Now);
 }
 
-WorldFixture::~WorldFixture() {
-    SetLogEnabled(true);
-}
+WorldFixture::~WorldFixture() { SetLogEnabled(true); }
 
 TPlayer& WorldFixture::Join(const std::string& name, int x, int y, uint16_t map) {
     NewAccount account{name + "acct",   "hash", "Full Name", "Place",
@@ -211,9 +209,7 @@ const Event* TRecordingSink::Last(const std::string& type) const {
     return nullptr;
 }
 
-bool TRecordingSink::Lists(const std::string& entry) const {
-    return IndexOf(entry) >= 0;
-}
+bool TRecordingSink::Lists(const std::string& entry) const { return IndexOf(entry) >= 0; }
 
 int TRecordingSink::IndexOf(const std::string& entry) const {
     auto it = std::find(Mirror.begin(), Mirror.end(), entry);
@@ -320,33 +316,19 @@ void TRecordingSink::SecondBar(const ViewWidths& v, uint32_t object, int32_t cha
 void TRecordingSink::Placed(uint16_t map, uint16_t x, uint16_t y, uint8_t direction) {
     Add({"30", -1, map, x, y, direction});
 }
-void TRecordingSink::MapCheck(const ServerMap& map) {
-    Add({"44", -1, map.Number});
-}
-void TRecordingSink::MapData(const ServerMap& map) {
-    Add({"45", -1, map.Number});
-}
-void TRecordingSink::MapComplete() {
-    Add({"46"});
-}
-void TRecordingSink::DoorsOpen(uint16_t x, uint16_t y) {
-    Add({"88", -1, x, y});
-}
+void TRecordingSink::MapCheck(const ServerMap& map) { Add({"44", -1, map.Number}); }
+void TRecordingSink::MapData(const ServerMap& map) { Add({"45", -1, map.Number}); }
+void TRecordingSink::MapComplete() { Add({"46"}); }
+void TRecordingSink::DoorsOpen(uint16_t x, uint16_t y) { Add({"88", -1, x, y}); }
 void TRecordingSink::EntranceRefused(uint8_t level, uint16_t x, uint16_t y) {
     Add({"96", -1, level, x, y});
 }
 void TRecordingSink::AreaEntered(bool prefix, const std::string& name) {
     Add({"111", -1, prefix, 0, 0, 0, name});
 }
-void TRecordingSink::Music(const MapMusic& music) {
-    Add({"43", -1, music.Kind, music.Number});
-}
-void TRecordingSink::Sound(uint8_t kind, uint8_t number) {
-    Add({"50", -1, kind, number});
-}
-void TRecordingSink::ExperienceGained(uint32_t amount) {
-    Add({"28", -1, amount});
-}
+void TRecordingSink::Music(const MapMusic& music) { Add({"43", -1, music.Kind, music.Number}); }
+void TRecordingSink::Sound(uint8_t kind, uint8_t number) { Add({"50", -1, kind, number}); }
+void TRecordingSink::ExperienceGained(uint32_t amount) { Add({"28", -1, amount}); }
 void TRecordingSink::Maxima(uint16_t maxWeight, uint16_t maxHitPoints, uint16_t hitPoints,
                             uint16_t maxSecondPoints, uint16_t secondPoints) {
     (void)maxWeight;
@@ -361,15 +343,9 @@ void TRecordingSink::Channel(uint8_t channel, const std::string& name, const std
 void TRecordingSink::WhisperFailed(const std::string& name, uint8_t reason) {
     Add({"33", -1, reason, 0, 0, 0, "", name});
 }
-void TRecordingSink::Dropped(uint16_t item, uint32_t amount) {
-    Add({"19", -1, item, amount});
-}
-void TRecordingSink::PickedUp(uint16_t item, uint32_t amount) {
-    Add({"20", -1, item, amount});
-}
-void TRecordingSink::DropRefused(uint8_t reason) {
-    Add({"22", -1, reason});
-}
+void TRecordingSink::Dropped(uint16_t item, uint32_t amount) { Add({"19", -1, item, amount}); }
+void TRecordingSink::PickedUp(uint16_t item, uint32_t amount) { Add({"20", -1, item, amount}); }
+void TRecordingSink::DropRefused(uint8_t reason) { Add({"22", -1, reason}); }
 void TRecordingSink::PickUpRefused(const ViewWidths& v, uint8_t reason, uint32_t owner) {
     Check(v, owner, true, "23");
     Event e{"23", owner, reason};
