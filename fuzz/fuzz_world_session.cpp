@@ -17,7 +17,8 @@
 #include "server/core/PasswordHasher.h"
 #include "server/core/Session.h"
 #include "server/game/CreatureTable.h"
-#include "server/game/WorldService.h"
+#include "server/game/GameRows.h"
+#include "server/game/WorldSessions.h"
 
 #include <cstdlib>
 #include <memory>
@@ -114,21 +115,21 @@ struct Fixture {
         if (!Creatures.Parse(kCreatures).empty()) std::abort();
         Settings.HashWorkers = 0;
         Settings.AccountsPerAddressPerDay = 0;
-        Server = std::make_unique<TGameServer>(Settings, Db, Maps, Hasher);
+        TAccountStore accounts(Db);
         for (const char* name : {"Fuzzer", "Watcher"})
             Hasher.Hash("secret42", [&](bool, const std::string& hash) {
-                Server->Store().CreateAccount({name, hash, "F", "L", "f@e.org", true, "x"}, 0);
+                accounts.CreateAccount({name, hash, "F", "L", "f@e.org", true, "x"}, 0);
             });
         for (const char* name : {"Fuzzer", "Watcher"}) {
             CharacterRecord c =
                 NewCharacter(std::string(name) == "Fuzzer" ? "Fuzzy" : "Watchful", Protocol::Look{}, *Maps.StartMap());
-            Server->Store().CreateCharacter(Server->Store().FindAccount(name)->Id, c, 0);
+            accounts.CreateCharacter(accounts.FindAccount(name)->Id, c, 0);
         }
     }
 
-    std::unique_ptr<Client> Enter(const char* account) {
+    std::unique_ptr<Client> Enter(TGameServer& server, const char* account) {
         auto client = std::make_unique<Client>();
-        client->Session = std::make_unique<TSession>(*Server, "10.1.2.3");
+        client->Session = std::make_unique<TSession>(server, "10.1.2.3");
         client->End.SendHello(42);
         client->Pump();
         client->End.Send(C::Login{account, "secret42"});
@@ -143,7 +144,8 @@ struct Fixture {
     TMapStore Maps;
     TCreatureTable Creatures;
     TPasswordHasher Hasher{0, 1, 1u << 20};
-    std::unique_ptr<TGameServer> Server;
+    TCharacterStore Store{Db};
+    int64_t Now = 0;
 };
 
 Fixture& TheFixture() {
@@ -155,18 +157,20 @@ Fixture& TheFixture() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fixture& f = TheFixture();
-    f.Server->SetNowMs(f.Server->NowMs() + 60000);
-    TCharacterStore store(f.Db);
-    TWorldService world(*f.Server, f.Creatures, store, static_cast<uint32_t>(size));
-    auto watcher = f.Enter("Watcher");
-    auto fuzzer = f.Enter("Fuzzer");
+    // A fresh server and world for every input; the accounts and their characters stay.
+    TGameServer server(f.Settings, f.Db, f.Maps, f.Hasher);
+    server.SetNowMs(f.Now += 60000);
+    TWorldSessions world(server, f.Creatures, f.Store, static_cast<uint32_t>(size));
+    AddGameRows(server, world);
+    auto watcher = f.Enter(server, "Watcher");
+    auto fuzzer = f.Enter(server, "Fuzzer");
     size_t at = 0;
     while (at + 3 <= size && !fuzzer->Session->IsClosing()) {
         uint8_t delay = data[at], type = data[at + 1], length = data[at + 2];
         if (at + 3 + length > size) break;
         for (int step = 0; step < delay; ++step) {
-            f.Server->SetNowMs(f.Server->NowMs() + 25);
-            if (step % 5 == 4) f.Server->Tick();
+            server.SetNowMs(f.Now += 25);
+            if (step % 5 == 4) server.Tick();
         }
         fuzzer->End.SendRaw(type, std::vector<uint8_t>(data + at + 3, data + at + 3 + length));
         fuzzer->Pump();

@@ -10,7 +10,7 @@
 #include "server/core/ServerSettings.h"
 #include "server/game/CreatureTable.h"
 #include "server/game/GameRows.h"
-#include "server/game/WorldService.h"
+#include "server/game/WorldSessions.h"
 
 #include <sodium.h>
 
@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
         TGameServer server(settings, db, maps, hasher);
         server.SetNowMs(MonotonicMs());
         TCharacterStore characters(db);
-        TWorldService world(server, creatures, characters, randombytes_random());
-        AddGameRows(server);
+        TWorldSessions world(server, creatures, characters, randombytes_random());
+        AddGameRows(server, world);
         TNetworkLoop loop(server);
         std::string error;
         if (!loop.Listen(settings.Address, settings.Port, error)) {

@@ -111,14 +111,6 @@ void TSession::Handle(const Protocol::TClientLink::Message& message) {
         Violation("unknown message type " + std::to_string(type));
         return;
     }
-    // A session in the game hands the world every message that does not belong before it.
-    if (StateValue == SessionState::InGame && Server.World() &&
-        !Server.Table().Find(type, SessionState::CharacterScreen) &&
-        !Server.Table().Find(type, SessionState::Lobby) &&
-        !Server.Table().Find(type, SessionState::AwaitHello)) {
-        Server.World()->Handle(*this, message);
-        return;
-    }
     if (const TSessionRow* row = Server.Table().Find(type, StateValue)) {
         row->Handler(*this, message);
         return;
@@ -164,7 +156,9 @@ std::vector<TSessionRow> TSession::ProtocolRows() {
              Client::ArrivedOnMap arrived;
              if (session.Decode(message, arrived)) session.OnArrived();
          }},
-        {ClientType::ArrivedOnMap, {S::AwaitEntered, S::InGame}, readOnly(Client::ArrivedOnMap{})},
+        // In the game, 18 ends the world's own placings (a warp, a correction, a respawn): the
+        // world's row (server/game/WorldRows.cpp).
+        {ClientType::ArrivedOnMap, {S::AwaitEntered}, readOnly(Client::ArrivedOnMap{})},
     };
 }
 

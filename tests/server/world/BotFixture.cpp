@@ -32,7 +32,6 @@ void BotFixture::SetUp() {
     }
     ASSERT_TRUE(Creatures.Parse(kCreatures).empty());
     MakeServer();
-    World = std::make_unique<TWorldService>(*Server, Creatures, Store, 7);
 }
 
 TBot& BotFixture::Enter(const std::string& name, int x, int y, uint16_t map) {

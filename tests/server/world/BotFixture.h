@@ -6,8 +6,7 @@
 #include "WorldFixture.h"
 #include "server/ServerFixture.h"
 #include "server/clientend/TWorldMirror.h"
-#include "server/core/CharacterStore.h"
-#include "server/game/WorldService.h"
+#include "server/game/WorldSessions.h"
 
 #include <memory>
 #include <vector>
@@ -58,10 +57,7 @@ protected:
     TPlayer& PlayerOf(const TBot& bot) { return *World->PlayerOf(*bot.Connection->Session); }
     void ExpectClean();
 
-    TCreatureTable Creatures;
-    TCharacterStore Store{Db};
-    std::unique_ptr<TWorldService> World;
-    std::vector<std::unique_ptr<TBot>> Bots;  ///< after World: sessions leave it before it goes
+    std::vector<std::unique_ptr<TBot>> Bots;  ///< sessions leave the world before it goes
 };
 
 }  // namespace WorldTest

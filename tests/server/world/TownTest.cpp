@@ -24,8 +24,8 @@ protected:
         ASSERT_TRUE(errors.empty()) << errors.front();
         errors = Creatures.Load(std::string(TARNEL_SOURCE_DIR) + "/content/creatures.tsv");
         ASSERT_TRUE(errors.empty()) << errors.front();
+        Seed = 11;
         MakeServer();
-        World = std::make_unique<TWorldService>(*Server, Creatures, Store, 11);
     }
 
     /// Walks the bot along a shortest path of free tiles to (x, y) (or next to it when

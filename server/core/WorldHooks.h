@@ -1,27 +1,25 @@
 #pragma once
-// What a session hands to the world once its client plays: the game proper lives in its own
-// module (server/game), which implements this and registers with the server.
+// What the core tells the world (server/game) about a client's way in and out of it and about
+// time. The world's requests do not come this way: they are rows of the session table
+// (SessionTable.h), added by the game like every feature's.
 
-#include "protocol/framing.h"
 #include "server/core/AccountStore.h"
 
 namespace TarnelServer {
 
 class TSession;
 
-class IWorldService {
+class IWorldHooks {
 public:
-    virtual ~IWorldService() = default;
+    virtual ~IWorldHooks() = default;
 
     /// Where an entering character stands: its tile, or the nearest free one when an actor
     /// holds it. Called before message 30 tells the client.
     virtual void PlaceArrival(CharacterRecord& character) = 0;
     /// The client arrived (client 18 after entering): the character appears in the world.
     virtual void Enter(TSession& session, const CharacterRecord& character) = 0;
-    /// A message of the game proper from a client in the world. A body that is not exactly its
-    /// encoding ends the session; a request the rules refuse gets its refusal.
-    virtual void Handle(TSession& session, const Protocol::TClientLink::Message& message) = 0;
-    /// The session ends: the character leaves the world and is saved.
+    /// The session of a character in the world ends: the character leaves it and is saved,
+    /// before the account is free for another login.
     virtual void Leave(TSession& session) = 0;
     /// The world's 125 ms tick.
     virtual void Tick() = 0;
