@@ -4,6 +4,7 @@
 #include "client/net/TServerConnection.h"
 #include "client/screens/LoginHandlers.h"
 #include "client/ui/Interface.h"
+#include "client/world/GameWorld.h"
 #include "client/world/World.h"
 
 // Each client module offers one Register…() function that adds its start-up hooks
@@ -15,5 +16,6 @@ void RegisterClientModules() {
     RegisterInterface();
     RegisterNet();
     RegisterWorld();
+    RegisterWorldScreen();
     RegisterScreens();
 }

@@ -4,9 +4,10 @@
 #include "client/app/ProgramFolder.h"
 #include "client/net/MessageDispatch.h"
 #include "client/net/TServerConnection.h"
+#include "client/world/GameWorld.h"
+#include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/Tarn_MapCache.h"
-#include "client/world/Tarn_Object.h"
 #include "mapdata/MapData.h"
 
 #include <cstdio>
@@ -14,7 +15,7 @@
 
 Tarn_Map* CurrentMap = nullptr;
 Tarn_MapCache* MapCache = nullptr;
-Tarn_Object* MainChar = nullptr;
+Tarn_PC* MainChar = nullptr;
 int MapSelX = -1;
 int MapSelY = -1;
 bool GroundReady = false;
@@ -32,8 +33,8 @@ void SetMapReady(bool ready) {
 
 Protocol::Client::MapAnswer HandleMapCheck(const Protocol::Server::MapCheck& message) {
     const Tarn_CacheMap* entry = MapCache ? MapCache->Find(message.MapNumber) : nullptr;
-    const bool current = entry && entry->Checksum == message.Checksum &&
-                         entry->DataLength == message.DataLength;
+    const bool current =
+        entry && entry->Checksum == message.Checksum && entry->DataLength == message.DataLength;
     SetMapReady(current);
     return {message.MapNumber, static_cast<uint8_t>(current ? 1 : 0)};
 }
@@ -50,8 +51,10 @@ void HandleMapData(const Protocol::Server::MapData& message) {
     SetMapReady(true);
     // The waiting handler of a character login sees message 12 before the loop stores a map data
     // message that came in the same pass, so the switch found no map: build it now that it is here.
-    if (CurrentMap && CurrentMap->MapNumber == message.MapNumber && CurrentMap->Width() == 0)
+    if (CurrentMap && CurrentMap->MapNumber == message.MapNumber && CurrentMap->Width() == 0) {
         SwitchToMap(message.MapNumber);
+        PlaceMainCharOnArrivedMap();
+    }
 }
 
 void HandleMapComplete() {
@@ -90,8 +93,10 @@ bool SwitchToMap(uint16_t mapNumber) {
     const Tarn_CacheMap* entry = MapCache ? MapCache->Find(mapNumber) : nullptr;
     if (entry) {
         MapDecodeReport report;
-        CurrentMap = Tarn_Map::FromMapData(entry->Data.data(), entry->Data.size(), report).release();
-        if (!report.Ok()) std::fprintf(stderr, "tarnel: map %u: %s\n", mapNumber, report.Summary().c_str());
+        CurrentMap =
+            Tarn_Map::FromMapData(entry->Data.data(), entry->Data.size(), report).release();
+        if (!report.Ok())
+            std::fprintf(stderr, "tarnel: map %u: %s\n", mapNumber, report.Summary().c_str());
     } else {
         std::fprintf(stderr, "tarnel: map %u is not in the map cache; no map to show\n", mapNumber);
         CurrentMap = new Tarn_Map(0, 0);

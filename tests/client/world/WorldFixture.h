@@ -12,7 +12,7 @@
 #include "client/app/ProgramFolder.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/Tarn_MapCache.h"
-#include "client/world/Tarn_Object.h"
+#include "client/world/Tarn_Actor.h"
 #include "client/world/World.h"
 #include "mapdata/MapData.h"
 
