@@ -186,6 +186,7 @@ void TBitStream::ClearBits() {
     WriteBitCountValue = 0;
     ReadAccumulator = 0;
     ReadBitCountValue = 0;
+    ReadPastEndValue = false;
 }
 
 void TBitStream::WriteBits(uint32_t value, int n) {
@@ -244,6 +245,7 @@ uint32_t TBitStream::ReadBits(int n) {
         // going negative, so alignment after such a read still ends.
         ReadAccumulator = 0;
         ReadBitCountValue = 0;
+        ReadPastEndValue = true;
     }
     return result;
 }
@@ -436,6 +438,7 @@ std::string TBitStream::ReadFixedText(int64_t length) {
     const int64_t bitsLeft =
         ReadBitCountValue + 8 * std::max<int64_t>(GetSize() - GetPosition(), 0);
     const int64_t keep = std::min(length, (bitsLeft + 7) / 8);
+    if (keep < length) ReadPastEndValue = true;
     text.reserve(static_cast<size_t>(keep));
     if (ReadBitCountValue == 0) {
         text.resize(static_cast<size_t>(keep));

@@ -6,7 +6,8 @@
 // written low bit first; a wider value is written as its upper (n - 24) bits, then its low 24 bits,
 // so a 32-bit value v at a byte boundary becomes the bytes v>>24, v, v>>8, v>>16.
 //
-// Reading past the end yields zero bits. Position and size count whole bytes only; bits still held
+// Reading past the end yields zero bits and is remembered until the next Seek, so a reader can tell
+// a short body from one that held zeros. Position and size count whole bytes only; bits still held
 // in an accumulator are not counted.
 
 #include <cstdint>
@@ -82,6 +83,8 @@ public:
     bool IsFileBacked() const { return FileBacked; }
     const std::string& FileName() const { return Name; }
     int ReadBitCount() const { return ReadBitCountValue; }
+    /// A bit read since the last Seek wanted bits beyond the end (they read as zeros).
+    bool ReadPastEnd() const { return ReadPastEndValue; }
     int WriteBitCount() const { return WriteBitCountValue; }
 
     // Value forms.
@@ -132,4 +135,5 @@ private:
     int WriteBitCountValue = 0;
     uint32_t ReadAccumulator = 0;
     int ReadBitCountValue = 0;
+    bool ReadPastEndValue = false;
 };

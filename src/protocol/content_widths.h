@@ -34,6 +34,26 @@ enum EquipClass : uint8_t {
 inline constexpr std::array<uint32_t, kEquipClassCount> kEquipClassListLength = {
     80, 23, 56, 60, 53, 3, 4, 3, 22, 56, 5, 4, 2};
 
+/// The armour class of a wearer of this gender.
+constexpr EquipClass ArmourClass(bool female) {
+    return female ? kEquipFemaleArmour : kEquipMaleArmour;
+}
+
+/// The paperdoll slots (`PDSlots`), one numbering for the client, the server and the wire: 0, 1
+/// rings; 2, 3 bracelets; 4, 5 bracers; 6 boots; 7 hat; 8 weapon; 9 shield; 10 charm; 11 necklace;
+/// 12 belt; 13 armour; 14 gloves.
+inline constexpr int kPaperdollSlotCount = 15;
+/// The class a slot takes; slot 13 takes the armour of the wearer's gender. Slots outside
+/// 0..14 have no class (kEquipClassCount).
+constexpr EquipClass PaperdollSlotClass(int slot, bool female) {
+    constexpr EquipClass kClasses[kPaperdollSlotCount] = {
+        kEquipRing,   kEquipRing,     kEquipBracelet, kEquipBracelet,   kEquipBracer,
+        kEquipBracer, kEquipBoots,    kEquipHat,      kEquipWeapon,     kEquipShield,
+        kEquipCharm,  kEquipNecklace, kEquipBelt,     kEquipMaleArmour, kEquipGloves};
+    if (slot < 0 || slot >= kPaperdollSlotCount) return kEquipClassCount;
+    return slot == 13 ? ArmourClass(female) : kClasses[slot];
+}
+
 /// Width of an ordinal of the class: W(list length - 1).
 constexpr int OrdinalBits(EquipClass c) { return BitWidth(kEquipClassListLength[c] - 1); }
 

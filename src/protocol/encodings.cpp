@@ -113,4 +113,21 @@ std::string ReadHuffText(TBitStream& stream) {
     return text;
 }
 
+uint32_t ReadEscapedAmount(TBitStream& stream, int smallBits, int largeBits) {
+    const uint32_t escape = (1u << smallBits) - 1;
+    const uint32_t amount = stream.ReadBits(smallBits);
+    return amount == escape ? stream.ReadBits(largeBits) : amount;
+}
+
+void WriteEscapedAmount(TBitStream& stream, uint32_t amount, int smallBits, int largeBits) {
+    const uint32_t escape = (1u << smallBits) - 1;
+    amount = std::min(amount, largeBits >= 32 ? 0xFFFFFFFFu : (1u << largeBits) - 1);
+    if (amount < escape) {
+        stream.WriteBits(amount, smallBits);
+    } else {
+        stream.WriteBits(escape, smallBits);
+        stream.WriteBits(amount, largeBits);
+    }
+}
+
 }  // namespace Protocol

@@ -6,6 +6,7 @@
 // error and fails an assertion); readers take outside data and always return a defined value.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 class TBitStream;
@@ -56,5 +57,20 @@ inline std::string ReadText5(TBitStream& stream) { return ReadText(stream, kText
 inline constexpr int kHuffTextCountBits = 8;
 void WriteHuffText(TBitStream& stream, const std::string& text);
 std::string ReadHuffText(TBitStream& stream);
+
+/// Escaped amount: smallBits, whose all-ones value announces that the amount follows in
+/// largeBits and replaces it (unlike the escalating integer, nothing is added). Writers saturate at
+/// 2^largeBits - 1.
+uint32_t ReadEscapedAmount(TBitStream& stream, int smallBits, int largeBits);
+void WriteEscapedAmount(TBitStream& stream, uint32_t amount, int smallBits, int largeBits);
+
+/// The largest value an escalating integer of these widths carries: the widths' capacities
+/// (2^w - 1) summed, less one, since a last field of all ones reads back as 0. Writers saturate
+/// at it.
+constexpr uint64_t EscalatingMax(std::initializer_list<int> widths) {
+    uint64_t sum = 0;
+    for (int w : widths) sum += (uint64_t{1} << w) - 1;
+    return sum - 1;
+}
 
 }  // namespace Protocol

@@ -1,6 +1,7 @@
 #pragma once
 // Server message 12, enter game: the whole state of the selected character.
 
+#include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
 
 #include <array>
@@ -52,11 +53,11 @@ struct EnterGame {
     static constexpr int kSpellSlots = 16;
     static constexpr int kMapNumberBits = 12;
     static constexpr int kCoordinateBits = 12;
-    static constexpr int kDirectionBits = 2;
+    static constexpr int kDirectionBits = Protocol::kDirectionBits;
     static constexpr int kPostureBits = 2;
     static constexpr int kInventoryCountBits = 8;
-    static constexpr int kAmountBits = 24;
-    static constexpr int kPositionBits = 6;
+    static constexpr int kAmountBits = kItemAmountBits;
+    static constexpr int kPositionBits = kCellPositionBits;
     static constexpr int kWeightBits = 16;
     static constexpr int kNPCIDBitsBits = 5;
     static constexpr int kHotkeys = 6;

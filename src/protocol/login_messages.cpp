@@ -38,12 +38,6 @@ void Look::Write(TBitStream& stream) const {
     stream.WriteBits(static_cast<uint32_t>(HairColour + 1), kHairColourBits);
 }
 
-namespace {
-
-EquipClass ArmourClass(bool female) { return female ? kEquipFemaleArmour : kEquipMaleArmour; }
-
-}  // namespace
-
 void Worn5::Read(TBitStream& stream, bool female) {
     Armour = ReadOrdinal(stream, ArmourClass(female));
     Boots = ReadOrdinal(stream, kEquipBoots);

@@ -224,7 +224,10 @@ struct CodeMessage {
     static constexpr int kBits = Bits;
     uint32_t Code = 0;
 
-    void Read(TBitStream& stream) { Code = stream.ReadBits(Bits); }
+    bool Read(TBitStream& stream) {
+        Code = stream.ReadBits(Bits);
+        return !stream.ReadPastEnd();
+    }
     void Write(TBitStream& stream) const {
         stream.WriteBits(Code, Bits);
         stream.PadToByte();

@@ -3,6 +3,7 @@
 // says whether its cached copy is current, and only if not does the data follow.
 
 #include "protocol/message.h"
+#include "protocol/world_widths.h"
 
 #include <cstdint>
 #include <vector>
@@ -56,8 +57,8 @@ struct MapData {
 ///   direction    2 bits   value + 1 is the facing direction (1..4)
 struct PlayerPlaced {
     static constexpr ServerType kType = ServerType::PlayerPlaced;
-    static constexpr int kCoordinateBits = 10;
-    static constexpr int kDirectionBits = 2;
+    static constexpr int kCoordinateBits = kFixedCoordinateBits;
+    static constexpr int kDirectionBits = Protocol::kDirectionBits;
     uint16_t MapNumber = 0;
     uint16_t X = 0, Y = 0;
     uint8_t Direction = 1;  ///< 1..4

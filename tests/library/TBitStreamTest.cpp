@@ -95,10 +95,17 @@ TEST(TBitStream, ReadingPastTheEndGivesZeros) {
     s.PadToByte();  // 0xFD
     s.Seek(0);
     EXPECT_EQ(s.ReadBits(4), 0xDu);
+    EXPECT_EQ(s.ReadBits(4), 0xFu);
+    EXPECT_FALSE(s.ReadPastEnd()) << "the last bit of the data is not past it";
+    s.Seek(0);
+    EXPECT_EQ(s.ReadBits(4), 0xDu);
     EXPECT_EQ(s.ReadBits(8), 0xFu);  // four real bits, four missing
+    EXPECT_TRUE(s.ReadPastEnd());
     EXPECT_EQ(s.ReadBits(32), 0u);
     EXPECT_EQ(s.AlignRead(), 0);
     EXPECT_EQ(s.ReadBits(0), 0u);
+    s.Seek(0);
+    EXPECT_FALSE(s.ReadPastEnd()) << "a seek starts a new read";
 }
 
 TEST(TBitStream, PositionAndSizeCountWholeBytes) {
@@ -336,12 +343,14 @@ TEST(TBitStream, TextLengthBeyondTheDataStopsAtTheEnd) {
         int Offset;  // bits written before the 32-bit length field; "ab" follows it
         uint32_t Length;
         std::string Expected;
+        bool PastEnd;
     };
     const Case cases[] = {
-        {0, 0xFFFFFFFFu, "ab"},
-        {3, 0xFFFFFFFFu, "ab\x1F"},  // the last character holds the five padding bits
-        {0, 5, "ab"},
-        {0, 1, "a"},
+        {0, 0xFFFFFFFFu, "ab", true},
+        {3, 0xFFFFFFFFu, "ab\x1F", true},  // the last character holds the five padding bits
+        {0, 5, "ab", true},
+        {0, 2, "ab", false},
+        {0, 1, "a", false},
     };
     for (const Case& c : cases) {
         TBitStream s;
@@ -352,5 +361,6 @@ TEST(TBitStream, TextLengthBeyondTheDataStopsAtTheEnd) {
         s.Seek(0);
         s.ReadBits(c.Offset);
         EXPECT_EQ(s.ReadText(32), c.Expected) << c.Offset << " " << c.Length;
+        EXPECT_EQ(s.ReadPastEnd(), c.PastEnd) << c.Offset << " " << c.Length;
     }
 }

@@ -38,6 +38,15 @@ TEST(Catalogue, NamesAndGating) {
         {FindServerMessage(44), "MapCheck", kLoop},
         {FindServerMessage(106), "CharacterNamePrompt", kGameScreen | kWindow},
         {FindServerMessage(121), "ScreenTint", kGameScreen},
+        // World and inventory messages handled outside the game screen too.
+        {FindServerMessage(27), "HitPointsChanged", kLoop},
+        {FindServerMessage(88), "DoorsOpen", kLoop},
+        {FindServerMessage(111), "AreaEntered", kLoop},
+        {FindServerMessage(50), "SoundEffect", kLoop},
+        {FindServerMessage(51), "Paperdoll", kLoop},
+        {FindServerMessage(74), "ItemDropped", kLoop},
+        {FindServerMessage(43), "Music", kGameScreen},
+        {FindServerMessage(93), "OwnLookChanged", kGameScreen},
         {FindClientMessage(TypeByte(ClientType::MapAnswer)), "MapAnswer", kNoHandling},
         {FindClientMessage(79), "StartWedding", kNoHandling},
     };

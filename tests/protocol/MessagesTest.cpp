@@ -2,6 +2,8 @@
 #include "protocol/login_messages.h"
 #include "protocol/map_messages.h"
 
+#include "MessageTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,30 +12,9 @@
 #include <vector>
 
 using namespace Protocol;
+using namespace ProtocolTest;
 
 namespace {
-
-using Field = std::pair<uint32_t, int>;  // value, width
-
-// The bytes of fields written one after another and padded: the layout a message must produce.
-std::vector<uint8_t> Layout(const std::vector<Field>& fields) {
-    TBitStream s;
-    for (auto [value, width] : fields) s.WriteBits(value, width);
-    s.PadToByte();
-    return s.ReadAll();
-}
-
-void AppendText(std::vector<Field>& fields, const std::string& text, int lengthBits) {
-    fields.push_back({static_cast<uint32_t>(text.size()), lengthBits});
-    for (unsigned char c : text) fields.push_back({c, 8});
-}
-
-template <typename M>
-std::vector<uint8_t> Body(const M& message) {
-    TBitStream s;
-    message.Write(s);
-    return s.ReadAll();
-}
 
 Look SampleLook() {
     Look look;
