@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "client/app/ProgramFolder.h"
+#include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/Tarn_MapCache.h"
-#include "client/world/Tarn_Actor.h"
 #include "client/world/World.h"
 #include "mapdata/MapData.h"
 
