@@ -11,8 +11,8 @@ std::string Numbers(const Tarn_Object& o) {
     std::string out;
     for (const auto& n : o.DamageNumbers) {
         if (!out.empty()) out += " ";
-        out += (n->Healing ? "h" : "d") + n->First + (n->Second.empty() ? "" : "+" + n->Second) + "@" +
-               std::to_string(n->Age) + "/" + std::to_string(n->Lifetime);
+        out += (n->Healing ? "h" : "d") + n->First + (n->Second.empty() ? "" : "+" + n->Second) +
+               "@" + std::to_string(n->Age) + "/" + std::to_string(n->Lifetime);
     }
     return out;
 }
@@ -27,7 +27,9 @@ TEST_F(GameWorldTest, DamageNumbersArriveInTheirPacing) {
         std::vector<std::string> States;  // after arrival, then after each update
     };
     const Case cases[] = {
-        {"one", {12}, {"d12@0/7", "d12@1/7", "d12@2/7", "d12@3/7", "d12@4/7", "d12@5/7", "d12@6/7", ""}},
+        {"one",
+         {12},
+         {"d12@0/7", "d12@1/7", "d12@2/7", "d12@3/7", "d12@4/7", "d12@5/7", "d12@6/7", ""}},
         // Every arrival is offered at once, so the first of several shows alone; two of the same
         // kind waiting behind it pair up.
         {"two alike pair up behind a number on show",
@@ -37,14 +39,15 @@ TEST_F(GameWorldTest, DamageNumbersArriveInTheirPacing) {
         // record left).
         {"damage and heal in turn",
          {12, -8},
-         {"d12@0/7", "d12@1/7", "d12@2/7", "d12@3/7", "d12@4/7", "d12@5/7 h8@0/7", "d12@6/7 h8@1/7", "h8@2/7"}},
+         {"d12@0/7", "d12@1/7", "d12@2/7", "d12@3/7", "d12@4/7", "d12@5/7 h8@0/7", "d12@6/7 h8@1/7",
+          "h8@2/7"}},
         // Seven at once: with six waiting, the number on show moves on to 4 updates old (its
         // lifetime with it, so it does not die early) and the first pair starts.
         {"seven at once",
          {1, 2, 3, -4, 5, 6, 7},
          {"d1@4/11 d2+3@0/7", "d1@5/11 d2+3@1/7", "d1@6/11 d2+3@2/7", "d1@7/11 d2+3@3/7",
-          "d1@8/11 d2+3@4/7 h4@0/7", "d1@9/11 d2+3@5/7 h4@1/7", "d1@10/11 d2+3@6/7 h4@2/7", "h4@3/7",
-          "h4@4/7 d5+6@0/7", "h4@5/7 d5+6@1/7", "h4@6/7 d5+6@2/7", "d5+6@3/7", "d5+6@4/7",
+          "d1@8/11 d2+3@4/7 h4@0/7", "d1@9/11 d2+3@5/7 h4@1/7", "d1@10/11 d2+3@6/7 h4@2/7",
+          "h4@3/7", "h4@4/7 d5+6@0/7", "h4@5/7 d5+6@1/7", "h4@6/7 d5+6@2/7", "d5+6@3/7", "d5+6@4/7",
           "d5+6@5/7 d7@0/7"}},
     };
     for (const Case& c : cases) {
@@ -87,8 +90,10 @@ TEST_F(GameWorldTest, DamageSetsTheBarAndMainCharsHitPoints) {
     int refreshed = 0;
     WorldSeams.StatusChanged = [&] { ++refreshed; };
     // amount  level  hit points  text
-    const std::tuple<int, int, int, const char*> cases[] = {
-        {20, 7, 30, "30 / 60"}, {-100, 15, 60, "60 / 60"}, {70, 0, 0, "0 / 60"}, {-5, -1, 5, "5 / 60"}};
+    const std::tuple<int, int, int, const char*> cases[] = {{20, 7, 30, "30 / 60"},
+                                                            {-100, 15, 60, "60 / 60"},
+                                                            {70, 0, 0, "0 / 60"},
+                                                            {-5, -1, 5, "5 / 60"}};
     for (auto [amount, level, points, text] : cases) {
         me.Damage(amount, level);
         EXPECT_EQ(CharacterState.HitPoints, points);
@@ -120,13 +125,14 @@ TEST_F(BubbleTest, LinesBreakAtTheLastSpaceOr145Pixels) {
     };
     const Case cases[] = {
         {"hello", {"hello"}},
-        {word29, {word29}},                                  // exactly 145 pixels fit
+        {word29, {word29}},                     // exactly 145 pixels fit
         {word30, {std::string(29, 'b'), "b"}},  // no space: cut before the 30th
-        {"aaaa " + word29, {"aaaa", word29}},                // a word that would overflow moves down
-        {word29 + " next", {word29, "next"}},                // the overflowing character is the space
+        {"aaaa " + word29, {"aaaa", word29}},   // a word that would overflow moves down
+        {word29 + " next", {word29, "next"}},   // the overflowing character is the space
         {std::string(10, 'c') + " " + std::string(10, 'd') + " " + std::string(10, 'e') + " x",
          {std::string(10, 'c') + " " + std::string(10, 'd'), std::string(10, 'e') + " x"}},
-        {std::string(3, '\x01') + std::string(29, 'f'), {std::string(3, '\x01') + std::string(29, 'f')}},  // codes 0-31 are 0 wide
+        {std::string(3, '\x01') + std::string(29, 'f'),
+         {std::string(3, '\x01') + std::string(29, 'f')}},  // codes 0-31 are 0 wide
         {"", {}},
     };
     for (const Case& c : cases) {
