@@ -31,12 +31,16 @@ TEST_F(GameWorldTest, EveryLayerLiesInsideTheComposedFigure) {
         for (int shield : {5, 18})  // a shield, wings
             for (int frame = 0; frame <= 10; ++frame)
                 for (int direction = 1; direction <= 4; ++direction) {
-                    SCOPED_TRACE(testing::Message() << "gender " << gender << " shield " << shield << " frame "
-                                                    << frame << " direction " << direction);
+                    SCOPED_TRACE(testing::Message()
+                                 << "gender " << gender << " shield " << shield << " frame "
+                                 << frame << " direction " << direction);
                     const TCharacterAppearance look = Dressed(gender, shield);
                     std::map<std::pair<int, int>, uint32_t> drawn;
                     const TFigureRect body = ComposeCharacter(
-                        [&](int x, int y, uint32_t c) { drawn[{x, y}] = c; }, look, frame, direction, 0, 0);
+                        [&](int x, int y, uint32_t c) {
+                            drawn[{x, y}] = c;
+                        },
+                        look, frame, direction, 0, 0);
                     const TComposedFigure figure = ComposeFigure(look, frame, direction);
                     ASSERT_FALSE(body.Empty());
                     EXPECT_EQ(figure.Body, body);
@@ -47,7 +51,10 @@ TEST_F(GameWorldTest, EveryLayerLiesInsideTheComposedFigure) {
                             ++outside;
                             continue;
                         }
-                        const uint8_t* p = &figure.Pixels[(static_cast<size_t>(figure.Height - 1 - y) * figure.Width + x) * 3];
+                        const uint8_t* p =
+                            &figure.Pixels
+                                 [(static_cast<size_t>(figure.Height - 1 - y) * figure.Width + x) *
+                                  3];
                         wrong += LoadColour(p) != colour;
                     }
                     EXPECT_EQ(outside, 0);
