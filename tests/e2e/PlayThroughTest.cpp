@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "client/app/ProgramFolder.h"
 #include "client/app/TForm1.h"
+#include "client/app/ProgramFolder.h"
 #include "client/main/Modules.h"
 #include "client/net/MessageDispatch.h"
 #include "client/net/TServerConnection.h"
@@ -167,22 +167,18 @@ bool NoticeShown(const char* caption) {
     return n && n->CaptionLabel->Text == caption;
 }
 
-bool Shown(const Tarn_Control* c) {
-    return c && c->Visible && c->IsShown();
-}
+bool Shown(const Tarn_Control* c) { return c && c->Visible && c->IsShown(); }
 
 std::string DescribeScreen() {
     std::string text;
     if (const Tarn_NoticeWindow* n = TopNotice()) {
         text += "notice '" + n->CaptionLabel->Text + "':";
-        for (int i = 0; i < n->LineCount; ++i)
-            text += " " + n->TextLines[static_cast<size_t>(i)]->Text;
+        for (int i = 0; i < n->LineCount; ++i) text += " " + n->TextLines[static_cast<size_t>(i)]->Text;
         text += "; ";
     }
     if (Shown(LoginScreens.AccountForm))
         for (const Tarn_Edit* e : LoginScreens.AccountEdits) text += "[" + e->Text + "]";
-    if (Shown(LoginScreens.CreationWindow))
-        text += "name [" + LoginScreens.CreationNameEdit->Text + "]";
+    if (Shown(LoginScreens.CreationWindow)) text += "name [" + LoginScreens.CreationNameEdit->Text + "]";
     if (CharacterScreenShown()) text += "character screen with " + std::to_string(CharacterCount);
     if (GameScreenActive()) text += "game screen";
     return text;
@@ -194,8 +190,7 @@ struct TAccount {
 
 /// Steps from the title screen through the login window to the character screen.
 void LogIn(TPlayer& p, std::vector<TPlayer::TStep>& steps, const TAccount& a) {
-    steps.push_back({"the title's main menu",
-                     [] { return Shown(LoginScreens.MainMenu) && !TopNotice(); },
+    steps.push_back({"the title's main menu", [] { return Shown(LoginScreens.MainMenu) && !TopNotice(); },
                      [&p] { p.Click(ButtonOf(LoginScreens.MainMenu, 1)); }});
     steps.push_back({"the login window", [] { return Shown(LoginScreens.StdLoginWindow); },
                      [&p, a] {
@@ -214,8 +209,7 @@ void ReportFirstWorldFrame(const Platform::THeadlessPlatform& host, TReport& rep
         for (int x = 100; x < 540; x += 3, ++total) lit += host.FramePixel(x, y) != 0;
     report["view_lit_percent"] = std::to_string(lit * 100 / total);
     const TFigureRect body = MainChar ? MainChar->SpriteRect : TFigureRect{};
-    report["player_feet"] =
-        std::to_string(body.X + body.Width / 2) + "," + std::to_string(body.Y + body.Height);
+    report["player_feet"] = std::to_string(body.X + body.Width / 2) + "," + std::to_string(body.Y + body.Height);
     const uint32_t mark = host.FramePixel(MiniMapX + 20, MiniMapY);
     const int red = static_cast<int>(mark >> 16 & 255), green = static_cast<int>(mark >> 8 & 255),
               blue = static_cast<int>(mark & 255);
@@ -246,24 +240,21 @@ void EnterWithFirstSlot(TPlayer& p, std::vector<TPlayer::TStep>& steps, TReport&
                          report["login_shown"] = CharacterScreenShown() ? "1" : "0";
                          report["presents_at_arrival"] = std::to_string(host.Presents);
                      }});
-    steps.push_back(
-        {"the first frame drawn on the map",
-         [&report, &host] { return host.Presents > std::stoul(report["presents_at_arrival"]); },
-         [&report, &host] { ReportFirstWorldFrame(host, report); }});
+    steps.push_back({"the first frame drawn on the map",
+                     [&report, &host] { return host.Presents > std::stoul(report["presents_at_arrival"]); },
+                     [&report, &host] { ReportFirstWorldFrame(host, report); }});
 }
 
 /// The first evening: a new account, two characters, one deleted, into the game.
-std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report,
-                                     const Platform::THeadlessPlatform& host) {
+std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report, const Platform::THeadlessPlatform& host) {
     std::vector<TPlayer::TStep> steps;
     steps.push_back({"the title's main menu", [] { return Shown(LoginScreens.MainMenu); },
                      [&p] { p.Click(ButtonOf(LoginScreens.MainMenu, 0)); }});
     steps.push_back({"the account form", [] { return Shown(LoginScreens.AccountForm); },
                      [&p] {
-                         const char* values[6] = {"annabel",  "secret42", "secret42",
-                                                  "ann bell", "harbour",  "ann@example.org"};
-                         for (size_t i = 0; i < 6; ++i)
-                             p.Type(LoginScreens.AccountEdits[i], values[i]);
+                         const char* values[6] = {"annabel", "secret42", "secret42", "ann bell", "harbour",
+                                                  "ann@example.org"};
+                         for (size_t i = 0; i < 6; ++i) p.Type(LoginScreens.AccountEdits[i], values[i]);
                          p.Click(ButtonOf(LoginScreens.AccountForm, 0));
                      }});
     steps.push_back({"the account accepted notice", [] { return NoticeShown("Account accepted"); },
@@ -276,8 +267,7 @@ std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report,
         steps.push_back({"the creation window", [] { return Shown(LoginScreens.CreationWindow); },
                          [&p, name] {
                              p.Type(LoginScreens.CreationNameEdit, name);
-                             p.Click(
-                                 ButtonOf(LoginScreens.CreationWindow, 1));  // the next hair style
+                             p.Click(ButtonOf(LoginScreens.CreationWindow, 1));  // the next hair style
                              p.Click(ButtonOf(LoginScreens.CreationWindow, 4));  // OK
                          }});
         steps.push_back({std::string("the character accepted notice for ") + name,
@@ -286,8 +276,8 @@ std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report,
     }
     steps.push_back({"two characters listed", [] { return CharacterCount == 2 && !TopNotice(); },
                      [&p, &report] {
-                         report["before_delete"] = LoginScreens.Slots[0].NameLabel->Text + "," +
-                                                   LoginScreens.Slots[1].NameLabel->Text;
+                         report["before_delete"] =
+                             LoginScreens.Slots[0].NameLabel->Text + "," + LoginScreens.Slots[1].NameLabel->Text;
                          p.Click(LoginScreens.Slots[0].DeleteButton);
                      }});
     steps.push_back({"the confirm deletion notice", [] { return NoticeShown("Confirm deletion"); },
@@ -304,8 +294,7 @@ std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report,
 }
 
 /// The next evening: the same account, straight into the game.
-std::vector<TPlayer::TStep> SecondRun(TPlayer& p, TReport& report,
-                                      const Platform::THeadlessPlatform& host) {
+std::vector<TPlayer::TStep> SecondRun(TPlayer& p, TReport& report, const Platform::THeadlessPlatform& host) {
     std::vector<TPlayer::TStep> steps;
     LogIn(p, steps, TAccount{});
     EnterWithFirstSlot(p, steps, report, host);
@@ -314,8 +303,7 @@ std::vector<TPlayer::TStep> SecondRun(TPlayer& p, TReport& report,
 
 /// Runs the client in this (child) process with its program folder at home and the server at
 /// address, and writes what it saw to fd as "key value" lines.
-[[noreturn]] void RunClient(bool first, const std::string& home, const std::string& address,
-                            int fd) {
+[[noreturn]] void RunClient(bool first, const std::string& home, const std::string& address, int fd) {
     ::setenv("TARNEL_HOME", home.c_str(), 1);
     ::setenv("TARNEL_SERVER", address.c_str(), 1);
     Platform::THeadlessPlatform host;
@@ -339,8 +327,7 @@ std::vector<TPlayer::TStep> SecondRun(TPlayer& p, TReport& report,
     const int status = RunApplication();
 
     report["status"] = std::to_string(status);
-    report["failure"] =
-        player.Finished ? player.Failure : "the client stopped before its last step";
+    report["failure"] = player.Finished ? player.Failure : "the client stopped before its last step";
     for (const auto& box : host.Boxes) report["box"] += box.Caption + ": " + box.Text + "; ";
     for (ServerType type : {ServerType::MapCheck, ServerType::MapData, ServerType::MapComplete})
         report["seen" + std::to_string(TypeByte(type))] = std::to_string(Seen[TypeByte(type)]);
@@ -353,8 +340,7 @@ std::vector<TPlayer::TStep> SecondRun(TPlayer& p, TReport& report,
     ::_exit(0);
 }
 
-// ---- The test's side
-// ------------------------------------------------------------------------------
+// ---- The test's side ------------------------------------------------------------------------------
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -374,8 +360,7 @@ protected:
         fs::create_directories(Home);
         fs::create_directories(Data);
 
-        std::ofstream(Home + "/config.ini")
-            << "Screenmode=window\r\nMusic=off\r\nSfx=off\r\nSoftpad=off\r\n";
+        std::ofstream(Home + "/config.ini") << "Screenmode=window\r\nMusic=off\r\nSfx=off\r\nSoftpad=off\r\n";
         std::ofstream(Home + "/mapcache.dat");
         std::ofstream(Home + "/filcache.dat");
         for (const char* name : {"gfx.dat", "gfx2.dat", "sfx", "mfx"}) {
@@ -406,8 +391,8 @@ protected:
             ::dup2(out, 1);
             ::dup2(out, 2);
             const std::string maps = std::string(TARNEL_GAME_DIR) + "/maps";
-            ::execl(program.c_str(), program.c_str(), "--port", "0", "--data", Data.c_str(),
-                    "--maps", maps.c_str(), static_cast<char*>(nullptr));
+            ::execl(program.c_str(), program.c_str(), "--port", "0", "--data", Data.c_str(), "--maps",
+                    maps.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // The start-up line names the port the system picked.
@@ -421,8 +406,7 @@ protected:
                 break;
             }
             int status = 0;
-            ASSERT_NE(::waitpid(ServerPid, &status, WNOHANG), ServerPid) << "tarnel-server ended:\n"
-                                                                         << text;
+            ASSERT_NE(::waitpid(ServerPid, &status, WNOHANG), ServerPid) << "tarnel-server ended:\n" << text;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ASSERT_GT(Port, 0) << ReadText(log);
@@ -453,8 +437,7 @@ protected:
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(fds[0]);
-            const int quiet =
-                ::open((Root + "/client.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            const int quiet = ::open((Root + "/client.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             ::dup2(quiet, 1);
             RunClient(first, Home, address, fds[1]);
         }
@@ -462,19 +445,16 @@ protected:
         std::string text;
         char buffer[512];
         ssize_t n;
-        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-            text.append(buffer, static_cast<size_t>(n));
+        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
         ::close(fds[0]);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "client run ended with " << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "client run ended with " << status;
         TReport report;
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {
             const size_t space = line.find(' ');
-            report[line.substr(0, space)] =
-                space == std::string::npos ? "" : line.substr(space + 1);
+            report[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
         }
         return report;
     }
@@ -483,8 +463,7 @@ protected:
     std::vector<std::string> Query(const std::string& sql) {
         std::vector<std::string> rows;
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2((Data + "/tarnel.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK) {
+        if (sqlite3_open_v2((Data + "/tarnel.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
             ADD_FAILURE() << "cannot open the server's database";
             sqlite3_close(db);
             return rows;
@@ -497,8 +476,7 @@ protected:
                 std::string row;
                 for (int c = 0; c < sqlite3_column_count(statement); ++c) {
                     const unsigned char* value = sqlite3_column_text(statement, c);
-                    row += (c ? "|" : "") +
-                           std::string(value ? reinterpret_cast<const char*>(value) : "NULL");
+                    row += (c ? "|" : "") + std::string(value ? reinterpret_cast<const char*>(value) : "NULL");
                 }
                 rows.push_back(row);
             }
@@ -553,10 +531,9 @@ TEST_F(PlayThrough, NewAccountTwoCharactersOneDeletedThenBackWithTheCachedMap) {
     EXPECT_EQ(ReadText(Home + "/mapcache.dat"), cache);
 
     StopServer();
-    EXPECT_EQ(
-        Query("SELECT name, full_name, location, email, activated, banned, last_login IS NOT NULL "
-              "FROM accounts"),
-        std::vector<std::string>{"annabel|ann bell|harbour|ann@example.org|1|0|1"});
+    EXPECT_EQ(Query("SELECT name, full_name, location, email, activated, banned, last_login IS NOT NULL "
+                    "FROM accounts"),
+              std::vector<std::string>{"annabel|ann bell|harbour|ann@example.org|1|0|1"});
     const auto hashes = Query("SELECT password_hash FROM accounts");
     ASSERT_EQ(hashes.size(), 1u);
     EXPECT_EQ(hashes[0].rfind("$argon2id$", 0), 0u);
@@ -564,10 +541,8 @@ TEST_F(PlayThrough, NewAccountTwoCharactersOneDeletedThenBackWithTheCachedMap) {
     EXPECT_EQ(Query("SELECT c.name, c.level, c.map = " + first.at("map") +
                     " FROM characters c JOIN accounts a ON a.id = c.account_id"),
               std::vector<std::string>{"Bravo|1|1"});
-    EXPECT_EQ(
-        Query(
-            "SELECT COUNT(*) FROM inventory WHERE character_id NOT IN (SELECT id FROM characters)"),
-        std::vector<std::string>{"0"})
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM inventory WHERE character_id NOT IN (SELECT id FROM characters)"),
+              std::vector<std::string>{"0"})
         << "the deleted character's items are gone with it";
     EXPECT_FALSE(Query("SELECT id FROM client_ids").empty());
 }
