@@ -28,7 +28,7 @@ public:
     Tarn_Map* Map = nullptr;
     uint16_t X = 0;
     uint16_t Y = 0;
-    uint16_t Ground = 0;  ///< 0..865, or kNoGround
+    uint16_t Ground = 0;   ///< 0..865, or kNoGround
     uint8_t Walkable = 1;
     uint8_t Overlay = 0;
     uint8_t Warp = 0;
@@ -50,8 +50,7 @@ public:
     Tarn_Map& operator=(const Tarn_Map&) = delete;
 
     /// Builds a map from compressed map data, creating the scenery objects and wall parts on their
-    /// tiles. Bad data gives what could be read (at worst a 0 × 0 map); report tells what was
-    /// wrong.
+    /// tiles. Bad data gives what could be read (at worst a 0 × 0 map); report tells what was wrong.
     static std::unique_ptr<Tarn_Map> FromMapData(const uint8_t* data, size_t size,
                                                  MapDecodeReport& report);
 
@@ -59,9 +58,7 @@ public:
     uint16_t Height() const { return HeightValue; }
     int32_t MapNumber = -1;
 
-    bool IsInMap(int x, int y) const {
-        return x >= 0 && y >= 0 && x < WidthValue && y < HeightValue;
-    }
+    bool IsInMap(int x, int y) const { return x >= 0 && y >= 0 && x < WidthValue && y < HeightValue; }
     /// The tile at (x, y), or none outside the map.
     Tarn_Map_Tile* Tile(int x, int y) {
         return IsInMap(x, y) ? &Tiles[static_cast<size_t>(x) * HeightValue + y] : nullptr;

@@ -33,8 +33,8 @@ void SetMapReady(bool ready) {
 
 Protocol::Client::MapAnswer HandleMapCheck(const Protocol::Server::MapCheck& message) {
     const Tarn_CacheMap* entry = MapCache ? MapCache->Find(message.MapNumber) : nullptr;
-    const bool current =
-        entry && entry->Checksum == message.Checksum && entry->DataLength == message.DataLength;
+    const bool current = entry && entry->Checksum == message.Checksum &&
+                         entry->DataLength == message.DataLength;
     SetMapReady(current);
     return {message.MapNumber, static_cast<uint8_t>(current ? 1 : 0)};
 }
@@ -93,10 +93,8 @@ bool SwitchToMap(uint16_t mapNumber) {
     const Tarn_CacheMap* entry = MapCache ? MapCache->Find(mapNumber) : nullptr;
     if (entry) {
         MapDecodeReport report;
-        CurrentMap =
-            Tarn_Map::FromMapData(entry->Data.data(), entry->Data.size(), report).release();
-        if (!report.Ok())
-            std::fprintf(stderr, "tarnel: map %u: %s\n", mapNumber, report.Summary().c_str());
+        CurrentMap = Tarn_Map::FromMapData(entry->Data.data(), entry->Data.size(), report).release();
+        if (!report.Ok()) std::fprintf(stderr, "tarnel: map %u: %s\n", mapNumber, report.Summary().c_str());
     } else {
         std::fprintf(stderr, "tarnel: map %u is not in the map cache; no map to show\n", mapNumber);
         CurrentMap = new Tarn_Map(0, 0);

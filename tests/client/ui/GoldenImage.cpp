@@ -50,12 +50,10 @@ TImage ScreenImage() {
 }
 
 bool UpdateRequested() {
-    if (const char* env = std::getenv("TARNEL_UPDATE_GOLDEN"); env && std::strcmp(env, "1") == 0)
-        return true;
+    if (const char* env = std::getenv("TARNEL_UPDATE_GOLDEN"); env && std::strcmp(env, "1") == 0) return true;
     // gtest_main keeps argv to itself; the switch is read from the process's own command line.
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    const std::string cmdline((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
+    const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t start = 0;
     while (start < cmdline.size()) {
         const size_t end = cmdline.find('\0', start);
@@ -87,28 +85,24 @@ TImage Crop(const TImage& image, int x, int y, int w, int h) {
 
 ::testing::AssertionResult MatchesGolden(const TImage& actual, const std::string& name,
                                          const std::string& folder) {
-    const std::string fixture =
-        std::string(TARNEL_SOURCE_DIR) + "/tests/fixtures/" + folder + "/" + name + ".png";
+    const std::string fixture = std::string(TARNEL_SOURCE_DIR) + "/tests/fixtures/" + folder + "/" + name + ".png";
     if (UpdateRequested()) {
         std::filesystem::create_directories(std::filesystem::path(fixture).parent_path());
-        if (!WritePng(fixture, actual))
-            return ::testing::AssertionFailure() << "cannot write " << fixture;
+        if (!WritePng(fixture, actual)) return ::testing::AssertionFailure() << "cannot write " << fixture;
         return ::testing::AssertionSuccess();
     }
     TImage expected;
     if (!ReadPng(fixture, expected))
-        return ::testing::AssertionFailure()
-               << "no fixture " << fixture << " (run with --update-golden)";
-    if (expected.Width == actual.Width && expected.Height == actual.Height &&
-        expected.Rgb == actual.Rgb)
+        return ::testing::AssertionFailure() << "no fixture " << fixture << " (run with --update-golden)";
+    if (expected.Width == actual.Width && expected.Height == actual.Height && expected.Rgb == actual.Rgb)
         return ::testing::AssertionSuccess();
     const std::string written = name + "-actual.png";
     WritePng(written, actual);
     size_t differing = 0;
     for (size_t i = 0; i + 2 < std::min(expected.Rgb.size(), actual.Rgb.size()); i += 3)
         differing += std::memcmp(&expected.Rgb[i], &actual.Rgb[i], 3) != 0;
-    return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ from "
-                                         << fixture << "; the frame drawn is in " << written;
+    return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ from " << fixture
+                                         << "; the frame drawn is in " << written;
 }
 
 }  // namespace golden

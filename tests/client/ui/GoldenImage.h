@@ -1,8 +1,8 @@
 #pragma once
 // Golden frames: the screen surface compared byte for byte with a PNG fixture in
-// tests/fixtures/ui (or another folder of tests/fixtures). Run the test program with
-// --update-golden (or TARNEL_UPDATE_GOLDEN=1) to rewrite the fixtures after a change someone has
-// looked at; a mismatch writes <name>-actual.png into the working folder.
+// tests/fixtures/ui (or another folder of tests/fixtures). Run the test program with --update-golden (or TARNEL_UPDATE_GOLDEN=1) to
+// rewrite the fixtures after a change someone has looked at; a mismatch writes
+// <name>-actual.png into the working folder.
 
 #include <gtest/gtest.h>
 
