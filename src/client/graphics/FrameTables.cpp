@@ -34,6 +34,12 @@ int View(int direction) {
 void FrameTables::Build() {
     Derived.clear();
     IdleFrames.clear();
+    Bodies.Clear();
+    NpcFrames.Clear();
+    EffectFrames.Clear();
+    EmoteCells.Clear();
+    HealthBars.Clear();
+    Digits.Clear();
     Reported.clear();
     for (auto& list : ByIndex) list.clear();
     for (int g = 1; g <= SpriteRegistry::kGroupCount; ++g) {
@@ -98,11 +104,14 @@ TSpriteBitmap* FrameTables::MirrorOf(int group, int index) {
 TSpriteBitmap* FrameTables::Body(int gender, int skin, int view) {
     if (gender < 0 || gender > 1 || skin < 0 || skin >= A::kSkinRows || view < 0 || view >= 44)
         return nullptr;
-    const int frame = (view % 22) / 2, direction = view >= 22 ? 3 + view % 2 : 1 + view % 2;
-    const A::BodySheet& sheet = A::BodySheetFor(frame);
-    const int column = (gender * 2 + View(direction)) * sheet.Kinds + (frame - sheet.FirstKind);
-    return Cut(A::kGroupBodies, sheet.Index, column * sheet.CellWidth, skin * sheet.CellHeight,
-               sheet.CellWidth, sheet.CellHeight, Mirrored(direction));
+    Check();
+    return Bodies.Get(static_cast<size_t>((gender * A::kSkinRows + skin) * 44 + view), [&] {
+        const int frame = (view % 22) / 2, direction = view >= 22 ? 3 + view % 2 : 1 + view % 2;
+        const A::BodySheet& sheet = A::BodySheetFor(frame);
+        const int column = (gender * 2 + View(direction)) * sheet.Kinds + (frame - sheet.FirstKind);
+        return Cut(A::kGroupBodies, sheet.Index, column * sheet.CellWidth, skin * sheet.CellHeight,
+                   sheet.CellWidth, sheet.CellHeight, Mirrored(direction));
+    });
 }
 
 TSpriteBitmap* FrameTables::Face(int gender, int skin, int face, bool mirrored) {
@@ -138,14 +147,18 @@ TSpriteBitmap* FrameTables::NpcFrame(int set, int frame, int direction) {
         direction > 4)
         return nullptr;
     Check();
-    const A::PictureAddress strip = A::NpcStrip(set, View(direction));
-    TSpriteBitmap* source = Registry(strip.Group, strip.Index);
-    if (!source) {
-        ReportMissing(strip.Group, strip.Index, "is missing");
-        return nullptr;
-    }
-    const int w = source->Width / A::kNpcFrames;
-    return Cut(strip.Group, strip.Index, frame * w, 0, w, source->Height, Mirrored(direction));
+    return NpcFrames.Get(static_cast<size_t>((set * A::kNpcFrames + frame) * 4 + direction - 1),
+                         [&]() -> TSpriteBitmap* {
+                             const A::PictureAddress strip = A::NpcStrip(set, View(direction));
+                             TSpriteBitmap* source = Registry(strip.Group, strip.Index);
+                             if (!source) {
+                                 ReportMissing(strip.Group, strip.Index, "is missing");
+                                 return nullptr;
+                             }
+                             const int w = source->Width / A::kNpcFrames;
+                             return Cut(strip.Group, strip.Index, frame * w, 0, w, source->Height,
+                                        Mirrored(direction));
+                         });
 }
 
 bool FrameTables::NpcHasIdleFrame(int set) {
@@ -188,16 +201,21 @@ TSpriteBitmap* FrameTables::SpellEffectFrame(int effect, int frame) {
             ReportMissing(A::kGroupSpellEffects, effect + 1, "is missing");
         return nullptr;
     }
-    if (frame < 0 || frame >= frames) return nullptr;
-    TSpriteBitmap* strip = Registry(A::kGroupSpellEffects, effect + 1);
-    const int w = strip->Width / frames;
-    return Cut(A::kGroupSpellEffects, effect + 1, frame * w, 0, w, strip->Height, false);
+    if (frame < 0 || frame >= frames || frame >= 16) return nullptr;
+    return EffectFrames.Get(static_cast<size_t>((effect - 1) * 16 + frame), [&] {
+        TSpriteBitmap* strip = Registry(A::kGroupSpellEffects, effect + 1);
+        const int w = strip->Width / frames;
+        return Cut(A::kGroupSpellEffects, effect + 1, frame * w, 0, w, strip->Height, false);
+    });
 }
 
 TSpriteBitmap* FrameTables::EmoteCell(int cell) {
     if (cell < 0 || cell >= 4 * A::kEmoteCount) return nullptr;
-    const int s = A::kEmoteCell;
-    return Cut(A::kEmotes.Group, A::kEmotes.Index, (cell % 4) * s, (cell / 4) * s, s, s, false);
+    Check();
+    return EmoteCells.Get(static_cast<size_t>(cell), [&] {
+        const int s = A::kEmoteCell;
+        return Cut(A::kEmotes.Group, A::kEmotes.Index, (cell % 4) * s, (cell / 4) * s, s, s, false);
+    });
 }
 
 TSpriteBitmap* FrameTables::SelectionMarker() {
@@ -209,14 +227,20 @@ TSpriteBitmap* FrameTables::SelectionMarker() {
 
 TSpriteBitmap* FrameTables::HealthBar(int level) {
     if (level < 0 || level >= A::kHealthLevels) return nullptr;
-    return Cut(A::kHealthBars.Group, A::kHealthBars.Index, 0, level * A::kHealthBarHeight,
-               A::kHealthBarWidth, A::kHealthBarHeight, false);
+    Check();
+    return HealthBars.Get(static_cast<size_t>(level), [&] {
+        return Cut(A::kHealthBars.Group, A::kHealthBars.Index, 0, level * A::kHealthBarHeight,
+                   A::kHealthBarWidth, A::kHealthBarHeight, false);
+    });
 }
 
 TSpriteBitmap* FrameTables::DamageDigit(int row, int digit) {
     if (row < 0 || row > 1 || digit < 0 || digit > 9) return nullptr;
-    return Cut(A::kDamageDigits.Group, A::kDamageDigits.Index, digit * A::kDigitWidth,
-               row * A::kDigitHeight, A::kDigitWidth, A::kDigitHeight, false);
+    Check();
+    return Digits.Get(static_cast<size_t>(row * 10 + digit), [&] {
+        return Cut(A::kDamageDigits.Group, A::kDamageDigits.Index, digit * A::kDigitWidth,
+                   row * A::kDigitHeight, A::kDigitWidth, A::kDigitHeight, false);
+    });
 }
 
 TSpriteBitmap* FrameTables::BubbleSource() {

@@ -8,6 +8,7 @@
 // The tables point into the registry: when the registry is rebuilt (a new pair of files), they
 // forget every entry and start again.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -52,6 +53,23 @@ public:
     TSpriteBitmap* BubbleSource();
 
 private:
+    /// The entries the renderer asks for on every frame, kept by number so a lookup is one
+    /// index (the keyed table behind them is for everything else).
+    template <size_t N>
+    struct TMemo {
+        std::array<TSpriteBitmap*, N> Pictures{};
+        std::array<bool, N> Known{};
+        template <typename Make>
+        TSpriteBitmap* Get(size_t i, Make make) {
+            if (!Known[i]) {
+                Pictures[i] = make();
+                Known[i] = true;
+            }
+            return Pictures[i];
+        }
+        void Clear() { Known.fill(false); }
+    };
+
     /// Rebuilds when the registry changed since the last build.
     void Check();
     TSpriteBitmap* Registry(int group, int index);
@@ -67,6 +85,12 @@ private:
     std::vector<TSpriteBitmap*> ByIndex[27];
     std::unordered_map<uint64_t, std::unique_ptr<TSpriteBitmap>> Derived;
     std::unordered_map<int, bool> IdleFrames;
+    TMemo<2 * assets::kSkinRows * 44> Bodies;
+    TMemo<assets::kNpcSetCount * assets::kNpcFrames * 4> NpcFrames;
+    TMemo<assets::kSpellEffectCount * 16> EffectFrames;
+    TMemo<4 * assets::kEmoteCount> EmoteCells;
+    TMemo<assets::kHealthLevels> HealthBars;
+    TMemo<20> Digits;
     std::unordered_set<uint64_t> Reported;
 };
 

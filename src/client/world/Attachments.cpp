@@ -95,6 +95,7 @@ Tarn_SpeechBubble::Tarn_SpeechBubble(const std::string& text) : Lines(BreakLines
     Background.reset(TSpriteBitmap::MakeGenerated(static_cast<int16_t>(Width),
                                                   static_cast<int16_t>(Height), key,
                                                   MakeBubbleBackground, nullptr));
+    Text = WorldCanvas::TextPicture(kFont, Lines, 0);
 }
 
 Tarn_SpeechBubble::~Tarn_SpeechBubble() = default;
@@ -107,10 +108,7 @@ int32_t Tarn_SpeechBubble::Lifetime() const {
 void Tarn_SpeechBubble::Draw(int x, int y) {
     WorldCanvas::Draw(Background.get(), x, y, kTranslucency);
     const int extra = Lines.size() > 1 ? 1 : 0;
-    const int lineHeight = Fonts.TextHeight(kFont, "A");
-    for (size_t i = 0; i < Lines.size(); ++i)
-        WorldCanvas::Text(x + 7 + extra, y + 4 + extra + lineHeight * static_cast<int>(i), kFont,
-                          Lines[i], 0);
+    WorldCanvas::Draw(Text.get(), x + 7 + extra, y + 4 + extra);
 }
 
 // ---- Damage numbers

@@ -34,8 +34,9 @@ public:
     int Width = 0, Height = 0;
 
 private:
-    /// The translucent background, built once from the nine-slice piece.
+    /// The translucent background, built once from the nine-slice piece, and the lines.
     std::unique_ptr<TSpriteBitmap> Background;
+    std::unique_ptr<TSpriteBitmap> Text;
 };
 
 /// One or two amounts of the same kind rising over an object.

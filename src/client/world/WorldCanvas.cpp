@@ -1,5 +1,6 @@
 #include "client/world/WorldCanvas.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -57,6 +58,44 @@ private:
     std::unordered_map<uint64_t, std::unique_ptr<TSpriteBitmap>> Coloured;
 };
 
+struct TTextLines {
+    int Font;
+    std::vector<std::string> Lines;
+    uint32_t Colour;
+};
+
+void MakeTextPicture(TSpriteBitmap* b, void* d) {
+    const auto& text = *static_cast<TTextLines*>(d);
+    b->AllocatePixels();
+    for (uint32_t i = 0; i < b->UnpackedSize; i += 3) StoreColour(b->Pixels + i, b->KeyColour);
+    const int lineHeight = Fonts.TextHeight(text.Font, "A");
+    const uint32_t ink = text.Colour == b->KeyColour ? text.Colour ^ 1 : text.Colour;
+    for (size_t line = 0; line < text.Lines.size(); ++line) {
+        int x = 0;
+        for (unsigned char c : text.Lines[line]) {
+            TSpriteBitmap* glyph = Fonts.Glyph(text.Font, c);
+            if (!glyph) break;
+            glyph->Lock();
+            for (int gy = 0; glyph->Pixels && gy < glyph->Height; ++gy) {
+                const int y = static_cast<int>(line) * lineHeight + gy;
+                if (y >= b->Height) break;
+                for (int gx = 0; gx < glyph->Width && x + gx < b->Width; ++gx) {
+                    const uint8_t* p =
+                        glyph->Pixels +
+                        static_cast<size_t>(glyph->Height - 1 - gy) * glyph->Width * 3 + gx * 3;
+                    const uint32_t c = LoadColour(p);
+                    if (c == glyph->KeyColour) continue;
+                    StoreColour(b->Pixels + static_cast<size_t>(b->Height - 1 - y) * b->Width * 3 +
+                                    (x + gx) * 3,
+                                c == 0 && text.Colour != 0 ? ink : c);
+                }
+            }
+            glyph->Unlock();
+            x += glyph->Width;
+        }
+    }
+}
+
 TGlyphCache& Glyphs() {
     static TGlyphCache cache;
     return cache;
@@ -92,6 +131,18 @@ void Text(int x, int y, int font, const std::string& text, uint32_t colour, uint
         if (glyph->Width > 0) Draw(glyph, x, y, translucency);
         x += glyph->Width;
     }
+}
+
+std::unique_ptr<TSpriteBitmap> TextPicture(int font, const std::vector<std::string>& lines,
+                                           uint32_t colour) {
+    int width = 0;
+    for (const std::string& line : lines) width = std::max(width, Fonts.TextWidth(font, line));
+    const int height = Fonts.TextHeight(font, "A") * static_cast<int>(lines.size());
+    if (width <= 0 || height <= 0) return nullptr;
+    constexpr uint32_t kKey = 0xFF00FF;  // magenta: no glyph ink
+    return std::unique_ptr<TSpriteBitmap>(TSpriteBitmap::MakeGenerated(
+        static_cast<int16_t>(width), static_cast<int16_t>(height), kKey, MakeTextPicture,
+        new TTextLines{font, lines, colour}, [](void* d) { delete static_cast<TTextLines*>(d); }));
 }
 
 }  // namespace WorldCanvas

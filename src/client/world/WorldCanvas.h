@@ -4,6 +4,7 @@
 // list of draws, which the benchmark replays with another blitter).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,5 +46,10 @@ void Draw(TSpriteBitmap* bitmap, int x, int y, uint8_t translucency = 0, bool op
 /// coloured glyphs are made once and kept.
 void Text(int x, int y, int font, const std::string& text, uint32_t colour,
           uint8_t translucency = 0);
+/// Lines of text, one below the other, as one picture (the glyphs' ink on a key colour), for text
+/// shown unchanged on many frames: drawn at (x, y) it gives what Text gives line by line from
+/// there. None for no lines.
+std::unique_ptr<TSpriteBitmap> TextPicture(int font, const std::vector<std::string>& lines,
+                                           uint32_t colour);
 
 }  // namespace WorldCanvas

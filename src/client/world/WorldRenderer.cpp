@@ -1,6 +1,7 @@
 #include "client/world/WorldRenderer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "client/app/MainLoop.h"
 #include "client/graphics/FrameTables.h"
@@ -89,24 +90,57 @@ void ForTilesAround(Tarn_Map& map, int x0, int y0, int reach, Visit visit) {
             if (Tarn_Map_Tile* tile = map.Tile(x0 + dx, y0 + dy)) visit(*tile);
 }
 
+/// What the three object passes work on, collected in one walk over the window (in window order):
+/// the objects of every tile with their types, and after each tile's objects the overlay tiles its
+/// pass draws again (its own and the two behind it).
+struct TObjectWindow {
+    struct TEntry {
+        Tarn_Object* Object;
+        uint8_t Type;
+    };
+    struct TTile {
+        uint32_t First, End;  ///< its objects in Objects
+        const Tarn_Map_Tile* Redraw[3];
+    };
+    std::vector<TEntry> Objects;
+    std::vector<TTile> Tiles;
+
+    void Collect(Tarn_Map& map, int x0, int y0) {
+        Objects.clear();
+        Tiles.clear();
+        auto overlay = [&map](int x, int y) -> const Tarn_Map_Tile* {
+            const Tarn_Map_Tile* t = map.Tile(x, y);
+            return t && t->Overlay ? t : nullptr;
+        };
+        ForTilesAround(map, x0, y0, kObjectReach, [&](Tarn_Map_Tile& tile) {
+            TTile entry{static_cast<uint32_t>(Objects.size()),
+                        0,
+                        {tile.Overlay ? &tile : nullptr, overlay(tile.X, tile.Y - 1),
+                         overlay(tile.X - 1, tile.Y - 1)}};
+            for (auto* n = tile.Objects.FirstNode(); n; n = n->Next)
+                Objects.push_back({n->Item, n->Item->Type});
+            entry.End = static_cast<uint32_t>(Objects.size());
+            if (entry.End > entry.First || entry.Redraw[0] || entry.Redraw[1] || entry.Redraw[2])
+                Tiles.push_back(entry);
+        });
+    }
+};
+
 void DrawObjects(Tarn_Map& map, const TWorldProjection& view, int x0, int y0) {
-    ForTilesAround(map, x0, y0, kObjectReach, [&](Tarn_Map_Tile& tile) {
-        for (auto* n = tile.Objects.FirstNode(); n; n = n->Next)
-            if (n->Item->Type == OT_ITEM) n->Item->Draw(view);
-    });
-    ForTilesAround(map, x0, y0, kObjectReach, [&](Tarn_Map_Tile& tile) {
-        for (auto* n = tile.Objects.FirstNode(); n; n = n->Next)
-            if (n->Item->Type != OT_ITEM || DrawnAgainOnTop(n->Item)) n->Item->Draw(view);
+    static TObjectWindow window;
+    window.Collect(map, x0, y0);
+    for (const auto& o : window.Objects)
+        if (o.Type == OT_ITEM) o.Object->Draw(view);
+    for (const auto& t : window.Tiles) {
+        for (uint32_t i = t.First; i < t.End; ++i) {
+            const auto& o = window.Objects[i];
+            if (o.Type != OT_ITEM || DrawnAgainOnTop(o.Object)) o.Object->Draw(view);
+        }
         // Roofs and high ground cover the characters standing in front of them.
-        if (tile.Overlay) RedrawGround(&tile, view);
-        for (const Tarn_Map_Tile* behind :
-             {map.Tile(tile.X, tile.Y - 1), map.Tile(tile.X - 1, tile.Y - 1)})
-            if (behind && behind->Overlay) RedrawGround(behind, view);
-    });
-    ForTilesAround(map, x0, y0, kObjectReach, [&](Tarn_Map_Tile& tile) {
-        for (auto* n = tile.Objects.FirstNode(); n; n = n->Next)
-            if (n->Item->Type == OT_SCENERY && DrawnAgainOnTop(n->Item)) n->Item->Draw(view);
-    });
+        for (const Tarn_Map_Tile* overlay : t.Redraw) RedrawGround(overlay, view);
+    }
+    for (const auto& o : window.Objects)
+        if (o.Type == OT_SCENERY && DrawnAgainOnTop(o.Object)) o.Object->Draw(view);
 }
 
 void DrawBubble(Tarn_Object& object) {
