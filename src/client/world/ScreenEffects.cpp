@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "client/graphics/ScreenSurface.h"
 #include "client/world/GameWorld.h"
 #include "client/world/Tarn_Actor.h"
@@ -61,18 +65,45 @@ void DrawMiniMap() {
 void ApplyScreenTints() {
     if (!Screen || !Screen->Pixels || (!ScreenTints.Blue && !ScreenTints.Offset)) return;
     const int bottom = std::min<int>(kTintBottom, Screen->Height - 1);
+    if (bottom < kTintTop) return;
+    // Every byte becomes sat(sat((v & keep) + raise) + add) - sub with saturation at 0 and 255:
+    // the blue tint clears red and raises blue by 70, then each channel gets its offset (one of
+    // add and sub is 0; offsets beyond ±255 saturate like ±255). Sixteen pixels are 48 bytes, so
+    // the pattern repeats every 48 bytes, and the tinted rows lie back to back in memory.
+    uint8_t keep[48], raise[48], add[48], sub[48];
     const int offsets[3] = {ScreenTints.BlueOffset, ScreenTints.Green,
                             ScreenTints.Red};  // stored order
-    for (int y = kTintTop; y <= bottom; ++y) {
-        uint8_t* p = Screen->PixelAt(0, y);
-        for (int x = 0; x < Screen->Width; ++x, p += 3) {
-            if (ScreenTints.Blue) {
-                p[2] = 0;
-                p[0] = static_cast<uint8_t>(std::min(p[0] + 70, 255));
-            }
-            if (ScreenTints.Offset)
-                for (int c = 0; c < 3; ++c)
-                    p[c] = static_cast<uint8_t>(std::clamp(p[c] + offsets[c], 0, 255));
+    for (int i = 0; i < 48; ++i) {
+        const int c = i % 3;
+        const int offset = ScreenTints.Offset ? std::clamp(offsets[c], -255, 255) : 0;
+        keep[i] = ScreenTints.Blue && c == 2 ? 0 : 255;
+        raise[i] = ScreenTints.Blue && c == 0 ? 70 : 0;
+        add[i] = static_cast<uint8_t>(std::max(offset, 0));
+        sub[i] = static_cast<uint8_t>(std::max(-offset, 0));
+    }
+    // Rows are stored bottom-up, so the lowest tinted row starts the block.
+    uint8_t* block = Screen->PixelAt(0, bottom);
+    const size_t bytes = static_cast<size_t>(bottom - kTintTop + 1) * Screen->Stride;
+    size_t i = 0;
+#if defined(__SSE2__)
+    __m128i k[3], r[3], a[3], d[3];
+    for (int v = 0; v < 3; ++v) {
+        k[v] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 16 * v));
+        r[v] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raise + 16 * v));
+        a[v] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + 16 * v));
+        d[v] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sub + 16 * v));
+    }
+    for (; i + 48 <= bytes; i += 48)
+        for (int v = 0; v < 3; ++v) {
+            auto* p = reinterpret_cast<__m128i*>(block + i + 16 * v);
+            __m128i x = _mm_and_si128(_mm_loadu_si128(p), k[v]);
+            x = _mm_subs_epu8(_mm_adds_epu8(_mm_adds_epu8(x, r[v]), a[v]), d[v]);
+            _mm_storeu_si128(p, x);
         }
+#endif
+    for (; i < bytes; ++i) {
+        const int j = static_cast<int>(i % 48);
+        const int v = std::min((block[i] & keep[j]) + raise[j], 255);
+        block[i] = static_cast<uint8_t>(std::max(std::min(v + add[j], 255) - sub[j], 0));
     }
 }

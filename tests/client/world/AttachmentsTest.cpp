@@ -169,3 +169,32 @@ TEST_F(BubbleTest, ABubbleIsDroppedAtTheFirstUpdateAfterItsLifetime) {
     UpdateWorldObjects();
     EXPECT_FALSE(pc.SpeechBubble);
 }
+
+TEST_F(GameWorldTest, TintsChangeRowsTenTo309ByTheRuleAndClampEveryChannel) {
+    // Random pixels, tinted, against the rule applied pixel by pixel.
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) StoreColour(Screen->PixelAt(x, y), next() >> 8);
+    const std::vector<uint8_t> before(Screen->Pixels, Screen->Pixels + 640 * 480 * 3);
+    const TScreenTints cases[] = {{true, false, 0, 0, 0}, {false, true, -255, 256, 17}, {true, true, 200, -90, 5}};
+    for (const TScreenTints& t : cases) {
+        std::copy(before.begin(), before.end(), Screen->Pixels);
+        ScreenTints = t;
+        ApplyScreenTints();
+        for (int y = 0; y < 480; y += 3)
+            for (int x = 0; x < 640; x += 1) {
+                const uint8_t* old = &before[static_cast<size_t>(Screen->PixelAt(x, y) - Screen->Pixels)];
+                int b = old[0], g = old[1], r = old[2];
+                if (y >= 10 && y <= 309) {
+                    if (t.Blue) r = 0, b = std::min(b + 70, 255);
+                    if (t.Offset) {
+                        r = std::clamp(r + t.Red, 0, 255);
+                        g = std::clamp(g + t.Green, 0, 255);
+                        b = std::clamp(b + t.BlueOffset, 0, 255);
+                    }
+                }
+                ASSERT_EQ(ScreenPixel(x, y), static_cast<uint32_t>(b << 16 | g << 8 | r)) << x << "," << y;
+            }
+    }
+}
