@@ -1,7 +1,8 @@
 // One representative game frame drawn by the sprite engine, beside the same frame drawn by SDL's
 // software blitter (24-bit colour key with and without RLE, 32-bit RLE) and beside memcpy of a
-// frame; the translucent blend against the per-pixel loop; and presentation stretched to
-// 1280 x 960 against memcpy of the output and SDL's software renderer with a streaming texture.
+// frame; the translucent blend against the per-pixel loop; presentation stretched to 1280 x 960
+// against memcpy of the output and SDL's software renderer with a streaming texture; and full
+// screen presentation at 1920 x 1080 and 3840 x 2160 against writing its output once.
 //
 // The frame: clear; a 12 x 12 and an 11 x 11 diamond grid of 64 x 32 ground tiles (the first
 // opaque, the second keyed); 60 keyed 40 x 80 figures and 100 small keyed pictures; one 200 x 100
@@ -14,13 +15,16 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "BenchGoals.h"
+#include "client/graphics/ScaleSimd.h"
 #include "client/graphics/ScreenSurface.h"
 #include "library/TPixelSurface.h"
 #include "library/TSprite.h"
 #include "library/TSpriteBitmap.h"
+#include "platform/headless/THeadlessPlatform.h"
 
 namespace {
 
@@ -232,7 +236,7 @@ void BM_Present1280_Scale(benchmark::State& state) {
     std::memset(surface.Pixels, 77, kW * kH * 3);
     uint32_t* out = reinterpret_cast<uint32_t*>(AllocatePixelBuffer(1280 * 960 * 4));
     for (auto _ : state) {
-        surface.Scale(out, 1280, 960, state.range(0) != 0);
+        surface.Scale(out, 1280, 1280, 960, state.range(0) != 0);
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
@@ -289,6 +293,83 @@ void BM_Present1280_SdlRenderer(benchmark::State& state) {
 }
 BENCHMARK(BM_Present1280_SdlRenderer)->Unit(benchmark::kMicrosecond);
 
+// Full screen presentation: the frame scaled into a window-sized frame buffer at the viewport
+// (1920 x 1080 shows a 1440 x 1080 picture, 3840 x 2160 a 2880 x 2160 one), through the surface's
+// own Present, against writing the picture's pixels in that frame buffer once.
+// A window whose frame buffer is aligned as a real window surface's (whole pages).
+class AlignedWindow : public Platform::THeadlessPlatform {
+public:
+    AlignedWindow(int width, int height) : Buffer(AllocatePixelBuffer(size_t(width) * height * 4)) {
+        SetClientSize(width, height);
+    }
+    ~AlignedWindow() override { FreePixelBuffer(Buffer); }
+    bool LockFrame(Platform::TFrameBuffer& frame) override {
+        frame = {reinterpret_cast<uint32_t*>(Buffer), ClientWidth(), ClientHeight(), ClientWidth(),
+                 Fresh};
+        Fresh = false;
+        return true;
+    }
+    uint8_t* Buffer;
+    bool Fresh = true;
+};
+
+void BM_PresentFull(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = width * 9 / 16;
+    AlignedWindow host(width, height);
+    ScreenSurface surface(kW, kH, &host);
+    for (int i = 0; i < kW * kH * 3; ++i)
+        surface.Pixels[i] = static_cast<uint8_t>(i * 7 + i / 1920);
+    surface.SetPresentation(Graphics::TFit::Aspect, state.range(1) != 0);
+    surface.Present();  // the first frame draws the bars too
+    for (auto _ : state) {
+        surface.Present();
+        benchmark::DoNotOptimize(host.Buffer);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PresentFull)
+    ->ArgNames({"width", "smooth"})
+    ->Args({1920, 0})
+    ->Args({1920, 1})
+    ->Args({3840, 0})
+    ->Args({3840, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// The peer: the picture's rows written once with the stores the scalers use (streaming for a
+// picture too large for the caches), with nothing to compute.
+template <bool Stream>
+__attribute__((target("avx2"))) void WriteRows(uint32_t* at, int pitch, int width, int height,
+                                               int value) {
+    const __m256i v = _mm256_set1_epi32(value);
+    for (int y = 0; y < height; ++y, at += pitch)
+        for (int x = 0; x + 8 <= width; x += 8) ScaleSimd::Store<Stream>(at + x, v);
+    _mm_sfence();
+}
+
+void BM_PresentFull_WriteOutput(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = width * 9 / 16;
+    const int pictureWidth = height * 4 / 3, left = (width - pictureWidth) / 2;
+    auto* frame = reinterpret_cast<uint32_t*>(AllocatePixelBuffer(size_t(width) * height * 4));
+    uint32_t* picture = frame + left;
+    const bool stream = ScaleSimd::Streams(picture, width, pictureWidth, height);
+    if (!ScaleSimd::HasAvx2()) state.SkipWithError("the scalers' stores need AVX2");
+    int value = 0;
+    for (auto _ : state) {
+        if (stream)
+            WriteRows<true>(picture, width, pictureWidth, height, ++value);
+        else
+            WriteRows<false>(picture, width, pictureWidth, height, ++value);
+        benchmark::DoNotOptimize(frame);
+        benchmark::ClobberMemory();
+    }
+    FreePixelBuffer(reinterpret_cast<uint8_t*>(frame));
+}
+BENCHMARK(BM_PresentFull_WriteOutput)
+    ->ArgName("width")
+    ->Arg(1920)
+    ->Arg(3840)
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -302,5 +383,14 @@ int main(int argc, char** argv) {
         bench::Goal(t, "blend_vs_per_pixel_loop", "BM_Blend/fast:0", "BM_Blend/fast:1", ">=", 6.0);
         bench::Goal(t, "present_1280_vs_output_memcpy", "BM_Present1280_Scale/smooth:0", "BM_Present1280_Memcpy", "<=", 1.0);
         bench::Goal(t, "present_1280_vs_sdl_renderer", "BM_Present1280_SdlRenderer", "BM_Present1280_Scale/smooth:0", ">=", 6.0);
+        for (const char* width : {"1920", "3840"}) {
+            const std::string peer = std::string("BM_PresentFull_WriteOutput/width:") + width;
+            for (const char* smooth : {"0", "1"})
+                bench::Goal(t,
+                            std::string("present_full_") + width +
+                                (smooth[0] == '1' ? "_smooth" : "_nearest") + "_vs_output_write",
+                            std::string("BM_PresentFull/width:") + width + "/smooth:" + smooth,
+                            peer, "<=", 1.5);
+        }
     });
 }

@@ -43,6 +43,25 @@ enum class TPixelFormat : uint8_t {
     XRGB32TopDown,  ///< one uint32_t per pixel 0x00RRGGBB (native endian); first row is the top
 };
 
+struct TRect {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const TRect&) const = default;
+};
+
+/// The window's own pixels, to draw a frame into directly (LockFrame … UnlockFrame): one uint32_t
+/// per pixel, 0x00RRGGBB, top row first.
+struct TFrameBuffer {
+    uint32_t* Pixels = nullptr;
+    int Width = 0;
+    int Height = 0;
+    int Pitch = 0;  ///< pixels from one row to the next
+    /// The buffer is new (first use, or the window changed size): its contents are undefined.
+    bool Fresh = false;
+};
+
 /// A block of pixels to show; the memory is borrowed for the call only.
 struct TPixelView {
     const void* Pixels = nullptr;
@@ -53,7 +72,7 @@ struct TPixelView {
 };
 
 /// The form's events, implemented by the client's form. Keys are Windows virtual-key codes;
-/// mouse coordinates are window client pixels.
+/// mouse coordinates are the client area's pixels.
 class TFormEvents {
 public:
     virtual ~TFormEvents() = default;
@@ -111,22 +130,33 @@ public:
     /// Ends the process at once with the status (no destructors run).
     [[noreturn]] virtual void ExitProcess(int status) = 0;
 
-    // Window.
+    // Window. Sizes are pixels: on a desktop with a scale factor the window's pixels, not its
+    // points. Positions are desktop coordinates, used only as GetPosition gave them.
     virtual void SetBorderStyle(TBorderStyle style) = 0;
     virtual void SetPosition(int x, int y) = 0;
+    virtual void GetPosition(int& x, int& y) const = 0;
+    /// Places the window in the middle of the usable area of its display.
+    virtual void CentreWindow() = 0;
     virtual void SetClientSize(int width, int height) = 0;
     virtual int ClientWidth() const = 0;
     virtual int ClientHeight() const = 0;
+    /// The size of the usable area (without panels and docks) of the window's display.
+    virtual TRect UsableDesktop() const = 0;
     virtual void SetStayOnTop(bool on) = 0;
     /// Whether the form is the active window (has input focus and is not minimised).
     virtual bool IsActive() const = 0;
-    /// Switches the display to 640 × 480 full screen, or back. Returns false when the display
-    /// mode could not be changed.
+    /// Full screen on: the window covers its whole display, without a border, at the desktop's
+    /// own resolution (the display mode is never changed). Off: it is an ordinary window again;
+    /// size, place and border are then the caller's to set. Returns false when refused.
     virtual bool SetDisplayFullScreen(bool on) = 0;
 
-    /// Shows pixels in the window's client area at their own size, top-left aligned. Scaling to
-    /// another client size is the caller's business.
-    virtual void Present(const TPixelView& view) = 0;
+    /// Shows pixels in the window's client area at their own size, top-left aligned. Returns
+    /// false when nothing could be shown.
+    virtual bool Present(const TPixelView& view) = 0;
+    /// The client area's pixels to draw the next frame into; false when there are none now.
+    virtual bool LockFrame(TFrameBuffer& frame) = 0;
+    /// Shows the frame locked last; only `changed` needs to reach the screen.
+    virtual void UnlockFrame(const TRect& changed) = 0;
 
     // Time.
     /// Milliseconds since an arbitrary start; wraps at 2^32 (compare with unsigned differences).

@@ -33,7 +33,7 @@ protected:
         Host.CreateForm(Form, TForm1::kCaption);
         Form1 = &Form;
         QuitRequested = false;
-        FullScreenActive = false;
+        ResetWindowMode();
         ResetSettings();
         Input::ResetInput();
         ClearStartupHooks();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "client/graphics/Viewport.h"
 #include "client/input/Input.h"
 
 /// Start-up steps, in the order FormCreate runs them, with the stage each belongs to.
@@ -84,9 +85,9 @@ struct TLoopHooks {
 extern TLoopHooks LoopHooks;
 
 struct TFormHooks {
-    /// The window's client area changed size after the loop started.
-    std::function<void(int clientWidth, int clientHeight, bool highQuality)> Resized;
-    /// Full screen was switched on or off; the surface refreshes what it knows of the window.
-    std::function<void()> DisplayModeChanged;
+    /// How the picture fills the window: told once the screen surface exists, after a resize once
+    /// the loop has started, and whenever full screen was switched (displayModeChanged).
+    std::function<void(Graphics::TFit fit, bool highQuality, bool displayModeChanged)>
+        PresentationChanged;
 };
 extern TFormHooks FormHooks;

@@ -56,8 +56,7 @@ std::string ClockText() {
 }
 
 void DispatchKeyQueue() {
-    for (int i = 0; i < Input::KeyQueue.Count(); ++i) {
-        const Input::TKeyEvent event = Input::KeyQueue[i];
+    Input::DispatchKeys([](const Input::TKeyEvent& event) {
         Call(LoopHooks.DispatchKeys, event);
         const bool pressed = event.Kind == Input::kKeyPressed;
         if (pressed && event.Key >= 97 && event.Key <= 99 && Ask(LoopHooks.CharacterScreenShown))
@@ -65,8 +64,7 @@ void DispatchKeyQueue() {
         // Only a fresh press toggles: auto-repeat arrives as held events.
         if (pressed && event.Key == Platform::VK_RETURN && Input::IsHeld(Platform::VK_MENU))
             SetFullScreen(!FullScreenActive);
-    }
-    Input::KeyQueue.Clear();
+    });
 }
 
 void HandleReceivedMessages() {

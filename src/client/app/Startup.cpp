@@ -45,8 +45,7 @@ void SetUpWindow() {
                                           : Platform::TBorderStyle::Single);
     // The sockets library needs no start on this system.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    host.SetPosition(0, 0);
-    host.SetClientSize(640, 480);
+    PlaceWindow();
     if (StayOnTop != 0) host.SetStayOnTop(true);
 }
 
@@ -86,6 +85,7 @@ void RunStartup() {
 
     SetUpWindow();
     RunStartupHooks(TStartupStep::ScreenSurface);
+    PresentationChanged(false);
     RunStartupHooks(TStartupStep::ServerHost);
 
     Guarded(kGraphicsFailed, [] {

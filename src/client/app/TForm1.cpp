@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "client/app/Hooks.h"
 #include "client/app/MainLoop.h"
 #include "client/app/Settings.h"
 #include "client/app/Startup.h"
+#include "client/app/WindowMode.h"
 #include "client/input/Input.h"
 #include "library/TAssert.h"
 
@@ -49,30 +51,37 @@ uint16_t ButtonCode(Platform::TMouseButton button) {
     return button == Platform::TMouseButton::Left ? Input::kLeftButton : Input::kOtherButton;
 }
 
-int SurfaceX(int x) { return Input::SurfaceX(x, Platform::Host().ClientWidth()); }
-int SurfaceY(int y) { return Input::SurfaceY(y, Platform::Host().ClientHeight()); }
+/// Buttons pressed beside the picture: their presses were ignored, and so are their releases.
+bool PressedInBars[3] = {};
+
+Graphics::TPicturePoint ToPicture(int x, int y) {
+    return Graphics::WindowToPicture(CurrentViewport(), x, y);
+}
 
 }  // namespace
 
 void TForm1::FormMouseDown(Platform::TMouseButton Button, int X, int Y) {
-    Input::Mouse(Input::kMouseDown, SurfaceX(X), SurfaceY(Y), ButtonCode(Button));
+    const Graphics::TPicturePoint p = ToPicture(X, Y);
+    PressedInBars[static_cast<int>(Button)] = !p.Inside;
+    if (p.Inside) Input::Mouse(Input::kMouseDown, p.X, p.Y, ButtonCode(Button));
 }
 
 void TForm1::FormMouseMove(int X, int Y) {
-    Input::Mouse(Input::kMouseMove, SurfaceX(X), SurfaceY(Y), Input::kNoButton);
+    const Graphics::TPicturePoint p = ToPicture(X, Y);
+    Input::Mouse(Input::kMouseMove, p.X, p.Y, Input::kNoButton);
 }
 
 void TForm1::FormMouseUp(Platform::TMouseButton Button, int X, int Y) {
-    Input::Mouse(Input::kMouseUp, SurfaceX(X), SurfaceY(Y), ButtonCode(Button));
+    const Graphics::TPicturePoint p = ToPicture(X, Y);
+    if (std::exchange(PressedInBars[static_cast<int>(Button)], false)) return;
+    Input::Mouse(Input::kMouseUp, p.X, p.Y, ButtonCode(Button));
 }
 
 void TForm1::FormResize() {
     // Sizes set during start-up are not the player's; the loop has not started while the timer
-    // still waits for its first event.
-    Platform::TPlatform& host = Platform::Host();
-    if (host.TimerEnabled()) return;
-    if (FormHooks.Resized)
-        FormHooks.Resized(host.ClientWidth(), host.ClientHeight(), ResizingMethod == kResizeHighQuality);
+    // still waits for its first event. The surface follows the window's size by itself.
+    if (Platform::Host().TimerEnabled()) return;
+    PresentationChanged(false);
 }
 
 void TForm1::Timer1Timer() {

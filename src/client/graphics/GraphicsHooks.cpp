@@ -37,12 +37,10 @@ void RegisterGraphics() {
         if (Screen) Screen->Present();
     };
     LoopHooks.UnloadSweep = [] { Sprites.SweepUnused(Platform::Host().GetTickCount()); };
-    FormHooks.Resized = [](int clientWidth, int clientHeight, bool highQuality) {
-        if (Screen)
-            Screen->SetPresentation(static_cast<int16_t>(clientWidth),
-                                    static_cast<int16_t>(clientHeight), highQuality);
-    };
-    FormHooks.DisplayModeChanged = [] {
-        if (Screen) Screen->RefreshDeviceContext();
+    FormHooks.PresentationChanged = [](Graphics::TFit fit, bool highQuality,
+                                       bool displayModeChanged) {
+        if (!Screen) return;
+        Screen->SetPresentation(fit, highQuality);
+        if (displayModeChanged) Screen->RefreshDeviceContext();
     };
 }

@@ -1,14 +1,15 @@
 #pragma once
 // The screen surface: the one off-screen frame every sprite draws into, and its presentation on the
-// window. Pixels are 24-bit BGR rows, bottom-up, stride width * 3, exactly what the platform shows
-// without conversion at the surface's own size. At any other destination size our own scaler makes
-// 32-bit pixels of the destination size: nearest neighbour, or smoothed (bilinear) when the
-// high-quality flag is set.
+// window. Pixels are 24-bit BGR rows, bottom-up, stride width * 3. Presenting scales them straight
+// into the window's own 32-bit pixels, at the place and size the viewport gives for the window's
+// size now (client/graphics/Viewport.h), with black bars around when the picture does not fill it:
+// nearest neighbour, or smoothed (bilinear, 6-bit weights) when the high-quality flag asks for it.
 
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <vector>
 
+#include "client/graphics/Viewport.h"
 #include "library/TPixelSurface.h"
 #include "platform/platform.h"
 
@@ -39,42 +40,54 @@ public:
 
     /// Re-creates the pixels at the new size, keeping owner and destination position.
     void Resize(int16_t width, int16_t height);
-    void SetPresentation(int16_t destWidth, int16_t destHeight, bool highQuality);
+    /// How the picture fills the window from now on; high quality asks for the smoothing scaler.
+    void SetPresentation(Graphics::TFit fit, bool highQuality);
     void Clear();
-    /// The window's style or the display mode changed: drop what was derived from the window.
+    /// The window's style or the display mode changed: the next present redraws the whole window.
     void RefreshDeviceContext();
-    /// Shows the frame: unstretched at the surface's own size, otherwise scaled. Returns false
-    /// (after counting and reporting) when the platform refused it.
+    /// Shows the frame in the window. Returns false (after counting and reporting) when the
+    /// platform had no pixels to draw into.
     bool Present();
 
     /// Scale uses the row-copying and SIMD paths when set; clear it to get the straight
     /// per-pixel loops of ScaleReference, whose output the fast paths reproduce byte for byte.
     static bool UseFastPaths;
+    /// The scalers use AVX2 where the processor has it and this is set.
+    static bool UseAvx2;
 
-    /// Scales the frame to destWidth x destHeight 32-bit top-down pixels (0x00RRGGBB).
-    void Scale(uint32_t* out, int destWidth, int destHeight, bool smooth) const;
-    void ScaleReference(uint32_t* out, int destWidth, int destHeight, bool smooth) const;
-
-    /// The presentation seam: hands the final pixels to the platform. Tests replace it.
-    std::function<bool(const Platform::TPixelView&)> PresentTarget;
+    /// Scales the frame to destWidth x destHeight 32-bit top-down pixels (0x00RRGGBB), rows
+    /// `pitch` pixels apart.
+    void Scale(uint32_t* out, int pitch, int destWidth, int destHeight, bool smooth) const;
+    void ScaleReference(uint32_t* out, int pitch, int destWidth, int destHeight, bool smooth) const;
 
     uint32_t ErrorCount = 0;
+    /// Where the last present put the picture in the window, and its size.
     int32_t DestX = 0;
     int32_t DestY = 0;
     uint8_t Ready = 0;
     int16_t DestWidth = 0;
     int16_t DestHeight = 0;
     uint8_t HighQuality = 0;
+    Graphics::TFit Fit = Graphics::TFit::Stretch;
     SurfaceInfo Info;
     Platform::TPlatform* Owner = nullptr;
 
 private:
     void Allocate();
     void ReportFailure();
-    void ScaleSmooth(uint32_t* out, int destWidth, int destHeight) const;
+    void ScaleNearest(uint32_t* out, int pitch, int destWidth, int destHeight) const;
+    void ScaleSmooth(uint32_t* out, int pitch, int destWidth, int destHeight) const;
+    void ScaleSmoothReference(uint32_t* out, int pitch, int destWidth, int destHeight) const;
+    /// Builds the shuffle tables of the AVX2 nearest-neighbour rows for a destination width.
+    void PrepareShuffle(int destWidth) const;
 
-    uint32_t* Scaled = nullptr;
-    size_t ScaledPixels = 0;
+    /// What the window shows outside the picture is black already unless this changed.
+    Graphics::TViewport Shown;
+    bool ShownValid = false;
+    mutable int ShuffleWidth = 0;
+    mutable int ShuffleSource = 0;
+    mutable std::vector<int32_t> ShuffleOffsets;
+    mutable std::vector<uint8_t> ShuffleMasks;
 };
 
 /// Creates the screen surface for the window rectangle (left, top, right, bottom) of the owner

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace Input {
 
@@ -57,9 +58,10 @@ void HeldRepeat(int code);
 bool IsHeld(int code);
 bool IsButtonHeld(int button);
 void Mouse(uint8_t kind, int x, int y, uint16_t button);
-/// Window client coordinates to the 640 × 480 surface.
-int SurfaceX(int windowX, int clientWidth);
-int SurfaceY(int windowY, int clientHeight);
+/// Hands every queued key event to `handle` in order, then empties the queue. While an event is
+/// handled, IsHeld answers as of that event: a quick Alt+Enter or Shift+letter can arrive whole
+/// between two passes, its modifier already released when the queue is read.
+void DispatchKeys(const std::function<void(const TKeyEvent&)>& handle);
 /// Clears queues, key and button state (start-up, and between tests).
 void ResetInput();
 

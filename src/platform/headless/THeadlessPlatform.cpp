@@ -119,11 +119,44 @@ bool THeadlessPlatform::SetDisplayFullScreen(bool on) {
     if (!DisplayModeWorks) return false;
     if (DisplayFullScreen != on) ++DisplayModeChanges;
     DisplayFullScreen = on;
+    if (on) {
+        Left = Desktop.X;
+        Top = Desktop.Y;
+        SetClientSize(Desktop.Width, Desktop.Height);
+    }
     return true;
 }
 
-void THeadlessPlatform::Present(const TPixelView& view) {
+void THeadlessPlatform::CentreWindow() {
+    Left = Desktop.X + (Desktop.Width - Width) / 2;
+    Top = Desktop.Y + (Desktop.Height - Height) / 2;
+}
+
+bool THeadlessPlatform::LockFrame(TFrameBuffer& frame) {
+    if (!FrameWorks || Width <= 0 || Height <= 0) return false;
+    frame.Fresh = FrameWidth != Width || FrameHeight != Height || !Locked;
+    if (frame.Fresh) {
+        FrameWidth = Width;
+        FrameHeight = Height;
+        Frame.assign(static_cast<size_t>(Width) * Height, kUndefinedPixel);
+    }
+    Locked = true;
+    frame.Pixels = Frame.data();
+    frame.Width = Width;
+    frame.Height = Height;
+    frame.Pitch = Width;
+    return true;
+}
+
+void THeadlessPlatform::UnlockFrame(const TRect& changed) {
     ++Presents;
+    LastChanged = changed;
+}
+
+bool THeadlessPlatform::Present(const TPixelView& view) {
+    if (!FrameWorks) return false;
+    ++Presents;
+    Locked = false;
     FrameWidth = view.Width;
     FrameHeight = view.Height;
     Frame.assign(static_cast<size_t>(view.Width) * view.Height, 0);
@@ -143,6 +176,7 @@ void THeadlessPlatform::Present(const TPixelView& view) {
             }
         }
     }
+    return true;
 }
 
 void THeadlessPlatform::Sleep(uint32_t milliseconds) {

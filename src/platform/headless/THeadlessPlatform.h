@@ -1,7 +1,7 @@
 #pragma once
 // The platform without display or sound, for tests. Time is a settable clock that Sleep()
 // advances; key, mouse, close and resize events are injected and delivered by the next
-// ProcessMessages(); the last presented frame can be read back as pixels.
+// ProcessMessages(); the window's pixels (the last presented or locked frame) can be read back.
 
 #include <deque>
 #include <map>
@@ -46,19 +46,29 @@ public:
     uint32_t ProcessMessagesCalls = 0;
 
     void SetActive(bool active) { Active = active; }
-    /// Whether SetDisplayFullScreen succeeds.
+    /// Whether SetDisplayFullScreen succeeds; full screen then covers Desktop.
     bool DisplayModeWorks = true;
     bool DisplayFullScreen = false;
     int DisplayModeChanges = 0;
     TBorderStyle Border = TBorderStyle::None;
     int Left = 100, Top = 100;
+    /// The usable area of the display: a small screen by default, where the game's window is
+    /// 640 × 480 and picture and window pixels are the same.
+    TRect Desktop{0, 0, 1024, 768};
     bool StayOnTop = false;
     bool Visible = false;
 
-    /// The last presented frame as 0x00RRGGBB, top row first; empty before the first Present().
+    /// The window's pixels as 0x00RRGGBB, top row first: the last frame presented, or the client
+    /// area's frame buffer once a frame was locked. Empty before the first frame. A fresh frame
+    /// buffer is filled with kUndefinedPixel, so pixels nobody drew show.
     std::vector<uint32_t> Frame;
     int FrameWidth = 0, FrameHeight = 0;
+    static constexpr uint32_t kUndefinedPixel = 0xFF00FF;
     uint32_t Presents = 0;
+    /// Whether Present and LockFrame succeed.
+    bool FrameWorks = true;
+    /// What the last UnlockFrame said had changed.
+    TRect LastChanged;
     uint32_t FramePixel(int x, int y) const { return Frame[static_cast<size_t>(y) * FrameWidth + x]; }
 
     std::vector<TBox> Boxes;
@@ -91,13 +101,18 @@ public:
 
     void SetBorderStyle(TBorderStyle style) override { Border = style; }
     void SetPosition(int x, int y) override { Left = x, Top = y; }
+    void GetPosition(int& x, int& y) const override { x = Left, y = Top; }
+    void CentreWindow() override;
     void SetClientSize(int width, int height) override;
     int ClientWidth() const override { return Width; }
     int ClientHeight() const override { return Height; }
+    TRect UsableDesktop() const override { return Desktop; }
     void SetStayOnTop(bool on) override { StayOnTop = on; }
     bool IsActive() const override { return Active; }
     bool SetDisplayFullScreen(bool on) override;
-    void Present(const TPixelView& view) override;
+    bool Present(const TPixelView& view) override;
+    bool LockFrame(TFrameBuffer& frame) override;
+    void UnlockFrame(const TRect& changed) override;
 
     uint32_t GetTickCount() override { return Tick; }
     uint64_t PerformanceCounter() override { return Counter; }
@@ -140,6 +155,7 @@ private:
     bool Timer = false;
     bool Active = true;
     int Width = 640, Height = 480;
+    bool Locked = false;  ///< Frame is the frame buffer (not a presented picture)
     uint32_t Tick = 1000;
     uint64_t Counter = 1000000;
     std::map<TMediaDevice, TMedia> Media;

@@ -3,8 +3,12 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/Adapters.h"
 #include "platform/UserStore.h"
@@ -58,9 +62,9 @@ public:
 
     bool CreateForm(TFormEvents& events, const std::string& caption) override {
         Events = &events;
-        Window = SDL_CreateWindow(caption.c_str(), 0, 0,
-                                  kLogicalWidth, kLogicalHeight,
-                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+        Window =
+            SDL_CreateWindow(caption.c_str(), 0, 0, kLogicalWidth, kLogicalHeight,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
         if (Window == nullptr) return false;
         SDL_StartTextInput();
         return true;
@@ -117,20 +121,38 @@ public:
         if (Window != nullptr) SDL_SetWindowPosition(Window, x, y);
     }
 
+    void GetPosition(int& x, int& y) const override {
+        x = y = 0;
+        if (Window != nullptr) SDL_GetWindowPosition(Window, &x, &y);
+    }
+
+    void CentreWindow() override {
+        if (Window == nullptr) return;
+        SDL_Rect area;
+        if (SDL_GetDisplayUsableBounds(DisplayIndex(), &area) != 0) return;
+        int w, h, top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowSize(Window, &w, &h);
+        // The frame is known only once a window manager has framed the window; until then 0.
+        SDL_GetWindowBordersSize(Window, &top, &left, &bottom, &right);
+        SDL_SetWindowPosition(Window, area.x + left + (area.w - w - left - right) / 2,
+                              area.y + top + (area.h - h - top - bottom) / 2);
+    }
+
     void SetClientSize(int width, int height) override {
-        if (Window != nullptr) SDL_SetWindowSize(Window, width, height);
+        if (Window == nullptr) return;
+        const TScale scale = PixelScale();
+        SDL_SetWindowSize(Window, scale.ToPoints(width, scale.X), scale.ToPoints(height, scale.Y));
     }
 
-    int ClientWidth() const override {
-        int w = kLogicalWidth, h = kLogicalHeight;
-        if (Window != nullptr) SDL_GetWindowSize(Window, &w, &h);
-        return w;
-    }
+    int ClientWidth() const override { return ClientSize().first; }
+    int ClientHeight() const override { return ClientSize().second; }
 
-    int ClientHeight() const override {
-        int w = kLogicalWidth, h = kLogicalHeight;
-        if (Window != nullptr) SDL_GetWindowSize(Window, &w, &h);
-        return h;
+    TRect UsableDesktop() const override {
+        SDL_Rect area;
+        if (SDL_GetDisplayUsableBounds(DisplayIndex(), &area) != 0)
+            return {0, 0, kLogicalWidth, kLogicalHeight};
+        const TScale scale = PixelScale();
+        return {area.x, area.y, scale.ToPixels(area.w, scale.X), scale.ToPixels(area.h, scale.Y)};
     }
 
     void SetStayOnTop(bool on) override {
@@ -145,34 +167,34 @@ public:
 
     bool SetDisplayFullScreen(bool on) override {
         if (Window == nullptr) return false;
-        if (on) {
-            SDL_DisplayMode mode{SDL_PIXELFORMAT_RGB888, kLogicalWidth, kLogicalHeight, 0, nullptr};
-            if (SDL_SetWindowDisplayMode(Window, &mode) != 0) return false;
-            return SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN) == 0;
-        }
-        return SDL_SetWindowFullscreen(Window, 0) == 0;
+        if (!on) return SDL_SetWindowFullscreen(Window, 0) == 0;
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(DisplayIndex(), &display) != 0) return false;
+        // Full screen is a request to the window manager. Without one nobody answers it: SDL then
+        // reports the display's size while the window keeps its own, and every click lands in
+        // the wrong place. Covering the display ourselves first makes both agree either way.
+        SDL_SetWindowBordered(Window, SDL_FALSE);
+        SDL_SetWindowPosition(Window, display.x, display.y);
+        SDL_SetWindowSize(Window, display.w, display.h);
+        return SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     }
 
-    void Present(const TPixelView& view) override {
-        if (Window == nullptr || view.Pixels == nullptr) return;
+    bool Present(const TPixelView& view) override {
+        if (Window == nullptr || view.Pixels == nullptr) return false;
         SDL_Surface* surface = SDL_GetWindowSurface(Window);
-        if (surface == nullptr) return;
+        if (surface == nullptr) return false;
         const int width = std::min(view.Width, surface->w);
         const int height = std::min(view.Height, surface->h);
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        const bool xrgbSurface = surface->format->BytesPerPixel == 4 &&
-                                 surface->format->Rmask == 0xFF0000 &&
-                                 surface->format->Gmask == 0x00FF00 &&
-                                 surface->format->Bmask == 0x0000FF;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
         const auto* source = static_cast<const uint8_t*>(view.Pixels);
         for (int y = 0; y < height; ++y) {
             const bool bottomUp = view.Format == TPixelFormat::BGR24BottomUp;
             const uint8_t* row =
                 source + static_cast<ptrdiff_t>(bottomUp ? view.Height - 1 - y : y) * view.Stride;
             auto* out = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
-            if (xrgbSurface && !bottomUp) {
+            if (IsXrgb(surface) && !bottomUp) {
                 std::memcpy(out, row, static_cast<size_t>(width) * 4);
-            } else if (xrgbSurface) {
+            } else if (IsXrgb(surface)) {
                 auto* pixel = reinterpret_cast<uint32_t*>(out);
                 for (int x = 0; x < width; ++x, row += 3)
                     pixel[x] = uint32_t{row[2]} << 16 | uint32_t{row[1]} << 8 | row[0];
@@ -183,7 +205,55 @@ public:
             }
         }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        SDL_UpdateWindowSurface(Window);
+        // Only part of the window was drawn: a frame locked later has to draw all of it.
+        FreshSurface = true;
+        return SDL_UpdateWindowSurface(Window) == 0;
+    }
+
+    bool LockFrame(TFrameBuffer& frame) override {
+        if (Window == nullptr) return false;
+        SDL_Surface* surface = SDL_GetWindowSurface(Window);
+        if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        frame.Fresh = FreshSurface || surface != Last.Surface || surface->w != Last.Width ||
+                      surface->h != Last.Height;
+        Last = {surface, surface->w, surface->h};
+        LockedSurface = surface;
+        FreshSurface = false;
+        frame.Width = surface->w;
+        frame.Height = surface->h;
+        if (IsXrgb(surface) && surface->pitch % 4 == 0) {
+            frame.Pixels = static_cast<uint32_t*>(surface->pixels);
+            frame.Pitch = surface->pitch / 4;
+            Converted.clear();
+        } else {
+            // A window surface of another layout: draw into our own buffer, convert when shown.
+            frame.Fresh |= Converted.size() != static_cast<size_t>(surface->w) * surface->h;
+            Converted.resize(static_cast<size_t>(surface->w) * surface->h);
+            frame.Pixels = Converted.data();
+            frame.Pitch = surface->w;
+        }
+        return true;
+    }
+
+    void UnlockFrame(const TRect& changed) override {
+        SDL_Surface* surface = LockedSurface;
+        LockedSurface = nullptr;
+        if (Window == nullptr || surface == nullptr) return;
+        SDL_Rect rect{std::max(changed.X, 0), std::max(changed.Y, 0), 0, 0};
+        rect.w = std::min(changed.X + changed.Width, surface->w) - rect.x;
+        rect.h = std::min(changed.Y + changed.Height, surface->h) - rect.y;
+        if (!Converted.empty() && rect.w > 0 && rect.h > 0) {
+            const uint32_t* from =
+                Converted.data() + static_cast<size_t>(rect.y) * surface->w + rect.x;
+            auto* to = static_cast<uint8_t*>(surface->pixels) +
+                       static_cast<ptrdiff_t>(rect.y) * surface->pitch +
+                       rect.x * surface->format->BytesPerPixel;
+            SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGB888, from, surface->w * 4,
+                              surface->format->format, to, surface->pitch);
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (rect.w > 0 && rect.h > 0) SDL_UpdateWindowSurfaceRects(Window, &rect, 1);
     }
 
     uint32_t GetTickCount() override { return static_cast<uint32_t>(SDL_GetTicks64()); }
@@ -229,6 +299,41 @@ public:
     }
 
 private:
+    /// Window pixels per desktop point in each direction: 1 unless the desktop has a scale factor.
+    struct TScale {
+        double X = 1, Y = 1;
+        static int ToPixels(int points, double scale) { return static_cast<int>(points * scale); }
+        static int ToPoints(int pixels, double scale) {
+            return static_cast<int>(std::lround(pixels / scale));
+        }
+    };
+
+    TScale PixelScale() const {
+        TScale scale;
+        if (Window == nullptr) return scale;
+        int w, h, pw, ph;
+        SDL_GetWindowSize(Window, &w, &h);
+        SDL_GetWindowSizeInPixels(Window, &pw, &ph);
+        if (w > 0 && h > 0 && pw > 0 && ph > 0) scale = {double(pw) / w, double(ph) / h};
+        return scale;
+    }
+
+    std::pair<int, int> ClientSize() const {
+        int w = kLogicalWidth, h = kLogicalHeight;
+        if (Window != nullptr) SDL_GetWindowSizeInPixels(Window, &w, &h);
+        return {w, h};
+    }
+
+    int DisplayIndex() const {
+        const int index = Window != nullptr ? SDL_GetWindowDisplayIndex(Window) : -1;
+        return index >= 0 ? index : 0;
+    }
+
+    static bool IsXrgb(const SDL_Surface* surface) {
+        return surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
+               surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF;
+    }
+
     void Dispatch(const SDL_Event& event) {
         if (event.type == MediaUserEvent()) {
             const TMediaDevice device = Media.Finished(event.user.code);
@@ -242,7 +347,14 @@ private:
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) CloseForm();
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Events->FormResize();
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    FreshSurface = true;
+                    Events->FormResize();
+                }
+                // What was covered shows the last frame again at once, even while the game does
+                // not draw (an inactive window with RedrawWhenInactive off).
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !FreshSurface)
+                    SDL_UpdateWindowSurface(Window);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
@@ -270,14 +382,23 @@ private:
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                Events->FormMouseDown(ButtonFromSdl(event.button.button), event.button.x, event.button.y);
+            case SDL_MOUSEBUTTONUP: {
+                // SDL gives points; the form works in the client area's pixels.
+                const TScale scale = PixelScale();
+                const int x = TScale::ToPixels(event.button.x, scale.X);
+                const int y = TScale::ToPixels(event.button.y, scale.Y);
+                if (event.type == SDL_MOUSEBUTTONDOWN)
+                    Events->FormMouseDown(ButtonFromSdl(event.button.button), x, y);
+                else
+                    Events->FormMouseUp(ButtonFromSdl(event.button.button), x, y);
                 break;
-            case SDL_MOUSEBUTTONUP:
-                Events->FormMouseUp(ButtonFromSdl(event.button.button), event.button.x, event.button.y);
+            }
+            case SDL_MOUSEMOTION: {
+                const TScale scale = PixelScale();
+                Events->FormMouseMove(TScale::ToPixels(event.motion.x, scale.X),
+                                      TScale::ToPixels(event.motion.y, scale.Y));
                 break;
-            case SDL_MOUSEMOTION:
-                Events->FormMouseMove(event.motion.x, event.motion.y);
-                break;
+            }
             default:
                 break;
         }
@@ -293,6 +414,15 @@ private:
     bool LastKeyShift = false;
     char LearnedChar[2][256] = {};
     TSdlMedia Media;
+    /// The window surface of the last frame locked, to tell a new one; and whether what it holds
+    /// is no longer a whole frame of ours.
+    struct {
+        SDL_Surface* Surface = nullptr;
+        int Width = 0, Height = 0;
+    } Last;
+    bool FreshSurface = true;
+    SDL_Surface* LockedSurface = nullptr;
+    std::vector<uint32_t> Converted;
 };
 
 }  // namespace
@@ -302,6 +432,10 @@ std::unique_ptr<TPlatform> CreateSdlPlatform(std::string& error) {
     // SDL would otherwise put a GL renderer behind the window surface, which without a GPU means a
     // software GL with its own threads (measured: more than half of the idle CPU time).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Full screen is the desktop's own resolution, so losing focus (Alt+Tab) has no reason to
+    // minimise the window; and a click that activates the window is a click like any other.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return nullptr;

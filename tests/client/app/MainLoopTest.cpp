@@ -219,6 +219,70 @@ TEST_F(MainLoop, AltEnterTogglesFullScreenOncePerPress) {
     }
 }
 
+// A quick Alt+Enter (an input tool, or a fast hand on a slow pass) arrives whole between two
+// passes: Alt is already up when the queue is read, yet Enter was pressed while it was held.
+TEST_F(MainLoop, AltEnterArrivingWithinOnePassStillToggles) {
+    using K = Platform::TVirtualKey;
+    ScreenMode = kScreenWindow;
+    Start();
+    for (int round = 1; round <= 2; ++round) {
+        Host.PostKeyDown(K::VK_MENU);
+        Host.PostKeyDown(K::VK_RETURN);
+        Host.PostKeyUp(K::VK_RETURN);
+        Host.PostKeyUp(K::VK_MENU);
+        Run(2);
+        EXPECT_EQ(Host.DisplayModeChanges, round);
+    }
+    // Enter pressed after Alt was let go, in the same pass: no toggle.
+    Host.PostKeyDown(K::VK_MENU);
+    Host.PostKeyUp(K::VK_MENU);
+    Host.PostKeyDown(K::VK_RETURN);
+    Host.PostKeyUp(K::VK_RETURN);
+    Run(2);
+    EXPECT_EQ(Host.DisplayModeChanges, 2);
+}
+
+TEST_F(MainLoop, LeavingFullScreenRestoresTheWindowsSizeAndPlace) {
+    using K = Platform::TVirtualKey;
+    ScreenMode = kScreenWindow;
+    Sizeable = 1;
+    Host.Desktop = {0, 0, 1920, 1080};
+    Host.SetBorderStyle(Platform::TBorderStyle::Sizeable);
+    Host.SetPosition(100, 50);
+    Host.SetClientSize(1000, 700);  // where the player put it
+    PlaceWindow();                  // as start-up did before
+    Host.SetPosition(100, 50);
+    Host.SetClientSize(1000, 700);
+    Start();
+    std::vector<Platform::TRect> seen;
+    for (int toggle = 0; toggle < 2; ++toggle) {
+        Host.PostKeyDown(K::VK_MENU);
+        Host.PostKeyDown(K::VK_RETURN);
+        Run(2);
+        Host.PostKeyUp(K::VK_RETURN);
+        Host.PostKeyUp(K::VK_MENU);
+        Run(1);
+        seen.push_back({Host.Left, Host.Top, Host.ClientWidth(), Host.ClientHeight()});
+        EXPECT_EQ(Host.Border,
+                  toggle == 0 ? Platform::TBorderStyle::None : Platform::TBorderStyle::Sizeable);
+    }
+    EXPECT_EQ(seen, (std::vector<Platform::TRect>{{0, 0, 1920, 1080}, {100, 50, 1000, 700}}));
+    EXPECT_FALSE(FullScreenActive);
+}
+
+TEST_F(MainLoop, RefusedFullScreenLeavesTheWindowAsItWas) {
+    ScreenMode = kScreenWindow;
+    Host.Desktop = {0, 0, 1920, 1080};
+    PlaceWindow();
+    Host.SetBorderStyle(Platform::TBorderStyle::Single);
+    Host.DisplayModeWorks = false;
+    EXPECT_FALSE(SetFullScreen(true));
+    EXPECT_FALSE(FullScreenActive);
+    EXPECT_EQ(Host.Border, Platform::TBorderStyle::Single);
+    EXPECT_EQ((Platform::TRect{Host.Left, Host.Top, Host.ClientWidth(), Host.ClientHeight()}),
+              (Platform::TRect{320, 60, 1280, 960}));
+}
+
 TEST_F(MainLoop, NumericPadLogsInACharacterSlotOnlyOnTheCharacterScreen) {
     bool characterScreen = false;
     std::vector<int> slots;

@@ -139,18 +139,25 @@ INSTANTIATE_TEST_SUITE_P(Stages, StartupFailures, ::testing::ValuesIn(kFailureCa
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Startup, WindowFollowsScreenMode) {
+    using B = Platform::TBorderStyle;
     struct Case {
         const char* config;
         bool displayWorks;
-        Platform::TBorderStyle border;
+        B border;
         bool fullScreen;
+        Platform::TRect window;  // position and client size
         std::vector<std::string> boxes;
     } cases[] = {
-        {"screenmode=fullscreen", true, Platform::TBorderStyle::None, true, {}},
-        {"screenmode=fullscreen", false, Platform::TBorderStyle::None, false, {kScreenSettingsFailed}},
-        {"screenmode=nofullscreen\r\nsizeable=true", true, Platform::TBorderStyle::None, false, {}},
-        {"screenmode=window", true, Platform::TBorderStyle::Single, false, {}},
-        {"screenmode=window\r\nsizeable=true", true, Platform::TBorderStyle::Sizeable, false, {}},
+        // On a 1920 x 1080 desktop: full screen covers it, a window is twice 640 x 480, centred.
+        // clang-format off
+        {"screenmode=fullscreen",   true,  B::None,     true,  {0, 0, 1920, 1080},    {}},
+        {"screenmode=fullscreen",   false, B::None,     false, {320, 60, 1280, 960},  {kScreenSettingsFailed}},
+        {"screenmode=nofullscreen\r\nsizeable=true",
+                                    true,  B::None,     false, {320, 60, 1280, 960},  {}},
+        {"screenmode=window",       true,  B::Single,   false, {320, 60, 1280, 960},  {}},
+        {"screenmode=window\r\nsizeable=true",
+                                    true,  B::Sizeable, false, {320, 60, 1280, 960},  {}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.config) + (c.displayWorks ? "" : " (display refuses)"));
@@ -159,23 +166,55 @@ TEST_F(Startup, WindowFollowsScreenMode) {
         host.SetTitle(kApplicationTitle);
         host.CreateForm(Form, TForm1::kCaption);
         host.DisplayModeWorks = c.displayWorks;
+        host.Desktop = {0, 0, 1920, 1080};
         host.PostResize(800, 600);
         host.ProcessMessages();
         ResetSettings();
-        FullScreenActive = false;
+        ResetWindowMode();
         WriteFile("config.ini", c.config);
         Form.FormCreate();
         EXPECT_EQ(host.Border, c.border);
         EXPECT_EQ(host.DisplayFullScreen, c.fullScreen);
         EXPECT_EQ(FullScreenActive, c.fullScreen);
-        EXPECT_EQ(host.Left, 0);
-        EXPECT_EQ(host.Top, 0);
-        EXPECT_EQ(host.ClientWidth(), 640);
-        EXPECT_EQ(host.ClientHeight(), 480);
+        EXPECT_EQ((Platform::TRect{host.Left, host.Top, host.ClientWidth(), host.ClientHeight()}),
+                  c.window);
         std::vector<std::string> texts;
         for (const auto& box : host.Boxes) texts.push_back(box.Text);
         EXPECT_EQ(texts, c.boxes);
         Platform::InstallHost(&Host);
+    }
+}
+
+TEST_F(Startup, WindowFitsTheDesktopAndTheSurfaceLearnsHowToFillIt) {
+    std::vector<std::pair<Graphics::TFit, bool>> told;
+    FormHooks.PresentationChanged = [&told](Graphics::TFit fit, bool hq, bool) {
+        told.emplace_back(fit, hq);
+    };
+    const struct {
+        const char* config;
+        Platform::TRect desktop;
+        Platform::TRect window;
+        Graphics::TFit fit;
+    } kCases[] = {
+        // clang-format off
+        // config                                           desktop               window
+        {"screenmode=window",                               {0, 0, 1024, 768},    {192, 144, 640, 480},   Graphics::TFit::Stretch},
+        {"screenmode=window",                               {0, 30, 3840, 2130},  {640, 135, 2560, 1920}, Graphics::TFit::Stretch},
+        {"screenmode=fullscreen\r\nresizingmethod=normal", {0, 0, 2560, 1440},   {0, 0, 2560, 1440},     Graphics::TFit::Aspect},
+        // clang-format on
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.config);
+        ResetSettings();
+        ResetWindowMode();
+        told.clear();
+        Host.Desktop = c.desktop;
+        WriteFile("config.ini", c.config);
+        Form.FormCreate();
+        EXPECT_EQ((Platform::TRect{Host.Left, Host.Top, Host.ClientWidth(), Host.ClientHeight()}),
+                  c.window);
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), std::make_pair(c.fit, ResizingMethod == kResizeHighQuality));
     }
 }
 

@@ -57,54 +57,101 @@ TEST(ScreenSurface, ViewAndSurfaceLayout) {
     delete view;
 }
 
-TEST(ScreenSurface, PresentsUnstretchedOrScaled) {
-    struct Case {
+// What the window shows after a present: the picture at the viewport's rectangle, scaled, black
+// everywhere else, and nothing left undrawn.
+TEST(ScreenSurface, PresentsIntoTheWindowAtTheViewport) {
+    using Graphics::TFit;
+    const struct {
         int w, h;
+        TFit fit;
+        bool highQuality;
+        Platform::TRect picture;
         bool smooth;
+    } kCases[] = {
+        // clang-format off
+        // client     fit            hq     picture                  smoothed
+        {640, 480,   TFit::Stretch, true,  {0, 0, 640, 480},        false},
+        {1280, 960,  TFit::Stretch, false, {0, 0, 1280, 960},       false},
+        {1280, 960,  TFit::Stretch, true,  {0, 0, 1280, 960},       false},  // whole multiple
+        {800, 600,   TFit::Stretch, true,  {0, 0, 800, 600},        true},
+        {320, 240,   TFit::Stretch, false, {0, 0, 320, 240},        false},
+        {1920, 1080, TFit::Aspect,  false, {240, 0, 1440, 1080},    false},
+        {1920, 1080, TFit::Aspect,  true,  {240, 0, 1440, 1080},    true},
+        {1280, 1024, TFit::Aspect,  true,  {0, 32, 1280, 960},      false},
+        // clang-format on
     };
-    const Case kCases[] = {{640, 480, false}, {640, 480, true}, {1280, 960, false}, {1280, 960, true},
-                           {800, 600, false}, {320, 240, false}};
     for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) +
+                     (c.highQuality ? " hq" : ""));
         Frame f;
-        f.Surface->SetPresentation(static_cast<int16_t>(c.w), static_cast<int16_t>(c.h), c.smooth);
+        f.Host.SetClientSize(c.w, c.h);
+        f.Surface->SetPresentation(c.fit, c.highQuality);
         ASSERT_TRUE(f.Surface->Present());
-        ASSERT_EQ(f.Host.FrameWidth, c.w);
-        ASSERT_EQ(f.Host.FrameHeight, c.h);
         const auto& h = f.Host;
-        if (c.w == 640) {
-            EXPECT_EQ(h.FramePixel(0, 0), 0xFF0000u);  // the platform's 0x00RRGGBB: red
-            EXPECT_EQ(h.FramePixel(1, 0), 0x0000FFu);
-            EXPECT_EQ(h.FramePixel(639, 479), 0xFFFFFFu);
-        } else if (c.w == 1280 && !c.smooth) {
-            // Every source pixel becomes a 2 x 2 block.
-            for (int y = 0; y < 4; ++y)
-                for (int x = 0; x < 4; ++x)
-                    EXPECT_EQ(h.FramePixel(x, y), ((x / 2 + y / 2) % 2) ? 0x0000FFu : 0xFF0000u);
-            EXPECT_EQ(h.FramePixel(1279, 959), 0xFFFFFFu);
-            EXPECT_EQ(h.FramePixel(1277, 959), 0u);
-        } else if (c.w == 1280) {
-            // Smoothing mixes the checker's colours at the block borders but keeps flat areas.
-            EXPECT_EQ(h.FramePixel(0, 0), 0xFF0000u);
-            const uint32_t mixed = h.FramePixel(1, 1);
-            EXPECT_NE(mixed, 0xFF0000u);
-            EXPECT_NE(mixed, 0x0000FFu);
-            EXPECT_GT(mixed >> 16, 0u);
-            EXPECT_GT(mixed & 255, 0u);
-            EXPECT_EQ(h.FramePixel(600, 400), 0u);
-        } else if (c.w == 320) {
-            EXPECT_EQ(h.FramePixel(0, 0), 0xFF0000u);
-            EXPECT_EQ(h.FramePixel(319, 239), 0u);
-        }
+        ASSERT_EQ(h.FrameWidth, c.w);
+        ASSERT_EQ(h.FrameHeight, c.h);
+        EXPECT_EQ((Platform::TRect{f.Surface->DestX, f.Surface->DestY, f.Surface->DestWidth,
+                                   f.Surface->DestHeight}),
+                  c.picture);
+        // The first frame into a fresh window draws all of it.
+        EXPECT_EQ(h.LastChanged, (Platform::TRect{0, 0, c.w, c.h}));
+        const Platform::TRect& p = c.picture;
+        std::vector<uint32_t> expected(static_cast<size_t>(p.Width) * p.Height);
+        f.Surface->ScaleReference(expected.data(), p.Width, p.Width, p.Height, c.smooth);
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const bool inside = x >= p.X && x < p.X + p.Width && y >= p.Y && y < p.Y + p.Height;
+                const uint32_t want =
+                    inside ? expected[static_cast<size_t>(y - p.Y) * p.Width + (x - p.X)] : 0u;
+                if (h.FramePixel(x, y) != want) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+        // The checker in the top-left corner, in the platform's 0x00RRGGBB: red first; smoothing
+        // mixes red and blue where the squares meet, nearest neighbour never does.
+        EXPECT_EQ(h.FramePixel(p.X, p.Y), 0xFF0000u);
+        int mixed = 0;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const uint32_t pixel = h.FramePixel(p.X + x, p.Y + y);
+                mixed += (pixel >> 16) > 0 && (pixel & 255) > 0;
+            }
+        EXPECT_EQ(mixed > 0, c.smooth);
     }
+}
+
+TEST(ScreenSurface, BarsAreRedrawnOnlyWhenTheWindowChanged) {
+    Frame f;
+    f.Host.SetClientSize(1920, 1080);
+    f.Surface->SetPresentation(Graphics::TFit::Aspect, false);
+    const Platform::TRect whole{0, 0, 1920, 1080}, picture{240, 0, 1440, 1080};
+    ASSERT_TRUE(f.Surface->Present());
+    EXPECT_EQ(f.Host.LastChanged, whole);
+    ASSERT_TRUE(f.Surface->Present());
+    EXPECT_EQ(f.Host.LastChanged, picture);
+    f.Surface->RefreshDeviceContext();  // full screen switched
+    ASSERT_TRUE(f.Surface->Present());
+    EXPECT_EQ(f.Host.LastChanged, whole);
+    // A window of another size is a fresh frame buffer, so everything is drawn again.
+    f.Host.SetClientSize(1024, 768);
+    ASSERT_TRUE(f.Surface->Present());
+    EXPECT_EQ(f.Host.LastChanged, (Platform::TRect{0, 0, 1024, 768}));
+    f.Host.SetClientSize(1280, 1024);
+    ASSERT_TRUE(f.Surface->Present());
+    EXPECT_EQ(f.Host.FramePixel(5, 5), 0u);
+    EXPECT_EQ(f.Host.FramePixel(1279, 1023), 0u);
+    EXPECT_EQ(f.Host.FramePixel(0, 32), 0xFF0000u);
+    // A minimised window shows nothing and that is no failure.
+    const uint32_t presents = f.Host.Presents;
+    f.Host.SetClientSize(0, 0);
+    EXPECT_TRUE(f.Surface->Present());
+    EXPECT_EQ(f.Host.Presents, presents);
+    EXPECT_EQ(f.Surface->ErrorCount, 0u);
 }
 
 TEST(ScreenSurface, EleventhFailureShowsTheBoxAndEveryLaterOne) {
     Frame f;
-    int presents = 0;
-    f.Surface->PresentTarget = [&](const Platform::TPixelView&) {
-        ++presents;
-        return false;
-    };
+    f.Host.FrameWorks = false;
     for (int i = 1; i <= 12; ++i) {
         EXPECT_FALSE(f.Surface->Present());
         EXPECT_NE(f.Surface->Pixels, nullptr);
@@ -117,41 +164,58 @@ TEST(ScreenSurface, EleventhFailureShowsTheBoxAndEveryLaterOne) {
     const std::string& text = f.Host.Boxes[0].Text;
     EXPECT_NE(text.find("\nEncountered 11 surface reallocation errors."), std::string::npos) << text;
     EXPECT_NE(f.Host.Boxes[1].Text.find("Encountered 12 surface"), std::string::npos);
-    EXPECT_EQ(presents, 12);
+    EXPECT_EQ(f.Host.Presents, 0u);
     // A working present after failures draws again; the count is never reset.
-    f.Surface->PresentTarget = [](const Platform::TPixelView&) { return true; };
+    f.Host.FrameWorks = true;
     EXPECT_TRUE(f.Surface->Present());
     EXPECT_EQ(f.Surface->ErrorCount, 12u);
 }
 
-// The scalers' fast paths (doubled rows, row copies, SIMD bilinear) against the per-pixel loops,
-// on random frames of sizes that exercise the leftover columns and both scaling directions.
+// The scalers' fast paths (AVX2 shuffled rows, doubled rows, row copies, AVX2 bilinear) against
+// the per-pixel loops, on random frames of sizes that exercise the leftover columns and both
+// scaling directions, into rows with a pitch wider than the picture.
 TEST(ScreenSurface, FastScalersMatchReference) {
     std::mt19937 rng(99);
     struct Case {
         int w, h, destW, destH;
     };
-    const Case kCases[] = {{640, 480, 1280, 960}, {7, 5, 14, 10},   {9, 3, 18, 7},  {13, 11, 40, 23},
-                           {640, 480, 800, 600},  {640, 480, 320, 240}, {33, 17, 1, 1}, {1, 1, 5, 3},
-                           {21, 9, 21, 9},        {10, 10, 21, 19}};
+    const Case kCases[] = {{640, 480, 1280, 960}, {640, 480, 1440, 1080}, {640, 480, 1024, 768},
+                           {7, 5, 14, 10},        {9, 3, 18, 7},          {13, 11, 40, 23},
+                           {640, 480, 800, 600},  {640, 480, 320, 240},   {33, 17, 1, 1},
+                           {1, 1, 5, 3},          {21, 9, 21, 9},         {10, 10, 21, 19},
+                           {16, 4, 75, 18}};
     for (const Case& c : kCases) {
         Platform::THeadlessPlatform host;
         ScreenSurface surface(static_cast<int16_t>(c.w), static_cast<int16_t>(c.h), &host);
         for (int i = 0; i < c.w * c.h * 3; ++i) surface.Pixels[i] = static_cast<uint8_t>(rng());
         // Flat stretches keep the extremes of the weights in play.
         if (c.w > 4) std::memset(surface.Pixels, 255, 12);
-        const size_t n = static_cast<size_t>(c.destW) * c.destH;
+        const int pitch = c.destW + 3;
+        const size_t n = static_cast<size_t>(pitch) * c.destH;
         for (bool smooth : {false, true}) {
-            std::vector<uint32_t> ref(n + 1, 0xDEADBEEF), fast(n + 1, 0xDEADBEEF);
+            std::vector<uint32_t> ref(n + 1, 0xDEADBEEF);
             ScreenSurface::UseFastPaths = false;
-            surface.Scale(ref.data(), c.destW, c.destH, smooth);
+            surface.Scale(ref.data(), pitch, c.destW, c.destH, smooth);
             ScreenSurface::UseFastPaths = true;
-            surface.Scale(fast.data(), c.destW, c.destH, smooth);
-            EXPECT_EQ(ref, fast) << c.w << "x" << c.h << " -> " << c.destW << "x" << c.destH
-                                 << (smooth ? " smooth" : " nearest");
-            // Nothing past the destination is touched, and the top byte stays clear.
-            EXPECT_EQ(fast[n], 0xDEADBEEFu);
-            EXPECT_EQ(std::count_if(fast.begin(), fast.end() - 1, [](uint32_t p) { return p >> 24; }), 0);
+            for (bool avx2 : {true, false}) {
+                ScreenSurface::UseAvx2 = avx2;
+                std::vector<uint32_t> fast(n + 1, 0xDEADBEEF);
+                surface.Scale(fast.data(), pitch, c.destW, c.destH, smooth);
+                EXPECT_EQ(ref, fast) << c.w << "x" << c.h << " -> " << c.destW << "x" << c.destH
+                                     << (smooth ? " smooth"
+                                         : avx2 ? " nearest"
+                                                : " nearest without AVX2");
+                // Nothing beside or past the destination is touched, and the top byte stays clear.
+                int outside = 0, topBytes = 0;
+                for (size_t i = 0; i < n + 1; ++i) {
+                    const bool inRow = i < n && static_cast<int>(i % pitch) < c.destW;
+                    if (!inRow && fast[i] != 0xDEADBEEFu) ++outside;
+                    if (inRow && fast[i] >> 24) ++topBytes;
+                }
+                EXPECT_EQ(outside, 0);
+                EXPECT_EQ(topBytes, 0);
+            }
+            ScreenSurface::UseAvx2 = true;
         }
     }
 }

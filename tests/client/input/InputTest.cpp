@@ -34,6 +34,32 @@ TEST_F(InputEvents, SurplusEventsAreDropped) {
     EXPECT_EQ(Input::MouseX, 149);
 }
 
+TEST_F(InputEvents, DispatchSeesTheKeyStateAsOfEachEvent) {
+    using K = Platform::TVirtualKey;
+    std::vector<std::pair<uint16_t, bool>> seen;  // key, Shift held when it was handled
+    const auto record = [&seen](const Input::TKeyEvent& e) {
+        if (e.Kind == Input::kKeyPressed && e.Key != K::VK_SHIFT)
+            seen.emplace_back(e.Key, Input::IsHeld(K::VK_SHIFT));
+    };
+    // Shift+A, then B, typed faster than one pass.
+    const std::pair<int, bool> typed[] = {{K::VK_SHIFT, true},  {'A', true}, {'A', false},
+                                          {K::VK_SHIFT, false}, {'B', true}, {'B', false}};
+    for (auto [key, down] : typed) Input::Key(key, down);
+    Input::DispatchKeys(record);
+    EXPECT_EQ(seen, (std::vector<std::pair<uint16_t, bool>>{{'A', true}, {'B', false}}));
+    EXPECT_EQ(Input::KeyQueue.Count(), 0);
+    // Shift pressed in an earlier pass and still held; outside dispatch IsHeld is the state now.
+    seen.clear();
+    Input::Key(K::VK_SHIFT, true);
+    Input::DispatchKeys([](const Input::TKeyEvent&) {});
+    Input::Key('C', true);
+    Input::Key(K::VK_SHIFT, false);
+    Input::DispatchKeys(record);
+    EXPECT_EQ(seen, (std::vector<std::pair<uint16_t, bool>>{{'C', true}}));
+    EXPECT_FALSE(Input::IsHeld(K::VK_SHIFT));
+    EXPECT_TRUE(Input::IsHeld('C'));
+}
+
 TEST_F(InputEvents, KeyOutsideTheTableIsAnAssertion) {
     EXPECT_DEATH(Input::Key(256, true), "Assertion failed: Key>=0 && Key<=255, file input, line");
 }
@@ -48,29 +74,59 @@ TEST_F(InputEvents, FormSwallowsF10AndAltButRecordsThem) {
     EXPECT_EQ(Input::KeyQueue.Count(), 3);
 }
 
-TEST_F(InputEvents, MouseCoordinatesScaleFromTheClientArea) {
+TEST_F(InputEvents, MouseCoordinatesFollowThePictureOnTheWindow) {
     struct Case {
-        int width, height, x, y, surfaceX, surfaceY;
+        bool fullScreen;
+        int width, height, x, y;
+        bool delivered;
+        int surfaceX, surfaceY;
     } cases[] = {
-        // client area   window point   surface point
-        {1280, 960, 400, 300, 200, 150},
-        {640, 480, 639, 479, 639, 479},
-        {320, 240, 100, 100, 200, 200},
-        {1000, 700, 999, 699, 639, 479},
-        {0, 0, 3, 2, 1920, 960},  // a minimised window counts as 1 × 1
+        // full screen  client     window point  delivered  surface point
+        {false, 1280, 960, 400, 300, true, 200, 150},
+        {false, 640, 480, 639, 479, true, 639, 479},
+        {false, 320, 240, 100, 100, true, 201, 201},  // the pixel under the point's centre
+        {false, 1000, 700, 999, 699, true, 639, 479},
+        {false, 0, 0, 3, 2, false, 0, 0},  // a minimised window has no picture to click
+        {true, 1920, 1080, 240, 0, true, 0, 0},
+        {true, 1920, 1080, 960, 540, true, 320, 240},
+        {true, 1920, 1080, 100, 540, false, 0, 0},  // in the bar
+        {true, 1024, 768, 110, 299, true, 69, 187},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
+                     (c.fullScreen ? " full screen" : ""));
         Input::ResetInput();
+        FullScreenActive = c.fullScreen;
         Host.PostResize(c.width, c.height);
         Host.PostMouseDown(Platform::TMouseButton::Left, c.x, c.y);
         Host.ProcessMessages();
-        ASSERT_EQ(Input::MouseQueue.Count(), 1);
+        ASSERT_EQ(Input::MouseQueue.Count(), c.delivered ? 1 : 0);
+        if (!c.delivered) continue;
         EXPECT_EQ(Input::MouseQueue[0].X, c.surfaceX);
         EXPECT_EQ(Input::MouseQueue[0].Y, c.surfaceY);
         EXPECT_EQ(Input::MouseX, c.surfaceX);
         EXPECT_EQ(Input::MouseY, c.surfaceY);
     }
+}
+
+TEST_F(InputEvents, PressesInTheBarsAreIgnoredWithTheirReleasesAndMovesClampToTheEdge) {
+    FullScreenActive = true;
+    Host.PostResize(1920, 1080);
+    Host.PostMouseDown(Platform::TMouseButton::Left, 100, 500);    // in the left bar
+    Host.PostMouseMove(1800, 1200);                                // past the picture's corner
+    Host.PostMouseUp(Platform::TMouseButton::Left, 1000, 500);     // released over the picture
+    Host.PostMouseDown(Platform::TMouseButton::Right, 1000, 500);  // pressed over the picture
+    Host.PostMouseUp(Platform::TMouseButton::Right, 1900, 500);    // released in the right bar
+    Host.ProcessMessages();
+    ASSERT_EQ(Input::MouseQueue.Count(), 3);
+    EXPECT_EQ(Input::MouseQueue[0].Kind, Input::kMouseMove);
+    EXPECT_EQ(Input::MouseQueue[0].X, 639);
+    EXPECT_EQ(Input::MouseQueue[0].Y, 479);
+    EXPECT_EQ(Input::MouseQueue[1].Kind, Input::kMouseDown);
+    EXPECT_EQ(Input::MouseQueue[2].Kind, Input::kMouseUp);
+    EXPECT_EQ(Input::MouseQueue[2].X, 639);
+    EXPECT_FALSE(Input::IsButtonHeld(Input::kLeftButton));
+    EXPECT_FALSE(Input::IsButtonHeld(Input::kOtherButton));
 }
 
 TEST_F(InputEvents, MouseButtonsAndKinds) {
@@ -94,17 +150,20 @@ TEST_F(InputEvents, MouseButtonsAndKinds) {
 }
 
 TEST_F(InputEvents, ResizeReachesTheSurfaceOnlyAfterTheLoopStarted) {
-    std::vector<std::tuple<int, int, bool>> sizes;
-    FormHooks.Resized = [&sizes](int w, int h, bool hq) { sizes.emplace_back(w, h, hq); };
+    std::vector<std::pair<Graphics::TFit, bool>> told;
+    FormHooks.PresentationChanged = [&told](Graphics::TFit fit, bool hq, bool) {
+        told.emplace_back(fit, hq);
+    };
     Host.SetTimerEnabled(true);  // start-up: the timer has not fired yet
     Host.PostResize(800, 600);
     Host.ProcessMessages();
-    EXPECT_TRUE(sizes.empty());
+    EXPECT_TRUE(told.empty());
     Host.SetTimerEnabled(false);
     ResizingMethod = kResizeNormal;
     Host.PostResize(1280, 960);
     Host.ProcessMessages();
-    EXPECT_EQ(sizes, (std::vector<std::tuple<int, int, bool>>{{1280, 960, false}}));
+    EXPECT_EQ(told,
+              (std::vector<std::pair<Graphics::TFit, bool>>{{Graphics::TFit::Stretch, false}}));
 }
 
 }  // namespace
