@@ -97,6 +97,7 @@ struct TObjectWindow {
     struct TEntry {
         Tarn_Object* Object;
         uint8_t Type;
+        bool Again;  ///< drawn once more on top (DrawnAgainOnTop)
     };
     struct TTile {
         uint32_t First, End;  ///< its objects in Objects
@@ -118,7 +119,7 @@ struct TObjectWindow {
                         {tile.Overlay ? &tile : nullptr, overlay(tile.X, tile.Y - 1),
                          overlay(tile.X - 1, tile.Y - 1)}};
             for (auto* n = tile.Objects.FirstNode(); n; n = n->Next)
-                Objects.push_back({n->Item, n->Item->Type});
+                Objects.push_back({n->Item, n->Item->Type, DrawnAgainOnTop(n->Item)});
             entry.End = static_cast<uint32_t>(Objects.size());
             if (entry.End > entry.First || entry.Redraw[0] || entry.Redraw[1] || entry.Redraw[2])
                 Tiles.push_back(entry);
@@ -134,13 +135,13 @@ void DrawObjects(Tarn_Map& map, const TWorldProjection& view, int x0, int y0) {
     for (const auto& t : window.Tiles) {
         for (uint32_t i = t.First; i < t.End; ++i) {
             const auto& o = window.Objects[i];
-            if (o.Type != OT_ITEM || DrawnAgainOnTop(o.Object)) o.Object->Draw(view);
+            if (o.Type != OT_ITEM || o.Again) o.Object->Draw(view);
         }
         // Roofs and high ground cover the characters standing in front of them.
         for (const Tarn_Map_Tile* overlay : t.Redraw) RedrawGround(overlay, view);
     }
     for (const auto& o : window.Objects)
-        if (o.Type == OT_SCENERY && DrawnAgainOnTop(o.Object)) o.Object->Draw(view);
+        if (o.Type == OT_SCENERY && o.Again) o.Object->Draw(view);
 }
 
 void DrawBubble(Tarn_Object& object) {
