@@ -177,14 +177,16 @@ TEST_F(GameWorldTest, TintsChangeRowsTenTo309ByTheRuleAndClampEveryChannel) {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) StoreColour(Screen->PixelAt(x, y), next() >> 8);
     const std::vector<uint8_t> before(Screen->Pixels, Screen->Pixels + 640 * 480 * 3);
-    const TScreenTints cases[] = {{true, false, 0, 0, 0}, {false, true, -255, 256, 17}, {true, true, 200, -90, 5}};
+    const TScreenTints cases[] = {
+        {true, false, 0, 0, 0}, {false, true, -255, 256, 17}, {true, true, 200, -90, 5}};
     for (const TScreenTints& t : cases) {
         std::copy(before.begin(), before.end(), Screen->Pixels);
         ScreenTints = t;
         ApplyScreenTints();
         for (int y = 0; y < 480; y += 3)
             for (int x = 0; x < 640; x += 1) {
-                const uint8_t* old = &before[static_cast<size_t>(Screen->PixelAt(x, y) - Screen->Pixels)];
+                const uint8_t* old =
+                    &before[static_cast<size_t>(Screen->PixelAt(x, y) - Screen->Pixels)];
                 int b = old[0], g = old[1], r = old[2];
                 if (y >= 10 && y <= 309) {
                     if (t.Blue) r = 0, b = std::min(b + 70, 255);
@@ -194,7 +196,25 @@ TEST_F(GameWorldTest, TintsChangeRowsTenTo309ByTheRuleAndClampEveryChannel) {
                         b = std::clamp(b + t.BlueOffset, 0, 255);
                     }
                 }
-                ASSERT_EQ(ScreenPixel(x, y), static_cast<uint32_t>(b << 16 | g << 8 | r)) << x << "," << y;
+                ASSERT_EQ(ScreenPixel(x, y), static_cast<uint32_t>(b << 16 | g << 8 | r))
+                    << x << "," << y;
             }
     }
+}
+
+TEST_F(BubbleTest, AMissingPictureLeavesItsObjectOutWithOneLine) {
+    // The toolkit's picture set has none of the world's pictures.
+    MakeMap(10, 10);
+    MakeMainChar(5, 5);
+    testing::internal::CaptureStderr();
+    Tarn_NPC& npc = AddNPC(5, 4, 5);
+    DrawFrame();
+    DrawFrame();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(npc.SpriteRect.Empty());
+    EXPECT_TRUE(MainChar->SpriteRect.Empty());
+    const std::string npcLine = "picture (21, 11) is missing";  // set 5, view 0
+    ASSERT_NE(err.find(npcLine), std::string::npos) << err;
+    EXPECT_EQ(err.find(npcLine, err.find(npcLine) + 1), std::string::npos) << "reported twice:\n"
+                                                                           << err;
 }

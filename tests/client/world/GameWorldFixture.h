@@ -27,17 +27,23 @@
 
 namespace worldtest {
 
+/// The map picture tables point into the registry: built for the game's pictures, empty for the
+/// toolkit's (which have no map pictures); rebuilt whenever the registry changed.
+inline void UseMapPictures(bool game) {
+    static uint32_t builtFor = 0;
+    if (builtFor == Sprites.Generation) return;
+    MapSprites = MapPictures();
+    if (game) MapSprites.Build(Sprites);
+    builtFor = Sprites.Generation;
+}
+
 class GameWorldTest : public uitest::UiTest {
 protected:
     uitest::TPictureSet Pictures() const override { return uitest::TPictureSet::Game; }
 
     void SetUp() override {
         UiTest::SetUp();
-        static uint32_t mapPicturesFor = 0;
-        if (Pictures() == uitest::TPictureSet::Game && mapPicturesFor != Sprites.Generation) {
-            MapSprites.Build(Sprites);
-            mapPicturesFor = Sprites.Generation;
-        }
+        UseMapPictures(Pictures() == uitest::TPictureSet::Game);
         WorldSprites.Build();
         WorldObjectList = new LinkedList<Tarn_Object>();
         CurrentMap = nullptr;

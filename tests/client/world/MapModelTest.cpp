@@ -14,7 +14,7 @@ TEST_F(WorldTest, IsInMapAndQueriesStopAtTheEdges) {
     map.Tile(3, 2)->Overlay = 1;
     // x   y   inside
     const std::pair<std::pair<int, int>, bool> kCases[] = {
-        {{0, 0}, true}, {{3, 2}, true}, {{-1, 0}, false}, {{4, 0}, false},
+        {{0, 0}, true},   {{3, 2}, true},  {{-1, 0}, false},  {{4, 0}, false},
         {{0, -1}, false}, {{0, 3}, false}, {{-1, -1}, false}, {{65536, 0}, false},
     };
     for (const auto& [at, inside] : kCases) {
@@ -38,7 +38,8 @@ TEST_F(WorldTest, DecodingPlacesSceneryAndWallPartsOnTheirTiles) {
     const Bytes data = MapBytes(3, 2, [](int x, int y, MapTileData& tile) {
         tile.Ground = static_cast<uint16_t>(10 * y + x);
         if (x == 1 && y == 1) {
-            tile.Objects = {SceneryValue(0), WallPartValue(0), SceneryValue(568), WallPartValue(1093)};
+            tile.Objects = {SceneryValue(0), WallPartValue(0), SceneryValue(568),
+                            WallPartValue(1093)};
             tile.Walkable = false;
             tile.Warp = true;
             tile.HasText = true;

@@ -7,6 +7,7 @@
 
 #include "../screens/ScreensFixture.h"
 #include "../ui/GoldenImage.h"
+#include "GameWorldFixture.h"
 #include "client/app/ProgramFolder.h"
 #include "client/world/Tarn_MapCache.h"
 #include "client/world/WorldRenderer.h"
@@ -28,11 +29,7 @@ protected:
         Folder = pattern;
         ProgramFolder = Folder;
         std::ofstream(Folder + "/mapcache.dat").close();
-        static uint32_t mapPicturesFor = 0;
-        if (mapPicturesFor != Sprites.Generation) {
-            MapSprites.Build(Sprites);
-            mapPicturesFor = Sprites.Generation;
-        }
+        worldtest::UseMapPictures(true);
         WorldObjectList = nullptr;
         RegisterWorld();
         RegisterWorldScreen();
