@@ -12,6 +12,7 @@
 #include <string>
 
 #include "BenchGoals.h"
+#include "FrameMemcpy.h"
 #include "client/graphics/FrameTables.h"
 #include "client/graphics/Graphics.h"
 #include "client/graphics/ScreenSurface.h"
@@ -95,18 +96,7 @@ void BM_World_Sdl24KeyRle(benchmark::State& state) {
 }
 BENCHMARK(BM_World_Sdl24KeyRle)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameMemcpy(benchmark::State& state) {
-    uint8_t* a = AllocatePixelBuffer(kW * kH * 3);
-    uint8_t* b = AllocatePixelBuffer(kW * kH * 3);
-    std::memset(a, 1, kW * kH * 3);
-    for (auto _ : state) {
-        std::memcpy(b, a, kW * kH * 3);
-        benchmark::DoNotOptimize(b);
-        benchmark::ClobberMemory();
-    }
-    FreePixelBuffer(a);
-    FreePixelBuffer(b);
-}
+void BM_FrameMemcpy(benchmark::State& state) { bench::FrameMemcpy(state); }
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 void BM_World_MiniMap(benchmark::State& state) {
