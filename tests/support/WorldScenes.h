@@ -146,4 +146,49 @@ inline std::vector<TSceneStep> StreetScene() {
     return s;
 }
 
+/// A hit (negative: healing) on the object with that number, showing the health level.
+inline Protocol::Server::HitPointsChanged Hit(int object, int amount, int level) {
+    Protocol::Server::HitPointsChanged m;
+    m.Object = static_cast<uint32_t>(object);
+    m.Negative = amount < 0;
+    m.Amount = static_cast<uint32_t>(amount < 0 ? -amount : amount);
+    m.HealthLevel = static_cast<int8_t>(level);
+    return m;
+}
+
+/// After the street scene: the ghost and Mara speak (one line, three lines), Olaf takes three hits
+/// (the first shows alone, the other two pair up four updates later), Ivo is healed, Wren's bar
+/// is empty and the ghost's at 7. List positions as in StreetScene; object numbers one more.
+inline std::vector<TSceneStep> TalkAndFightScene() {
+    using namespace Protocol::Server;
+    return {
+        ObjectSpeaks{3, "Boo!"},
+        ObjectSpeaks{
+            6, "A long line that will not fit in one bubble line, so it breaks twice over here."},
+        Hit(8, 5, 12),
+        Hit(8, 17, 11),
+        Hit(8, 9, 7),
+        TUpdates{4},
+        Hit(10, -30, 15),
+        Hit(9, 0, 0),
+        Hit(4, 3, 7),
+    };
+}
+
+/// After the street scene: spell effects centred (1 on Mara), bottom-anchored (2 on Olaf),
+/// rising (10 on the ghost), reversed (3 on Ivo) and faint (32 on Wren, who also shows emote 3
+/// with its face), one update into them.
+inline std::vector<TSceneStep> MagicScene() {
+    using namespace Protocol::Server;
+    return {
+        SpellEffect{7, 1, false},
+        SpellEffect{8, 2, false},
+        SpellEffect{4, 10, false},
+        SpellEffect{10, 3, true},
+        SpellEffect{9, 32, false},
+        Emote{9, 3, false},
+        TUpdates{1},
+    };
+}
+
 }  // namespace worldscene

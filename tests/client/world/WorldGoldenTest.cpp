@@ -104,30 +104,14 @@ TEST_F(WorldGoldenTest, NameLabels) {
 }
 
 TEST_F(WorldGoldenTest, BubblesNumbersAndBars) {
-    Listed<Tarn_NPC>(3).ShowSpeech("Boo!");
-    Listed<Tarn_PC>(6).ShowSpeech(
-        "A long line that will not fit in one bubble line, so it breaks twice over here.");
     MainChar->ShowSpeech("Hello there!");
-    Tarn_PC& olaf = Listed<Tarn_PC>(7);
-    olaf.Damage(5, 12);
-    olaf.Damage(17, 11);
-    olaf.Damage(9, 7);
-    Updates(4);  // the pair of 17 and 9 has started beside the 5
-    Listed<Tarn_PC>(9).Damage(-30, 15);
-    Listed<Tarn_PC>(8).Damage(0, 0);
-    Listed<Tarn_NPC>(3).Damage(3, 7);
+    ws::Apply(ws::TalkAndFightScene());
     DrawFrame();
     EXPECT_TRUE(golden::MatchesGolden("bubbles-numbers-bars", kFolder));
 }
 
 TEST_F(WorldGoldenTest, EffectsAndAnEmote) {
-    Listed<Tarn_PC>(6).StartEffect(1, false);    // centred
-    Listed<Tarn_PC>(7).StartEffect(2, false);    // bottom-anchored
-    Listed<Tarn_NPC>(3).StartEffect(10, false);  // rising
-    Listed<Tarn_PC>(9).StartEffect(3, true);     // reversed
-    Listed<Tarn_PC>(8).StartEffect(32, false);   // translucent
-    Listed<Tarn_PC>(8).StartEmote(3);            // facing 1: the face shows
-    Update();
+    ws::Apply(ws::MagicScene());
     DrawFrame();
     EXPECT_TRUE(golden::MatchesGolden("effects-emote", kFolder));
 }
