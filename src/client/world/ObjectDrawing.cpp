@@ -69,7 +69,7 @@ void Tarn_Item::Draw(const TWorldProjection& view) {
         const int sx = view.ScreenX(Pos.X, Pos.Y), sy = view.ScreenY(Pos.X, Pos.Y);
         SpriteRect = {sx + 32 - picture->Width / 2, sy + 16 - picture->Height / 2, picture->Width,
                       picture->Height};
-        WorldCanvas::Draw(*Sprite, picture, SpriteRect.X, SpriteRect.Y);
+        WorldCanvas::Draw(ObjectSprite(), picture, SpriteRect.X, SpriteRect.Y);
     }
     DrawAttachments();
 }
@@ -81,7 +81,7 @@ void Tarn_SceneryObject::Draw(const TWorldProjection& view) {
                                  : nullptr;
     if (!picture) return;
     SpriteRect = StandingPlace(picture, view.ScreenX(Pos.X, Pos.Y), view.ScreenY(Pos.X, Pos.Y));
-    WorldCanvas::Draw(*Sprite, picture, SpriteRect.X, SpriteRect.Y);
+    WorldCanvas::Draw(ObjectSprite(), picture, SpriteRect.X, SpriteRect.Y);
 }
 
 void Tarn_WallPart::Draw(const TWorldProjection& view) {
@@ -93,7 +93,7 @@ void Tarn_WallPart::Draw(const TWorldProjection& view) {
     const int sx = view.ScreenX(Pos.X, Pos.Y), sy = view.ScreenY(Pos.X, Pos.Y);
     SpriteRect = {sx + (assets::WallSide(WallPartNumber) == 1 ? 32 : 0), sy + 32 - picture->Height,
                   picture->Width, picture->Height};
-    WorldCanvas::Draw(*Sprite, picture, SpriteRect.X, SpriteRect.Y);
+    WorldCanvas::Draw(ObjectSprite(), picture, SpriteRect.X, SpriteRect.Y);
 }
 
 void Tarn_Actor::DrawPoint(const TWorldProjection& view, int& sx, int& sy) const {
@@ -126,7 +126,7 @@ void Tarn_NPC::Draw(const TWorldProjection& view) {
         int sx, sy;
         DrawPoint(view, sx, sy);
         SpriteRect = StandingPlace(picture, sx, sy);
-        WorldCanvas::Draw(*Sprite, picture, SpriteRect.X, SpriteRect.Y, Translucency());
+        WorldCanvas::Draw(ObjectSprite(), picture, SpriteRect.X, SpriteRect.Y, Translucency());
     }
     DrawAttachments();
 }
@@ -141,14 +141,14 @@ void Tarn_PC::Draw(const TWorldProjection& view) {
             WorldSprites.NpcFrame(NpcSet(Look.NPCForm), NpcFormFrame(Look.Frame), Look.Facing);
         if (picture) {
             SpriteRect = StandingPlace(picture, a, b);
-            WorldCanvas::Draw(*Sprite, picture, SpriteRect.X, SpriteRect.Y);
+            WorldCanvas::Draw(ObjectSprite(), picture, SpriteRect.X, SpriteRect.Y);
         }
     } else {
         const TFigure& figure = Figures.Get(Look.Appearance(), Look.Frame, Look.Facing);
         if (figure.Picture) {
             SpriteRect = {a + figure.Body.X, b + figure.Body.Y, figure.Body.Width,
                           figure.Body.Height};
-            WorldCanvas::Draw(*Sprite, figure.Picture.get(), a + figure.Left, b + figure.Top);
+            WorldCanvas::Draw(ObjectSprite(), figure.Picture.get(), a + figure.Left, b + figure.Top);
         }
     }
     DrawAttachments();

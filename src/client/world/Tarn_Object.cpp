@@ -33,10 +33,15 @@ Tarn_Object::~Tarn_Object() {
 
 void Tarn_Object::Initialise() {
     Pos = {};
-    Sprite = std::make_unique<TSprite>(ScreenView);
+    Sprite.reset();
     CreationPass = LoopTick;
     Dying = false;
     DyingCount = 0;
+}
+
+TSprite& Tarn_Object::ObjectSprite() {
+    if (!Sprite) Sprite = std::make_unique<TSprite>(ScreenView);
+    return *Sprite;
 }
 
 Tarn_KillCheck* Tarn_Object::Reference() {
@@ -76,7 +81,7 @@ void Tarn_Object::ShowSpeech(const std::string& text) {
 
 void Tarn_Object::Damage(int amount, int level) {
     WaitingDamage.push_back({std::to_string(std::abs(static_cast<long long>(amount))), amount < 0});
-    if (WaitingDamage.size() > kMaxWaitingDamage) WaitingDamage.pop_front();
+    if (WaitingDamage.size() > kMaxWaitingDamage) WaitingDamage.erase(WaitingDamage.begin());
     if (level == -1)
         Killed();
     else if (level >= 0 && level < 16)
@@ -110,7 +115,7 @@ void Tarn_Object::ReleaseDamageNumbers() {
         }
         auto number = std::make_unique<Tarn_DamageNumber>();
         const Tarn_DamageRecord first = WaitingDamage.front();
-        WaitingDamage.pop_front();
+        WaitingDamage.erase(WaitingDamage.begin());
         number->First = first.Amount;
         number->Healing = first.Healing;
         for (auto it = WaitingDamage.begin(); it != WaitingDamage.end(); ++it) {

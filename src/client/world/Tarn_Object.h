@@ -14,7 +14,6 @@
 #include "library/LinkedList.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,8 +64,7 @@ public:
     Tarn_Object(const Tarn_Object&) = delete;
     Tarn_Object& operator=(const Tarn_Object&) = delete;
 
-    /// Resets the common fields and creates the sprite; the constructor calls it (as this
-    /// class's version).
+    /// Resets the common fields; the constructor calls it (as this class's version).
     virtual void Initialise();
     /// Draws the object and its attachments (not its bubble) for this frame's projection.
     virtual void Draw(const TWorldProjection& view);
@@ -103,13 +101,15 @@ public:
     int32_t SpeechBubblePass = 0;
     std::unique_ptr<Tarn_SpellAnimation> SpellEffect;
     std::unique_ptr<Tarn_Emoticon> Emote;
+    /// The sprite the object draws with, made on its first draw (a map holds thousands of
+    /// objects that are never in view).
     std::unique_ptr<TSprite> Sprite;
     Tarn_Position Pos;
     int32_t CreationPass = 0;
     bool Dying = false;
     int DyingCount = 0;
     std::vector<std::unique_ptr<Tarn_DamageNumber>> DamageNumbers;
-    std::deque<Tarn_DamageRecord> WaitingDamage;
+    std::vector<Tarn_DamageRecord> WaitingDamage;  ///< oldest first
     std::unique_ptr<Tarn_HPBar> HPBar;
 
 protected:
@@ -124,6 +124,7 @@ protected:
     virtual int BarLift() const { return 2; }
     /// Draws the health bar, damage numbers, spell effect and emote against SpriteRect.
     void DrawAttachments();
+    TSprite& ObjectSprite();
 
 private:
     friend class Tarn_Map_Tile;
