@@ -41,8 +41,7 @@ struct TBusyWorld {
         worldscene::BuildBusyStreet();
         TWorldProjection view;
         CurrentProjection(view);
-        const int x = worldscene::kCentre + worldscene::kLabelledDx,
-                  y = worldscene::kCentre + worldscene::kLabelledDy;
+        const int x = worldscene::kCentre + worldscene::kLabelledDx, y = worldscene::kCentre + worldscene::kLabelledDy;
         Input::MouseX = view.ScreenX(x, y) + 32;
         Input::MouseY = view.ScreenY(x, y) + 16;
         Draw();  // the figure cache and every derived picture warm
@@ -123,9 +122,7 @@ BENCHMARK(BM_World_Tints)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return bench::RunWithGoals(argc, argv, [](const bench::Times& t) {
-        bench::Goal(t, "world_frame_vs_sdl24_colorkey_rle", "BM_World_Sdl24KeyRle",
-                    "BM_World_Engine", ">=", 3.0);
-        bench::Goal(t, "world_frame_vs_frame_memcpy", "BM_World_Engine", "BM_FrameMemcpy",
-                    "<=", 7.0);
+        bench::Goal(t, "world_frame_vs_sdl24_colorkey_rle", "BM_World_Sdl24KeyRle", "BM_World_Engine", ">=", 3.0);
+        bench::Goal(t, "world_frame_vs_frame_memcpy", "BM_World_Engine", "BM_FrameMemcpy", "<=", 7.0);
     });
 }

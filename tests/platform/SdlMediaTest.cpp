@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/sdl/SdlPlatform.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -20,9 +21,18 @@ void WriteWav(const std::string& path, int milliseconds) {
     auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
     std::ofstream o(path, std::ios::binary);
-    o.write("RIFF", 4); u32(o, 36 + data); o.write("WAVEfmt ", 8); u32(o, 16);
-    u16(o, 1); u16(o, 1); u32(o, rate); u32(o, rate * 2); u16(o, 2); u16(o, 16);
-    o.write("data", 4); u32(o, data);
+    o.write("RIFF", 4);
+    u32(o, 36 + data);
+    o.write("WAVEfmt ", 8);
+    u32(o, 16);
+    u16(o, 1);
+    u16(o, 1);
+    u32(o, rate);
+    u32(o, rate * 2);
+    u16(o, 2);
+    u16(o, 16);
+    o.write("data", 4);
+    u32(o, data);
     std::string silence(data, '\0');
     o.write(silence.data(), data);
 }
@@ -40,16 +50,9 @@ protected:
             Notified.push_back(m.LParam);
             return true;
         });
-        char pattern[] = "/tmp/tarnel-media-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Folder = pattern;
         WriteWav(Folder + "/short.wav", 50);
     }
-    void TearDown() override {
-        Host.reset();
-        std::remove((Folder + "/short.wav").c_str());
-        ::rmdir(Folder.c_str());
-    }
+    void TearDown() override { Host.reset(); }
     /// Processes messages until a notification arrives or the time is up.
     void PumpUntilNotified(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -61,7 +64,8 @@ protected:
 
     std::unique_ptr<Platform::TPlatform> Host;
     std::vector<intptr_t> Notified;
-    std::string Folder;
+    TTempFolder Temp{"media"};
+    std::string Folder = Temp.Path();
 };
 
 TEST_F(SdlMedia, EndOfPlayIsNotifiedOnlyWhenAskedFor) {

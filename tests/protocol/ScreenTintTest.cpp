@@ -71,8 +71,7 @@ TEST(ScreenTintTest, OffsetsWithoutTheFlagReadAsZeroAndAnEmptyBodyAsNoTint) {
         return s.ReadAll();
     };
     // Offset bits after a clear flag belong to no field.
-    EXPECT_EQ(ReadBack(bits({{1, 1}, {0, 1}, {511, 9}, {511, 9}})),
-              (Server::ScreenTint{true, false, 0, 0, 0}));
+    EXPECT_EQ(ReadBack(bits({{1, 1}, {0, 1}, {511, 9}, {511, 9}})), (Server::ScreenTint{true, false, 0, 0, 0}));
     EXPECT_EQ(ReadBack({}), Server::ScreenTint{});
     // The ends of the 9-bit field: 0 - 255 and 511 - 255.
     const Server::ScreenTint ends = ReadBack(bits({{0, 1}, {1, 1}, {0, 9}, {511, 9}, {255, 9}}));

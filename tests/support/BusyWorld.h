@@ -20,11 +20,10 @@ inline void BuildBusyStreet() {
     int n = 0;
     // Positions around the player in a spiral-free sweep that keeps everyone inside the view.
     auto place = [&n](int& dx, int& dy) {
-        static const int kSpots[][2] = {{-8, -1}, {-7, 2},  {-6, 5},  {-5, -3}, {-4, 0}, {-3, 3},
-                                        {-2, 6},  {-2, -5}, {-1, -2}, {0, 1},   {0, 4},  {1, -7},
-                                        {1, -4},  {2, 2},   {2, 7},   {3, -1},  {3, 4},  {4, -6},
-                                        {4, 1},   {5, -2},  {5, 5},   {6, 2},   {6, -5}, {7, -1},
-                                        {7, 4},   {8, 1},   {-6, -4}, {-3, -6}, {-1, 7}, {6, 7}};
+        static const int kSpots[][2] = {{-8, -1}, {-7, 2}, {-6, 5},  {-5, -3}, {-4, 0}, {-3, 3}, {-2, 6}, {-2, -5},
+                                        {-1, -2}, {0, 1},  {0, 4},   {1, -7},  {1, -4}, {2, 2},  {2, 7},  {3, -1},
+                                        {3, 4},   {4, -6}, {4, 1},   {5, -2},  {5, 5},  {6, 2},  {6, -5}, {7, -1},
+                                        {7, 4},   {8, 1},  {-6, -4}, {-3, -6}, {-1, 7}, {6, 7}};
         const int* s = kSpots[n % 30];
         dx = s[0] + (n / 30) % 2;
         dy = s[1] - (n / 60);
@@ -34,10 +33,8 @@ inline void BuildBusyStreet() {
         int dx, dy;
         place(dx, dy);
         const Worn5 worn{static_cast<uint8_t>(1 + i % 50), static_cast<uint8_t>(1 + i % 40),
-                         static_cast<uint8_t>(i % 45), static_cast<uint8_t>(1 + i % 70),
-                         static_cast<uint8_t>(i % 22)};
-        Apply(CharacterAt(i % 2 ? "Walker" : "Stander", i % 3 ? nullptr : "ASH", i % 2 == 0, dx, dy,
-                          1 + i % 4, worn));
+                         static_cast<uint8_t>(i % 45), static_cast<uint8_t>(1 + i % 70), static_cast<uint8_t>(i % 22)};
+        Apply(CharacterAt(i % 2 ? "Walker" : "Stander", i % 3 ? nullptr : "ASH", i % 2 == 0, dx, dy, 1 + i % 4, worn));
     }
     for (int i = 0; i < 60; ++i) {
         int dx, dy;
@@ -57,8 +54,7 @@ inline void BuildBusyStreet() {
         pc->Look.Frame = static_cast<uint8_t>(1 + i % 4);
         pc->StepCount = i % 3;
     }
-    for (int i = 0; i < 200; i += 20)
-        AwarenessList.At(i)->ShowSpeech("Busy day in the street, is it not?");
+    for (int i = 0; i < 200; i += 20) AwarenessList.At(i)->ShowSpeech("Busy day in the street, is it not?");
     for (int i = 0; i < 200; i += 10) {
         Tarn_Object* o = AwarenessList.At(i + 3);
         o->Damage(7 + i, 1 + i % 15);

@@ -26,8 +26,7 @@ public:
         for (const TDrawRecord& d : draws) {
             SDL_Surface*& surface = Surfaces[{d.Bitmap, d.Opaque, d.Translucency}];
             if (!surface) surface = Convert(d);
-            if (surface)
-                Blits.push_back({surface, SDL_Rect{d.X, d.Y, d.Bitmap->Width, d.Bitmap->Height}});
+            if (surface) Blits.push_back({surface, SDL_Rect{d.X, d.Y, d.Bitmap->Width, d.Bitmap->Height}});
         }
     }
     ~TReplay() {
@@ -67,8 +66,7 @@ private:
             b->Unlock();
             return nullptr;
         }
-        SDL_Surface* s =
-            SDL_CreateRGBSurfaceWithFormat(0, b->Width, b->Height, 24, SDL_PIXELFORMAT_BGR24);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, b->Width, b->Height, 24, SDL_PIXELFORMAT_BGR24);
         // The engine keeps rows bottom-up; SDL top-down.
         for (int y = 0; y < b->Height; ++y)
             std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch,
@@ -77,8 +75,7 @@ private:
         b->Unlock();
         if (!d.Opaque) {
             const uint32_t k = b->KeyColour;
-            SDL_SetColorKey(s, SDL_TRUE,
-                            SDL_MapRGB(s->format, k & 255, k >> 8 & 255, k >> 16 & 255));
+            SDL_SetColorKey(s, SDL_TRUE, SDL_MapRGB(s->format, k & 255, k >> 8 & 255, k >> 16 & 255));
             SDL_SetSurfaceRLE(s, 1);
         }
         if (d.Translucency != 0) {

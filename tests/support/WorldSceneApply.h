@@ -27,18 +27,14 @@ inline void Apply(const TSceneStep& step) {
             if (Tarn_Object* o = AwarenessList.At(static_cast<int>(m.Index))) o->ShowSpeech(m.Text);
         }
         void operator()(const HitPointsChanged& m) const {
-            const int amount =
-                m.Negative ? -static_cast<int>(m.Amount) : static_cast<int>(m.Amount);
-            if (Tarn_Object* o = AwarenessList.ByNumber(static_cast<int>(m.Object)))
-                o->Damage(amount, m.HealthLevel);
+            const int amount = m.Negative ? -static_cast<int>(m.Amount) : static_cast<int>(m.Amount);
+            if (Tarn_Object* o = AwarenessList.ByNumber(static_cast<int>(m.Object))) o->Damage(amount, m.HealthLevel);
         }
         void operator()(const SpellEffect& m) const {
-            if (Tarn_Object* o = AwarenessList.ByNumber(static_cast<int>(m.Object)))
-                o->StartEffect(m.Value, m.Flag);
+            if (Tarn_Object* o = AwarenessList.ByNumber(static_cast<int>(m.Object))) o->StartEffect(m.Value, m.Flag);
         }
         void operator()(const Emote& m) const {
-            if (Tarn_Object* o = AwarenessList.ByNumber(static_cast<int>(m.Object)))
-                o->StartEmote(m.Value);
+            if (Tarn_Object* o = AwarenessList.ByNumber(static_cast<int>(m.Object))) o->StartEmote(m.Value);
         }
         void operator()(const DoorsOpen& m) const { OpenDoorsAt(CurrentMap, m.X, m.Y); }
         void operator()(const TUpdates& m) const {

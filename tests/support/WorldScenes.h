@@ -39,21 +39,16 @@ inline MapDataContent StreetMap() {
             // The house: a wooden floor behind its front walls, and at the back a stone roof drawn
             // again over whoever stands in front of it (not over the walls: the roof is not on
             // the tiles right behind them).
-            if (dx >= -6 && dx <= -3 && dy >= -2 && dy <= 1)
-                t.Ground = static_cast<uint16_t>(kFloor + (x + y) % 4);
+            if (dx >= -6 && dx <= -3 && dy >= -2 && dy <= 1) t.Ground = static_cast<uint16_t>(kFloor + (x + y) % 4);
             if (dx >= -6 && dx <= -5 && dy >= -2 && dy <= -1) {
                 t.Ground = static_cast<uint16_t>(kStone + (x + y) % 4);
                 t.Overlay = true;
             }
         }
-    auto add = [&map](int dx, int dy, uint16_t value) {
-        map.At(kCentre + dx, kCentre + dy).Objects.push_back(value);
-    };
+    auto add = [&map](int dx, int dy, uint16_t value) { map.At(kCentre + dx, kCentre + dy).Objects.push_back(value); };
     // Front walls: side 0 (even numbers) along the house's +x face, side 1 (odd) along its +y face.
-    for (int dy = -2; dy <= 1; ++dy)
-        add(-3, dy, WallPartValue(dy == -1 ? 534 : 190));  // 534: a torch
-    for (int dx = -6; dx <= -3; ++dx)
-        add(dx, 1, WallPartValue(dx == -5 ? 333 : dx == -4 ? 193 : 191));
+    for (int dy = -2; dy <= 1; ++dy) add(-3, dy, WallPartValue(dy == -1 ? 534 : 190));  // 534: a torch
+    for (int dx = -6; dx <= -3; ++dx) add(dx, 1, WallPartValue(dx == -5 ? 333 : dx == -4 ? 193 : 191));
     map.At(kCentre - 3, kCentre - 2).Text = "The house";
     map.At(kCentre - 3, kCentre - 2).HasText = true;
     // Trees, a bush, a rock, a fence, a lamp and a sign; 561 and 460 are drawn again over
@@ -77,12 +72,11 @@ inline std::vector<uint8_t> StreetMapBytes() {
 struct TUpdates {
     int Count = 1;
 };
-using TSceneStep = std::variant<Protocol::Server::ObjectEntersView, Protocol::Server::ObjectSpeaks,
-                                Protocol::Server::HitPointsChanged, Protocol::Server::SpellEffect,
-                                Protocol::Server::Emote, Protocol::Server::DoorsOpen, TUpdates>;
+using TSceneStep =
+    std::variant<Protocol::Server::ObjectEntersView, Protocol::Server::ObjectSpeaks, Protocol::Server::HitPointsChanged,
+                 Protocol::Server::SpellEffect, Protocol::Server::Emote, Protocol::Server::DoorsOpen, TUpdates>;
 
-inline Protocol::Server::ObjectEntersView NPCAt(int kind, int dx, int dy, int direction,
-                                                const char* name = nullptr) {
+inline Protocol::Server::ObjectEntersView NPCAt(int kind, int dx, int dy, int direction, const char* name = nullptr) {
     Protocol::Server::EnteringNPC npc;
     npc.Kind = static_cast<uint8_t>(kind);
     if (name) npc.Name = name;
@@ -93,9 +87,8 @@ inline Protocol::Server::ObjectEntersView NPCAt(int kind, int dx, int dy, int di
 }
 
 /// A player character; worn holds the ordinals of the five classes (armour of the gender's class).
-inline Protocol::Server::ObjectEntersView CharacterAt(const char* name, const char* tag,
-                                                      bool female, int dx, int dy, int direction,
-                                                      Protocol::Worn5 worn, int npcForm = -1) {
+inline Protocol::Server::ObjectEntersView CharacterAt(const char* name, const char* tag, bool female, int dx, int dy,
+                                                      int direction, Protocol::Worn5 worn, int npcForm = -1) {
     Protocol::Server::EnteringCharacter pc;
     pc.Name = name;
     if (tag) pc.Tag = tag;
@@ -112,8 +105,7 @@ inline Protocol::Server::ObjectEntersView CharacterAt(const char* name, const ch
 }
 
 inline Protocol::Server::ObjectEntersView ItemAt(int item, uint32_t amount, int dx, int dy) {
-    return {Protocol::Server::EnteringItem{static_cast<uint16_t>(item), amount,
-                                           static_cast<uint16_t>(kCentre + dx),
+    return {Protocol::Server::EnteringItem{static_cast<uint16_t>(item), amount, static_cast<uint16_t>(kCentre + dx),
                                            static_cast<uint16_t>(kCentre + dy)}};
 }
 
@@ -123,12 +115,12 @@ inline Protocol::Server::ObjectEntersView ItemAt(int item, uint32_t amount, int 
 inline std::vector<TSceneStep> StreetScene() {
     using namespace Protocol::Server;
     std::vector<TSceneStep> s = {
-        ItemAt(1, 1, 2, 1),    // 0 a wooden sword
-        ItemAt(614, 1, 2, 1),  // 1 a barricade over it
-        ItemAt(0, 5, 3, 0),    // 2 gold
-        NPCAt(72, -1, 3, 3),   // 3 a ghost
-        NPCAt(191, 1, 4, 1),   // 4 a shadow stalker: unseen
-        NPCAt(20, 4, -1, 2),   // 5 to fade away
+        ItemAt(1, 1, 2, 1),                                                 // 0 a wooden sword
+        ItemAt(614, 1, 2, 1),                                               // 1 a barricade over it
+        ItemAt(0, 5, 3, 0),                                                 // 2 gold
+        NPCAt(72, -1, 3, 3),                                                // 3 a ghost
+        NPCAt(191, 1, 4, 1),                                                // 4 a shadow stalker: unseen
+        NPCAt(20, 4, -1, 2),                                                // 5 to fade away
         CharacterAt("Mara", nullptr, true, 2, 3, 3, {12, 9, 1, 5, 0}),      // 6 windowed hat
         CharacterAt("Olaf", "ASH", false, -2, 3, 2, {20, 14, 4, 20, 0}),    // 7 hiding hat
         CharacterAt("Wren", nullptr, true, 4, 2, 1, {30, 20, 0, 0, 18}),    // 8 wings, facing 1
@@ -163,8 +155,7 @@ inline std::vector<TSceneStep> TalkAndFightScene() {
     using namespace Protocol::Server;
     return {
         ObjectSpeaks{3, "Boo!"},
-        ObjectSpeaks{
-            6, "A long line that will not fit in one bubble line, so it breaks twice over here."},
+        ObjectSpeaks{6, "A long line that will not fit in one bubble line, so it breaks twice over here."},
         Hit(8, 5, 12),
         Hit(8, 17, 11),
         Hit(8, 9, 7),

@@ -34,8 +34,7 @@ TLayer Read(TSpriteBitmap* bitmap) {
         layer.Height = bitmap->Height;
         layer.Pixels.resize(static_cast<size_t>(layer.Width) * layer.Height);
         for (int y = 0; y < layer.Height; ++y) {
-            const uint8_t* p =
-                bitmap->Pixels + static_cast<size_t>(bitmap->Height - 1 - y) * bitmap->Width * 3;
+            const uint8_t* p = bitmap->Pixels + static_cast<size_t>(bitmap->Height - 1 - y) * bitmap->Width * 3;
             for (int x = 0; x < layer.Width; ++x, p += 3) {
                 const uint32_t c = LoadColour(p);
                 layer.At(x, y) = c == bitmap->KeyColour ? kClear : c;
@@ -60,37 +59,28 @@ std::vector<TLayer> Layers(const TCharacterAppearance& look, int frame, int dire
     if (frame < 0 || frame > 10 || direction < 1 || direction > 4) return out;
     if (look.Gender < 0 || look.Gender > 1) return out;
     const int g = look.Gender;
-    const int view = 2 * frame + (direction == 1   ? 0
-                                  : direction == 2 ? 1
-                                  : direction == 3 ? 22
-                                                   : 23);
+    const int view = 2 * frame + (direction == 1 ? 0 : direction == 2 ? 1 : direction == 3 ? 22 : 23);
     TLayer bodyLayer = Read(WorldSprites.Body(g, look.Skin, view));
     if (bodyLayer.Empty()) return out;
     const int ax = a - bodyLayer.Width / 2 + 32, ay = b - bodyLayer.Height + 21;
     body = {ax, ay, bodyLayer.Width, bodyLayer.Height};
-    auto offset = [&](A::CharLayer layer) {
-        return A::CharLayerOffset(layer, frame, direction, g);
-    };
+    auto offset = [&](A::CharLayer layer) { return A::CharLayerOffset(layer, frame, direction, g); };
     const bool hatOn = look.Hat != TCharacterAppearance::kNothing;
     const bool showsHair = !hatOn || A::HatShowsHair(look.Hat);
     const bool leftFacing = direction == 1 || direction == 3;
     const bool back = look.Shield != TCharacterAppearance::kNothing && A::IsBackItem(look.Shield);
 
-    const bool hairValid = look.HairColour >= 0 && look.HairColour < A::kHairColours &&
-                           look.HairStyle >= 0 && look.HairStyle < A::kHairStyles;
+    const bool hairValid = look.HairColour >= 0 && look.HairColour < A::kHairColours && look.HairStyle >= 0 &&
+                           look.HairStyle < A::kHairStyles;
     const int hairIndex = A::HairIndex(look.HairColour, look.HairStyle, direction);
     const A::LayerOffset hairAt = offset(A::CharLayer::Hair), hatAt = offset(A::CharLayer::Hat);
-    TLayer hair = hairValid
-                      ? At(Read(WorldSprites.Hair(g, hairIndex)), ax + hairAt.Dx, ay + hairAt.Dy)
-                      : TLayer{};
-    const TLayer backHair = hairValid
-                                ? At(Read(WorldSprites.Hair(g, hairIndex + A::kBackHairOffset)),
-                                     ax + hairAt.Dx, ay + hairAt.Dy)
-                                : TLayer{};
+    TLayer hair = hairValid ? At(Read(WorldSprites.Hair(g, hairIndex)), ax + hairAt.Dx, ay + hairAt.Dy) : TLayer{};
+    const TLayer backHair =
+        hairValid ? At(Read(WorldSprites.Hair(g, hairIndex + A::kBackHairOffset)), ax + hairAt.Dx, ay + hairAt.Dy)
+                  : TLayer{};
     auto worn = [&](A::WornKind kind, int picture, A::CharLayer layer) {
         const A::LayerOffset o = offset(layer);
-        return At(Read(WorldSprites.Worn(kind, g, picture, frame, direction)), ax + o.Dx,
-                  ay + o.Dy);
+        return At(Read(WorldSprites.Worn(kind, g, picture, frame, direction)), ax + o.Dx, ay + o.Dy);
     };
     TLayer hat = hatOn ? worn(A::WornKind::Hat, look.Hat, A::CharLayer::Hat) : TLayer{};
     if (!hat.Empty()) {
@@ -120,9 +110,8 @@ std::vector<TLayer> Layers(const TCharacterAppearance& look, int frame, int dire
     out.push_back(At(std::move(bodyLayer), ax, ay));
     if (look.Face >= 0 && leftFacing && (frame == 0 || frame == 8 || frame == 9)) {
         const A::LayerOffset o = offset(A::CharLayer::Face);
-        out.push_back(At(
-            Read(WorldSprites.Face(g, look.Skin, look.Face % A::kFacesPerGender, direction >= 3)),
-            ax + o.Dx, ay + o.Dy));
+        out.push_back(At(Read(WorldSprites.Face(g, look.Skin, look.Face % A::kFacesPerGender, direction >= 3)),
+                         ax + o.Dx, ay + o.Dy));
     }
     if (look.Boots != TCharacterAppearance::kNothing)
         out.push_back(worn(A::WornKind::Boots, look.Boots, A::CharLayer::Boots));
@@ -133,18 +122,17 @@ std::vector<TLayer> Layers(const TCharacterAppearance& look, int frame, int dire
     if (hatOn) out.push_back(std::move(hat));
     if (hatOn && showsHair && A::HatHairOnTop(look.Hat)) out.push_back(hair);
     if (shield && frame != 9 && (!back || !leftFacing))
-        out.push_back(worn(A::WornKind::Shield, look.Shield,
-                           back ? A::CharLayer::BackItemFront : A::CharLayer::Shield));
-    if (weapon && frame == 7 && leftFacing)
-        out.push_back(worn(A::WornKind::Weapon, look.Weapon, A::CharLayer::Weapon));
+        out.push_back(
+            worn(A::WornKind::Shield, look.Shield, back ? A::CharLayer::BackItemFront : A::CharLayer::Shield));
+    if (weapon && frame == 7 && leftFacing) out.push_back(worn(A::WornKind::Weapon, look.Weapon, A::CharLayer::Weapon));
     std::erase_if(out, [](const TLayer& layer) { return layer.Empty(); });
     return out;
 }
 
 }  // namespace
 
-TFigureRect ComposeCharacter(const TPixelSink& put, const TCharacterAppearance& look, int frame,
-                             int direction, int a, int b) {
+TFigureRect ComposeCharacter(const TPixelSink& put, const TCharacterAppearance& look, int frame, int direction, int a,
+                             int b) {
     TFigureRect body;
     for (const TLayer& layer : Layers(look, frame, direction, a, b, body))
         for (int y = 0; y < layer.Height; ++y)
@@ -172,8 +160,7 @@ TComposedFigure ComposeFigure(const TCharacterAppearance& look, int frame, int d
     figure.Height = bottom - top;
     const size_t stride = static_cast<size_t>(figure.Width) * 3;
     figure.Pixels.resize(stride * figure.Height);
-    for (size_t i = 0; i < figure.Pixels.size(); i += 3)
-        StoreColour(&figure.Pixels[i], TComposedFigure::kKeyColour);
+    for (size_t i = 0; i < figure.Pixels.size(); i += 3) StoreColour(&figure.Pixels[i], TComposedFigure::kKeyColour);
     for (const TLayer& layer : layers)
         for (int y = 0; y < layer.Height; ++y) {
             uint8_t* row = &figure.Pixels[(figure.Height - 1 - (layer.Y - top + y)) * stride];

@@ -36,8 +36,8 @@ using TPixelSink = std::function<void(int x, int y, uint32_t colour)>;
 /// body picture's rectangle. A missing picture leaves its layer out; without a body nothing is
 /// drawn and the rectangle is empty. Values outside the pictures' ranges draw nothing for that
 /// layer.
-TFigureRect ComposeCharacter(const TPixelSink& put, const TCharacterAppearance& look, int frame,
-                             int direction, int a, int b);
+TFigureRect ComposeCharacter(const TPixelSink& put, const TCharacterAppearance& look, int frame, int direction, int a,
+                             int b);
 
 /// A composed character as one picture: pixels bottom-up BGR, key colour where no layer drew.
 /// Left and Top place it relative to the tile's screen point; Body is the body's rectangle

@@ -12,9 +12,7 @@ namespace {
 /// colour 4, hair style 5, the five worn pictures 8 each, face + 1 4, frame 4, facing 3.
 uint64_t Key(const TCharacterAppearance& a, int frame, int direction) {
     uint64_t k = static_cast<uint64_t>(a.Gender & 1);
-    auto add = [&k](int value, int bits) {
-        k = k << bits | (static_cast<uint64_t>(value) & ((1u << bits) - 1));
-    };
+    auto add = [&k](int value, int bits) { k = k << bits | (static_cast<uint64_t>(value) & ((1u << bits) - 1)); };
     add(a.Skin, 3);
     add(a.HairColour, 4);
     add(a.HairStyle, 5);
@@ -32,9 +30,9 @@ void CopyFigurePixels(TSpriteBitmap* b, void* d) {
 }
 
 bool InRange(const TCharacterAppearance& a, int frame, int direction) {
-    return a.Skin >= 0 && a.Skin < 8 && a.HairColour >= 0 && a.HairColour < 16 &&
-           a.HairStyle >= 0 && a.HairStyle < 32 && a.Face >= -1 && a.Face < 15 && frame >= 0 &&
-           frame <= 10 && direction >= 1 && direction <= 4;
+    return a.Skin >= 0 && a.Skin < 8 && a.HairColour >= 0 && a.HairColour < 16 && a.HairStyle >= 0 &&
+           a.HairStyle < 32 && a.Face >= -1 && a.Face < 15 && frame >= 0 && frame <= 10 && direction >= 1 &&
+           direction <= 4;
 }
 
 }  // namespace
@@ -64,9 +62,8 @@ const TFigure& FigureCache::Get(const TCharacterAppearance& look, int frame, int
     if (composed.Width > 0) {
         auto* pixels = new std::vector<uint8_t>(std::move(composed.Pixels));
         figure.Picture.reset(TSpriteBitmap::MakeGenerated(
-            static_cast<int16_t>(composed.Width), static_cast<int16_t>(composed.Height),
-            TComposedFigure::kKeyColour, CopyFigurePixels, pixels,
-            [](void* d) { delete static_cast<std::vector<uint8_t>*>(d); }));
+            static_cast<int16_t>(composed.Width), static_cast<int16_t>(composed.Height), TComposedFigure::kKeyColour,
+            CopyFigurePixels, pixels, [](void* d) { delete static_cast<std::vector<uint8_t>*>(d); }));
         // Loaded now and kept: figures are not in the registry's unload sweep.
         figure.Picture->Lock();
         figure.Picture->Unlock();

@@ -17,17 +17,13 @@ constexpr int kIndexLimit = 1 << 12;
 /// One key per derived picture: group 5 bits, index 12, x and y 12 each, width and height 10
 /// each, mirrored 1 (a whole picture has width and height 0).
 uint64_t Key(int group, int index, int x, int y, int w, int h, bool mirrored) {
-    return static_cast<uint64_t>(group) << 57 | static_cast<uint64_t>(index) << 45 |
-           static_cast<uint64_t>(x) << 33 | static_cast<uint64_t>(y) << 21 |
-           static_cast<uint64_t>(w) << 11 | static_cast<uint64_t>(h) << 1 | (mirrored ? 1u : 0u);
+    return static_cast<uint64_t>(group) << 57 | static_cast<uint64_t>(index) << 45 | static_cast<uint64_t>(x) << 33 |
+           static_cast<uint64_t>(y) << 21 | static_cast<uint64_t>(w) << 11 | static_cast<uint64_t>(h) << 1 |
+           (mirrored ? 1u : 0u);
 }
 
-bool Mirrored(int direction) {
-    return direction >= 3;
-}
-int View(int direction) {
-    return (direction == 2 || direction == 4) ? 1 : 0;
-}
+bool Mirrored(int direction) { return direction >= 3; }
+int View(int direction) { return (direction == 2 || direction == 4) ? 1 : 0; }
 
 }  // namespace
 
@@ -46,8 +42,7 @@ void FrameTables::Build() {
         std::vector<TSpriteBitmap*>& list = ByIndex[g];
         for (auto* n = Sprites.Group(g).FirstNode(); n; n = n->Next) {
             const int index = n->Item->Index;
-            if (index >= static_cast<int>(list.size()))
-                list.resize(static_cast<size_t>(index) + 1, nullptr);
+            if (index >= static_cast<int>(list.size())) list.resize(static_cast<size_t>(index) + 1, nullptr);
             if (!list[static_cast<size_t>(index)]) list[static_cast<size_t>(index)] = n->Item;
         }
     }
@@ -60,8 +55,7 @@ void FrameTables::Check() {
 }
 
 void FrameTables::ReportMissing(int group, int index, const char* what) {
-    if (!Reported.insert(Key(group & 31, index & (kIndexLimit - 1), 0, 0, 0, 0, false)).second)
-        return;
+    if (!Reported.insert(Key(group & 31, index & (kIndexLimit - 1), 0, 0, 0, 0, false)).second) return;
     std::fprintf(stderr, "tarnel: picture (%d, %d) %s; drawn as nothing\n", group, index, what);
 }
 
@@ -73,8 +67,7 @@ TSpriteBitmap* FrameTables::Registry(int group, int index) {
 
 TSpriteBitmap* FrameTables::Cut(int group, int index, int x, int y, int w, int h, bool mirrored) {
     Check();
-    if (index < 0 || index >= kIndexLimit || x < 0 || y < 0 || x >= 4096 || y >= 4096 ||
-        w >= 1024 || h >= 1024)
+    if (index < 0 || index >= kIndexLimit || x < 0 || y < 0 || x >= 4096 || y >= 4096 || w >= 1024 || h >= 1024)
         return nullptr;
     const uint64_t key = Key(group, index, x, y, w, h, mirrored);
     if (auto found = Derived.find(key); found != Derived.end()) return found->second.get();
@@ -102,25 +95,22 @@ TSpriteBitmap* FrameTables::MirrorOf(int group, int index) {
 }
 
 TSpriteBitmap* FrameTables::Body(int gender, int skin, int view) {
-    if (gender < 0 || gender > 1 || skin < 0 || skin >= A::kSkinRows || view < 0 || view >= 44)
-        return nullptr;
+    if (gender < 0 || gender > 1 || skin < 0 || skin >= A::kSkinRows || view < 0 || view >= 44) return nullptr;
     Check();
     return Bodies.Get(static_cast<size_t>((gender * A::kSkinRows + skin) * 44 + view), [&] {
         const int frame = (view % 22) / 2, direction = view >= 22 ? 3 + view % 2 : 1 + view % 2;
         const A::BodySheet& sheet = A::BodySheetFor(frame);
         const int column = (gender * 2 + View(direction)) * sheet.Kinds + (frame - sheet.FirstKind);
-        return Cut(A::kGroupBodies, sheet.Index, column * sheet.CellWidth, skin * sheet.CellHeight,
-                   sheet.CellWidth, sheet.CellHeight, Mirrored(direction));
+        return Cut(A::kGroupBodies, sheet.Index, column * sheet.CellWidth, skin * sheet.CellHeight, sheet.CellWidth,
+                   sheet.CellHeight, Mirrored(direction));
     });
 }
 
 TSpriteBitmap* FrameTables::Face(int gender, int skin, int face, bool mirrored) {
-    if (gender < 0 || gender > 1 || skin < 0 || skin >= A::kSkinRows || face < 0 ||
-        face >= A::kFacesPerGender)
+    if (gender < 0 || gender > 1 || skin < 0 || skin >= A::kSkinRows || face < 0 || face >= A::kFacesPerGender)
         return nullptr;
-    return Cut(A::kFaces.Group, A::kFaces.Index,
-               (gender * A::kFacesPerGender + face) * A::kFaceWidth, skin * A::kFaceHeight,
-               A::kFaceWidth, A::kFaceHeight, mirrored);
+    return Cut(A::kFaces.Group, A::kFaces.Index, (gender * A::kFacesPerGender + face) * A::kFaceWidth,
+               skin * A::kFaceHeight, A::kFaceWidth, A::kFaceHeight, mirrored);
 }
 
 TSpriteBitmap* FrameTables::Hair(int gender, int index) {
@@ -130,8 +120,7 @@ TSpriteBitmap* FrameTables::Hair(int gender, int index) {
     return hair;
 }
 
-TSpriteBitmap* FrameTables::Worn(A::WornKind kind, int gender, int picture, int frame,
-                                 int direction) {
+TSpriteBitmap* FrameTables::Worn(A::WornKind kind, int gender, int picture, int frame, int direction) {
     if (picture < 0 || frame < 0 || frame > 10 || direction < 1 || direction > 4) return nullptr;
     Check();
     const int group = A::WornGroup(kind, gender), index = A::WornIndex(picture, frame, direction);
@@ -143,8 +132,7 @@ TSpriteBitmap* FrameTables::Worn(A::WornKind kind, int gender, int picture, int 
 }
 
 TSpriteBitmap* FrameTables::NpcFrame(int set, int frame, int direction) {
-    if (set < 0 || set >= A::kNpcSetCount || frame < 0 || frame >= A::kNpcFrames || direction < 1 ||
-        direction > 4)
+    if (set < 0 || set >= A::kNpcSetCount || frame < 0 || frame >= A::kNpcFrames || direction < 1 || direction > 4)
         return nullptr;
     Check();
     return NpcFrames.Get(static_cast<size_t>((set * A::kNpcFrames + frame) * 4 + direction - 1),
@@ -156,8 +144,7 @@ TSpriteBitmap* FrameTables::NpcFrame(int set, int frame, int direction) {
                                  return nullptr;
                              }
                              const int w = source->Width / A::kNpcFrames;
-                             return Cut(strip.Group, strip.Index, frame * w, 0, w, source->Height,
-                                        Mirrored(direction));
+                             return Cut(strip.Group, strip.Index, frame * w, 0, w, source->Height, Mirrored(direction));
                          });
 }
 
@@ -229,8 +216,8 @@ TSpriteBitmap* FrameTables::HealthBar(int level) {
     if (level < 0 || level >= A::kHealthLevels) return nullptr;
     Check();
     return HealthBars.Get(static_cast<size_t>(level), [&] {
-        return Cut(A::kHealthBars.Group, A::kHealthBars.Index, 0, level * A::kHealthBarHeight,
-                   A::kHealthBarWidth, A::kHealthBarHeight, false);
+        return Cut(A::kHealthBars.Group, A::kHealthBars.Index, 0, level * A::kHealthBarHeight, A::kHealthBarWidth,
+                   A::kHealthBarHeight, false);
     });
 }
 
@@ -238,8 +225,8 @@ TSpriteBitmap* FrameTables::DamageDigit(int row, int digit) {
     if (row < 0 || row > 1 || digit < 0 || digit > 9) return nullptr;
     Check();
     return Digits.Get(static_cast<size_t>(row * 10 + digit), [&] {
-        return Cut(A::kDamageDigits.Group, A::kDamageDigits.Index, digit * A::kDigitWidth,
-                   row * A::kDigitHeight, A::kDigitWidth, A::kDigitHeight, false);
+        return Cut(A::kDamageDigits.Group, A::kDamageDigits.Index, digit * A::kDigitWidth, row * A::kDigitHeight,
+                   A::kDigitWidth, A::kDigitHeight, false);
     });
 }
 

@@ -90,10 +90,8 @@ Tarn_SpeechBubble::Tarn_SpeechBubble(const std::string& text) : Lines(BreakLines
     const int extra = Lines.size() > 1 ? 2 : 0;
     Width = widest + 13 + extra;
     Height = lineHeight * static_cast<int>(Lines.size()) + 8 + extra;
-    const uint32_t key =
-        WorldSprites.BubbleSource() ? WorldSprites.BubbleSource()->KeyColour : kColourPureGreen;
-    Background.reset(TSpriteBitmap::MakeGenerated(static_cast<int16_t>(Width),
-                                                  static_cast<int16_t>(Height), key,
+    const uint32_t key = WorldSprites.BubbleSource() ? WorldSprites.BubbleSource()->KeyColour : kColourPureGreen;
+    Background.reset(TSpriteBitmap::MakeGenerated(static_cast<int16_t>(Width), static_cast<int16_t>(Height), key,
                                                   MakeBubbleBackground, nullptr));
     Text = WorldCanvas::TextPicture(kFont, Lines, 0);
 }
@@ -125,8 +123,7 @@ void Tarn_DamageNumber::Draw(int centreX, int bottom) {
     const int row = Healing ? 1 : 0;
     for (const std::string* part : {&First, &Second}) {
         for (char c : *part) {
-            if (c >= '0' && c <= '9')
-                WorldCanvas::Draw(WorldSprites.DamageDigit(row, c - '0'), x, y);
+            if (c >= '0' && c <= '9') WorldCanvas::Draw(WorldSprites.DamageDigit(row, c - '0'), x, y);
             x += A::kDigitWidth;
         }
         x += A::kDigitWidth;  // the gap between a pair
@@ -136,8 +133,7 @@ void Tarn_DamageNumber::Draw(int centreX, int bottom) {
 // ---- Spell effect
 // --------------------------------------------------------------------------------
 
-Tarn_SpellAnimation::Tarn_SpellAnimation(int effect, bool reverse)
-    : Effect(effect), Reverse(reverse) {
+Tarn_SpellAnimation::Tarn_SpellAnimation(int effect, bool reverse) : Effect(effect), Reverse(reverse) {
     const A::SpellEffectInfo info = A::SpellEffect(effect);
     Frames = std::max(1, info.Frames);
     UpdatesPerFrame = std::max(1, info.UpdatesPerFrame);
@@ -155,49 +151,32 @@ int Tarn_SpellAnimation::Sound(int effect) {
         case 2:
         case 19:
         case 20:
-        case 23:
-            return 31;
-        case 3:
-            return 37;
-        case 5:
-            return 32;
-        case 7:
-            return 35;
+        case 23: return 31;
+        case 3: return 37;
+        case 5: return 32;
+        case 7: return 35;
         case 8:
-        case 9:
-            return 36;
+        case 9: return 36;
         case 10:
-        case 11:
-            return 34;
-        case 12:
-            return 42;
-        case 13:
-            return 43;
-        case 15:
-            return 50;
+        case 11: return 34;
+        case 12: return 42;
+        case 13: return 43;
+        case 15: return 50;
         case 17:
         case 18:
         case 29:
         case 36:
-        case 37:
-            return 56;
+        case 37: return 56;
         case 21:
         case 22:
-        case 32:
-            return 55;
-        case 25:
-            return 54;
-        case 27:
-            return 58;
-        case 33:
-            return 60;
-        case 34:
-            return 62;
+        case 32: return 55;
+        case 25: return 54;
+        case 27: return 58;
+        case 33: return 60;
+        case 34: return 62;
         case 38:
-        case 39:
-            return 63;
-        default:
-            return 0;
+        case 39: return 63;
+        default: return 0;
     }
 }
 
@@ -205,8 +184,8 @@ void Tarn_SpellAnimation::Draw(const TFigureRect& sprite, bool playerCharacter) 
     TSpriteBitmap* frame = WorldSprites.SpellEffectFrame(Effect, CurrentFrame());
     if (!frame || sprite.Empty()) return;
     const A::SpellEffectInfo info = A::SpellEffect(Effect);
-    const bool bottomAnchored = info.Rising || Effect == 2 || Effect == 15 || Effect == 34 ||
-                                Effect == 35 || Effect == 38 || Effect == 39;
+    const bool bottomAnchored =
+        info.Rising || Effect == 2 || Effect == 15 || Effect == 34 || Effect == 35 || Effect == 38 || Effect == 39;
     const int x = sprite.X + sprite.Width / 2 - frame->Width / 2;
     int y;
     if (bottomAnchored) {
@@ -223,12 +202,10 @@ void Tarn_SpellAnimation::Draw(const TFigureRect& sprite, bool playerCharacter) 
 // ---- Emote
 // -------------------------------------------------------------------------------------------
 
-Tarn_Emoticon::Tarn_Emoticon(int emote)
-    : Emote(emote), UpdatesPerFrame(std::max(1, A::EmoteUpdatesPerFrame(emote))) {}
+Tarn_Emoticon::Tarn_Emoticon(int emote) : Emote(emote), UpdatesPerFrame(std::max(1, A::EmoteUpdatesPerFrame(emote))) {}
 
 void Tarn_Emoticon::Draw(const TFigureRect& sprite) const {
     TSpriteBitmap* cell = WorldSprites.EmoteCell(Cell());
     if (!cell || sprite.Empty()) return;
-    WorldCanvas::Draw(cell, sprite.X + sprite.Width / 2 - cell->Width / 2,
-                      sprite.Y + 10 - cell->Height, kTranslucency);
+    WorldCanvas::Draw(cell, sprite.X + sprite.Width / 2 - cell->Width / 2, sprite.Y + 10 - cell->Height, kTranslucency);
 }

@@ -11,20 +11,14 @@ namespace {
 constexpr int kVanishEffect = 5;
 }  // namespace
 
-int Tarn_AwarenessList::IndexBits() const {
-    return Protocol::BitWidth(static_cast<uint32_t>(Slots.size()));
-}
-int Tarn_AwarenessList::NumberBits() const {
-    return Protocol::BitWidth(static_cast<uint32_t>(Slots.size()) + 1);
-}
+int Tarn_AwarenessList::IndexBits() const { return Protocol::BitWidth(static_cast<uint32_t>(Slots.size())); }
+int Tarn_AwarenessList::NumberBits() const { return Protocol::BitWidth(static_cast<uint32_t>(Slots.size()) + 1); }
 
 Tarn_Object* Tarn_AwarenessList::At(int index) const {
     return index >= 0 && index < Count() ? Slots[static_cast<size_t>(index)] : nullptr;
 }
 
-Tarn_Object* Tarn_AwarenessList::ByNumber(int number) const {
-    return number == 0 ? MainChar : At(number - 1);
-}
+Tarn_Object* Tarn_AwarenessList::ByNumber(int number) const { return number == 0 ? MainChar : At(number - 1); }
 
 int Tarn_AwarenessList::IndexOf(const Tarn_Object* object) const {
     if (!object) return -1;

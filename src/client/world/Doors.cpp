@@ -15,8 +15,7 @@ int OpenForm(int wallPart) {
 }
 
 void SetWalkable(const Tarn_Position& pos, bool walkable) {
-    if (Tarn_Map_Tile* tile = pos.Map ? pos.Map->Tile(pos.X, pos.Y) : nullptr)
-        tile->Walkable = walkable ? 1 : 0;
+    if (Tarn_Map_Tile* tile = pos.Map ? pos.Map->Tile(pos.X, pos.Y) : nullptr) tile->Walkable = walkable ? 1 : 0;
 }
 
 }  // namespace

@@ -3,13 +3,11 @@
 #include <utility>
 #include <vector>
 
-#include "client/app/Hooks.h"
-#include "client/app/MainLoop.h"
 #include "client/graphics/FrameTables.h"
-#include "client/net/MessageDispatch.h"
-#include "client/net/TServerConnection.h"
-#include "client/screens/LoginHandlers.h"
-#include "client/screens/LoginState.h"
+#include "client/net/MessageRegistry.h"
+#include "client/player/Player.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/world/AwarenessList.h"
 #include "client/world/Tarn_Actor.h"
@@ -49,8 +47,7 @@ void CreateMainChar(const TCharacterState& state) {
     look.HairStyle = static_cast<uint8_t>(state.Look.HairStyle < 0 ? 0 : state.Look.HairStyle);
     look.HairColour = static_cast<uint8_t>(state.Look.HairColour < 0 ? 0 : state.Look.HairColour);
     for (int slot = Tarn_Look::kArmour; slot <= Tarn_Look::kShield; ++slot)
-        look.SetWorn(static_cast<Tarn_Look::Slot>(slot),
-                     state.Equipment[static_cast<size_t>(slot)]);
+        look.SetWorn(static_cast<Tarn_Look::Slot>(slot), state.Equipment[static_cast<size_t>(slot)]);
     look.EmoteFace = -1;
     look.Facing = static_cast<uint8_t>(state.Direction);
     look.Frame = static_cast<uint8_t>(state.Frame);
@@ -78,8 +75,7 @@ void LeaveWorld() {
     if (WorldObjectList) {
         std::vector<Tarn_Object*> leftovers;
         for (auto* n = WorldObjectList->FirstNode(); n; n = n->Next)
-            if (n->Item->Type != OT_SCENERY && n->Item->Type != OT_WALLPART)
-                leftovers.push_back(n->Item);
+            if (n->Item->Type != OT_SCENERY && n->Item->Type != OT_WALLPART) leftovers.push_back(n->Item);
         for (Tarn_Object* object : leftovers) delete object;
     }
     ScreenTints = {};
@@ -108,14 +104,19 @@ void RegisterWorldScreen() {
     LoopHooks.BuildWorldSprites = [] { WorldSprites.Build(); };
     LoopHooks.UpdateWorldObjects = UpdateWorldObjects;
     LoopHooks.DrawGameWorld = DrawGameWorld;
-    EnterGameHook = CreateMainChar;
-    LeaveGameHook = LeaveWorld;
-    SetServerMessageHandler(Protocol::TypeByte(Protocol::ServerType::ScreenTint),
-                            [](ServerMessage& message) {
-                                Protocol::Server::ScreenTint tint;
-                                tint.Read(*message.Body);
-                                SetTints(tint);
-                                RequestRedraw();
-                            });
-    InstallServerMessageDispatch();
+    GameEntered.Subscribe(CreateMainChar);
+    GameLeft.Subscribe(LeaveWorld);
+    OnServer<Protocol::Server::ScreenTint>([](const Protocol::Server::ScreenTint& tint) {
+        SetTints(tint);
+        RequestRedraw();
+    });
+}
+
+void ResetWorldScreen() {
+    AwarenessList.Clear();
+    ScreenTints = {};
+    WorldSeams = {};
+    MiniMapX = kMiniMapStartX;
+    MiniMapY = kMiniMapStartY;
+    Entry = {};
 }

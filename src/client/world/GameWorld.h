@@ -47,6 +47,8 @@ void LeaveWorld();
 /// One world update of every object (the main loop's every fifth pass).
 void UpdateWorldObjects();
 
-/// Adds the world screen to the client: frame tables, world update, drawing, entering and
-/// leaving the game, and server message 121.
+/// Adds the world screen to the client (part of the world module's Register): frame tables,
+/// world update, drawing, entering and leaving the game, and server message 121.
 void RegisterWorldScreen();
+/// The awareness list's objects deleted, tints, seams and the mini-map's place to their start.
+void ResetWorldScreen();

@@ -2,10 +2,10 @@
 // screen; the renderer decides the order.
 
 #include "assets/AssetAddresses.h"
-#include "client/app/MainLoop.h"
 #include "client/graphics/FigureCache.h"
 #include "client/graphics/FrameTables.h"
 #include "client/graphics/Graphics.h"
+#include "client/runtime/LoopState.h"
 #include "client/world/Attachments.h"
 #include "client/world/Tarn_Actor.h"
 #include "client/world/World.h"
@@ -37,9 +37,7 @@ int NpcSet(int kind) {
     return data ? data->Graphic : -1;
 }
 
-bool ItemDrawn(int item) {
-    return item != Tarn_WornSlot::kNoItem && item != 53 && Content::Item(item) != nullptr;
-}
+bool ItemDrawn(int item) { return item != Tarn_WornSlot::kNoItem && item != 53 && Content::Item(item) != nullptr; }
 
 }  // namespace
 
@@ -67,8 +65,7 @@ void Tarn_Item::Draw(const TWorldProjection& view) {
     TSpriteBitmap* picture = data ? WorldSprites.ItemPicture(data->IconGraphic) : nullptr;
     if (picture) {
         const int sx = view.ScreenX(Pos.X, Pos.Y), sy = view.ScreenY(Pos.X, Pos.Y);
-        SpriteRect = {sx + 32 - picture->Width / 2, sy + 16 - picture->Height / 2, picture->Width,
-                      picture->Height};
+        SpriteRect = {sx + 32 - picture->Width / 2, sy + 16 - picture->Height / 2, picture->Width, picture->Height};
         WorldCanvas::Draw(ObjectSprite(), picture, SpriteRect.X, SpriteRect.Y);
     }
     DrawAttachments();
@@ -76,9 +73,8 @@ void Tarn_Item::Draw(const TWorldProjection& view) {
 
 void Tarn_SceneryObject::Draw(const TWorldProjection& view) {
     SpriteRect = {};
-    TSpriteBitmap* picture = SceneryNumber < MapPictures::kSceneryCount
-                                 ? MapSprites.SceneryObjects[SceneryNumber]
-                                 : nullptr;
+    TSpriteBitmap* picture =
+        SceneryNumber < MapPictures::kSceneryCount ? MapSprites.SceneryObjects[SceneryNumber] : nullptr;
     if (!picture) return;
     SpriteRect = StandingPlace(picture, view.ScreenX(Pos.X, Pos.Y), view.ScreenY(Pos.X, Pos.Y));
     WorldCanvas::Draw(ObjectSprite(), picture, SpriteRect.X, SpriteRect.Y);
@@ -91,8 +87,8 @@ void Tarn_WallPart::Draw(const TWorldProjection& view) {
     TSpriteBitmap* picture = part.Frames[part.Animated ? AnimationPhase % 4 : 0];
     if (!picture) return;
     const int sx = view.ScreenX(Pos.X, Pos.Y), sy = view.ScreenY(Pos.X, Pos.Y);
-    SpriteRect = {sx + (assets::WallSide(WallPartNumber) == 1 ? 32 : 0), sy + 32 - picture->Height,
-                  picture->Width, picture->Height};
+    SpriteRect = {sx + (assets::WallSide(WallPartNumber) == 1 ? 32 : 0), sy + 32 - picture->Height, picture->Width,
+                  picture->Height};
     WorldCanvas::Draw(ObjectSprite(), picture, SpriteRect.X, SpriteRect.Y);
 }
 
@@ -103,25 +99,16 @@ void Tarn_Actor::DrawPoint(const TWorldProjection& view, int& sx, int& sy) const
     const int f = StepNumber();
     if (f == 0) return;
     switch (Facing()) {
-        case 1:
-            sx -= 8 * f, sy += 4 * f;
-            break;
-        case 2:
-            sx -= 8 * f, sy -= 4 * f;
-            break;
-        case 3:
-            sx += 8 * f, sy += 4 * f;
-            break;
-        default:
-            sx += 8 * f, sy -= 4 * f;
-            break;
+        case 1: sx -= 8 * f, sy += 4 * f; break;
+        case 2: sx -= 8 * f, sy -= 4 * f; break;
+        case 3: sx += 8 * f, sy += 4 * f; break;
+        default: sx += 8 * f, sy -= 4 * f; break;
     }
 }
 
 void Tarn_NPC::Draw(const TWorldProjection& view) {
     SpriteRect = {};
-    TSpriteBitmap* picture =
-        WorldSprites.NpcFrame(NpcSet(Record.Number), Record.Frame, Record.Facing);
+    TSpriteBitmap* picture = WorldSprites.NpcFrame(NpcSet(Record.Number), Record.Frame, Record.Facing);
     if (picture) {
         int sx, sy;
         DrawPoint(view, sx, sy);
@@ -137,8 +124,7 @@ void Tarn_PC::Draw(const TWorldProjection& view) {
     int a = TWorldProjection::kCentreX, b = TWorldProjection::kCentreY;
     if (this != MainChar) DrawPoint(view, a, b);
     if (Look.NPCForm >= 0) {
-        TSpriteBitmap* picture =
-            WorldSprites.NpcFrame(NpcSet(Look.NPCForm), NpcFormFrame(Look.Frame), Look.Facing);
+        TSpriteBitmap* picture = WorldSprites.NpcFrame(NpcSet(Look.NPCForm), NpcFormFrame(Look.Frame), Look.Facing);
         if (picture) {
             SpriteRect = StandingPlace(picture, a, b);
             WorldCanvas::Draw(ObjectSprite(), picture, SpriteRect.X, SpriteRect.Y);
@@ -146,8 +132,7 @@ void Tarn_PC::Draw(const TWorldProjection& view) {
     } else {
         const TFigure& figure = Figures.Get(Look.Appearance(), Look.Frame, Look.Facing);
         if (figure.Picture) {
-            SpriteRect = {a + figure.Body.X, b + figure.Body.Y, figure.Body.Width,
-                          figure.Body.Height};
+            SpriteRect = {a + figure.Body.X, b + figure.Body.Y, figure.Body.Width, figure.Body.Height};
             WorldCanvas::Draw(ObjectSprite(), figure.Picture.get(), a + figure.Left, b + figure.Top);
         }
     }

@@ -34,8 +34,7 @@ uint32_t MiniMapColour(const Tarn_Map& map, int x, int y) {
 }
 
 void BlendDiamond(int cx, int cy, uint32_t colour) {
-    const int channel[3] = {static_cast<int>(colour >> 16 & 255),
-                            static_cast<int>(colour >> 8 & 255),
+    const int channel[3] = {static_cast<int>(colour >> 16 & 255), static_cast<int>(colour >> 8 & 255),
                             static_cast<int>(colour & 255)};  // blue, green, red as stored
     for (int l = -kDiamondRadius; l <= kDiamondRadius; ++l) {
         const int y = cy + l;
@@ -45,8 +44,7 @@ void BlendDiamond(int cx, int cy, uint32_t colour) {
             const int x = cx + k;
             if (x < 0 || x >= Screen->Width) continue;
             uint8_t* p = Screen->PixelAt(x, y);
-            for (int c = 0; c < 3; ++c)
-                p[c] = static_cast<uint8_t>((p[c] * 127 + channel[c] * 128) >> 8);
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * 127 + channel[c] * 128) >> 8);
         }
     }
 }
@@ -54,8 +52,7 @@ void BlendDiamond(int cx, int cy, uint32_t colour) {
 }  // namespace
 
 void DrawMiniMap() {
-    if (!Screen || !Screen->Pixels || !MainChar || !CurrentMap || MainChar->Pos.Map != CurrentMap)
-        return;
+    if (!Screen || !Screen->Pixels || !MainChar || !CurrentMap || MainChar->Pos.Map != CurrentMap) return;
     for (int i = -kMiniMapReach; i <= kMiniMapReach; ++i)
         for (int j = -kMiniMapReach; j <= kMiniMapReach; ++j)
             BlendDiamond(MiniMapX + 4 * (j - i) + 20, MiniMapY + 4 * (i + j),
@@ -71,8 +68,7 @@ void ApplyScreenTints() {
     // add and sub is 0; offsets beyond ±255 saturate like ±255). Sixteen pixels are 48 bytes, so
     // the pattern repeats every 48 bytes, and the tinted rows lie back to back in memory.
     uint8_t keep[48], raise[48], add[48], sub[48];
-    const int offsets[3] = {ScreenTints.BlueOffset, ScreenTints.Green,
-                            ScreenTints.Red};  // stored order
+    const int offsets[3] = {ScreenTints.BlueOffset, ScreenTints.Green, ScreenTints.Red};  // stored order
     for (int i = 0; i < 48; ++i) {
         const int c = i % 3;
         const int offset = ScreenTints.Offset ? std::clamp(offsets[c], -255, 255) : 0;

@@ -5,7 +5,7 @@
 
 #include "assets/AssetAddresses.h"
 #include "client/graphics/FrameTables.h"
-#include "client/screens/LoginState.h"
+#include "client/player/CharacterState.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/world/Attachments.h"
 #include "client/world/GameWorld.h"
@@ -20,8 +20,7 @@ constexpr int kRuneEffect = 12;
 constexpr int kLevelUpEmote = 12, kLevelUpSound = 39;
 constexpr int kKilledSound = 40;
 constexpr int kDyingUpdates = 8;
-constexpr int kFistSound = 10, kWeaponSound = 15, kBowSound = 38, kCrossbowSound = 53,
-              kCrossbowItem = 393;
+constexpr int kFistSound = 10, kWeaponSound = 15, kBowSound = 38, kCrossbowSound = 53, kCrossbowItem = 393;
 
 bool OnRune(const Tarn_Position& pos) {
     const Tarn_Map_Tile* tile = pos.Map ? pos.Map->Tile(pos.X, pos.Y) : nullptr;
@@ -78,9 +77,8 @@ void Tarn_Look::SetWorn(Slot slot, int item) {
         return;
     }
     s.Item = item;
-    s.Picture = data->WornGraphic >= 0 && data->WornGraphic < Tarn_WornSlot::kNoPicture
-                    ? data->WornGraphic
-                    : Tarn_WornSlot::kNoPicture;
+    s.Picture = data->WornGraphic >= 0 && data->WornGraphic < Tarn_WornSlot::kNoPicture ? data->WornGraphic
+                                                                                        : Tarn_WornSlot::kNoPicture;
 }
 
 void Tarn_Look::Normalise() {
@@ -109,16 +107,13 @@ TCharacterAppearance Tarn_Look::Appearance() const {
 
 bool Tarn_Look::RangedWeapon() const {
     const Tarn_ItemData* weapon = Content::Item(Worn[kWeapon].Item);
-    return weapon && Worn[kWeapon].Item != Tarn_WornSlot::kNoItem &&
-           weapon->Category == kCategoryRanged;
+    return weapon && Worn[kWeapon].Item != Tarn_WornSlot::kNoItem && weapon->Category == kCategoryRanged;
 }
 
 // ---- Player character
 // ------------------------------------------------------------------------------
 
-void Tarn_PC::SetFacing(int direction) {
-    Look.Facing = static_cast<uint8_t>(std::clamp(direction, 1, 4));
-}
+void Tarn_PC::SetFacing(int direction) { Look.Facing = static_cast<uint8_t>(std::clamp(direction, 1, 4)); }
 
 void Tarn_PC::StartWalk(int direction) {
     SetFacing(direction);
@@ -169,23 +164,18 @@ void Tarn_PC::StartEmote(int emote) {
     }
 }
 
-void Tarn_PC::Killed() {
-    PlayInterfaceSound(kKilledSound);
-}
+void Tarn_PC::Killed() { PlayInterfaceSound(kKilledSound); }
 
 void Tarn_PC::StartDying() {
     // The player's own character never dies away: the server moves it instead.
     if (this != MainChar) Tarn_Actor::StartDying();
 }
 
-int Tarn_PC::StepNumber() const {
-    return Walking && Look.Frame >= 1 && Look.Frame <= 4 ? Look.Frame : 0;
-}
+int Tarn_PC::StepNumber() const { return Walking && Look.Frame >= 1 && Look.Frame <= 4 ? Look.Frame : 0; }
 
 bool Tarn_PC::Hidden() const {
     if (this == MainChar) return false;
-    if (SpellEffect && SpellEffect->Effect == 5 && SpellEffect->Reverse && SpellEffect->Age <= 3)
-        return true;
+    if (SpellEffect && SpellEffect->Effect == 5 && SpellEffect->Reverse && SpellEffect->Age <= 3) return true;
     return Dying && DyingCount >= 4;
 }
 
@@ -212,10 +202,9 @@ void Tarn_PC::UpdateAttack() {
     if (Look.RangedWeapon()) {
         if (AttackCount == 1) {
             Look.Frame = 10;
-            PlayInterfaceSound(npcForm ? kFistSound
-                               : Look.Worn[Tarn_Look::kWeapon].Item == kCrossbowItem
-                                   ? kCrossbowSound
-                                   : kBowSound);
+            PlayInterfaceSound(npcForm                                               ? kFistSound
+                               : Look.Worn[Tarn_Look::kWeapon].Item == kCrossbowItem ? kCrossbowSound
+                                                                                     : kBowSound);
         }
     } else if (AttackCount == 1) {
         Look.Frame = 6;
@@ -251,13 +240,10 @@ void Tarn_PC::Update() {
 Tarn_NPC::Tarn_NPC(int kind) : Tarn_Actor(OT_NPC) {
     Record.Number = static_cast<uint16_t>(kind);
     NumberByte = static_cast<uint8_t>(kind);
-    if (const Tarn_NPCData* data = Content::NPC(kind))
-        HasIdleFrame = WorldSprites.NpcHasIdleFrame(data->Graphic);
+    if (const Tarn_NPCData* data = Content::NPC(kind)) HasIdleFrame = WorldSprites.NpcHasIdleFrame(data->Graphic);
 }
 
-void Tarn_NPC::SetFacing(int direction) {
-    Record.Facing = static_cast<uint8_t>(std::clamp(direction, 1, 4));
-}
+void Tarn_NPC::SetFacing(int direction) { Record.Facing = static_cast<uint8_t>(std::clamp(direction, 1, 4)); }
 
 void Tarn_NPC::StartWalk(int direction) {
     SetFacing(direction);
@@ -270,10 +256,8 @@ void Tarn_NPC::StartWalk(int direction) {
 bool Tarn_NPC::Walk(int direction) {
     if (Tarn_Actor::Walk(direction)) return true;
     if (Pos.Map)
-        std::fprintf(
-            stderr,
-            "tarnel: NPC %u at %u, %u would walk off the map in direction %d; it only turns\n",
-            InstanceId, Pos.X, Pos.Y, direction);
+        std::fprintf(stderr, "tarnel: NPC %u at %u, %u would walk off the map in direction %d; it only turns\n",
+                     InstanceId, Pos.X, Pos.Y, direction);
     return false;
 }
 
@@ -283,9 +267,7 @@ void Tarn_NPC::StartAttack() {
     IdleCount = 0;
 }
 
-int Tarn_NPC::StepNumber() const {
-    return Walking && Record.Frame >= 2 && Record.Frame <= 5 ? Record.Frame - 1 : 0;
-}
+int Tarn_NPC::StepNumber() const { return Walking && Record.Frame >= 2 && Record.Frame <= 5 ? Record.Frame - 1 : 0; }
 
 uint8_t Tarn_NPC::Translucency() const {
     int t = 0;

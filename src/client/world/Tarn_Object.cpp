@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "client/app/MainLoop.h"
 #include "client/graphics/ScreenSurface.h"
-#include "client/screens/LoginState.h"
+#include "client/player/CharacterState.h"
+#include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/world/Attachments.h"
 #include "client/world/AwarenessList.h"
@@ -58,8 +58,7 @@ bool Tarn_Object::Place(Tarn_Map* map, int x, int y) {
         if (!target) return false;
     }
     if (Pos.Map) {
-        if (Tarn_Map_Tile* old = Pos.Map->Tile(Pos.X, Pos.Y))
-            old->Objects.RemoveItem(this, kRemoveKeep);
+        if (Tarn_Map_Tile* old = Pos.Map->Tile(Pos.X, Pos.Y)) old->Objects.RemoveItem(this, kRemoveKeep);
     }
     Pos = {};
     if (target) {
@@ -89,9 +88,7 @@ void Tarn_Object::Damage(int amount, int level) {
     if (this == MainChar) {
         TCharacterState& s = CharacterState;
         const long long points = static_cast<long long>(s.HitPoints) - amount;
-        s.HitPoints = static_cast<int>(points < 0                ? 0
-                                       : points > s.MaxHitPoints ? s.MaxHitPoints
-                                                                 : points);
+        s.HitPoints = static_cast<int>(points < 0 ? 0 : points > s.MaxHitPoints ? s.MaxHitPoints : points);
         s.HitPointText = std::to_string(s.HitPoints) + " / " + std::to_string(s.MaxHitPoints);
         if (WorldSeams.StatusChanged) WorldSeams.StatusChanged();
     }
@@ -141,18 +138,14 @@ void Tarn_Object::StartEmote(int emote) {
 
 void Tarn_Object::StartDying() {}
 
-int Tarn_Object::EffectNumber() const {
-    return SpellEffect ? SpellEffect->Effect : 0;
-}
+int Tarn_Object::EffectNumber() const { return SpellEffect ? SpellEffect->Effect : 0; }
 
 void Tarn_Object::UpdateAttachments() {
     for (auto& number : DamageNumbers) ++number->Age;
-    std::erase_if(DamageNumbers,
-                  [](const auto& number) { return number->Age >= number->Lifetime; });
+    std::erase_if(DamageNumbers, [](const auto& number) { return number->Age >= number->Lifetime; });
     if (HPBar && ++HPBar->Age > kHealthBarLife) HPBar.reset();
     ReleaseDamageNumbers();
     if (SpellEffect && ++SpellEffect->Age >= SpellEffect->Duration) SpellEffect.reset();
     if (Emote && ++Emote->Age >= 4 * Emote->UpdatesPerFrame) Emote.reset();
-    if (SpeechBubble && LoopTick - SpeechBubblePass >= SpeechBubble->Lifetime())
-        SpeechBubble.reset();
+    if (SpeechBubble && LoopTick - SpeechBubblePass >= SpeechBubble->Lifetime()) SpeechBubble.reset();
 }

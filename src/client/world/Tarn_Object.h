@@ -136,8 +136,7 @@ private:
 /// An item lying on a tile.
 class Tarn_Item : public Tarn_Object {
 public:
-    Tarn_Item(int item, uint32_t amount)
-        : Tarn_Object(OT_ITEM), Item(static_cast<uint16_t>(item)), Amount(amount) {}
+    Tarn_Item(int item, uint32_t amount) : Tarn_Object(OT_ITEM), Item(static_cast<uint16_t>(item)), Amount(amount) {}
     void Draw(const TWorldProjection& view) override;
     void Update() override { UpdateAttachments(); }
 
@@ -148,8 +147,7 @@ public:
 /// A scenery picture placed by the map data; belongs to its tile.
 class Tarn_SceneryObject : public Tarn_Object {
 public:
-    explicit Tarn_SceneryObject(uint16_t sceneryNumber)
-        : Tarn_Object(OT_SCENERY), SceneryNumber(sceneryNumber) {}
+    explicit Tarn_SceneryObject(uint16_t sceneryNumber) : Tarn_Object(OT_SCENERY), SceneryNumber(sceneryNumber) {}
     void Draw(const TWorldProjection& view) override;
 
     uint16_t SceneryNumber;  ///< 0..568

@@ -42,14 +42,12 @@ public:
             Coloured.clear();
             Generation = Sprites.Generation;
         }
-        const uint64_t key =
-            static_cast<uint64_t>(font) << 40 | static_cast<uint64_t>(c) << 32 | colour;
+        const uint64_t key = static_cast<uint64_t>(font) << 40 | static_cast<uint64_t>(c) << 32 | colour;
         std::unique_ptr<TSpriteBitmap>& entry = Coloured[key];
         if (!entry)
-            entry.reset(TSpriteBitmap::MakeGenerated(
-                glyph->Width, glyph->Height, glyph->KeyColour, MakeColouredGlyph,
-                new TColouredGlyph{glyph, colour},
-                [](void* d) { delete static_cast<TColouredGlyph*>(d); }));
+            entry.reset(TSpriteBitmap::MakeGenerated(glyph->Width, glyph->Height, glyph->KeyColour, MakeColouredGlyph,
+                                                     new TColouredGlyph{glyph, colour},
+                                                     [](void* d) { delete static_cast<TColouredGlyph*>(d); }));
         return entry.get();
     }
 
@@ -81,12 +79,10 @@ void MakeTextPicture(TSpriteBitmap* b, void* d) {
                 if (y >= b->Height) break;
                 for (int gx = 0; gx < glyph->Width && x + gx < b->Width; ++gx) {
                     const uint8_t* p =
-                        glyph->Pixels +
-                        static_cast<size_t>(glyph->Height - 1 - gy) * glyph->Width * 3 + gx * 3;
+                        glyph->Pixels + static_cast<size_t>(glyph->Height - 1 - gy) * glyph->Width * 3 + gx * 3;
                     const uint32_t c = LoadColour(p);
                     if (c == glyph->KeyColour) continue;
-                    StoreColour(b->Pixels + static_cast<size_t>(b->Height - 1 - y) * b->Width * 3 +
-                                    (x + gx) * 3,
+                    StoreColour(b->Pixels + static_cast<size_t>(b->Height - 1 - y) * b->Width * 3 + (x + gx) * 3,
                                 c == 0 && text.Colour != 0 ? ink : c);
                 }
             }
@@ -133,8 +129,7 @@ void Text(int x, int y, int font, const std::string& text, uint32_t colour, uint
     }
 }
 
-std::unique_ptr<TSpriteBitmap> TextPicture(int font, const std::vector<std::string>& lines,
-                                           uint32_t colour) {
+std::unique_ptr<TSpriteBitmap> TextPicture(int font, const std::vector<std::string>& lines, uint32_t colour) {
     int width = 0;
     for (const std::string& line : lines) width = std::max(width, Fonts.TextWidth(font, line));
     const int height = Fonts.TextHeight(font, "A") * static_cast<int>(lines.size());

@@ -38,18 +38,15 @@ extern std::vector<TDrawRecord>* WorldDrawRecord;
 namespace WorldCanvas {
 
 /// Draws the bitmap at (x, y) of the screen through the sprite (which then borrows it).
-void Draw(TSprite& sprite, TSpriteBitmap* bitmap, int x, int y, uint8_t translucency = 0,
-          bool opaque = false);
+void Draw(TSprite& sprite, TSpriteBitmap* bitmap, int x, int y, uint8_t translucency = 0, bool opaque = false);
 /// The same through a sprite of the canvas's own.
 void Draw(TSpriteBitmap* bitmap, int x, int y, uint8_t translucency = 0, bool opaque = false);
 /// Draws text with its glyphs' tops at y; a colour other than 0 replaces the black ink. The
 /// coloured glyphs are made once and kept.
-void Text(int x, int y, int font, const std::string& text, uint32_t colour,
-          uint8_t translucency = 0);
+void Text(int x, int y, int font, const std::string& text, uint32_t colour, uint8_t translucency = 0);
 /// Lines of text, one below the other, as one picture (the glyphs' ink on a key colour), for text
 /// shown unchanged on many frames: drawn at (x, y) it gives what Text gives line by line from
 /// there. None for no lines.
-std::unique_ptr<TSpriteBitmap> TextPicture(int font, const std::vector<std::string>& lines,
-                                           uint32_t colour);
+std::unique_ptr<TSpriteBitmap> TextPicture(int font, const std::vector<std::string>& lines, uint32_t colour);
 
 }  // namespace WorldCanvas

@@ -1,6 +1,6 @@
 #include "client/world/WorldObjects.h"
 
-#include "client/screens/LoginState.h"
+#include "client/player/CharacterState.h"
 #include "client/world/AwarenessList.h"
 #include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
@@ -17,9 +17,7 @@ T* Enter(T* object, int x, int y) {
     return object;
 }
 
-int WornItem(int equipClass, int ordinal) {
-    return Content::ClassItem(equipClass, ordinal).value_or(NONE_ITEM);
-}
+int WornItem(int equipClass, int ordinal) { return Content::ClassItem(equipClass, ordinal).value_or(NONE_ITEM); }
 
 }  // namespace
 
@@ -40,8 +38,7 @@ Tarn_PC* AddEnteringCharacter(const Protocol::Server::EnteringCharacter& m) {
     look.Skin = static_cast<uint8_t>(m.Look.Skin < 0 ? 0 : m.Look.Skin);
     look.HairStyle = static_cast<uint8_t>(m.Look.HairStyle < 0 ? 0 : m.Look.HairStyle);
     look.HairColour = static_cast<uint8_t>(m.Look.HairColour < 0 ? 0 : m.Look.HairColour);
-    look.SetWorn(Tarn_Look::kArmour,
-                 WornItem(m.Look.Female ? kClassFemaleArmour : kClassMaleArmour, m.Worn.Armour));
+    look.SetWorn(Tarn_Look::kArmour, WornItem(m.Look.Female ? kClassFemaleArmour : kClassMaleArmour, m.Worn.Armour));
     look.SetWorn(Tarn_Look::kBoots, WornItem(kClassBoots, m.Worn.Boots));
     look.SetWorn(Tarn_Look::kHat, WornItem(kClassHat, m.Worn.Hat));
     look.SetWorn(Tarn_Look::kWeapon, WornItem(kClassWeapon, m.Worn.Weapon));

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "client/app/MainLoop.h"
 #include "client/graphics/FrameTables.h"
 #include "client/graphics/Graphics.h"
 #include "client/input/Input.h"
-#include "client/screens/LoginState.h"
+#include "client/player/CharacterState.h"
+#include "client/runtime/LoopState.h"
 #include "client/world/Attachments.h"
 #include "client/world/GameWorld.h"
 #include "client/world/Tarn_Actor.h"
@@ -23,8 +23,7 @@ constexpr int kFinalReach = 12;
 constexpr int kLabelFont = 13;
 
 TSpriteBitmap* GroundPicture(const Tarn_Map_Tile& tile) {
-    if (tile.Ground >= MapPictures::kGroundTileCount)
-        return nullptr;  // no ground: never drawn or selected
+    if (tile.Ground >= MapPictures::kGroundTileCount) return nullptr;  // no ground: never drawn or selected
     const AnimatedPicture& ground = MapSprites.GroundTiles[tile.Ground];
     return ground.Frames[ground.Animated ? AnimationPhase % 4 : 0];
 }
@@ -116,8 +115,7 @@ struct TObjectWindow {
         ForTilesAround(map, x0, y0, kObjectReach, [&](Tarn_Map_Tile& tile) {
             TTile entry{static_cast<uint32_t>(Objects.size()),
                         0,
-                        {tile.Overlay ? &tile : nullptr, overlay(tile.X, tile.Y - 1),
-                         overlay(tile.X - 1, tile.Y - 1)}};
+                        {tile.Overlay ? &tile : nullptr, overlay(tile.X, tile.Y - 1), overlay(tile.X - 1, tile.Y - 1)}};
             for (auto* n = tile.Objects.FirstNode(); n; n = n->Next)
                 Objects.push_back({n->Item, n->Item->Type, DrawnAgainOnTop(n->Item)});
             entry.End = static_cast<uint32_t>(Objects.size());
@@ -152,8 +150,7 @@ void DrawBubble(Tarn_Object& object) {
     if (standingMainChar) return bubble->Draw(320 - bubble->Width / 2, 130 - bubble->Height);
     if (sprite.Empty()) return;
     if (object.Type == OT_NPC)
-        bubble->Draw(sprite.X + sprite.Width / 2 - bubble->Width / 2,
-                     sprite.Y - 10 - bubble->Height);
+        bubble->Draw(sprite.X + sprite.Width / 2 - bubble->Width / 2, sprite.Y - 10 - bubble->Height);
     else
         bubble->Draw(sprite.X + 10 - bubble->Width / 2, sprite.Y + 5 - bubble->Height);
 }
@@ -171,8 +168,7 @@ void DrawLabel(Tarn_Map& map, const TWorldProjection& view) {
     if (!tile) return;
     const TWorldLabel label = LabelOf(*tile);
     if (!label.Object || label.Text.empty()) return;
-    const int width = Fonts.TextWidth(kLabelFont, label.Text),
-              height = Fonts.TextHeight(kLabelFont, label.Text);
+    const int width = Fonts.TextWidth(kLabelFont, label.Text), height = Fonts.TextHeight(kLabelFont, label.Text);
     const TFigureRect& sprite = label.Object->SpriteRect;
     int centre, bottom;
     if (label.Object->Type == OT_ITEM) {
@@ -194,9 +190,7 @@ TWorldLabel LabelOf(const Tarn_Map_Tile& tile) {
         if (object->Type == OT_ITEM) {
             const auto* item = static_cast<const Tarn_Item*>(object);
             const Tarn_ItemData* data = Content::Item(item->Item);
-            if (!data || item->Item == 614 || item->Item == 615 || item->Item == 52 ||
-                item->Item == 53)
-                continue;
+            if (!data || item->Item == 614 || item->Item == 615 || item->Item == 52 || item->Item == 53) continue;
             text = std::string(data->Name);
             if (item->Amount != 1) text += " x " + std::to_string(item->Amount);
         } else if (object->Type == OT_PC) {
@@ -205,8 +199,8 @@ TWorldLabel LabelOf(const Tarn_Map_Tile& tile) {
             text = pc->Tag.empty() ? pc->Name : pc->Name + " " + pc->Tag;
         } else if (object->Type == OT_NPC) {
             const auto* npc = static_cast<const Tarn_NPC*>(object);
-            if (npc->NumberByte == 189 || npc->NumberByte == 191 ||
-                !Content::NPC(npc->Record.Number) || object->SpriteRect.Empty())
+            if (npc->NumberByte == 189 || npc->NumberByte == 191 || !Content::NPC(npc->Record.Number) ||
+                object->SpriteRect.Empty())
                 continue;
             text = npc->LabelName();
         } else {
@@ -221,27 +215,17 @@ TWorldLabel LabelOf(const Tarn_Map_Tile& tile) {
 bool CurrentProjection(TWorldProjection& view) {
     if (!MainChar || !CurrentMap || MainChar->Pos.Map != CurrentMap) return false;
     if (CurrentMap->Width() == 0 || CurrentMap->Height() == 0) return false;
-    const Tarn_Position& from =
-        MainChar->PrevPos.Map == CurrentMap ? MainChar->PrevPos : MainChar->Pos;
+    const Tarn_Position& from = MainChar->PrevPos.Map == CurrentMap ? MainChar->PrevPos : MainChar->Pos;
     view.X0 = from.X;
     view.Y0 = from.Y;
     view.Ox = view.Oy = 0;
-    const int f = MainChar->Walking && MainChar->Look.Frame >= 1 && MainChar->Look.Frame <= 4
-                      ? MainChar->Look.Frame
-                      : 0;
+    const int f =
+        MainChar->Walking && MainChar->Look.Frame >= 1 && MainChar->Look.Frame <= 4 ? MainChar->Look.Frame : 0;
     switch (MainChar->Look.Facing) {
-        case 1:
-            view.Ox = 8 * f, view.Oy = -4 * f;
-            break;
-        case 2:
-            view.Ox = 8 * f, view.Oy = 4 * f;
-            break;
-        case 3:
-            view.Ox = -8 * f, view.Oy = -4 * f;
-            break;
-        default:
-            view.Ox = -8 * f, view.Oy = 4 * f;
-            break;
+        case 1: view.Ox = 8 * f, view.Oy = -4 * f; break;
+        case 2: view.Ox = 8 * f, view.Oy = 4 * f; break;
+        case 3: view.Ox = -8 * f, view.Oy = -4 * f; break;
+        default: view.Ox = -8 * f, view.Oy = 4 * f; break;
     }
     return true;
 }

@@ -11,8 +11,8 @@ std::string Numbers(const Tarn_Object& o) {
     std::string out;
     for (const auto& n : o.DamageNumbers) {
         if (!out.empty()) out += " ";
-        out += (n->Healing ? "h" : "d") + n->First + (n->Second.empty() ? "" : "+" + n->Second) +
-               "@" + std::to_string(n->Age) + "/" + std::to_string(n->Lifetime);
+        out += (n->Healing ? "h" : "d") + n->First + (n->Second.empty() ? "" : "+" + n->Second) + "@" +
+               std::to_string(n->Age) + "/" + std::to_string(n->Lifetime);
     }
     return out;
 }
@@ -27,9 +27,7 @@ TEST_F(GameWorldTest, DamageNumbersArriveInTheirPacing) {
         std::vector<std::string> States;  // after arrival, then after each update
     };
     const Case cases[] = {
-        {"one",
-         {12},
-         {"d12@0/7", "d12@1/7", "d12@2/7", "d12@3/7", "d12@4/7", "d12@5/7", "d12@6/7", ""}},
+        {"one", {12}, {"d12@0/7", "d12@1/7", "d12@2/7", "d12@3/7", "d12@4/7", "d12@5/7", "d12@6/7", ""}},
         // Every arrival is offered at once, so the first of several shows alone; two of the same
         // kind waiting behind it pair up.
         {"two alike pair up behind a number on show",
@@ -39,16 +37,14 @@ TEST_F(GameWorldTest, DamageNumbersArriveInTheirPacing) {
         // record left).
         {"damage and heal in turn",
          {12, -8},
-         {"d12@0/7", "d12@1/7", "d12@2/7", "d12@3/7", "d12@4/7", "d12@5/7 h8@0/7", "d12@6/7 h8@1/7",
-          "h8@2/7"}},
+         {"d12@0/7", "d12@1/7", "d12@2/7", "d12@3/7", "d12@4/7", "d12@5/7 h8@0/7", "d12@6/7 h8@1/7", "h8@2/7"}},
         // Seven at once: with six waiting, the number on show moves on to 4 updates old (its
         // lifetime with it, so it does not die early) and the first pair starts.
         {"seven at once",
          {1, 2, 3, -4, 5, 6, 7},
-         {"d1@4/11 d2+3@0/7", "d1@5/11 d2+3@1/7", "d1@6/11 d2+3@2/7", "d1@7/11 d2+3@3/7",
-          "d1@8/11 d2+3@4/7 h4@0/7", "d1@9/11 d2+3@5/7 h4@1/7", "d1@10/11 d2+3@6/7 h4@2/7",
-          "h4@3/7", "h4@4/7 d5+6@0/7", "h4@5/7 d5+6@1/7", "h4@6/7 d5+6@2/7", "d5+6@3/7", "d5+6@4/7",
-          "d5+6@5/7 d7@0/7"}},
+         {"d1@4/11 d2+3@0/7", "d1@5/11 d2+3@1/7", "d1@6/11 d2+3@2/7", "d1@7/11 d2+3@3/7", "d1@8/11 d2+3@4/7 h4@0/7",
+          "d1@9/11 d2+3@5/7 h4@1/7", "d1@10/11 d2+3@6/7 h4@2/7", "h4@3/7", "h4@4/7 d5+6@0/7", "h4@5/7 d5+6@1/7",
+          "h4@6/7 d5+6@2/7", "d5+6@3/7", "d5+6@4/7", "d5+6@5/7 d7@0/7"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -90,10 +86,8 @@ TEST_F(GameWorldTest, DamageSetsTheBarAndMainCharsHitPoints) {
     int refreshed = 0;
     WorldSeams.StatusChanged = [&] { ++refreshed; };
     // amount  level  hit points  text
-    const std::tuple<int, int, int, const char*> cases[] = {{20, 7, 30, "30 / 60"},
-                                                            {-100, 15, 60, "60 / 60"},
-                                                            {70, 0, 0, "0 / 60"},
-                                                            {-5, -1, 5, "5 / 60"}};
+    const std::tuple<int, int, int, const char*> cases[] = {
+        {20, 7, 30, "30 / 60"}, {-100, 15, 60, "60 / 60"}, {70, 0, 0, "0 / 60"}, {-5, -1, 5, "5 / 60"}};
     for (auto [amount, level, points, text] : cases) {
         me.Damage(amount, level);
         EXPECT_EQ(CharacterState.HitPoints, points);
@@ -177,16 +171,14 @@ TEST_F(GameWorldTest, TintsChangeRowsTenTo309ByTheRuleAndClampEveryChannel) {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) StoreColour(Screen->PixelAt(x, y), next() >> 8);
     const std::vector<uint8_t> before(Screen->Pixels, Screen->Pixels + 640 * 480 * 3);
-    const TScreenTints cases[] = {
-        {true, false, 0, 0, 0}, {false, true, -255, 256, 17}, {true, true, 200, -90, 5}};
+    const TScreenTints cases[] = {{true, false, 0, 0, 0}, {false, true, -255, 256, 17}, {true, true, 200, -90, 5}};
     for (const TScreenTints& t : cases) {
         std::copy(before.begin(), before.end(), Screen->Pixels);
         ScreenTints = t;
         ApplyScreenTints();
         for (int y = 0; y < 480; y += 3)
             for (int x = 0; x < 640; x += 1) {
-                const uint8_t* old =
-                    &before[static_cast<size_t>(Screen->PixelAt(x, y) - Screen->Pixels)];
+                const uint8_t* old = &before[static_cast<size_t>(Screen->PixelAt(x, y) - Screen->Pixels)];
                 int b = old[0], g = old[1], r = old[2];
                 if (y >= 10 && y <= 309) {
                     if (t.Blue) r = 0, b = std::min(b + 70, 255);
@@ -196,8 +188,7 @@ TEST_F(GameWorldTest, TintsChangeRowsTenTo309ByTheRuleAndClampEveryChannel) {
                         b = std::clamp(b + t.BlueOffset, 0, 255);
                     }
                 }
-                ASSERT_EQ(ScreenPixel(x, y), static_cast<uint32_t>(b << 16 | g << 8 | r))
-                    << x << "," << y;
+                ASSERT_EQ(ScreenPixel(x, y), static_cast<uint32_t>(b << 16 | g << 8 | r)) << x << "," << y;
             }
     }
 }
@@ -215,6 +206,5 @@ TEST_F(BubbleTest, AMissingPictureLeavesItsObjectOutWithOneLine) {
     EXPECT_TRUE(MainChar->SpriteRect.Empty());
     const std::string npcLine = "picture (21, 11) is missing";  // set 5, view 0
     ASSERT_NE(err.find(npcLine), std::string::npos) << err;
-    EXPECT_EQ(err.find(npcLine, err.find(npcLine) + 1), std::string::npos) << "reported twice:\n"
-                                                                           << err;
+    EXPECT_EQ(err.find(npcLine, err.find(npcLine) + 1), std::string::npos) << "reported twice:\n" << err;
 }

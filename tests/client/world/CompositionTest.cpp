@@ -31,9 +31,8 @@ TEST_F(GameWorldTest, EveryLayerLiesInsideTheComposedFigure) {
         for (int shield : {5, 18})  // a shield, wings
             for (int frame = 0; frame <= 10; ++frame)
                 for (int direction = 1; direction <= 4; ++direction) {
-                    SCOPED_TRACE(testing::Message()
-                                 << "gender " << gender << " shield " << shield << " frame "
-                                 << frame << " direction " << direction);
+                    SCOPED_TRACE(testing::Message() << "gender " << gender << " shield " << shield << " frame " << frame
+                                                    << " direction " << direction);
                     const TCharacterAppearance look = Dressed(gender, shield);
                     std::map<std::pair<int, int>, uint32_t> drawn;
                     const TFigureRect body = ComposeCharacter(
@@ -52,9 +51,7 @@ TEST_F(GameWorldTest, EveryLayerLiesInsideTheComposedFigure) {
                             continue;
                         }
                         const uint8_t* p =
-                            &figure.Pixels
-                                 [(static_cast<size_t>(figure.Height - 1 - y) * figure.Width + x) *
-                                  3];
+                            &figure.Pixels[(static_cast<size_t>(figure.Height - 1 - y) * figure.Width + x) * 3];
                         wrong += LoadColour(p) != colour;
                     }
                     EXPECT_EQ(outside, 0);

@@ -61,8 +61,7 @@ TEST_F(GameWorldTest, ADoorOpenedJustBeforeTheTickWrapsStillCloses) {
 TEST_F(GameWorldTest, AwarenessListWidthsGrowWithItsLength) {
     MakeMap(8, 8);
     // objects  list index bits  object number bits
-    const std::tuple<int, int, int> cases[] = {{0, 1, 1}, {1, 1, 2}, {2, 2, 2},
-                                               {3, 2, 3}, {4, 3, 3}, {7, 3, 4}};
+    const std::tuple<int, int, int> cases[] = {{0, 1, 1}, {1, 1, 2}, {2, 2, 2}, {3, 2, 3}, {4, 3, 3}, {7, 3, 4}};
     int added = 0;
     for (auto [count, indexBits, numberBits] : cases) {
         while (added < count) AddItem(1, 1, added++, 0);

@@ -9,12 +9,15 @@
 #include <memory>
 #include <vector>
 
-#include "../ui/UiFixture.h"
-#include "client/app/MainLoop.h"
 #include "client/graphics/FigureCache.h"
 #include "client/graphics/FrameTables.h"
 #include "client/graphics/Graphics.h"
-#include "client/screens/LoginState.h"
+#include "client/input/Input.h"
+#include "client/net/Net.h"
+#include "client/player/Player.h"
+#include "client/runtime/Events.h"
+#include "client/runtime/LoopState.h"
+#include "client/ui/Interface.h"
 #include "client/world/Attachments.h"
 #include "client/world/AwarenessList.h"
 #include "client/world/GameWorld.h"
@@ -24,6 +27,8 @@
 #include "client/world/WorldObjects.h"
 #include "client/world/WorldRenderer.h"
 #include "mapdata/MapData.h"
+#include "support/ModuleReset.h"
+#include "support/UiFixture.h"
 
 namespace worldtest {
 
@@ -40,25 +45,20 @@ inline void UseMapPictures(bool game) {
 class GameWorldTest : public uitest::UiTest {
 protected:
     uitest::TPictureSet Pictures() const override { return uitest::TPictureSet::Game; }
+    /// The world and every module it stands on back to their start values.
+    void ResetClient() override {
+        ResetModules(
+            {&RuntimeModule, &InputModule, &GraphicsModule, &NetModule, &InterfaceModule, &PlayerModule, &WorldModule});
+    }
 
     void SetUp() override {
         UiTest::SetUp();
         UseMapPictures(Pictures() == uitest::TPictureSet::Game);
         WorldSprites.Build();
         WorldObjectList = new LinkedList<Tarn_Object>();
-        CurrentMap = nullptr;
-        MainChar = nullptr;
-        MapSelX = MapSelY = -1;
         GroundReady = ObjectsReady = true;
-        WorldSeams = {};
-        ScreenTints = {};
-        MiniMapX = kMiniMapStartX;
-        MiniMapY = kMiniMapStartY;
-        MiniMapAllowed = false;
-        CharacterState = {};
-        AnimationPhase = 0;
         Input::MouseX = Input::MouseY = -100;
-        InterfaceSound = [this](int n) { Sounds.push_back(n); };
+        SoundRequested.Subscribe([this](int n) { Sounds.push_back(n); });
     }
 
     void TearDown() override {
@@ -66,10 +66,6 @@ protected:
         delete CurrentMap;
         CurrentMap = nullptr;
         EXPECT_EQ(WorldObjectList->Count(), 0) << "objects outlived the world";
-        delete WorldObjectList;
-        WorldObjectList = nullptr;
-        InterfaceSound = nullptr;
-        WorldSeams = {};
         UiTest::TearDown();
     }
 
@@ -112,8 +108,8 @@ protected:
     }
 
     Tarn_Item& AddItem(int item, uint32_t amount, int x, int y) {
-        return *AddEnteringItem({static_cast<uint16_t>(item), amount, static_cast<uint16_t>(x),
-                                 static_cast<uint16_t>(y)});
+        return *AddEnteringItem(
+            {static_cast<uint16_t>(item), amount, static_cast<uint16_t>(x), static_cast<uint16_t>(y)});
     }
 
 public:

@@ -55,8 +55,7 @@ TEST_F(WorldTest, DamagedCacheFileGivesAnEmptyCacheAndOneLine) {
     ObscureCacheBytes(plain);
     {
         std::ofstream out(CachePath(), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(plain.data()),
-                  static_cast<std::streamsize>(plain.size()));
+        out.write(reinterpret_cast<const char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
     }
     const Bytes old{1};
     MapCache->Store(8, old.data(), old.size());

@@ -38,8 +38,7 @@ TEST_F(WorldTest, DecodingPlacesSceneryAndWallPartsOnTheirTiles) {
     const Bytes data = MapBytes(3, 2, [](int x, int y, MapTileData& tile) {
         tile.Ground = static_cast<uint16_t>(10 * y + x);
         if (x == 1 && y == 1) {
-            tile.Objects = {SceneryValue(0), WallPartValue(0), SceneryValue(568),
-                            WallPartValue(1093)};
+            tile.Objects = {SceneryValue(0), WallPartValue(0), SceneryValue(568), WallPartValue(1093)};
             tile.Walkable = false;
             tile.Warp = true;
             tile.HasText = true;

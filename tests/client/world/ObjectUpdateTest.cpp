@@ -24,12 +24,8 @@ void Expect(GameWorldTest& test, Actor& actor, Flag busy, const std::vector<Step
     }
 }
 
-bool IsWalking(const Tarn_Actor& a) {
-    return a.Walking;
-}
-bool IsAttacking(const Tarn_Actor& a) {
-    return a.Attacking;
-}
+bool IsWalking(const Tarn_Actor& a) { return a.Walking; }
+bool IsAttacking(const Tarn_Actor& a) { return a.Attacking; }
 
 }  // namespace
 
@@ -49,9 +45,8 @@ TEST_F(GameWorldTest, MainCharWalksAStepInFourUpdatesOthersWaitOneFirst) {
 
     // update   MainChar (frame, walking)   the other character
     const std::vector<std::pair<Step, Step>> rows = {
-        {{2, true, {}}, {1, true, {}}},   {{3, true, {}}, {2, true, {}}},
-        {{4, true, {}}, {3, true, {}}},   {{0, false, {}}, {4, true, {}}},
-        {{0, false, {}}, {0, false, {}}},
+        {{2, true, {}}, {1, true, {}}},  {{3, true, {}}, {2, true, {}}},   {{4, true, {}}, {3, true, {}}},
+        {{0, false, {}}, {4, true, {}}}, {{0, false, {}}, {0, false, {}}},
     };
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "update " << i + 1);
@@ -120,11 +115,7 @@ TEST_F(GameWorldTest, RangedAttacksShootOnTheFirstUpdate) {
         pc.Look.NPCForm = static_cast<int16_t>(c.NPCForm);
         pc.StartAttack();
         Expect(*this, pc, IsAttacking,
-               {{10, true, {c.Sound}},
-                {10, true, {}},
-                {10, true, {}},
-                {10, true, {}},
-                {0, false, {}}});
+               {{10, true, {c.Sound}}, {10, true, {}}, {10, true, {}}, {10, true, {}}, {0, false, {}}});
     }
 }
 
@@ -140,8 +131,7 @@ TEST_F(GameWorldTest, MainCharsAttackEndsAfterFourUpdatesWhenTheKeyIsUp) {
     EXPECT_EQ(ended, 1);
     held = true;
     me.StartAttack();
-    Expect(*this, me, IsAttacking,
-           {{6, true, {}}, {7, true, {10}}, {7, true, {}}, {7, true, {}}, {0, false, {}}});
+    Expect(*this, me, IsAttacking, {{6, true, {}}, {7, true, {10}}, {7, true, {}}, {7, true, {}}, {0, false, {}}});
     EXPECT_EQ(ended, 2);
 }
 
@@ -151,12 +141,7 @@ TEST_F(GameWorldTest, NpcAttackStrikesOnTheThirdUpdateAndEndsAfterTheSixth) {
     npc.HasIdleFrame = false;
     npc.StartAttack();
     Expect(*this, npc, IsAttacking,
-           {{0, true, {}},
-            {0, true, {}},
-            {7, true, {10}},
-            {7, true, {}},
-            {7, true, {}},
-            {0, false, {}}});
+           {{0, true, {}}, {0, true, {}}, {7, true, {10}}, {7, true, {}}, {7, true, {}}, {0, false, {}}});
 }
 
 TEST_F(GameWorldTest, IdleNpcsShowTheirSecondStandingFrameFromTheFourthToTheSeventhUpdate) {
@@ -203,9 +188,8 @@ TEST_F(GameWorldTest, KilledNpcFadesOutOverEightUpdatesAndIsRemoved) {
 TEST_F(GameWorldTest, SpecialNpcsTranslucency) {
     MakeMap(10, 10);
     // kind  attacking  translucency
-    const std::tuple<int, bool, int> cases[] = {{72, false, 180},  {76, false, 180},
-                                                {191, false, 255}, {191, true, 180},
-                                                {5, false, 0},     {189, false, 0}};
+    const std::tuple<int, bool, int> cases[] = {{72, false, 180}, {76, false, 180}, {191, false, 255},
+                                                {191, true, 180}, {5, false, 0},    {189, false, 0}};
     for (auto [kind, attacking, expected] : cases) {
         Tarn_NPC& npc = AddNPC(kind, 1, 1);
         npc.Attacking = attacking;

@@ -11,12 +11,10 @@ TEST_F(GameWorldTest, TheRecordedFrameReplayedBySdlIsTheEnginesFrame) {
     worldscene::BuildBusyStreet();
     TWorldProjection view;
     ASSERT_TRUE(CurrentProjection(view));
-    Input::MouseX = view.ScreenX(worldscene::kCentre + worldscene::kLabelledDx,
-                                 worldscene::kCentre + worldscene::kLabelledDy) +
-                    32;
-    Input::MouseY = view.ScreenY(worldscene::kCentre + worldscene::kLabelledDx,
-                                 worldscene::kCentre + worldscene::kLabelledDy) +
-                    16;
+    Input::MouseX =
+        view.ScreenX(worldscene::kCentre + worldscene::kLabelledDx, worldscene::kCentre + worldscene::kLabelledDy) + 32;
+    Input::MouseY =
+        view.ScreenY(worldscene::kCentre + worldscene::kLabelledDx, worldscene::kCentre + worldscene::kLabelledDy) + 16;
     std::vector<TDrawRecord> draws;
     Screen->Clear();
     WorldDrawRecord = &draws;
@@ -37,8 +35,8 @@ TEST_F(GameWorldTest, TheRecordedFrameReplayedBySdlIsTheEnginesFrame) {
             if (a == b) continue;
             ++differing;
             for (int shift : {0, 8, 16})
-                worst = std::max(worst, std::abs(static_cast<int>(a >> shift & 255) -
-                                                 static_cast<int>(b >> shift & 255)));
+                worst =
+                    std::max(worst, std::abs(static_cast<int>(a >> shift & 255) - static_cast<int>(b >> shift & 255)));
         }
     EXPECT_LE(worst, 2) << differing << " pixels differ";
 }

@@ -28,8 +28,7 @@ std::vector<int> IdBuffer(const Tarn_Map& map, const TWorldProjection& view) {
             for (int px = 0; px < picture->Width; ++px) {
                 const int X = sx + px, Y = sy + py;
                 if (X < 0 || Y < 0 || X >= 640 || Y >= 480) continue;
-                const uint8_t* p =
-                    picture->Pixels + (picture->Height - 1 - py) * picture->Width * 3 + px * 3;
+                const uint8_t* p = picture->Pixels + (picture->Height - 1 - py) * picture->Width * 3 + px * 3;
                 if (p[0] || p[1] || p[2]) ids[static_cast<size_t>(Y) * 640 + X] = x * 1000 + y;
             }
         picture->Unlock();
@@ -76,8 +75,8 @@ protected:
             const int expected = ids[static_cast<size_t>(Input::MouseY) * 640 + Input::MouseX];
             const int got = MapSelX < 0 ? kNoTile : MapSelX * 1000 + MapSelY;
             if (got != expected && ++mismatches <= 5)
-                ADD_FAILURE() << "at " << Input::MouseX << "," << Input::MouseY << " selected "
-                              << got << ", expected " << expected;
+                ADD_FAILURE() << "at " << Input::MouseX << "," << Input::MouseY << " selected " << got << ", expected "
+                              << expected;
         }
     }
 
@@ -91,11 +90,9 @@ TEST_F(SelectionTest, TheSelectedTileIsTheTopmostNonBlackPixelUnderTheMouse) {
     // Grass with animated water on every third tile, and the holed grass under the player.
     Tarn_Map& map = MakeMap(30, 30);
     for (int x = 0; x < 30; ++x)
-        for (int y = 0; y < 30; ++y)
-            map.Tile(x, y)->Ground = static_cast<uint16_t>((x + y) % 3 == 0 ? 340 : 2 + x % 5);
+        for (int y = 0; y < 30; ++y) map.Tile(x, y)->Ground = static_cast<uint16_t>((x + y) % 3 == 0 ? 340 : 2 + x % 5);
     map.Tile(15, 15)->Ground = kHoledGround;
-    map.Tile(16, 15)->Ground =
-        MapPictures::kGroundTileCount + 5;  // no ground: never drawn nor selected
+    map.Tile(16, 15)->Ground = MapPictures::kGroundTileCount + 5;  // no ground: never drawn nor selected
     Tarn_PC& me = MakeMainChar(15, 15, 1);
     ObjectsReady = false;
 
@@ -104,8 +101,7 @@ TEST_F(SelectionTest, TheSelectedTileIsTheTopmostNonBlackPixelUnderTheMouse) {
         uint32_t Phase;
         bool Walking;
     };
-    for (const Config c :
-         {Config{"phase 0, still", 0, false}, Config{"phase 2, mid-walk", 2, true}}) {
+    for (const Config c : {Config{"phase 0, still", 0, false}, Config{"phase 2, mid-walk", 2, true}}) {
         SCOPED_TRACE(c.Name);
         AnimationPhase = c.Phase;
         if (c.Walking) {
@@ -120,8 +116,7 @@ TEST_F(SelectionTest, TheSelectedTileIsTheTopmostNonBlackPixelUnderTheMouse) {
         // Rows through the top corner, the side corners and the bottom corner of the player's
         // tile, and columns through its left, middle and right, each crossing many tiles'
         // edges and corners; the centre holds the tile's black pixels.
-        for (int y : {cy, cy + 1, cy + 15, cy + 16, cy + 31, cy + 32})
-            CheckLine(ids, cx - 96, y, 1, 0, 256);
+        for (int y : {cy, cy + 1, cy + 15, cy + 16, cy + 31, cy + 32}) CheckLine(ids, cx - 96, y, 1, 0, 256);
         for (int x : {cx, cx + 31, cx + 32, cx + 63}) CheckLine(ids, x, cy - 64, 0, 1, 160);
     }
     // Over the hole nothing is selected; over a key-coloured corner of a second-grid tile the

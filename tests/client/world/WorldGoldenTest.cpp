@@ -3,8 +3,8 @@
 // Frames (or the part of a frame that matters) are compared byte for byte with
 // tests/fixtures/world; run with --update-golden after a change someone has looked at.
 
-#include "../ui/GoldenImage.h"
 #include "GameWorldFixture.h"
+#include "support/GoldenImage.h"
 #include "support/WorldSceneApply.h"
 
 using namespace worldtest;
@@ -39,8 +39,7 @@ protected:
     }
 
     ::testing::AssertionResult Region(const std::string& name, int x, int y, int w, int h) {
-        return golden::MatchesGolden(golden::Crop(golden::ScreenImage(), x, y, w, h), name,
-                                     kFolder);
+        return golden::MatchesGolden(golden::Crop(golden::ScreenImage(), x, y, w, h), name, kFolder);
     }
 };
 

@@ -6,13 +6,14 @@
 #include <fstream>
 
 #include "../screens/ScreensFixture.h"
-#include "../ui/GoldenImage.h"
 #include "GameWorldFixture.h"
-#include "client/app/ProgramFolder.h"
+#include "client/runtime/ProgramFolder.h"
 #include "client/world/Tarn_MapCache.h"
 #include "client/world/WorldRenderer.h"
 #include "library/Crc32.h"
 #include "protocol/screen_tint.h"
+#include "support/GoldenImage.h"
+#include "support/TempFolder.h"
 #include "support/WorldSceneApply.h"
 
 namespace {
@@ -24,38 +25,12 @@ class WorldServerTest : public ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        char pattern[] = "/tmp/tarnel-world-server-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Folder = pattern;
-        ProgramFolder = Folder;
-        std::ofstream(Folder + "/mapcache.dat").close();
+        ProgramFolder = Folder.Path();
+        std::ofstream(Folder / "mapcache.dat").close();
         worldtest::UseMapPictures(true);
-        WorldObjectList = nullptr;
-        RegisterWorld();
-        RegisterWorldScreen();
         RunStartupHooks(TStartupStep::World);
         RunStartupHooks(TStartupStep::MapCache);
-        LoopHooks.BuildWorldSprites();
-        MainChar = nullptr;
-        ScreenTints = {};
-        MiniMapAllowed = false;
         Street = ws::StreetMapBytes();
-    }
-
-    void TearDown() override {
-        LeaveWorld();
-        delete CurrentMap;
-        CurrentMap = nullptr;
-        delete MapCache;
-        MapCache = nullptr;
-        delete WorldObjectList;
-        WorldObjectList = nullptr;
-        EnterGameHook = nullptr;
-        LeaveGameHook = nullptr;
-        MiniMapAllowed = false;
-        ScreensTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(Folder, ignored);
     }
 
     static Server::EnterGame EnterStreet() {
@@ -82,33 +57,29 @@ protected:
     /// The server's side of entering: 44, then 45 when asked (26), 12, 113 and a tint; 46
     /// after the client's 62.
     void ServeEntry(const Server::EnterGame& enter, bool miniMap, Server::ScreenTint tint) {
-        Server.On(
-            TypeByte(ClientType::SelectCharacter),
-            [this, enter](TScriptedServer& s, const TScriptedServer::Message&) {
-                if (enter.MapNumber != ws::kStreetMapNumber) {
-                    s.Send(enter);  // a map the client has never been told of
-                    return;
-                }
-                s.Send(Server::MapCheck{ws::kStreetMapNumber, Crc32(Street.data(), Street.size()),
-                                        static_cast<uint32_t>(Street.size())});
-            });
-        Server.On(
-            TypeByte(ClientType::MapAnswer),
-            [this, enter, miniMap, tint](TScriptedServer& s, const TScriptedServer::Message& m) {
-                Client::MapAnswer answer;
-                TBitStream body;
-                body.WriteBytes(m.Body.data(), static_cast<int64_t>(m.Body.size()));
-                body.Seek(0);
-                answer.Read(body);
-                if (!answer.Current) s.Send(Server::MapData{ws::kStreetMapNumber, Street, false});
-                s.Send(enter);
-                s.Send(Server::MiniMapPermission{miniMap ? 1u : 0u});
-                s.Send(tint);
-            });
-        Server.On(TypeByte(ClientType::EnteredGame),
-                  [](TScriptedServer& s, const TScriptedServer::Message&) {
-                      s.Send(Server::MapComplete{});
+        Server.On(TypeByte(ClientType::SelectCharacter),
+                  [this, enter](TScriptedServer& s, const TScriptedServer::Message&) {
+                      if (enter.MapNumber != ws::kStreetMapNumber) {
+                          s.Send(enter);  // a map the client has never been told of
+                          return;
+                      }
+                      s.Send(Server::MapCheck{ws::kStreetMapNumber, Crc32(Street.data(), Street.size()),
+                                              static_cast<uint32_t>(Street.size())});
                   });
+        Server.On(TypeByte(ClientType::MapAnswer),
+                  [this, enter, miniMap, tint](TScriptedServer& s, const TScriptedServer::Message& m) {
+                      Client::MapAnswer answer;
+                      TBitStream body;
+                      body.WriteBytes(m.Body.data(), static_cast<int64_t>(m.Body.size()));
+                      body.Seek(0);
+                      answer.Read(body);
+                      if (!answer.Current) s.Send(Server::MapData{ws::kStreetMapNumber, Street, false});
+                      s.Send(enter);
+                      s.Send(Server::MiniMapPermission{miniMap ? 1u : 0u});
+                      s.Send(tint);
+                  });
+        Server.On(TypeByte(ClientType::EnteredGame),
+                  [](TScriptedServer& s, const TScriptedServer::Message&) { s.Send(Server::MapComplete{}); });
     }
 
     void Enter(const Server::EnterGame& enter, bool miniMap, Server::ScreenTint tint) {
@@ -123,7 +94,7 @@ protected:
         DrawGameWorld();
     }
 
-    std::string Folder;
+    TTempFolder Folder{"world-server"};
     std::vector<uint8_t> Street;
 };
 
@@ -131,10 +102,9 @@ protected:
 
 TEST_F(WorldServerTest, EnteringTheStreetShowsTheMapTheMiniMapAndTheNightTint) {
     Enter(EnterStreet(), true, Server::ScreenTint{true, false, 0, 0, 0});
-    EXPECT_EQ(SentTypes(), (std::vector<uint8_t>{
-                               TypeByte(ClientType::Login), TypeByte(ClientType::SelectCharacter),
-                               TypeByte(ClientType::MapAnswer), TypeByte(ClientType::EnteredGame),
-                               TypeByte(ClientType::ArrivedOnMap)}));
+    EXPECT_EQ(SentTypes(), (std::vector<uint8_t>{TypeByte(ClientType::Login), TypeByte(ClientType::SelectCharacter),
+                                                 TypeByte(ClientType::MapAnswer), TypeByte(ClientType::EnteredGame),
+                                                 TypeByte(ClientType::ArrivedOnMap)}));
     ASSERT_NE(MainChar, nullptr);
     EXPECT_EQ(MainChar->Pos, (Tarn_Position{CurrentMap, ws::kCentre, ws::kCentre}));
     EXPECT_EQ(MainChar->Name, "Annabel");
