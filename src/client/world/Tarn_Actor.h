@@ -136,7 +136,8 @@ private:
 
 class Tarn_NPC : public Tarn_Actor {
 public:
-    static constexpr int kNoLabel1 = 189, kNoLabel2 = 191;
+    /// NPCs that have no name label: a butterfly that does not block the way, and an unseen stalker.
+    static constexpr int kUnlabelled[2] = {189, 191};
 
     /// kind: the NPC number (0..216, checked by the caller).
     explicit Tarn_NPC(int kind);

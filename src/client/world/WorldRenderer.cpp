@@ -199,8 +199,8 @@ TWorldLabel LabelOf(const Tarn_Map_Tile& tile) {
             text = pc->Tag.empty() ? pc->Name : pc->Name + " " + pc->Tag;
         } else if (object->Type == OT_NPC) {
             const auto* npc = static_cast<const Tarn_NPC*>(object);
-            if (npc->NumberByte == 189 || npc->NumberByte == 191 || !Content::NPC(npc->Record.Number) ||
-                object->SpriteRect.Empty())
+            if (npc->NumberByte == Tarn_NPC::kUnlabelled[0] || npc->NumberByte == Tarn_NPC::kUnlabelled[1] ||
+                !Content::NPC(npc->Record.Number) || object->SpriteRect.Empty())
                 continue;
             text = npc->LabelName();
         } else {
