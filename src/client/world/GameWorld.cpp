@@ -42,10 +42,7 @@ void CreateMainChar(const TCharacterState& state) {
     pc.Name = state.Name;
     pc.Tag = state.GuildMember ? state.GuildTag : std::string();
     Tarn_Look& look = pc.Look;
-    look.Gender = state.Look.Female ? 1 : 0;
-    look.Skin = static_cast<uint8_t>(state.Look.Skin < 0 ? 0 : state.Look.Skin);
-    look.HairStyle = static_cast<uint8_t>(state.Look.HairStyle < 0 ? 0 : state.Look.HairStyle);
-    look.HairColour = static_cast<uint8_t>(state.Look.HairColour < 0 ? 0 : state.Look.HairColour);
+    look.SetLook(state.Look);
     for (int slot = Tarn_Look::kArmour; slot <= Tarn_Look::kShield; ++slot)
         look.SetWorn(static_cast<Tarn_Look::Slot>(slot), state.Equipment[static_cast<size_t>(slot)]);
     look.EmoteFace = -1;

@@ -81,6 +81,14 @@ void Tarn_Look::SetWorn(Slot slot, int item) {
                                                                                         : Tarn_WornSlot::kNoPicture;
 }
 
+void Tarn_Look::SetLook(const Protocol::Look& look) {
+    Gender = look.Female ? 1 : 0;
+    Skin = static_cast<uint8_t>(look.Skin < 0 ? 0 : look.Skin);
+    HairStyle = static_cast<uint8_t>(look.HairStyle < 0 ? 0 : look.HairStyle);
+    HairColour = static_cast<uint8_t>(look.HairColour < 0 ? 0 : look.HairColour);
+    Normalise();
+}
+
 void Tarn_Look::Normalise() {
     Gender = Gender ? 1 : 0;
     Skin = std::min<uint8_t>(Skin, 5);

@@ -3,6 +3,7 @@
 // walking, attacking, sitting and dying that every world update advances.
 
 #include "client/world/Tarn_Object.h"
+#include "protocol/login_messages.h"
 
 #include <array>
 #include <string>
@@ -83,6 +84,8 @@ struct Tarn_Look {
     /// Sets a slot from an item id: the picture is the item's worn picture, 255 for an item
     /// that is not drawn when worn or not in the table (which also empties the slot).
     void SetWorn(Slot slot, int item);
+    /// Gender, skin and hair from a look as the messages carry it, kept to the game's ranges.
+    void SetLook(const Protocol::Look& look);
     /// Keeps gender, skin, hair style and colour to the game's ranges (the nearest valid value)
     /// and an NPC form to a known NPC kind (else none).
     void Normalise();

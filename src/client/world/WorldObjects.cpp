@@ -34,10 +34,7 @@ Tarn_PC* AddEnteringCharacter(const Protocol::Server::EnteringCharacter& m) {
     pc->Name = m.Name;
     pc->Tag = m.Tag.value_or(std::string());
     Tarn_Look& look = pc->Look;
-    look.Gender = m.Look.Female ? 1 : 0;
-    look.Skin = static_cast<uint8_t>(m.Look.Skin < 0 ? 0 : m.Look.Skin);
-    look.HairStyle = static_cast<uint8_t>(m.Look.HairStyle < 0 ? 0 : m.Look.HairStyle);
-    look.HairColour = static_cast<uint8_t>(m.Look.HairColour < 0 ? 0 : m.Look.HairColour);
+    look.SetLook(m.Look);
     look.SetWorn(Tarn_Look::kArmour, WornItem(m.Look.Female ? kClassFemaleArmour : kClassMaleArmour, m.Worn.Armour));
     look.SetWorn(Tarn_Look::kBoots, WornItem(kClassBoots, m.Worn.Boots));
     look.SetWorn(Tarn_Look::kHat, WornItem(kClassHat, m.Worn.Hat));
