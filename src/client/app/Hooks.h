@@ -81,6 +81,10 @@ struct TLoopHooks {
     std::function<void()> Present;
 
     std::function<void()> UnloadSweep;  ///< every 512th pass
+
+    /// Once after the loop, before the chat log closes: the sound workers stop and every media
+    /// device closes while the platform still exists.
+    std::function<void()> AfterLoop;
 };
 extern TLoopHooks LoopHooks;
 

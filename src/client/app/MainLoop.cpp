@@ -178,5 +178,6 @@ void RunMainLoop() {
     PrepareMainLoop();
     while (MainLoopPass() != TPassResult::Quit) {
     }
+    Call(LoopHooks.AfterLoop);
     CloseChatLog();
 }

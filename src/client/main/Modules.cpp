@@ -3,6 +3,7 @@
 #include "client/graphics/Graphics.h"
 #include "client/net/TServerConnection.h"
 #include "client/screens/LoginHandlers.h"
+#include "client/sound/Sound.h"
 #include "client/ui/Interface.h"
 #include "client/world/World.h"
 
@@ -16,4 +17,5 @@ void RegisterClientModules() {
     RegisterNet();
     RegisterWorld();
     RegisterScreens();
+    Sound::RegisterSound();
 }
