@@ -58,7 +58,6 @@ private:
 
     std::mutex Lock;
     std::map<TMediaDevice, TDevice> Devices;
-    TMediaDevice NextDevice = 1;
     bool AudioOpen = false;
     bool SoundFontReadable = false;
 };
