@@ -183,6 +183,9 @@ public:
     // A device that ends playing with notify set posts kMM_MCINOTIFY (LParam = device) to the
     // message hook on the window thread; stopping or closing a device is not an end of play.
     virtual bool OpenAudio() = 0;
+    /// A thread of the program's own (not the window thread) that made media calls ends: frees
+    /// what the platform keeps for each thread (SDL's per-thread error text).
+    virtual void ThreadEnding() = 0;
     virtual TMediaDevice MediaOpen(TMediaType type, const std::string& file) = 0;
     virtual bool MediaPlay(TMediaDevice device, bool notify) = 0;
     virtual void MediaStop(TMediaDevice device) = 0;

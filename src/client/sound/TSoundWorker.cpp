@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "platform/platform.h"
+
 namespace Sound {
 
 TSoundWorker::~TSoundWorker() {
@@ -39,10 +41,11 @@ void TSoundWorker::Run() {
         {
             std::unique_lock lock(Lock);
             Woken.wait(lock, [this] { return StopAsked || HasWork(); });
-            if (StopAsked) return;
+            if (StopAsked) break;
         }
         Step();
     }
+    Platform::Host().ThreadEnding();
 }
 
 }  // namespace Sound

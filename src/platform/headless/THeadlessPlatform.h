@@ -139,6 +139,7 @@ public:
     char KeyToChar(uint16_t virtualKey, bool shift) override;
 
     bool OpenAudio() override;
+    void ThreadEnding() override {}
     TMediaDevice MediaOpen(TMediaType type, const std::string& file) override;
     bool MediaPlay(TMediaDevice device, bool notify) override;
     void MediaStop(TMediaDevice device) override;

@@ -279,6 +279,7 @@ public:
     }
 
     bool OpenAudio() override { return Media.OpenAudio(); }
+    void ThreadEnding() override { SDL_TLSCleanup(); }
     TMediaDevice MediaOpen(TMediaType type, const std::string& file) override {
         return Media.Open(type, file);
     }
