@@ -14,6 +14,11 @@ namespace {
 constexpr int kChannels = 16;
 // About 23 ms at 44.1 kHz: an effect starts within a frame or two of its request.
 constexpr int kChunkFrames = 1024;
+// FluidSynth's gain follows the music volume (1.2 at full). Rendered through the disk driver, the
+// generated tunes peak at -6 to -10 dBFS at full volume and a dense General MIDI arrangement
+// clips throughout; at half they sit 12 dB and more under the effects (which play at full) and
+// such an arrangement clips only on rare peaks.
+constexpr int kMusicVolume = MIX_MAX_VOLUME / 2;
 
 uint32_t FinishedEventType = 0;
 // What each mixing channel and the music play, read and cleared by SDL_mixer's callbacks.
@@ -86,6 +91,7 @@ bool TSdlMedia::OpenAudio() {
     for (auto& device : ChannelDevice) device = 0;
     MusicDevice = 0;
     Mix_AllocateChannels(kChannels);
+    Mix_VolumeMusic(kMusicVolume);
     Mix_ChannelFinished(ChannelFinished);
     Mix_HookMusicFinished(MusicFinished);
     SoundFontReadable = midi && AnyReadable(fonts);
