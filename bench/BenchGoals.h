@@ -31,21 +31,21 @@ public:
 };
 
 /// Prints the GOAL line of measured / peer against target (lower is better when op is "<=").
-inline void Goal(const Times& times, const std::string& name, const std::string& measured,
-                 const std::string& peer, const char* op, double target) {
+inline void Goal(const Times& times, const std::string& name, const std::string& measured, const std::string& peer,
+                 const char* op, double target) {
     auto m = times.find(measured);
     auto p = times.find(peer);
     if (m == times.end() || p == times.end() || p->second <= 0) {
-        std::printf("GOAL %s ratio=none target%s%g MISSED (%s or %s did not run)\n", name.c_str(),
-                    op, target, measured.c_str(), peer.c_str());
+        std::printf("GOAL %s ratio=none target%s%g MISSED (%s or %s did not run)\n", name.c_str(), op, target,
+                    measured.c_str(), peer.c_str());
         return;
     }
     const double ratio = m->second / p->second;
     const bool met = std::string(op) == "<=" ? ratio <= target : ratio >= target;
     // Two decimals, or two significant digits for a ratio too small to show in them.
-    std::printf(ratio != 0 && ratio < 0.01 ? "GOAL %s ratio=%.2g target%s%g %s\n"
-                                           : "GOAL %s ratio=%.2f target%s%g %s\n",
-                name.c_str(), ratio, op, target, met ? "MET" : "MISSED");
+    std::printf(
+        ratio != 0 && ratio < 0.01 ? "GOAL %s ratio=%.2g target%s%g %s\n" : "GOAL %s ratio=%.2f target%s%g %s\n",
+        name.c_str(), ratio, op, target, met ? "MET" : "MISSED");
 }
 
 /// The program's main: runs the registered benchmarks, then the goals.

@@ -22,11 +22,11 @@ std::vector<uint8_t> TypicalStream() {
     while (plain.size() < (4u << 20)) {
         int pick = static_cast<int>(random() % 100);
         if (pick < 70)
-            add(13, 4 + random() % 8);   // object moved
+            add(13, 4 + random() % 8);  // object moved
         else if (pick < 90)
-            add(16, 20 + random() % 60); // speech
+            add(16, 20 + random() % 60);  // speech
         else if (pick < 99)
-            add(14, 30 + random() % 40); // object enters view
+            add(14, 30 + random() % 40);  // object enters view
         else
             add(45, 2000 + random() % 4000);  // map data
     }
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         auto frame = t.find("BM_DescrambleAndFrame"), copy = t.find("BM_MemcpyPeer");
         if (frame == t.end() || copy == t.end() || frame->second <= 0) return;
         double mbPerSecond = static_cast<double>(Stream().size()) / frame->second / 1e6;
-        std::printf("INFO descramble-frame %.1f MB/s, %.1f x memcpy time, %.0f x the most a pass reads\n",
-                    mbPerSecond, frame->second / copy->second, mbPerSecond / 0.8);
+        std::printf("INFO descramble-frame %.1f MB/s, %.1f x memcpy time, %.0f x the most a pass reads\n", mbPerSecond,
+                    frame->second / copy->second, mbPerSecond / 0.8);
     });
 }

@@ -185,9 +185,7 @@ double PeakBuildBytes() {
     WorldObjectList = new LinkedList<Tarn_Object>();
     const int64_t before = LiveBytes.load();
     PeakBytes = before;
-    {
-        std::unique_ptr<Tarn_Map> map = Build(s);
-    }
+    { std::unique_ptr<Tarn_Map> map = Build(s); }
     delete WorldObjectList;
     WorldObjectList = nullptr;
     return static_cast<double>(PeakBytes.load() - before);
@@ -198,8 +196,7 @@ double PeakBuildBytes() {
 int main(int argc, char** argv) {
     return bench::RunWithGoals(argc, argv, [](const bench::Times& t) {
         auto build = t.find("MapBuild");
-        BudgetGoal("map-build-256x256-30000-time-vs-20ms",
-                   build == t.end() ? 1e9 : build->second, kTimeBudgetSeconds);
+        BudgetGoal("map-build-256x256-30000-time-vs-20ms", build == t.end() ? 1e9 : build->second, kTimeBudgetSeconds);
         BudgetGoal("map-build-256x256-30000-peak-heap-vs-16MB", PeakBuildBytes(), kMemoryBudgetBytes);
     });
 }

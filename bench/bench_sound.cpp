@@ -4,11 +4,11 @@
 // FluidSynth reading its SoundFont), in one run; the load again with the previous piece still
 // loaded, which lets FluidSynth share the SoundFont it holds; and the memory while a piece plays.
 #include "BenchGoals.h"
-#include "client/app/Hooks.h"
-#include "client/app/ProgramFolder.h"
-#include "client/app/Settings.h"
-#include "client/net/MessageDispatch.h"
-#include "client/net/TServerConnection.h"
+#include "client/net/MessageRegistry.h"
+#include "client/net/Messages.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/ProgramFolder.h"
+#include "client/runtime/Settings.h"
 #include "client/sound/Sound.h"
 #include "client/sound/TMusicChannel.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -32,17 +32,11 @@ double ResidentMiB() {
     return 0;
 }
 
-std::string Piece(const char* name) {
-    return std::string(TARNEL_GAME_DIR) + "/mfx/" + name;
-}
+std::string Piece(const char* name) { return std::string(TARNEL_GAME_DIR) + "/mfx/" + name; }
 
 // The window thread's side: the 43 handler (through the loop's dispatch) and play music, with the
 // music worker running and loading the pieces it is handed meanwhile, as in a game.
 void BM_MusicChangeWindowThread(benchmark::State& state) {
-    Sound::ResetSound();
-    ClearServerMessageHandlers();
-    Sound::RegisterSound();
-    LoopHooks.GameScreenShown = [] { return true; };
     Sound::MusicChannel().Start();
     ServerMessage messages[2];
     for (int i = 0; i < 2; ++i) {
@@ -69,8 +63,7 @@ void BM_MusicLoad(benchmark::State& state) {
     const double before = ResidentMiB();
     double playing = 0;
     for (auto _ : state) {
-        const Platform::TMediaDevice device =
-            host.MediaOpen(Platform::TMediaType::Sequencer, Piece("mfx001.mid"));
+        const Platform::TMediaDevice device = host.MediaOpen(Platform::TMediaType::Sequencer, Piece("mfx001.mid"));
         if (device == 0) {
             state.SkipWithError("the piece did not load (no SoundFont?)");
             break;
@@ -89,25 +82,20 @@ BENCHMARK(BM_MusicLoad)->Unit(benchmark::kMillisecond)->Iterations(6)->MeasurePr
 // The same load while the previous piece stays loaded, halted (what the music worker does).
 void BM_MusicLoadPreviousKept(benchmark::State& state) {
     Platform::TPlatform& host = Platform::Host();
-    const Platform::TMediaDevice previous =
-        host.MediaOpen(Platform::TMediaType::Sequencer, Piece("mfx041.mid"));
+    const Platform::TMediaDevice previous = host.MediaOpen(Platform::TMediaType::Sequencer, Piece("mfx041.mid"));
     if (previous == 0) {
         state.SkipWithError("the piece did not load (no SoundFont?)");
         return;
     }
     for (auto _ : state) {
-        const Platform::TMediaDevice device =
-            host.MediaOpen(Platform::TMediaType::Sequencer, Piece("mfx001.mid"));
+        const Platform::TMediaDevice device = host.MediaOpen(Platform::TMediaType::Sequencer, Piece("mfx001.mid"));
         state.PauseTiming();
         host.MediaClose(device);
         state.ResumeTiming();
     }
     host.MediaClose(previous);
 }
-BENCHMARK(BM_MusicLoadPreviousKept)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(6)
-    ->MeasureProcessCPUTime();
+BENCHMARK(BM_MusicLoadPreviousKept)->Unit(benchmark::kMillisecond)->Iterations(6)->MeasureProcessCPUTime();
 
 }  // namespace
 
@@ -123,11 +111,12 @@ int main(int argc, char** argv) {
     Platform::InstallHost(Sdl.get());
     ProgramFolder = TARNEL_GAME_DIR;
     MusicEnabled = 1;
+    SoundModule.Register();
+    LoopHooks.GameScreenShown = [] { return true; };
     const int status = bench::RunWithGoals(argc, argv, [](const bench::Times& times) {
         bench::Goal(times, "music_change_window_thread_vs_load", "BM_MusicChangeWindowThread",
                     "BM_MusicLoad/iterations:6/process_time", "<=", 0.01);
-        bench::Goal(times, "music_load_previous_kept_vs_cold",
-                    "BM_MusicLoadPreviousKept/iterations:6/process_time",
+        bench::Goal(times, "music_load_previous_kept_vs_cold", "BM_MusicLoadPreviousKept/iterations:6/process_time",
                     "BM_MusicLoad/iterations:6/process_time", "<=", 1.0);
     });
     Platform::InstallHost(nullptr);

@@ -44,8 +44,8 @@ Bytes MapData() {
 
 Bytes TextData() {
     std::mt19937 rng(11);
-    const char* words[] = {"the", "guard", "sells", "iron", "swords", "at", "market", "north",
-                           "gate", "of", "town", "with", "a", "friendly", "smile", "and", "gold"};
+    const char* words[] = {"the", "guard", "sells", "iron", "swords",   "at",    "market", "north", "gate",
+                           "of",  "town",  "with",  "a",    "friendly", "smile", "and",    "gold"};
     std::string s;
     while (s.size() < 300000) {
         s += words[rng() % 17];
@@ -66,14 +66,11 @@ Sample Make(Bytes original) {
     s.Zizod = Compress(s.Original.data(), s.Original.size());
     uLongf length = compressBound(s.Original.size());
     s.Deflated.resize(length);
-    if (compress2(s.Deflated.data(), &length, s.Original.data(), s.Original.size(),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
+    if (compress2(s.Deflated.data(), &length, s.Original.data(), s.Original.size(), Z_DEFAULT_COMPRESSION) != Z_OK)
         std::abort();
     s.Deflated.resize(length);
     Bytes check;
-    if (Decompress(s.Zizod.data(), s.Zizod.size(), check) != ZizodError::None ||
-        check != s.Original)
-        std::abort();
+    if (Decompress(s.Zizod.data(), s.Zizod.size(), check) != ZizodError::None || check != s.Original) std::abort();
     return s;
 }
 
@@ -135,8 +132,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Inflate/map", [](benchmark::State& s) { Inflate(s, Map()); });
     benchmark::RegisterBenchmark("ZizodDecode/text", [](benchmark::State& s) { ZizodDecode(s, Text()); });
     benchmark::RegisterBenchmark("Inflate/text", [](benchmark::State& s) { Inflate(s, Text()); });
-    benchmark::RegisterBenchmark("ZizodDecodeStream/map",
-                                 [](benchmark::State& s) { ZizodDecodeStream(s, Map()); });
+    benchmark::RegisterBenchmark("ZizodDecodeStream/map", [](benchmark::State& s) { ZizodDecodeStream(s, Map()); });
     benchmark::RegisterBenchmark("ZizodEncode/map", [](benchmark::State& s) { ZizodEncode(s, Map()); });
     return bench::RunWithGoals(argc, argv, [](const bench::Times& t) {
         bench::Goal(t, "zizod-decode-vs-inflate", "ZizodDecode/map", "Inflate/map", "<=", 2);

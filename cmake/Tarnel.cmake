@@ -32,6 +32,13 @@ function(tarnel_module target folder)
   target_link_libraries(${target} PUBLIC tarnel_options ${M_DEPS})
 endfunction()
 
+# tarnel_header_module(<target> <folder> [DEPS ...]): a module of headers only.
+function(tarnel_header_module target folder)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  add_library(${target} INTERFACE)
+  target_link_libraries(${target} INTERFACE tarnel_options ${M_DEPS})
+endfunction()
+
 # tarnel_test(<target> <folder> [DEPS ...]): one GoogleTest program from every .cpp in a folder.
 function(tarnel_test target folder)
   cmake_parse_arguments(T "" "" "DEPS" ${ARGN})

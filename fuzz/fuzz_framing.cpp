@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         split.ReceiveBytes(stream.data() + at, n);
         at += n;
     }
-    if (whole.FramingErrors != split.FramingErrors ||
-        whole.BufferedReceiveBytes() != split.BufferedReceiveBytes() || Collect(whole) != Collect(split))
+    if (whole.FramingErrors != split.FramingErrors || whole.BufferedReceiveBytes() != split.BufferedReceiveBytes() ||
+        Collect(whole) != Collect(split))
         __builtin_trap();
     if (whole.FramingErrors != 0 && (whole.ReceivedMessages.Count() != 0 || whole.BufferedReceiveBytes() != 0))
         __builtin_trap();

@@ -20,17 +20,15 @@ namespace {
 using namespace Protocol::Server;
 // The seeds name a struct by its position here: add new ones at the end.
 using AllServerMessages =
-    std::tuple<LostConnection, Handshake, LoginRefused, LoginAccepted, AccountCreated,
-               AccountRefused, CharacterCreated, CharacterRefused, CharacterDeleted, ClientOutdated,
-               CharacterLoginRefused, EnterGame, KeepAlive, PingAnswer, PasswordChangeResult,
-               NewClientIdentifier, MiniMapPermission, NPCIdentifierWidth, MapCheck, MapData,
-               MapComplete, ServerNotice, FriendLoggedInOrOff, ListBoxContents, ObjectMoved,
-               ObjectEntersView, ObjectDisappears, ObjectSpeaks, ObjectAttacks, HitPointsChanged,
-               SecondBarChanged, SitOrStand, SpellEffect, Emote, DoorsOpen, OwnLookChanged,
-               EntranceRefused, AreaEntered, ExperienceGained, OwnStatusValues, WhisperReceived,
-               ChannelChat, WhisperNotDelivered, OnlinePlayerList, Music, SoundEffect, DropHappened,
-               PickedUp, JunkHappened, ItemGiven, ItemTaken, DropRefused, EquipRefused,
-               UnequipRefused, Equipped, Unequipped, PickUpRefused, Paperdoll, ItemDropped>;
+    std::tuple<LostConnection, Handshake, LoginRefused, LoginAccepted, AccountCreated, AccountRefused, CharacterCreated,
+               CharacterRefused, CharacterDeleted, ClientOutdated, CharacterLoginRefused, EnterGame, KeepAlive,
+               PingAnswer, PasswordChangeResult, NewClientIdentifier, MiniMapPermission, NPCIdentifierWidth, MapCheck,
+               MapData, MapComplete, ServerNotice, FriendLoggedInOrOff, ListBoxContents, ObjectMoved, ObjectEntersView,
+               ObjectDisappears, ObjectSpeaks, ObjectAttacks, HitPointsChanged, SecondBarChanged, SitOrStand,
+               SpellEffect, Emote, DoorsOpen, OwnLookChanged, EntranceRefused, AreaEntered, ExperienceGained,
+               OwnStatusValues, WhisperReceived, ChannelChat, WhisperNotDelivered, OnlinePlayerList, Music, SoundEffect,
+               DropHappened, PickedUp, JunkHappened, ItemGiven, ItemTaken, DropRefused, EquipRefused, UnequipRefused,
+               Equipped, Unequipped, PickUpRefused, Paperdoll, ItemDropped>;
 
 constexpr size_t kContextBytes = 7;
 

@@ -13,6 +13,7 @@
 #include "server/core/MapStore.h"
 #include "server/core/PasswordHasher.h"
 #include "server/core/Session.h"
+#include "server/game/GameRows.h"
 
 #include <cstdlib>
 #include <memory>
@@ -34,6 +35,7 @@ struct World {
         Settings.AccountsPerAddressPerDay = 0;
         Settings.LoginFailuresPerAccount = Settings.LoginFailuresPerAddress = 1000000;
         Server = std::make_unique<TGameServer>(Settings, Db, Maps, Hasher);
+        AddGameRows(*Server);
         // Two accounts: the fuzzed session logs in to the first; the second must never change.
         for (const char* name : {"Fuzzer", "Bystander"}) {
             Hasher.Hash("secret42", [&](bool, const std::string& hash) {

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> out;
     if (Decompress(data, size, out, limits) == ZizodError::None) {
         Check(size >= 10);
-        const uint32_t total = (uint32_t{data[2]} << 24) | data[3] | (uint32_t{data[4]} << 8) |
-                               (uint32_t{data[5]} << 16);
+        const uint32_t total =
+            (uint32_t{data[2]} << 24) | data[3] | (uint32_t{data[4]} << 8) | (uint32_t{data[5]} << 16);
         Check(out.size() == total);
     } else {
         Check(out.empty());

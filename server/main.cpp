@@ -7,6 +7,7 @@
 #include "server/core/NetworkLoop.h"
 #include "server/core/PasswordHasher.h"
 #include "server/core/ServerSettings.h"
+#include "server/game/GameRows.h"
 
 #include <csignal>
 #include <cstdio>
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
         TPasswordHasher hasher(settings.HashWorkers, settings.HashOpsLimit,
                                settings.HashMemLimitMiB << 20);
         TGameServer server(settings, db, maps, hasher);
+        AddGameRows(server);
         TNetworkLoop loop(server);
         std::string error;
         if (!loop.Listen(settings.Address, settings.Port, error)) {

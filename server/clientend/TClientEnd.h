@@ -43,8 +43,8 @@ public:
     /// Fresh scramblers for a new connection, as Connect seeds them.
     void Start(uint32_t tick);
     /// Starts a connection and sends the hello with this tick and identifier.
-    void SendHello(uint32_t tick, uint32_t identifier = 0,
-                   uint8_t major = Protocol::kVersionMajor, uint8_t minor = Protocol::kVersionMinor,
+    void SendHello(uint32_t tick, uint32_t identifier = 0, uint8_t major = Protocol::kVersionMajor,
+                   uint8_t minor = Protocol::kVersionMinor,
                    uint8_t patch = Protocol::kVersionPatch);
 
     template <typename M>

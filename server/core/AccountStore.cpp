@@ -170,15 +170,17 @@ CreateStatus TAccountStore::CreateCharacter(int64_t accountId, CharacterRecord& 
 void TAccountStore::SaveLists(const CharacterRecord& c) {
     TStatement clear(Db.Handle(), "DELETE FROM inventory WHERE character_id = ?");
     clear.Bind(1, c.Id).Run();
-    TStatement inv(Db.Handle(),
-                   "INSERT INTO inventory (character_id, item, amount, position) VALUES (?, ?, ?, ?)");
+    TStatement inv(
+        Db.Handle(),
+        "INSERT INTO inventory (character_id, item, amount, position) VALUES (?, ?, ?, ?)");
     for (const auto& e : c.Inventory) {
         inv.Bind(1, c.Id).Bind(2, e.Item).Bind(3, e.Amount).Bind(4, e.Position).Run();
         inv.Reset();
     }
     TStatement clearSpells(Db.Handle(), "DELETE FROM spells WHERE character_id = ?");
     clearSpells.Bind(1, c.Id).Run();
-    TStatement spell(Db.Handle(), "INSERT INTO spells (character_id, slot, spell) VALUES (?, ?, ?)");
+    TStatement spell(Db.Handle(),
+                     "INSERT INTO spells (character_id, slot, spell) VALUES (?, ?, ?)");
     for (size_t slot = 0; slot < c.Spells.size(); ++slot) {
         if (c.Spells[slot] == 0) continue;
         spell.Bind(1, c.Id).Bind(2, static_cast<int64_t>(slot)).Bind(3, c.Spells[slot]).Run();

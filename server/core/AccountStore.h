@@ -49,7 +49,7 @@ struct CharacterRecord {
     uint8_t Belt = 0, Necklace = 0, Gloves = 0, Charm = 0;
     uint16_t MaxWeight = 0;
     std::vector<Protocol::Server::EnterGame::InventoryEntry> Inventory;
-    std::array<uint8_t, 16> Spells{};  ///< spell id per slot, 0 = empty
+    std::array<uint8_t, 16> Spells{};   ///< spell id per slot, 0 = empty
     std::array<uint16_t, 6> Hotkeys{};  ///< item id per hotkey, 52 = empty
 
     Protocol::CharacterEntry Entry() const;

@@ -16,7 +16,9 @@ TGameServer::TGameServer(const ServerSettings& settings, TDatabase& db, const TM
       AccountLimiter(settings.LoginFailuresPerAccount,
                      int64_t{settings.LoginFailureWindowSeconds} * 1000),
       AddressLimiter(settings.LoginFailuresPerAddress,
-                     int64_t{settings.LoginFailureWindowSeconds} * 1000) {}
+                     int64_t{settings.LoginFailureWindowSeconds} * 1000) {
+    TableValue.Add(TSession::ProtocolRows());
+}
 
 int64_t TGameServer::WallSeconds() const { return static_cast<int64_t>(std::time(nullptr)); }
 

@@ -9,6 +9,7 @@
 #include "server/core/MapStore.h"
 #include "server/core/PasswordHasher.h"
 #include "server/core/ServerSettings.h"
+#include "server/core/SessionTable.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -23,6 +24,9 @@ public:
                 TPasswordHasher& hasher);
 
     const ServerSettings& Settings() const { return SettingsValue; }
+    /// Which session state serves which client message: the session's own rows from the start;
+    /// the game adds its features' rows (server/game/GameRows.h) before the first client comes.
+    TSessionTable& Table() { return TableValue; }
     TAccountStore& Store() { return Accounts; }
     const TMapStore& Maps() const { return MapsValue; }
     TPasswordHasher& Hasher() { return HasherValue; }
@@ -51,6 +55,7 @@ public:
 
 private:
     ServerSettings SettingsValue;
+    TSessionTable TableValue;
     TAccountStore Accounts;
     const TMapStore& MapsValue;
     TPasswordHasher& HasherValue;

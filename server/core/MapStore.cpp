@@ -111,8 +111,10 @@ std::vector<std::string> ParseMapSource(const std::string& text, ServerMap& map)
         };
         if (section == "grid") {
             // Grid rows are taken whole: '#' is a legend character there, not a comment.
-            if (raw == "end") section.clear();
-            else rows.push_back(raw);
+            if (raw == "end")
+                section.clear();
+            else
+                rows.push_back(raw);
             continue;
         }
         std::string content;
@@ -141,9 +143,12 @@ std::vector<std::string> ParseMapSource(const std::string& text, ServerMap& map)
             }
             LegendEntry e;
             std::string error;
-            if (!ParseTileWords(words, 1, e, error)) fail(error);
-            else if (legend.count(words[0][0])) fail("character '" + words[0] + "' defined twice");
-            else legend[words[0][0]] = e;
+            if (!ParseTileWords(words, 1, e, error))
+                fail(error);
+            else if (legend.count(words[0][0]))
+                fail("character '" + words[0] + "' defined twice");
+            else
+                legend[words[0][0]] = e;
             continue;
         }
         if (section == "objects" || section == "texts") {
@@ -179,13 +184,12 @@ std::vector<std::string> ParseMapSource(const std::string& text, ServerMap& map)
             map.Name.erase(map.Name.find_last_not_of(' ') + 1);
         } else if (words[0] == "start" && words.size() == 4) {
             if (!Number(words[1], kMaxMapSide - 1, startX) ||
-                !Number(words[2], kMaxMapSide - 1, startY) || !Number(words[3], 4, startDirection) ||
-                startDirection == 0)
+                !Number(words[2], kMaxMapSide - 1, startY) ||
+                !Number(words[3], 4, startDirection) || startDirection == 0)
                 fail("start needs x, y and a direction from 1 to 4");
             haveStart = true;
-        } else if (words.size() == 1 &&
-                   (words[0] == "legend" || words[0] == "grid" || words[0] == "objects" ||
-                    words[0] == "texts")) {
+        } else if (words.size() == 1 && (words[0] == "legend" || words[0] == "grid" ||
+                                         words[0] == "objects" || words[0] == "texts")) {
             section = words[0];
         } else {
             fail("unknown line '" + words[0] + "'");

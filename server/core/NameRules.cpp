@@ -11,7 +11,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 template <typename Allowed>
 bool Check(const std::string& text, size_t low, size_t high, Allowed allowed) {
-    return text.size() >= low && text.size() <= high && std::all_of(text.begin(), text.end(), allowed);
+    return text.size() >= low && text.size() <= high &&
+           std::all_of(text.begin(), text.end(), allowed);
 }
 
 }  // namespace

@@ -227,7 +227,8 @@ void TNetworkLoop::Settle() {
         if (!c.Session->IsClosing()) continue;
         bool flushing = c.Session->FlushBeforeClose() && !c.Session->Outgoing().empty();
         if (flushing && c.CloseDeadline == 0) c.CloseDeadline = now + kCloseFlushMs;
-        if (!flushing || now >= c.CloseDeadline) finished.emplace_back(fd, c.Session->CloseReason());
+        if (!flushing || now >= c.CloseDeadline)
+            finished.emplace_back(fd, c.Session->CloseReason());
     }
     for (auto& [fd, reason] : finished) CloseConnection(fd, reason);
 }

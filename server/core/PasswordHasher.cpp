@@ -47,8 +47,8 @@ void TPasswordHasher::Run(Job& job) {
     if (job.IsVerify) {
         bool known = !job.Hash.empty();
         const std::string& stored = known ? job.Hash : DummyHash;
-        bool match = crypto_pwhash_str_verify(stored.c_str(), job.Password.data(),
-                                              job.Password.size()) == 0;
+        bool match =
+            crypto_pwhash_str_verify(stored.c_str(), job.Password.data(), job.Password.size()) == 0;
         job.Ok = known && match;
     } else {
         char out[crypto_pwhash_STRBYTES];

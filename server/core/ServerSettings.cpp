@@ -60,11 +60,16 @@ bool ApplySetting(const std::string& key, const std::string& value, ServerSettin
         return true;
     }
     if (key == "signups") {
-        if (value == "open") s.SignUps = SignUpMode::Open;
-        else if (value == "activation") s.SignUps = SignUpMode::Activation;
-        else if (value == "closed") s.SignUps = SignUpMode::Closed;
-        else if (value == "invitation") s.SignUps = SignUpMode::Invitation;
-        else return false;
+        if (value == "open")
+            s.SignUps = SignUpMode::Open;
+        else if (value == "activation")
+            s.SignUps = SignUpMode::Activation;
+        else if (value == "closed")
+            s.SignUps = SignUpMode::Closed;
+        else if (value == "invitation")
+            s.SignUps = SignUpMode::Invitation;
+        else
+            return false;
         return true;
     }
     if (key == "accounts_per_address_per_day")
@@ -73,7 +78,8 @@ bool ApplySetting(const std::string& key, const std::string& value, ServerSettin
         return ParseInt(value, 1, 1000000, s.LoginFailuresPerAccount);
     if (key == "login_failures_per_address")
         return ParseInt(value, 1, 1000000, s.LoginFailuresPerAddress);
-    if (key == "login_failure_window") return ParseInt(value, 1, 86400, s.LoginFailureWindowSeconds);
+    if (key == "login_failure_window")
+        return ParseInt(value, 1, 86400, s.LoginFailureWindowSeconds);
     if (key == "keep_alive_interval") return ParseInt(value, 1, 3600, s.KeepAliveSeconds);
     if (key == "keep_alive_timeout") return ParseInt(value, 2, 86400, s.KeepAliveTimeoutSeconds);
     if (key == "hello_timeout") return ParseInt(value, 1, 3600, s.HelloTimeoutSeconds);
@@ -126,10 +132,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const std::strin
             continue;
         }
         std::string key;
-        if (arg == "--port") key = "port";
-        else if (arg == "--data") key = "data";
-        else if (arg == "--maps") key = "maps";
-        else if (arg == "--config") key = "config";
+        if (arg == "--port")
+            key = "port";
+        else if (arg == "--data")
+            key = "data";
+        else if (arg == "--maps")
+            key = "maps";
+        else if (arg == "--config")
+            key = "config";
         else {
             result.Errors.push_back("unknown option '" + arg + "'");
             continue;
@@ -139,8 +149,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const std::strin
             break;
         }
         std::string value = argv[++i];
-        if (key == "config") config = value;
-        else overrides.push_back({key, value});
+        if (key == "config")
+            config = value;
+        else
+            overrides.push_back({key, value});
     }
 
     ServerSettings& s = result.Settings;

@@ -1,12 +1,17 @@
 #pragma once
 // One client connection's protocol state, without the socket: bytes in, bytes out. The session
-// walks a client from its hello through login and the character screen into the world, and
-// treats every message as outside input: a body that is not exactly the encoding of its fields,
-// an unknown type, or a message its state does not expect ends the session; a request with
-// values the rules do not allow gets the refusal the client knows.
+// frames what arrives and hands each message to the row of the server's session table that serves
+// its type in the session's state (SessionTable.h); it walks a client from its hello through login
+// and the character screen into the world, and treats every message as outside input: a body that
+// is not exactly the encoding of its fields, an unknown type, or a message its state does not
+// expect ends the session; a request with values the rules do not allow gets the refusal the
+// client knows. The session's own rows are its members below, in SessionLogin.cpp and
+// SessionCharacters.cpp.
 
+#include "library/TBitStream.h"
 #include "protocol/framing.h"
 #include "server/core/AccountStore.h"
+#include "server/core/SessionTable.h"
 
 #include <cstdint>
 #include <string>
@@ -16,16 +21,6 @@ namespace TarnelServer {
 
 class TGameServer;
 struct ServerMap;
-
-enum class SessionState : uint8_t {
-    AwaitHello,       ///< connected; only the hello is accepted
-    Lobby,            ///< handshake sent; login or account creation
-    CharacterScreen,  ///< logged in
-    AwaitMapAnswer,   ///< map check (44) sent, waiting for 26
-    AwaitEntered,     ///< enter game (12) sent, waiting for 62
-    AwaitArrival,     ///< placed (30) and map complete (46) sent, waiting for 18
-    InGame,
-};
 
 class TSession {
 public:
@@ -59,15 +54,23 @@ public:
     const std::string& CloseReason() const { return CloseReasonValue; }
     void Close(const std::string& reason, bool flushFirst = false);
 
+    // ---- For the rows of the session table ----
+    /// Logs the fault and ends the session.
+    void Violation(const std::string& what);
+    /// Writes a message to the client; too much unsent output ends the session.
+    template <typename M>
+    void Send(const M& message);
+    /// Reads a body that must be exactly the encoding of M's fields; anything else is a violation.
+    template <typename M>
+    bool Decode(const Protocol::TClientLink::Message& message, M& out);
+
+    /// The session's own rows: the hello, keep-alive, lobby, character screen and the way into the
+    /// world. The server puts them into its table.
+    static std::vector<TSessionRow> ProtocolRows();
+
 private:
     void Process();
     void Handle(const Protocol::TClientLink::Message& message);
-    /// Logs the fault and ends the session.
-    void Violation(const std::string& what);
-    template <typename M>
-    void Send(const M& message);
-    template <typename M>
-    bool Decode(const Protocol::TClientLink::Message& message, M& out);
 
     void OnHello(const Protocol::TClientLink::Message& message);
     void OnLogin(const Protocol::TClientLink::Message& message);
@@ -91,7 +94,7 @@ private:
     std::string AddressValue;
     Protocol::TClientLink Link;
     SessionState StateValue = SessionState::AwaitHello;
-    AccountRecord Account;  ///< the logged-in account (Id 0 before login)
+    AccountRecord Account;      ///< the logged-in account (Id 0 before login)
     CharacterRecord Character;  ///< the character entering or in the world
     const ServerMap* CurrentMap = nullptr;
     bool Busy = false;
@@ -104,5 +107,34 @@ private:
     int64_t LastHeard = 0;
     int64_t NextKeepAlive = 0;
 };
+
+template <typename M>
+void TSession::Send(const M& message) {
+    TBitStream body;
+    message.Write(body);
+    std::vector<uint8_t> bytes = body.ReadAll();
+    if (!Link.Send(Protocol::TypeByte(M::kType), bytes)) {
+        Violation("message " + std::to_string(Protocol::TypeByte(M::kType)) + " too long to send");
+        return;
+    }
+    if (Link.Outgoing.size() > kMaxBufferedOutput) Close("not reading what it is sent");
+}
+
+// A body must be exactly the encoding of the fields read from it: a short body (read as zero
+// bits), trailing bytes or stray padding bits all mean a client that does not speak the protocol.
+template <typename M>
+bool TSession::Decode(const Protocol::TClientLink::Message& message, M& out) {
+    TBitStream in;
+    if (!message.Body.empty()) {
+        in.WriteBytes(message.Body.data(), static_cast<int64_t>(message.Body.size()));
+        in.Seek(0);
+    }
+    out.Read(in);
+    TBitStream again;
+    out.Write(again);
+    if (again.ReadAll() == message.Body) return true;
+    Violation("malformed message " + std::to_string(message.Type));
+    return false;
+}
 
 }  // namespace TarnelServer

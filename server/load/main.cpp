@@ -41,12 +41,24 @@ constexpr int kSetupLimitSeconds = 180;
 
 std::string Letters(int index, int count) {
     std::string text(static_cast<size_t>(count), 'a');
-    for (int i = count - 1; i >= 0; --i, index /= 26) text[static_cast<size_t>(i)] = static_cast<char>('a' + index % 26);
+    for (int i = count - 1; i >= 0; --i, index /= 26)
+        text[static_cast<size_t>(i)] = static_cast<char>('a' + index % 26);
     return text;
 }
 
 enum class Goal { CreateAccount, CreateCharacter, Play };
-enum class Stage { Connecting, Hello, Login, Character, MapCheck, Enter, Placed, InGame, Done, Failed };
+enum class Stage {
+    Connecting,
+    Hello,
+    Login,
+    Character,
+    MapCheck,
+    Enter,
+    Placed,
+    InGame,
+    Done,
+    Failed
+};
 
 struct Session {
     int Index = 0;
@@ -103,13 +115,15 @@ void Advance(Session& s) {
             ++s.KeepAlives;
             continue;
         }
-        if (t == TypeByte(ServerType::NewClientIdentifier) || t == TypeByte(ServerType::MiniMapPermission))
+        if (t == TypeByte(ServerType::NewClientIdentifier) ||
+            t == TypeByte(ServerType::MiniMapPermission))
             continue;
         switch (s.At) {
             case Stage::Hello:
                 if (t != TypeByte(ServerType::Handshake)) return Fail(s, "no handshake");
                 if (s.Purpose == Goal::CreateAccount)
-                    e.Send(C::CreateAccount{account, password, "Load Test", "Loopback", "load@example.org"});
+                    e.Send(C::CreateAccount{account, password, "Load Test", "Loopback",
+                                            "load@example.org"});
                 else
                     e.Send(C::Login{account, password});
                 s.At = Stage::Login;
@@ -117,7 +131,8 @@ void Advance(Session& s) {
             case Stage::Login:
                 if (s.Purpose == Goal::CreateAccount) {
                     bool ok = t == TypeByte(ServerType::AccountCreated) ||
-                              (t == TypeByte(ServerType::AccountRefused) && f.Body.size() == 1 && f.Body[0] == 1);
+                              (t == TypeByte(ServerType::AccountRefused) && f.Body.size() == 1 &&
+                               f.Body[0] == 1);
                     if (!ok) return Fail(s, "account refused");
                     s.At = Stage::Done;
                     return;
@@ -134,13 +149,15 @@ void Advance(Session& s) {
                     e.Send(request);
                     s.At = Stage::Character;
                 } else {
-                    s.LoginMs = std::chrono::duration<double, std::milli>(Clock::now() - s.Started).count();
+                    s.LoginMs =
+                        std::chrono::duration<double, std::milli>(Clock::now() - s.Started).count();
                     e.Send(C::SelectCharacter{0});
                     s.At = Stage::MapCheck;
                 }
                 break;
             case Stage::Character:
-                if (t != TypeByte(ServerType::CharacterCreated)) return Fail(s, "character refused");
+                if (t != TypeByte(ServerType::CharacterCreated))
+                    return Fail(s, "character refused");
                 s.At = Stage::Done;
                 return;
             case Stage::MapCheck: {
@@ -169,8 +186,7 @@ void Advance(Session& s) {
                 e.Send(C::ArrivedOnMap{});
                 s.At = Stage::InGame;
                 break;
-            default:
-                break;
+            default: break;
         }
     }
 }
@@ -188,7 +204,8 @@ void RunSessions(std::vector<Session>& sessions, uint16_t port, int connectPerSe
         auto now = Clock::now();
         // Open at the given rate, as players arriving would.
         double seconds = std::chrono::duration<double>(now - startedAt).count();
-        while (nextOpen < sessions.size() && nextOpen < static_cast<size_t>(seconds * connectPerSecond) + 1) {
+        while (nextOpen < sessions.size() &&
+               nextOpen < static_cast<size_t>(seconds * connectPerSecond) + 1) {
             Session& s = sessions[nextOpen++];
             s.Started = Clock::now();
             s.Fd = OpenSocket(port);
@@ -270,10 +287,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string arg = argv[i];
         int value = std::atoi(argv[i + 1]);
-        if (arg == "--port") port = value;
-        else if (arg == "--sessions") sessions = value;
-        else if (arg == "--seconds") seconds = value;
-        else if (arg == "--connect-rate") rate = value;
+        if (arg == "--port")
+            port = value;
+        else if (arg == "--sessions")
+            sessions = value;
+        else if (arg == "--seconds")
+            seconds = value;
+        else if (arg == "--connect-rate")
+            rate = value;
         else {
             std::fprintf(stderr, "tarnel-load: unknown option %s\n", arg.c_str());
             return 2;
@@ -309,18 +330,20 @@ int main(int argc, char** argv) {
     for (int i = 0; i < sessions; ++i) players[static_cast<size_t>(i)].Index = i;
     Totals t;
     Clock::time_point holdUntil{};
-    RunSessions(players, static_cast<uint16_t>(port), rate, Clock::now() + std::chrono::seconds(kSetupLimitSeconds),
-                &holdUntil, seconds, t);
+    RunSessions(players, static_cast<uint16_t>(port), rate,
+                Clock::now() + std::chrono::seconds(kSetupLimitSeconds), &holdUntil, seconds, t);
     std::sort(t.EnterMs.begin(), t.EnterMs.end());
     auto pct = [&](double p) {
         return t.EnterMs.empty() ? 0.0 : t.EnterMs[static_cast<size_t>(p * (t.EnterMs.size() - 1))];
     };
-    std::printf("load: sessions %d, in the world to the end %d, failed %d, dropped by the server %d\n",
-                sessions, t.Entered, t.Failed, t.DroppedByServer);
+    std::printf(
+        "load: sessions %d, in the world to the end %d, failed %d, dropped by the server %d\n",
+        sessions, t.Entered, t.Failed, t.DroppedByServer);
     std::printf("load: login answered in median %.0f ms, 95th percentile %.0f ms, max %.0f ms\n",
                 pct(0.5), pct(0.95), pct(1.0));
-    std::printf("load: keep-alives answered %d (%.2f per session per second), map data sent %d times\n",
-                t.KeepAlives, t.KeepAlives / static_cast<double>(sessions) / seconds, t.MapData);
+    std::printf(
+        "load: keep-alives answered %d (%.2f per session per second), map data sent %d times\n",
+        t.KeepAlives, t.KeepAlives / static_cast<double>(sessions) / seconds, t.MapData);
     for (auto& [what, n] : t.Errors) std::printf("load:   %d x %s\n", n, what.c_str());
     return t.Entered == sessions ? 0 : 1;
 }

@@ -27,22 +27,65 @@ constexpr uint16_t kGroupSpellEffects = 24;
 constexpr uint16_t kGroupWorld = 25;  ///< interface pieces the game draws without a fixed address
 constexpr uint16_t kGroupGlyphs = 26;
 
+// ---- Login pictures (group 1) -------------------------------------------------------------------
+constexpr PictureAddress kLoginWindow{1, 3};  ///< the standard login window
+/// Main-menu buttons k (0 create account, 1 play, 2 credits, 3 exit), lit for the hover look.
+constexpr PictureAddress MenuButton(int k, bool lit) { return {1, static_cast<uint16_t>((lit ? 8 : 4) + k)}; }
+constexpr int kMenuButtonCount = 4;
+constexpr PictureAddress kCharacterSlot{1, 12};
+constexpr PictureAddress kAccountCaptions{1, 13};  ///< six 120 × 15 captions stacked
+/// 120 × 40 buttons stacked, normal left, hover right: create, cancel, (none), password.
+constexpr PictureAddress kLargeButtons{1, 15};
+/// 91 × 29 buttons stacked, normal left, hover right: log in, cancel, log in, delete, OK, back,
+/// write, next, history, progress.
+constexpr PictureAddress kButtons{1, 16};
+constexpr PictureAddress kNoticeWindow{1, 17};
+constexpr PictureAddress kCreationWindow{1, 19};
+constexpr PictureAddress kPasswordChangeWindow{1, 20};
+/// The creation window's choices: hair colours, hair styles, gender and skin icons, the arrow.
+constexpr PictureAddress kCreationIcons{1, 21};
+constexpr PictureAddress kSmallNoticeWindow{1, 22};
+constexpr PictureAddress kExitButtons{1, 23};
+constexpr PictureAddress kLargeNoticeWindow{1, 24};
+constexpr PictureAddress kTitlePicture{1, 26};
+constexpr PictureAddress kCornerLogo{1, 33};
+/// The side pictures beside the login windows, one for each of 8 hours of the day.
+constexpr PictureAddress SidePicture(int k) { return {1, static_cast<uint16_t>(37 + k)}; }
+constexpr int kSidePictureCount = 8;
+constexpr PictureAddress kPadLoginWindow{1, 45};
+constexpr PictureAddress kPasswordPad{1, 46};
+constexpr PictureAddress kPadHighlight{1, 47};
+
+// ---- Interface pieces (group 2) the toolkit builds its controls from ---------------------------
+constexpr PictureAddress kSharedSheet{2, 28};  ///< the drop window's frame and others
+constexpr PictureAddress kScrollArrowsVertical{2, 30};
+constexpr PictureAddress kListBoxWindow{2, 53};
+constexpr PictureAddress kInputBoxWindow{2, 55};
+constexpr PictureAddress kMultiInputPiece{2, 58};
+/// The information bar's border: corners, the stretched middle of a horizontal edge, and a
+/// vertical side repeated between its first and last rows.
+constexpr PictureAddress kBorderTopRight{2, 73}, kBorderTopLeft{2, 74}, kBorderBottomLeft{2, 75},
+    kBorderBottomRight{2, 76}, kBorderHorizontal{2, 77}, kBorderSide{2, 78}, kBorderSideEnd{2, 79},
+    kBorderSideStart{2, 80};
+constexpr PictureAddress kScrollTrackVertical{2, 82};
+constexpr PictureAddress kScrollTrackHorizontal{2, 83};
+constexpr PictureAddress kScrollArrowsHorizontal{2, 84};
+
 // ---- Map picture tables -----------------------------------------------------------------------
 constexpr int kGroundTileCount = 866;    ///< ground k = (3, k + 1)
 constexpr int kSceneryCount = 569;       ///< scenery s = (4, s + 2)
 constexpr int kWallPartCount = 1094;     ///< wall part r = (6, r + 2)
 constexpr int kAnimatedTileWidth = 256;  ///< four 64-pixel frames side by side
 
-constexpr std::array<int, 20> kAnimatedWallParts = {533, 534, 535, 536, 569, 570, 595, 596, 605, 606,
+constexpr std::array<int, 20> kAnimatedWallParts = {533, 534, 535, 536, 569, 570, 595, 596, 605,  606,
                                                     652, 685, 874, 879, 882, 883, 903, 904, 1014, 1015};
 
 /// Doors: (closed, open) wall part pairs.
-constexpr std::array<std::pair<int, int>, 36> kDoorPairs = {{
-    {331, 332}, {333, 334}, {335, 336}, {337, 338}, {339, 340}, {341, 342}, {343, 344}, {345, 346},
-    {347, 348}, {430, 431}, {483, 484}, {485, 486}, {487, 488}, {489, 490}, {573, 574}, {575, 576},
-    {641, 642}, {649, 650}, {690, 691}, {705, 706}, {723, 724}, {725, 726}, {733, 734}, {735, 736},
-    {751, 752}, {758, 759}, {760, 761}, {778, 779}, {780, 781}, {785, 786}, {799, 800}, {807, 808},
-    {824, 825}, {828, 829}, {840, 841}, {848, 849}}};
+constexpr std::array<std::pair<int, int>, 36> kDoorPairs = {
+    {{331, 332}, {333, 334}, {335, 336}, {337, 338}, {339, 340}, {341, 342}, {343, 344}, {345, 346}, {347, 348},
+     {430, 431}, {483, 484}, {485, 486}, {487, 488}, {489, 490}, {573, 574}, {575, 576}, {641, 642}, {649, 650},
+     {690, 691}, {705, 706}, {723, 724}, {725, 726}, {733, 734}, {735, 736}, {751, 752}, {758, 759}, {760, 761},
+     {778, 779}, {780, 781}, {785, 786}, {799, 800}, {807, 808}, {824, 825}, {828, 829}, {840, 841}, {848, 849}}};
 /// 0 for a closed door, 1 for an open one, -1 for other wall parts.
 constexpr int DoorState(int wallPart) {
     for (auto [closed, open] : kDoorPairs) {
@@ -81,7 +124,7 @@ struct GroundInfo {
     GroundKind Other;  ///< the second material of a transition
     int Edge;          ///< kNoEdge, or 0-7 as above
     int Variant;
-    bool Animated;     ///< a 256-wide strip of four frames
+    bool Animated;  ///< a 256-wide strip of four frames
     bool Rune;
 };
 constexpr std::array<int, 11> kRuneGroundNumbers = {44, 104, 109, 116, 298, 440, 456, 586, 617, 652, 653};
@@ -129,9 +172,9 @@ inline double EdgeDistance(int edge, double u, double v) {
 // gender 0 male, 1 female; view 0 = facing direction 1, view 1 = facing direction 2 (directions
 // 3 and 4 are the mirror images of 1 and 2). The body's bottom centre is the cell's bottom centre.
 struct BodySheet {
-    uint16_t Index;      ///< picture in group 8
-    uint8_t FirstKind;   ///< frame kind of the first column
-    uint8_t Kinds;       ///< frame kinds in the sheet
+    uint16_t Index;     ///< picture in group 8
+    uint8_t FirstKind;  ///< frame kind of the first column
+    uint8_t Kinds;      ///< frame kinds in the sheet
     uint8_t CellWidth;
     uint8_t CellHeight;
 };
@@ -147,8 +190,13 @@ constexpr std::array<BodySheet, 7> kBodySheets = {{
 }};
 /// The sheet that holds a frame kind 0..10.
 constexpr const BodySheet& BodySheetFor(int kind) {
-    return kind == 0 ? kBodySheets[0] : kind <= 4 ? kBodySheets[1] : kind == 5 ? kBodySheets[3]
-         : kind <= 7 ? kBodySheets[2] : kind == 8 ? kBodySheets[4] : kind == 9 ? kBodySheets[5] : kBodySheets[6];
+    return kind == 0   ? kBodySheets[0]
+           : kind <= 4 ? kBodySheets[1]
+           : kind == 5 ? kBodySheets[3]
+           : kind <= 7 ? kBodySheets[2]
+           : kind == 8 ? kBodySheets[4]
+           : kind == 9 ? kBodySheets[5]
+                       : kBodySheets[6];
 }
 /// Faces (8, 9): 13 × 14 cells, row = skin, column = gender × 11 + face (view of direction 1).
 constexpr PictureAddress kFaces{8, 9};
@@ -165,7 +213,9 @@ constexpr int HairIndex(int colour, int style, int direction) { return colour * 
 enum class WornKind { Armour = 0, Boots = 1, Hat = 2, Weapon = 3, Shield = 4 };
 /// Group of a worn kind for a gender (0 male, 1 female): armour 11/12, boots 13/14, hats 15/16,
 /// weapons 17/18, shields and wings 19/20.
-constexpr uint16_t WornGroup(WornKind kind, int gender) { return static_cast<uint16_t>(11 + 2 * static_cast<int>(kind) + gender); }
+constexpr uint16_t WornGroup(WornKind kind, int gender) {
+    return static_cast<uint16_t>(11 + 2 * static_cast<int>(kind) + gender);
+}
 /// Picture of appearance n (0..) in one view: n × 22 + view index + 1, the view index being
 /// 2 × frame kind + 0 (direction 1) or 1 (direction 2); directions 3 and 4 mirror 1 and 2.
 constexpr int WornIndex(int appearance, int frameKind, int direction) {
@@ -229,9 +279,15 @@ constexpr LayerOffset CharLayerOffset(CharLayer layer, int frame, int direction,
     case CharLayer::Hat: o = {direction == 2 ? -5 : direction == 4 ? -7 : -6, -16 + g}; break;
     case CharLayer::Weapon: o = {leftSide ? -34 : -16, -20 + g}; break;
     case CharLayer::Shield: o = {leftSide ? -15 : -5, 14}; break;
-    case CharLayer::BackItemBehind: o = direction == 1 ? LayerOffset{-15 + 7, 14 - 36} : LayerOffset{-5 - 11, 14 - 34}; break;
-    case CharLayer::BackItemFront: o = direction == 4 ? LayerOffset{-5 - 12, 14 - 33} : LayerOffset{-15 - 1, 14 - 33}; break;
-    case CharLayer::Face: o = {direction == 1 ? kFaceOffsetX : BodySheetFor(0).CellWidth - kFaceWidth - kFaceOffsetX, kFaceOffsetY + g}; break;
+    case CharLayer::BackItemBehind:
+        o = direction == 1 ? LayerOffset{-15 + 7, 14 - 36} : LayerOffset{-5 - 11, 14 - 34};
+        break;
+    case CharLayer::BackItemFront:
+        o = direction == 4 ? LayerOffset{-5 - 12, 14 - 33} : LayerOffset{-15 - 1, 14 - 33};
+        break;
+    case CharLayer::Face:
+        o = {direction == 1 ? kFaceOffsetX : BodySheetFor(0).CellWidth - kFaceWidth - kFaceOffsetX, kFaceOffsetY + g};
+        break;
     }
     LayerOffset s = FrameShift(frame, direction);
     return {o.Dx + s.Dx, o.Dy + s.Dy};
@@ -255,7 +311,9 @@ constexpr bool HatShowsHair(int appearance) {
 }
 /// Hats over which the hair is drawn once more (bands and circlets), and hats whose window does
 /// not cut the hair.
-constexpr bool HatHairOnTop(int appearance) { return appearance == 14 || appearance == 31 || appearance == 48 || appearance == 51; }
+constexpr bool HatHairOnTop(int appearance) {
+    return appearance == 14 || appearance == 31 || appearance == 48 || appearance == 51;
+}
 constexpr bool HatKeepsHair(int appearance) { return HatHairOnTop(appearance) || appearance == 46 || appearance == 50; }
 
 /// Worn picture sizes per layer (every frame and view): width follows from the mirrored
@@ -273,7 +331,9 @@ constexpr int kBackItemBehindWidth = 42, kBackItemFrontWidth = 51, kBackItemHeig
 /// a strip of 8 frames of equal width (0 standing, 1 idle, 2..5 walking, 6 and 7 attacking).
 /// Directions 3 and 4 are the mirror images. A set without an idle frame has frame 1 all black.
 constexpr int kNpcSetCount = 179, kNpcFrames = 8;
-constexpr PictureAddress NpcStrip(int set, int view) { return {kGroupNpcSets, static_cast<uint16_t>(2 * set + view + 1)}; }
+constexpr PictureAddress NpcStrip(int set, int view) {
+    return {kGroupNpcSets, static_cast<uint16_t>(2 * set + view + 1)};
+}
 
 // ---- Spell effects (group 24) and emotes ------------------------------------------------------
 /// Effect e (1..58) = (24, e + 1): a strip of Frames equal frames, each FrameWidth wide, shown
@@ -289,8 +349,8 @@ struct SpellEffectInfo {
 };
 constexpr SpellEffectInfo SpellEffect(int effect) {
     // Sizes and timings vary with the effect number so neighbouring effects differ.
-    int frames = 4 + effect % 5;                      // 4..8 frames
-    int size = 48 + 16 * (effect % 3);                // 48, 64 or 80 pixels
+    int frames = 4 + effect % 5;        // 4..8 frames
+    int size = 48 + 16 * (effect % 3);  // 48, 64 or 80 pixels
     bool rising = effect % 8 == 2 || effect % 11 == 0;
     return {frames, size, effect % 8 == 2 ? size + 32 : size, 1 + effect % 2, rising, rising ? 2 : 0};
 }
@@ -344,7 +404,7 @@ constexpr PictureAddress kMiniMapBackdrop{25, 15};
 
 // ---- Group 26 -----------------------------------------------------------------------------------
 constexpr int kFontCount = 14;
-constexpr std::array<const char*, kFontCount> kFontNames = {"ar8b",   "ar10b",  "ar11b",  "ar12b", "ar16b",
+constexpr std::array<const char*, kFontCount> kFontNames = {"ar8b",   "ar10b",  "ar11b",  "ar12b",  "ar16b",
                                                             "ar24b",  "ver8b",  "ver10b", "ver11b", "ver12b",
                                                             "ver14b", "ver16b", "ver24b", "ar7b"};
 constexpr int kFirstGlyph = 32, kLastGlyph = 255;

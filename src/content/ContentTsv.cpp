@@ -36,7 +36,8 @@ void WriteItemsTsv(std::ostream& out) {
 void WriteNPCsTsv(std::ostream& out) {
     out << "Id\tName\tGraphic\n";
     int id = 0;
-    for (const Tarn_NPCData& npc : NPCs()) out << id++ << '\t' << npc.Name << '\t' << npc.Graphic << '\n';
+    for (const Tarn_NPCData& npc : NPCs())
+        out << id++ << '\t' << npc.Name << '\t' << npc.Graphic << '\n';
 }
 
 void WriteSpellsTsv(std::ostream& out) {
@@ -52,17 +53,22 @@ void WriteEffectsTsv(std::ostream& out) {
     out << "ItemId\tKind\tParam\tValue\tFactor\n";
     for (int id = 0; id < Tarn_ItemCount; ++id) {
         for (const Tarn_BuffEffect& effect : ItemEffectList(id))
-            out << id << '\t' << effect.Kind << '\t' << effect.Param << '\t' << effect.Value
-                << '\t' << RealText(effect.Factor) << '\n';
+            out << id << '\t' << effect.Kind << '\t' << effect.Param << '\t' << effect.Value << '\t'
+                << RealText(effect.Factor) << '\n';
     }
 }
 
 bool WriteTableTsv(std::string_view table, std::ostream& out) {
-    if (table == "items") WriteItemsTsv(out);
-    else if (table == "npcs") WriteNPCsTsv(out);
-    else if (table == "spells") WriteSpellsTsv(out);
-    else if (table == "effects") WriteEffectsTsv(out);
-    else return false;
+    if (table == "items")
+        WriteItemsTsv(out);
+    else if (table == "npcs")
+        WriteNPCsTsv(out);
+    else if (table == "spells")
+        WriteSpellsTsv(out);
+    else if (table == "effects")
+        WriteEffectsTsv(out);
+    else
+        return false;
     return true;
 }
 

@@ -30,24 +30,24 @@ inline constexpr int kInventoryColumns = 14;
 inline constexpr int kInventoryRows = 4;
 
 enum ItemCategory : uint8_t {
-    kCategoryNone = 0,        ///< event items, markers
+    kCategoryNone = 0,  ///< event items, markers
     kCategoryGold = 1,
     kCategoryFemaleArmour = 2,
     kCategoryMaleArmour = 3,
-    kCategoryDrop = 4,        ///< creature drops and materials
+    kCategoryDrop = 4,  ///< creature drops and materials
     kCategoryMelee = 5,
     kCategoryHat = 6,
     kCategoryBoots = 7,
     kCategoryRanged = 8,
     kCategoryBracelet = 9,
     kCategoryRing = 10,
-    kCategoryUsable = 11,     ///< the one category a double click uses
+    kCategoryUsable = 11,  ///< the one category a double click uses
     kCategoryGloves = 12,
     kCategoryBracer = 13,
     kCategoryBelt = 14,
     kCategoryCharm = 15,
     kCategoryNecklace = 16,
-    kCategoryShield = 17,     ///< shields and wings
+    kCategoryShield = 17,  ///< shields and wings
     kCategoryInstrument = 18,
     kCategoryCount = 19,
 };
@@ -72,8 +72,8 @@ enum EquipClass : uint8_t {
 
 /// Length of each class's item list, entry 0 (nothing equipped) included. These fix the width of
 /// an equipped item on the wire, so the data must produce exactly them.
-inline constexpr std::array<int, kEquipClassCount> kClassListLength = {
-    80, 23, 56, 60, 53, 3, 4, 3, 22, 56, 5, 4, 2};
+inline constexpr std::array<int, kEquipClassCount> kClassListLength = {80, 23, 56, 60, 53, 3, 4,
+                                                                       3,  22, 56, 5,  4,  2};
 
 /// The class that wears items of a category. Instruments are drawn in the hand but never equipped.
 constexpr uint8_t EquipClassOfCategory(int category) {
@@ -111,8 +111,8 @@ enum EffectKind : int16_t {
 
 inline constexpr std::array<std::string_view, 6> kStatNames = {"STR", "INT", "WIS",
                                                                "AGI", "CON", "CHA"};
-inline constexpr std::array<std::string_view, 7> kElementNames = {
-    "light", "shadow", "evil", "air", "earth", "water", "fire"};
+inline constexpr std::array<std::string_view, 7> kElementNames = {"light", "shadow", "evil", "air",
+                                                                  "earth", "water",  "fire"};
 
 struct Tarn_ItemData {
     std::string_view Name;
@@ -120,10 +120,10 @@ struct Tarn_ItemData {
     int32_t InventoryGraphic;  ///< large picture in group 23 (inventory, paperdoll); 0 none
     int32_t Width;             ///< inventory cells; 0 for items that never enter the inventory
     int32_t Height;
-    int32_t Weight;            ///< tenths of a weight unit
-    int32_t WornGraphic;       ///< appearance number while worn, -1 when not drawn on the character
+    int32_t Weight;       ///< tenths of a weight unit
+    int32_t WornGraphic;  ///< appearance number while worn, -1 when not drawn on the character
     int32_t Id;
-    uint8_t Category;          ///< ItemCategory
+    uint8_t Category;  ///< ItemCategory
 };
 
 /// Equipment class table entry: the class and the item's 1-based place in its class list.
@@ -144,7 +144,7 @@ struct Tarn_SpellData {
     int32_t EffectGraphic;  ///< carried as data
     int32_t CastDelay;      ///< least milliseconds since the previous cast
     int32_t TPCost;
-    uint8_t NeedsTarget;    ///< 1: selected, then cast at a target; 0: cast on oneself at once
+    uint8_t NeedsTarget;  ///< 1: selected, then cast at a target; 0: cast on oneself at once
     int32_t Id;
 };
 

@@ -76,7 +76,8 @@ void DateTime::FieldsFromTotal() {
     while (rest < 0) rest += YearSeconds(--year);
     while (rest >= YearSeconds(year)) rest -= YearSeconds(year++);
     int month = 1;
-    while (month < 12 && rest >= MonthLength(month, year) * kDay) rest -= MonthLength(month++, year) * kDay;
+    while (month < 12 && rest >= MonthLength(month, year) * kDay)
+        rest -= MonthLength(month++, year) * kDay;
     Year = static_cast<uint16_t>(year);
     Month = static_cast<uint8_t>(month);
     Day = static_cast<uint8_t>(rest / kDay + 1);

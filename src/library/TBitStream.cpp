@@ -225,8 +225,8 @@ uint32_t TBitStream::ReadBits(int n) {
             int64_t avail = std::max<int64_t>(Store->Size() - Store->Position(), 0);
             int32_t want = static_cast<int32_t>(std::min<int64_t>(capacity, avail));
             if (want > 0) {
-                ReadRemaining = static_cast<int32_t>(
-                    Store->Read(ReadBuffer.data() + (capacity - want), want));
+                ReadRemaining =
+                    static_cast<int32_t>(Store->Read(ReadBuffer.data() + (capacity - want), want));
             }
             if (ReadRemaining == 0) break;
         }
@@ -268,9 +268,7 @@ int TBitStream::AlignRead() {
     return count;
 }
 
-int64_t TBitStream::GetPosition() const {
-    return Store->Position() + WriteCount - ReadRemaining;
-}
+int64_t TBitStream::GetPosition() const { return Store->Position() + WriteCount - ReadRemaining; }
 
 int64_t TBitStream::GetSize() const { return std::max(Store->Size(), GetPosition()); }
 
@@ -422,9 +420,7 @@ void TBitStream::WriteText(const std::string& text, int lengthBits) {
     WriteRawText(text);
 }
 
-std::string TBitStream::ReadText(int lengthBits) {
-    return ReadFixedText(ReadBits(lengthBits));
-}
+std::string TBitStream::ReadText(int lengthBits) { return ReadFixedText(ReadBits(lengthBits)); }
 
 void TBitStream::WriteRawText(const std::string& text) {
     for (unsigned char c : text) WriteBits(c, 8);
@@ -445,8 +441,7 @@ std::string TBitStream::ReadFixedText(int64_t length) {
         int64_t got = ReadBytes(text.data(), keep);
         text.resize(static_cast<size_t>(got));
     }
-    while (static_cast<int64_t>(text.size()) < keep)
-        text.push_back(static_cast<char>(ReadBits(8)));
+    while (static_cast<int64_t>(text.size()) < keep) text.push_back(static_cast<char>(ReadBits(8)));
     return text;
 }
 

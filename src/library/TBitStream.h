@@ -109,7 +109,8 @@ public:
     /// Reads up to a carriage return (skipping the character after it) or a line feed; drops
     /// character 0; keeps at most kMaxLineLength characters of a longer line.
     std::string ReadLine();
-    /// Escalating integer: small values take w1 bits, each all-ones field escapes to the next width.
+    /// Escalating integer: small values take w1 bits, each all-ones field escapes to the next
+    /// width.
     void WriteEscalating(uint32_t value, int w1, int w2 = 0, int w3 = 0, int w4 = 0, int w5 = 0,
                          int w6 = 0);
     uint32_t ReadEscalating(int w1, int w2 = 0, int w3 = 0, int w4 = 0, int w5 = 0, int w6 = 0);

@@ -1,7 +1,7 @@
 #pragma once
 // Pixel rectangles shared by the whole drawing engine. A pixel is 3 bytes, blue, green, red; rows
-// are stored bottom-up with a stride of exactly width * 3, so the row displayed at y = 0 is the last
-// one in memory and starts at TopRow = (height - 1) * stride.
+// are stored bottom-up with a stride of exactly width * 3, so the row displayed at y = 0 is the
+// last one in memory and starts at TopRow = (height - 1) * stride.
 //
 // A colour value is a 32-bit integer with red in bits 0-7, green in 8-15 and blue in 16-23.
 

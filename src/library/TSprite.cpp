@@ -294,8 +294,7 @@ bool TSprite::ClipToView(Clip& c, bool early) const {
 
 bool TSprite::RunsUsable() const {
     return UseFastPaths && Registered && SBitmap->HasRuns() && SBitmap->Pixels == Bitmap &&
-           SBitmap->RunsKey == KeyColour() && SBitmap->Width == Width &&
-           SBitmap->Height == Height;
+           SBitmap->RunsKey == KeyColour() && SBitmap->Width == Width && SBitmap->Height == Height;
 }
 
 int TSprite::Draw(double x, double y) {
@@ -338,7 +337,8 @@ void TSprite::CopyRows(const Clip& c) {
     const uint8_t* src = Bitmap + TopRow - c.sy * srcStride + sx * 3;
     uint8_t* dst = s->PixelAt(c.ox + sx + View->X, c.oy + c.sy + View->Y);
     if (Opaque) {
-        for (int r = 0; r < rows; ++r, src -= srcStride, dst -= dstStride) CopyBytes(dst, src, n * 3);
+        for (int r = 0; r < rows; ++r, src -= srcStride, dst -= dstStride)
+            CopyBytes(dst, src, n * 3);
         return;
     }
     if (RunsUsable()) {

@@ -181,8 +181,7 @@ void TSpriteBitmap::BuildRuns() {
             while (x < Width && row[x * 3] == kb && row[x * 3 + 1] == kg && row[x * 3 + 2] == kr)
                 ++x;
             const int start = x;
-            while (x < Width &&
-                   !(row[x * 3] == kb && row[x * 3 + 1] == kg && row[x * 3 + 2] == kr))
+            while (x < Width && !(row[x * 3] == kb && row[x * 3 + 1] == kg && row[x * 3 + 2] == kr))
                 ++x;
             if (x > start)
                 Runs.push_back({static_cast<uint16_t>(start), static_cast<uint16_t>(x - start)});

@@ -127,8 +127,8 @@ class History {
 public:
     History(std::vector<uint8_t>& out, uint64_t total, size_t inputSize) : Out(out), Total(total) {
         Out.clear();
-        Out.resize(static_cast<size_t>(std::min<uint64_t>(total, std::max<uint64_t>(
-                                                                        65536, inputSize * 32))));
+        Out.resize(static_cast<size_t>(
+            std::min<uint64_t>(total, std::max<uint64_t>(65536, inputSize * 32))));
     }
     uint8_t* Reserve(uint64_t end) {
         if (end > Out.size()) {

@@ -55,7 +55,8 @@ struct ZizodDecodeOptions {
 
 /// Decodes the input stream's whole content and appends the bytes to output (at its current
 /// position). On an error output is left untouched.
-ZizodError Decompress(TBitStream& input, TBitStream& output, const ZizodDecodeOptions& options = {});
+ZizodError Decompress(TBitStream& input, TBitStream& output,
+                      const ZizodDecodeOptions& options = {});
 /// The same on memory; out is replaced by the decoded bytes (empty on an error).
 ZizodError Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& out,
                       const ZizodDecodeOptions& options = {});

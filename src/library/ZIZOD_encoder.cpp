@@ -56,8 +56,12 @@ bool Worth(const Match& m, int width) {
 class MatchFinder {
 public:
     MatchFinder(const uint8_t* data, size_t size, int chainLength)
-        : Data(data), Size(size), ChainLength(std::max(chainLength, 1)), HashBits(HashBitsFor(size)),
-          Head(size_t{1} << HashBits, kNone), Prev(size, kNone) {}
+        : Data(data),
+          Size(size),
+          ChainLength(std::max(chainLength, 1)),
+          HashBits(HashBitsFor(size)),
+          Head(size_t{1} << HashBits, kNone),
+          Prev(size, kNone) {}
 
     void Insert(size_t pos) {
         if (pos + 3 > Size) return;
@@ -75,8 +79,7 @@ public:
         for (int chain = ChainLength; chain > 0 && candidate != kNone; --chain) {
             const uint64_t distance = p - candidate;
             if (distance > maxDistance) break;
-            const uint32_t limit =
-                static_cast<uint32_t>(std::min<uint64_t>(distance, maxLength));
+            const uint32_t limit = static_cast<uint32_t>(std::min<uint64_t>(distance, maxLength));
             if (limit > best.Length && Data[candidate + best.Length] == Data[p + best.Length]) {
                 uint32_t length = Common(candidate, p, limit);
                 if (length > best.Length) best = {length, static_cast<uint32_t>(distance)};
@@ -84,7 +87,8 @@ public:
             }
             candidate = Prev[candidate];
         }
-        if (best.Length >= 3 && best.Length == best.Distance) ExtendPeriod(p, maxDistance, maxLength, best);
+        if (best.Length >= 3 && best.Length == best.Distance)
+            ExtendPeriod(p, maxDistance, maxLength, best);
         return best;
     }
 
@@ -152,7 +156,8 @@ std::vector<Token> Tokenize(const uint8_t* data, size_t size, const ZizodOptions
     bool havePending = false;
     size_t p = 0;
     while (p < size) {
-        const size_t blockEnd = std::min<size_t>(size, (p / options.BlockSize + 1) * options.BlockSize);
+        const size_t blockEnd =
+            std::min<size_t>(size, (p / options.BlockSize + 1) * options.BlockSize);
         Match m = havePending
                       ? pending
                       : finder.Find(p, state.MaxDistance(), static_cast<uint32_t>(blockEnd - p));
@@ -206,7 +211,8 @@ std::unique_ptr<Huffman_Tree> TreeFromCounts(std::vector<uint64_t> counts) {
         std::vector<HTree_Data> used;
         for (uint32_t s = 0; s < counts.size(); ++s)
             if (counts[s] > 0)
-                used.push_back({s, static_cast<uint32_t>(std::min<uint64_t>(counts[s], 0xFFFFFFFFu))});
+                used.push_back(
+                    {s, static_cast<uint32_t>(std::min<uint64_t>(counts[s], 0xFFFFFFFFu))});
         for (uint32_t s = 0; used.size() < 2; ++s)
             if (counts[s] == 0) used.push_back({s, 0});
         std::unique_ptr<Huffman_Tree> tree = BuildTree(used);
@@ -324,9 +330,10 @@ bool Compress(const uint8_t* data, size_t size, TBitStream& output, const ZizodO
     const uint64_t wrappedBits = 32 + TreeBits(*byteTree) + CodedBits(*byteTree, byteCounts);
     // The wrapped byte count is a 32-bit field; incompressible input near 4 GiB can outgrow it.
     const bool wrappable = body.size() <= 0xFFFFFFFFu;
-    bool wrap = wrappable && (options.Wrapping == ZizodOptions::Wrap::Always ||
-                              (options.Wrapping == ZizodOptions::Wrap::Auto &&
-                               wrappedBits < uint64_t{body.size()} * 8));
+    bool wrap =
+        wrappable &&
+        (options.Wrapping == ZizodOptions::Wrap::Always ||
+         (options.Wrapping == ZizodOptions::Wrap::Auto && wrappedBits < uint64_t{body.size()} * 8));
 
     WriteHeader(output, size, options, wrap);
     if (!wrap) {

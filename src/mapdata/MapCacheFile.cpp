@@ -47,7 +47,8 @@ MapCacheFileError ParseMapCache(std::vector<uint8_t> fileBytes,
     const size_t size = fileBytes.size();
     auto field = [&](size_t at, int bytes) {
         uint32_t value = 0;
-        for (int i = 0; i < bytes; ++i) value |= static_cast<uint32_t>(fileBytes[at + i]) << (8 * i);
+        for (int i = 0; i < bytes; ++i)
+            value |= static_cast<uint32_t>(fileBytes[at + i]) << (8 * i);
         return value;
     };
     constexpr size_t kCountBytes = kMapCacheCountBits / 8;
@@ -74,8 +75,7 @@ MapCacheFileError ParseMapCache(std::vector<uint8_t> fileBytes,
     return MapCacheFileError::None;
 }
 
-bool SerializeMapCache(const std::vector<MapCacheEntry>& entries,
-                       std::vector<uint8_t>& fileBytes) {
+bool SerializeMapCache(const std::vector<MapCacheEntry>& entries, std::vector<uint8_t>& fileBytes) {
     fileBytes.clear();
     if (entries.size() > kMapCacheMaxEntries) return false;
     for (const MapCacheEntry& entry : entries)

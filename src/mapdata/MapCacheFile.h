@@ -43,7 +43,8 @@ const char* MapCacheFileErrorText(MapCacheFileError error);
 
 /// Parses obscured file bytes. On an error entries is left empty: a damaged file is discarded as
 /// a whole, since nothing after the first bad length can be trusted.
-MapCacheFileError ParseMapCache(std::vector<uint8_t> fileBytes, std::vector<MapCacheEntry>& entries);
+MapCacheFileError ParseMapCache(std::vector<uint8_t> fileBytes,
+                                std::vector<MapCacheEntry>& entries);
 /// The obscured file bytes of the entries, in order; empty and false when a field overflows.
 bool SerializeMapCache(const std::vector<MapCacheEntry>& entries, std::vector<uint8_t>& fileBytes);
 

@@ -14,9 +14,7 @@ MapObjectRef ClassifyObjectValue(uint32_t value) {
     return {};
 }
 
-uint16_t SceneryValue(uint16_t sceneryNumber) {
-    return static_cast<uint16_t>(sceneryNumber + 1);
-}
+uint16_t SceneryValue(uint16_t sceneryNumber) { return static_cast<uint16_t>(sceneryNumber + 1); }
 
 uint16_t WallPartValue(uint16_t wallPartNumber) {
     return static_cast<uint16_t>(wallPartNumber + kWallPartValueBase);
@@ -36,7 +34,8 @@ std::string MapDecodeReport::Summary() const {
     auto add = [&line](uint32_t count, const char* what) {
         line.append(" ").append(std::to_string(count)).append(what);
     };
-    if (Truncated) line.append(" ends early after ").append(std::to_string(TilesDecoded)).append(" tiles;");
+    if (Truncated)
+        line.append(" ends early after ").append(std::to_string(TilesDecoded)).append(" tiles;");
     if (InvalidGrounds) add(InvalidGrounds, " ground numbers outside the table;");
     if (InvalidObjects) add(InvalidObjects, " object values outside the tables;");
     line.pop_back();

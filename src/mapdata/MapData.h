@@ -76,13 +76,13 @@ uint16_t WallPartValue(uint16_t wallPartNumber);
 
 /// One tile in plain form.
 struct MapTileData {
-    uint16_t Ground = 0;             ///< 0..865, or MapFormat::kInvalidGround after decoding
-    std::vector<uint16_t> Objects;   ///< object values in placement order, all valid after decoding
-    bool Walkable = true;            ///< a tile the data never reached stays walkable
+    uint16_t Ground = 0;            ///< 0..865, or MapFormat::kInvalidGround after decoding
+    std::vector<uint16_t> Objects;  ///< object values in placement order, all valid after decoding
+    bool Walkable = true;           ///< a tile the data never reached stays walkable
     bool Overlay = false;
     bool Warp = false;
     bool HasText = false;
-    std::string Text;                ///< board text when HasText, at most 255 characters
+    std::string Text;  ///< board text when HasText, at most 255 characters
 
     bool operator==(const MapTileData&) const = default;
 };

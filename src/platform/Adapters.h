@@ -7,4 +7,4 @@ namespace Platform {
 /// Hardware addresses of the link-layer interfaces that are up or down, loopback excluded, in the
 /// system's order; interfaces without a 6-byte address (tunnels) are left out.
 std::vector<THardwareAddress> QueryNetworkAdapterAddresses();
-}
+}  // namespace Platform

@@ -14,8 +14,6 @@ inline constexpr uint16_t kServerPort = 4610;
 inline constexpr const char* kServerHost = "127.0.0.1";
 /// Development override of host and port, read once at start-up: "host" or "host:port".
 inline constexpr const char* kServerEnvironment = "TARNEL_SERVER";
-/// Development override of the game folder, for tests and tools.
-inline constexpr const char* kHomeEnvironment = "TARNEL_HOME";
 
 /// The client version carried in the hello and refused with message 10.
 inline constexpr uint8_t kVersionMajor = 0;

@@ -25,8 +25,19 @@ inline constexpr uint16_t kNoneItem = 52;
 
 /// Equipment classes; an equipped item travels as its ordinal within its class (0 = none).
 enum EquipClass : uint8_t {
-    kEquipWeapon, kEquipShield, kEquipFemaleArmour, kEquipMaleArmour, kEquipHat, kEquipNecklace,
-    kEquipGloves, kEquipBelt, kEquipCharm, kEquipBoots, kEquipRing, kEquipBracelet, kEquipBracer,
+    kEquipWeapon,
+    kEquipShield,
+    kEquipFemaleArmour,
+    kEquipMaleArmour,
+    kEquipHat,
+    kEquipNecklace,
+    kEquipGloves,
+    kEquipBelt,
+    kEquipCharm,
+    kEquipBoots,
+    kEquipRing,
+    kEquipBracelet,
+    kEquipBracer,
     kEquipClassCount
 };
 

@@ -95,7 +95,7 @@ struct EnterGame {
     uint16_t MapNumber = 0, X = 0, Y = 0;
     uint8_t Direction = 1;  ///< 1..4
     uint8_t Posture = 0;
-    int16_t NPCForm = -1;  ///< NPC kind, -1 = none
+    int16_t NPCForm = -1;                   ///< NPC kind, -1 = none
     std::vector<InventoryEntry> Inventory;  ///< at most 255 are written
     uint16_t Weight = 0, MaxWeight = 0;
     uint8_t CurrentNPCIDBits = 0;

@@ -70,8 +70,10 @@ void ListBoxContents::Read(TBitStream& stream) {
         e.Text = ReadText(stream, kTextLengthBits);
         e.Transparency = static_cast<uint8_t>(stream.ReadBits(8));
         if (stream.ReadBits(1)) e.Font = static_cast<uint8_t>(stream.ReadBits(kFontBits));
-        if (stream.ReadBits(1)) e.DX = static_cast<int8_t>(static_cast<int>(stream.ReadBits(8)) - 128);
-        if (stream.ReadBits(1)) e.DY = static_cast<int8_t>(static_cast<int>(stream.ReadBits(8)) - 128);
+        if (stream.ReadBits(1))
+            e.DX = static_cast<int8_t>(static_cast<int>(stream.ReadBits(8)) - 128);
+        if (stream.ReadBits(1))
+            e.DY = static_cast<int8_t>(static_cast<int>(stream.ReadBits(8)) - 128);
         if (stream.ReadBits(1)) e.Colour = ReadColour(stream);
         Entries.push_back(std::move(e));
     }

@@ -25,7 +25,8 @@ void MapData::Read(TBitStream& stream) {
     // Never allocate more than the body still holds: the length is outside data.
     int64_t left = std::max<int64_t>(stream.GetSize() - stream.GetPosition(), 0);
     Data.resize(static_cast<size_t>(std::min<int64_t>(length, left)));
-    int64_t got = Data.empty() ? 0 : stream.ReadBytes(Data.data(), static_cast<int64_t>(Data.size()));
+    int64_t got =
+        Data.empty() ? 0 : stream.ReadBytes(Data.data(), static_cast<int64_t>(Data.size()));
     Data.resize(static_cast<size_t>(got));
     Truncated = Data.size() < length;
 }

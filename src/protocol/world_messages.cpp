@@ -10,9 +10,7 @@ T ReadAs(TBitStream& stream, int bits) {
     return static_cast<T>(stream.ReadBits(bits));
 }
 
-uint8_t ReadDirection(TBitStream& stream) {
-    return ReadAs<uint8_t>(stream, kDirectionBits) + 1;
-}
+uint8_t ReadDirection(TBitStream& stream) { return ReadAs<uint8_t>(stream, kDirectionBits) + 1; }
 void WriteDirection(TBitStream& stream, uint8_t direction) {
     stream.WriteBits(direction - 1u, kDirectionBits);
 }
@@ -134,17 +132,10 @@ void ObjectMoved::Write(TBitStream& stream, const WorldWidths& widths) const {
 
 bool ObjectEntersView::Read(TBitStream& stream, const WorldWidths& widths) {
     switch (stream.ReadBits(kKindBits)) {
-        case kNPC:
-            Object = ReadNPC(stream, widths);
-            break;
-        case kCharacter:
-            Object = ReadCharacter(stream, widths);
-            break;
-        case kItem:
-            Object = ReadItem(stream, widths);
-            break;
-        default:
-            return false;  // kind 0: nothing tells how long the rest is
+        case kNPC: Object = ReadNPC(stream, widths); break;
+        case kCharacter: Object = ReadCharacter(stream, widths); break;
+        case kItem: Object = ReadItem(stream, widths); break;
+        default: return false;  // kind 0: nothing tells how long the rest is
     }
     return !stream.ReadPastEnd();
 }

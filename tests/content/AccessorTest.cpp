@@ -32,11 +32,14 @@ TEST(ContentAccess, OrdinalsOutsideAClassListGiveNothing) {
     // The widest ordinal field of each class can carry values past the list's end (a 7-bit
     // weapon ordinal reaches 127, a 1-bit bracer ordinal is always inside).
     const Case kCases[] = {
-        {kClassWeapon, 80}, {kClassWeapon, 127}, {kClassNecklace, 3}, {kClassRing, 7},
-        {kClassWeapon, -1}, {-1, 0},             {kEquipClassCount, 0}, {255, 1},
+        {kClassWeapon, 80},    {kClassWeapon, 127},
+        {kClassNecklace, 3},   {kClassRing, 7},
+        {kClassWeapon, -1},    {-1, 0},
+        {kEquipClassCount, 0}, {255, 1},
     };
     for (const Case& c : kCases)
-        EXPECT_FALSE(Content::ClassItem(c.equipClass, c.ordinal)) << c.equipClass << "/" << c.ordinal;
+        EXPECT_FALSE(Content::ClassItem(c.equipClass, c.ordinal))
+            << c.equipClass << "/" << c.ordinal;
     EXPECT_TRUE(Content::ClassItems(kEquipClassCount).empty());
     for (int c = 0; c < kEquipClassCount; ++c) EXPECT_EQ(Content::ClassItem(c, 0), NONE_ITEM);
     EXPECT_EQ(Content::ClassItem(kClassBracer, 1), Content::ClassItems(kClassBracer)[1]);

@@ -20,7 +20,8 @@ TEST(ContentData, TablesHaveTheirCountsAndIdsEqualIndices) {
 }
 
 TEST(ContentData, ClassListsHaveTheirLengthsAndInvertTheOrdinals) {
-    // class: weapon shield f-armour m-armour hat necklace gloves belt charm boots ring bracelet bracer
+    // class: weapon shield f-armour m-armour hat necklace gloves belt charm boots ring bracelet
+    // bracer
     const int kLengths[] = {80, 23, 56, 60, 53, 3, 4, 3, 22, 56, 5, 4, 2};
     for (int c = 0; c < kEquipClassCount; ++c) {
         auto list = Content::ClassItems(c);
@@ -54,14 +55,21 @@ TEST(ContentData, SpecialItemsKeepTheirMeaning) {
         int category;
     };
     const Case kCases[] = {
-        {0, "Gold", kCategoryGold},          {3, "Gold", kCategoryGold},
-        {6, "Gold", kCategoryGold},          {7, "Gold", kCategoryGold},
-        {8, "Gold", kCategoryGold},          {9, "Gold", kCategoryGold},
+        {0, "Gold", kCategoryGold},
+        {3, "Gold", kCategoryGold},
+        {6, "Gold", kCategoryGold},
+        {7, "Gold", kCategoryGold},
+        {8, "Gold", kCategoryGold},
+        {9, "Gold", kCategoryGold},
         {4, "Gold Plate", kCategoryFemaleArmour},
-        {31, "Dark Blade", kCategoryMelee},  {52, "NONE", kCategoryNone},
-        {53, "GOLD", kCategoryNone},         {66, "Cava Staff", kCategoryMelee},
-        {71, "Dagger", kCategoryMelee},      {205, "Emerald Necklace", kCategoryNecklace},
-        {375, "Twin Blades", kCategoryMelee}, {476, "Fire Force Wings", kCategoryShield},
+        {31, "Dark Blade", kCategoryMelee},
+        {52, "NONE", kCategoryNone},
+        {53, "GOLD", kCategoryNone},
+        {66, "Cava Staff", kCategoryMelee},
+        {71, "Dagger", kCategoryMelee},
+        {205, "Emerald Necklace", kCategoryNecklace},
+        {375, "Twin Blades", kCategoryMelee},
+        {476, "Fire Force Wings", kCategoryShield},
     };
     for (const Case& c : kCases) {
         const Tarn_ItemData* item = Content::Item(c.id);
@@ -92,19 +100,32 @@ TEST(ContentData, SpecialItemsKeepTheirMeaning) {
 
 TEST(ContentData, NamedExamplesExistWithTheirCategories) {
     const std::map<std::string, int> kExamples = {
-        {"Event Item", kCategoryNone},          {"Orb of Light", kCategoryNone},
-        {"Royal Dress", kCategoryFemaleArmour}, {"Elder Robes", kCategoryMaleArmour},
-        {"Royal Suit", kCategoryMaleArmour},    {"Fox Fur", kCategoryDrop},
-        {"Spider Leg", kCategoryDrop},          {"Frog Head", kCategoryHat},
-        {"Gob Helm", kCategoryHat},             {"Red Enchanted Boots", kCategoryBoots},
-        {"Bow", kCategoryRanged},               {"Crossbow", kCategoryRanged},
-        {"Gun", kCategoryRanged},               {"Golden Elf Braclet", kCategoryBracelet},
-        {"Golden Ring", kCategoryRing},         {"Small Heal Potion", kCategoryUsable},
-        {"Scroll of Green Void", kCategoryUsable}, {"Leather Gloves", kCategoryGloves},
-        {"Leather Bracer", kCategoryBracer},    {"Leather Belt", kCategoryBelt},
-        {"Water Crystal", kCategoryCharm},      {"Magic Charm", kCategoryCharm},
-        {"Iron Shield", kCategoryShield},       {"Chaos Wings", kCategoryShield},
-        {"Harp", kCategoryInstrument},          {"Guitar", kCategoryInstrument},
+        {"Event Item", kCategoryNone},
+        {"Orb of Light", kCategoryNone},
+        {"Royal Dress", kCategoryFemaleArmour},
+        {"Elder Robes", kCategoryMaleArmour},
+        {"Royal Suit", kCategoryMaleArmour},
+        {"Fox Fur", kCategoryDrop},
+        {"Spider Leg", kCategoryDrop},
+        {"Frog Head", kCategoryHat},
+        {"Gob Helm", kCategoryHat},
+        {"Red Enchanted Boots", kCategoryBoots},
+        {"Bow", kCategoryRanged},
+        {"Crossbow", kCategoryRanged},
+        {"Gun", kCategoryRanged},
+        {"Golden Elf Braclet", kCategoryBracelet},
+        {"Golden Ring", kCategoryRing},
+        {"Small Heal Potion", kCategoryUsable},
+        {"Scroll of Green Void", kCategoryUsable},
+        {"Leather Gloves", kCategoryGloves},
+        {"Leather Bracer", kCategoryBracer},
+        {"Leather Belt", kCategoryBelt},
+        {"Water Crystal", kCategoryCharm},
+        {"Magic Charm", kCategoryCharm},
+        {"Iron Shield", kCategoryShield},
+        {"Chaos Wings", kCategoryShield},
+        {"Harp", kCategoryInstrument},
+        {"Guitar", kCategoryInstrument},
     };
     for (const auto& [name, category] : kExamples) {
         bool found = false;
@@ -138,10 +159,10 @@ TEST(ContentData, PicturesAndSizesStayInsideTheirRanges) {
         EXPECT_GT(item.Width, 0) << "everything but the markers can be carried";
         // What is drawn on the character has an appearance; what is not, has none.
         const bool drawn = item.Category == kCategoryFemaleArmour ||
-                           item.Category == kCategoryMaleArmour || item.Category == kCategoryMelee ||
-                           item.Category == kCategoryRanged || item.Category == kCategoryHat ||
-                           item.Category == kCategoryBoots || item.Category == kCategoryShield ||
-                           item.Category == kCategoryInstrument;
+                           item.Category == kCategoryMaleArmour ||
+                           item.Category == kCategoryMelee || item.Category == kCategoryRanged ||
+                           item.Category == kCategoryHat || item.Category == kCategoryBoots ||
+                           item.Category == kCategoryShield || item.Category == kCategoryInstrument;
         EXPECT_EQ(item.WornGraphic >= 0, drawn);
     }
 }
@@ -188,7 +209,8 @@ TEST(ContentData, ItemsMakeSenseToAPlayer) {
         return -1;
     };
     EXPECT_LT(weightOf("Small Heal Potion", kCategoryUsable), weightOf("Dagger", kCategoryMelee));
-    EXPECT_LT(weightOf("Cloth Shirt", kCategoryMaleArmour), weightOf("Chain Mail", kCategoryMaleArmour));
+    EXPECT_LT(weightOf("Cloth Shirt", kCategoryMaleArmour),
+              weightOf("Chain Mail", kCategoryMaleArmour));
     EXPECT_LT(weightOf("Dagger", kCategoryMelee), weightOf("Battle Axe", kCategoryMelee));
 }
 

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -51,9 +51,9 @@ protected:
 
     /// Runs the generator; returns its exit status and leaves its messages in `errors`.
     int Run() {
-        const std::string command = std::string("'") + TARNEL_CONTENTGEN + "' '" +
-                                    folder.string() + "' '" + (folder / "out.cpp").string() +
-                                    "' 2> '" + (folder / "errors.txt").string() + "'";
+        const std::string command = std::string("'") + TARNEL_CONTENTGEN + "' '" + folder.string() +
+                                    "' '" + (folder / "out.cpp").string() + "' 2> '" +
+                                    (folder / "errors.txt").string() + "'";
         int status = std::system(command.c_str());
         errors = ReadAll(folder / "errors.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -125,7 +125,9 @@ TEST_F(ContentGen, BadDataIsRefusedWithFileAndLine) {
 }
 
 TEST_F(ContentGen, NamesOfAnyBytesBecomeValidLiterals) {
-    Change("npcs.tsv", "\n0\tRat\t", "\n0\tR\"a\\t\xe9" "1\t");
+    Change("npcs.tsv", "\n0\tRat\t",
+           "\n0\tR\"a\\t\xe9"
+           "1\t");
     ASSERT_EQ(Run(), 0) << errors;
     const std::string source = ReadAll(folder / "out.cpp");
     // The octal escape is always three digits, so the '1' after it stays a character.

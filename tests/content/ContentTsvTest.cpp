@@ -41,7 +41,8 @@ Table CompiledTable(const std::string& name) {
 }
 
 TEST(ContentTsv, CompiledTablesEqualTheirSourceFiles) {
-    for (const char* name : {"npcs", "spells"}) EXPECT_EQ(CompiledTable(name), SourceTable(name)) << name;
+    for (const char* name : {"npcs", "spells"})
+        EXPECT_EQ(CompiledTable(name), SourceTable(name)) << name;
 
     // Items: the source columns, then the equipment class and ordinal.
     Table items = CompiledTable("items");

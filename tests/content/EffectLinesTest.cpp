@@ -23,10 +23,12 @@ TEST(EffectLines, TellingItemsReadAsTheGameWritesThem) {
         {66, {"-5% damage", "+7% magic damage"}},
         {4, {"40% chance of reducing damage by 20%"}},
         {205, {"+5 TP", "+1 CHA"}},
-        {476, {"+10% damage", "+5% fire damage", "+13 HP", "+4 TP",
-               "40% chance of reducing damage by 20%", "5% chance of reducing damage by 300%"}},
-        {375, {"+57% damage", "+4 CON", "50% chance of reducing damage by 16%",
-               "+2% critical hit rate"}},
+        {476,
+         {"+10% damage", "+5% fire damage", "+13 HP", "+4 TP",
+          "40% chance of reducing damage by 20%", "5% chance of reducing damage by 300%"}},
+        {375,
+         {"+57% damage", "+4 CON", "50% chance of reducing damage by 16%",
+          "+2% critical hit rate"}},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(Content::EffectLines(Content::ItemEffectList(c.item)), c.lines) << c.item;
@@ -79,9 +81,10 @@ TEST(EffectLines, EachKindAndSign) {
 }
 
 TEST(EffectLines, SilentEffectsLeaveNoGapsInTheOrder) {
-    const std::vector<Tarn_BuffEffect> list = {
-        {kEffectHP, 5, 0, 0}, {kEffectDamage, 0, 0, 1.0}, {kEffectStat, 0, 0, 0},
-        {kEffectTP, 2, 0, 0}};
+    const std::vector<Tarn_BuffEffect> list = {{kEffectHP, 5, 0, 0},
+                                               {kEffectDamage, 0, 0, 1.0},
+                                               {kEffectStat, 0, 0, 0},
+                                               {kEffectTP, 2, 0, 0}};
     EXPECT_EQ(Content::EffectLines(list), (Lines{"+5 HP", "+2 TP"}));
     EXPECT_TRUE(Content::EffectLines({}).empty());
 }
@@ -92,9 +95,15 @@ TEST(EffectLines, WholeNumbersRoundAndGroupThousands) {
         const char* text;
     };
     const Case kCases[] = {
-        {37.99999999999999, "38"}, {0.4, "0"}, {0.5, "1"},     {-0.4, "0"},
-        {-2.5, "-3"},              {999.5, "1,000"}, {1234567, "1,234,567"},
-        {-1234, "-1,234"},         {1e20, "100,000,000,000,000,000,000"},
+        {37.99999999999999, "38"},
+        {0.4, "0"},
+        {0.5, "1"},
+        {-0.4, "0"},
+        {-2.5, "-3"},
+        {999.5, "1,000"},
+        {1234567, "1,234,567"},
+        {-1234, "-1,234"},
+        {1e20, "100,000,000,000,000,000,000"},
     };
     for (const Case& c : kCases) EXPECT_EQ(Content::FormatWhole(c.value), c.text) << c.value;
 }
@@ -105,8 +114,8 @@ TEST(EffectLines, RateTextUsesOneDecimalOnlyForFractions) {
         const char* text;
     };
     const Case kCases[] = {
-        {1.01, "+1%"},   {0.995, "-0.5%"}, {1.0, "+0%"},   {1.025, "+2.5%"},
-        {0.98, "-2%"},   {1.5, "+50%"},    {0.5, "-50%"},  {1.001, "+0%"},
+        {1.01, "+1%"}, {0.995, "-0.5%"}, {1.0, "+0%"},  {1.025, "+2.5%"},
+        {0.98, "-2%"}, {1.5, "+50%"},    {0.5, "-50%"}, {1.001, "+0%"},
     };
     for (const Case& c : kCases) EXPECT_EQ(Content::RateText(c.multiplier), c.text) << c.multiplier;
 }
@@ -136,8 +145,8 @@ TEST(GoldDisplay, PilesGrowAtTheThresholds) {
         int item;
     };
     const Case kCases[] = {
-        {-1, 0}, {-100000, 0}, {0, 6},     {1, 6},      {2, 3},       {99, 3},
-        {100, 7}, {9999, 7},   {10000, 8}, {99999, 8},  {100000, 9},  {16777215, 9},
+        {-1, 0},  {-100000, 0}, {0, 6},     {1, 6},     {2, 3},      {99, 3},
+        {100, 7}, {9999, 7},    {10000, 8}, {99999, 8}, {100000, 9}, {16777215, 9},
     };
     for (const Case& c : kCases) EXPECT_EQ(Content::GoldDisplayItem(c.amount), c.item) << c.amount;
     for (int pile : {0, 3, 6, 7, 8, 9}) EXPECT_EQ(Content::Item(pile)->Name, "Gold");

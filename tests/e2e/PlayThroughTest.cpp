@@ -24,13 +24,19 @@
 #include <thread>
 #include <vector>
 
+#include "client/app/Modules.h"
 #include "client/app/TForm1.h"
-#include "client/app/ProgramFolder.h"
-#include "client/main/Modules.h"
-#include "client/net/MessageDispatch.h"
 #include "client/net/TServerConnection.h"
-#include "client/screens/LoginScreens.h"
-#include "client/screens/LoginState.h"
+#include "client/player/CharacterState.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/ProgramFolder.h"
+#include "client/screens/AccountForm.h"
+#include "client/screens/CharacterScreen.h"
+#include "client/screens/CreationWindow.h"
+#include "client/screens/LoginFlow.h"
+#include "client/screens/LoginWindows.h"
+#include "client/screens/PasswordWindow.h"
+#include "client/screens/TitleScreen.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_Edit.h"
@@ -41,6 +47,7 @@
 #include "client/world/World.h"
 #include "platform/headless/THeadlessPlatform.h"
 #include "protocol/catalogue.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -142,8 +149,16 @@ private:
     std::deque<std::function<void()>> Input;
 };
 
-/// Map exchange messages the client's handlers received, by type.
+/// Server messages the client received, by type.
 std::map<uint8_t, int> Seen;
+
+/// An invisible control that counts every message it is offered (every control sees every
+/// message); it lives as long as the client process.
+class TMessageCounter : public Tarn_BlankLabel {
+public:
+    TMessageCounter() { Visible = 0; }
+    void HandleMessage(ServerMessage& message) override { ++Seen[message.Type]; }
+};
 
 /// The n-th button whose parent is the given control, in creation order.
 Tarn_Button* ButtonOf(const Tarn_Control* parent, int n) {
@@ -174,9 +189,9 @@ std::string DescribeScreen() {
         for (int i = 0; i < n->LineCount; ++i) text += " " + n->TextLines[static_cast<size_t>(i)]->Text;
         text += "; ";
     }
-    if (Shown(LoginScreens.AccountForm))
-        for (const Tarn_Edit* e : LoginScreens.AccountEdits) text += "[" + e->Text + "]";
-    if (Shown(LoginScreens.CreationWindow)) text += "name [" + LoginScreens.CreationNameEdit->Text + "]";
+    if (Shown(AccountForm.Form))
+        for (const Tarn_Edit* e : AccountForm.Edits) text += "[" + e->Text + "]";
+    if (Shown(CreationWindow.Window)) text += "name [" + CreationWindow.NameEdit->Text + "]";
     if (CharacterScreenShown()) text += "character screen with " + std::to_string(CharacterCount);
     if (GameScreenActive()) text += "game screen";
     return text;
@@ -188,13 +203,13 @@ struct TAccount {
 
 /// Steps from the title screen through the login window to the character screen.
 void LogIn(TPlayer& p, std::vector<TPlayer::TStep>& steps, const TAccount& a) {
-    steps.push_back({"the title's main menu", [] { return Shown(LoginScreens.MainMenu) && !TopNotice(); },
-                     [&p] { p.Click(ButtonOf(LoginScreens.MainMenu, 1)); }});
-    steps.push_back({"the login window", [] { return Shown(LoginScreens.StdLoginWindow); },
+    steps.push_back({"the title's main menu", [] { return Shown(TitleScreen.MainMenu) && !TopNotice(); },
+                     [&p] { p.Click(ButtonOf(TitleScreen.MainMenu, 1)); }});
+    steps.push_back({"the login window", [] { return Shown(LoginWindows.StdLoginWindow); },
                      [&p, a] {
-                         p.Type(LoginScreens.StdLoginAccountEdit, a.Name);
-                         p.Type(LoginScreens.StdLoginPasswordEdit, a.Password);
-                         p.Click(ButtonOf(LoginScreens.StdLoginWindow, 0));
+                         p.Type(LoginWindows.StdLoginAccountEdit, a.Name);
+                         p.Type(LoginWindows.StdLoginPasswordEdit, a.Password);
+                         p.Click(ButtonOf(LoginWindows.StdLoginWindow, 0));
                      }});
 }
 
@@ -203,15 +218,14 @@ void EnterWithFirstSlot(TPlayer& p, std::vector<TPlayer::TStep>& steps, TReport&
     steps.push_back({"a character in the first slot",
                      [] { return CharacterScreenShown() && CharacterCount >= 1 && !TopNotice(); },
                      [&p, &report] {
-                         report["slot0"] = LoginScreens.Slots[0].NameLabel->Text;
-                         p.Click(LoginScreens.Slots[0].LoginButton);
+                         report["slot0"] = CharacterScreen.Slots[0].NameLabel->Text;
+                         p.Click(CharacterScreen.Slots[0].LoginButton);
                      }});
     steps.push_back({"the game screen on the character's map",
                      [] {
                          // The arrival is complete with message 46, which follows the placing.
-                         return GameScreenActive() && CurrentMap &&
-                                CurrentMap->MapNumber == CharacterState.MapNumber && GroundReady &&
-                                Seen[TypeByte(ServerType::MapComplete)] > 0 && !ArrivalPending;
+                         return GameScreenActive() && CurrentMap && CurrentMap->MapNumber == CharacterState.MapNumber &&
+                                GroundReady && Seen[TypeByte(ServerType::MapComplete)] > 0 && !ArrivalPending;
                      },
                      [&report] {
                          report["map"] = std::to_string(CurrentMap->MapNumber);
@@ -225,14 +239,14 @@ void EnterWithFirstSlot(TPlayer& p, std::vector<TPlayer::TStep>& steps, TReport&
 /// The first evening: a new account, two characters, one deleted, into the game.
 std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report) {
     std::vector<TPlayer::TStep> steps;
-    steps.push_back({"the title's main menu", [] { return Shown(LoginScreens.MainMenu); },
-                     [&p] { p.Click(ButtonOf(LoginScreens.MainMenu, 0)); }});
-    steps.push_back({"the account form", [] { return Shown(LoginScreens.AccountForm); },
+    steps.push_back({"the title's main menu", [] { return Shown(TitleScreen.MainMenu); },
+                     [&p] { p.Click(ButtonOf(TitleScreen.MainMenu, 0)); }});
+    steps.push_back({"the account form", [] { return Shown(AccountForm.Form); },
                      [&p] {
-                         const char* values[6] = {"annabel", "secret42", "secret42", "ann bell", "harbour",
-                                                  "ann@example.org"};
-                         for (size_t i = 0; i < 6; ++i) p.Type(LoginScreens.AccountEdits[i], values[i]);
-                         p.Click(ButtonOf(LoginScreens.AccountForm, 0));
+                         const char* values[6] = {"annabel",  "secret42", "secret42",
+                                                  "ann bell", "harbour",  "ann@example.org"};
+                         for (size_t i = 0; i < 6; ++i) p.Type(AccountForm.Edits[i], values[i]);
+                         p.Click(ButtonOf(AccountForm.Form, 0));
                      }});
     steps.push_back({"the account accepted notice", [] { return NoticeShown("Account accepted"); },
                      [&p] { p.Click(TopNotice()->OkButton); }});
@@ -240,22 +254,21 @@ std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report) {
     for (const char* name : {"alpha", "bravo"}) {
         steps.push_back({std::string("the character screen before creating ") + name,
                          [] { return CharacterScreenShown() && !TopNotice(); },
-                         [&p] { p.Click(ButtonOf(LoginScreens.CharacterScreen, 0)); }});
-        steps.push_back({"the creation window", [] { return Shown(LoginScreens.CreationWindow); },
+                         [&p] { p.Click(ButtonOf(CharacterScreen.Root, 0)); }});
+        steps.push_back({"the creation window", [] { return Shown(CreationWindow.Window); },
                          [&p, name] {
-                             p.Type(LoginScreens.CreationNameEdit, name);
-                             p.Click(ButtonOf(LoginScreens.CreationWindow, 1));  // the next hair style
-                             p.Click(ButtonOf(LoginScreens.CreationWindow, 4));  // OK
+                             p.Type(CreationWindow.NameEdit, name);
+                             p.Click(ButtonOf(CreationWindow.Window, 1));  // the next hair style
+                             p.Click(ButtonOf(CreationWindow.Window, 4));  // OK
                          }});
         steps.push_back({std::string("the character accepted notice for ") + name,
-                         [] { return NoticeShown("Character accepted"); },
-                         [&p] { p.Click(TopNotice()->OkButton); }});
+                         [] { return NoticeShown("Character accepted"); }, [&p] { p.Click(TopNotice()->OkButton); }});
     }
     steps.push_back({"two characters listed", [] { return CharacterCount == 2 && !TopNotice(); },
                      [&p, &report] {
                          report["before_delete"] =
-                             LoginScreens.Slots[0].NameLabel->Text + "," + LoginScreens.Slots[1].NameLabel->Text;
-                         p.Click(LoginScreens.Slots[0].DeleteButton);
+                             CharacterScreen.Slots[0].NameLabel->Text + "," + CharacterScreen.Slots[1].NameLabel->Text;
+                         p.Click(CharacterScreen.Slots[0].DeleteButton);
                      }});
     steps.push_back({"the confirm deletion notice", [] { return NoticeShown("Confirm deletion"); },
                      [&p] { p.Click(TopNotice()->OkButton); }});
@@ -263,7 +276,7 @@ std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report) {
                      [] { return !TopNotice() && CharacterScreenShown(); },
                      [&p, &report] {
                          report["after_first_click"] = std::to_string(CharacterCount);
-                         p.Click(LoginScreens.Slots[0].DeleteButton);
+                         p.Click(CharacterScreen.Slots[0].DeleteButton);
                      }});
     steps.push_back({"one character left", [] { return CharacterCount == 1; }, [] {}});
     EnterWithFirstSlot(p, steps, report);
@@ -289,13 +302,8 @@ std::vector<TPlayer::TStep> SecondRun(TPlayer& p, TReport& report) {
     RegisterClientModules();
 
     TReport report;
-    // Count the map exchange on its way to the world's own handling.
-    for (ServerType type : {ServerType::MapCheck, ServerType::MapData, ServerType::MapComplete}) {
-        SetServerMessageHandler(TypeByte(type), [](ServerMessage& message) {
-            ++Seen[message.Type];
-            if (ServerConnection) HandleMapMessage(message, *ServerConnection);
-        });
-    }
+    // Count the map exchange as every control sees it, before the world's own handling.
+    RegisterStartupHook(TStartupStep::NetworkAdapters, [] { new TMessageCounter(); });
 
     TPlayer player(host);
     player.Describe = DescribeScreen;
@@ -329,9 +337,7 @@ std::string ReadText(const std::string& path) {
 class PlayThrough : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tarnel-e2e-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Root = pattern;
+        Root = Temp.Path();
         Home = Root + "/game";
         Data = Root + "/server";
         fs::create_directories(Home);
@@ -351,11 +357,7 @@ protected:
         StartServer();
     }
 
-    void TearDown() override {
-        StopServer();
-        std::error_code ignored;
-        fs::remove_all(Root, ignored);
-    }
+    void TearDown() override { StopServer(); }
 
     void StartServer() {
         const std::string program = std::string(TARNEL_GAME_DIR) + "/tarnel-server";
@@ -368,8 +370,8 @@ protected:
             ::dup2(out, 1);
             ::dup2(out, 2);
             const std::string maps = std::string(TARNEL_GAME_DIR) + "/maps";
-            ::execl(program.c_str(), program.c_str(), "--port", "0", "--data", Data.c_str(), "--maps",
-                    maps.c_str(), static_cast<char*>(nullptr));
+            ::execl(program.c_str(), program.c_str(), "--port", "0", "--data", Data.c_str(), "--maps", maps.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // The start-up line names the port the system picked.
@@ -463,6 +465,7 @@ protected:
         return rows;
     }
 
+    TTempFolder Temp{"e2e"};
     std::string Root, Home, Data;
     pid_t ServerPid = -1;
     int Port = 0;

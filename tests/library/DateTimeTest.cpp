@@ -48,25 +48,22 @@ TEST(DateTime, CalendarSteps) {
     };
     // start                     months years  expected
     const Case kCases[] = {
-        {Make(31, 1, 1991), 1, 0, "03.03.1991"},   // 31 days added, February is short
-        {Make(31, 1, 1992), 1, 0, "02.03.1992"},
-        {Make(15, 1, 1991), 3, 0, "15.04.1991"},
+        {Make(31, 1, 1991), 1, 0, "03.03.1991"},  // 31 days added, February is short
+        {Make(31, 1, 1992), 1, 0, "02.03.1992"},  {Make(15, 1, 1991), 3, 0, "15.04.1991"},
         {Make(1, 1, 1991), -1, 0, "01.12.1990"},   // December precedes January
         {Make(31, 3, 1991), -1, 0, "03.03.1991"},  // the previous month (February) is subtracted
         {Make(1, 2, 1991), 0, 1, "01.02.1992"},    // February 1991 is coming: 365
         {Make(1, 3, 1991), 0, 1, "01.03.1992"},    // February 1992 is coming: 366
-        {Make(1, 2, 1992), 0, 1, "01.02.1993"},
-        {Make(1, 3, 1992), 0, -1, "01.03.1991"},   // February 1992 passed: 366
-        {Make(1, 2, 1993), 0, -1, "01.02.1992"},   // February 1992 passed: 366
-        {Make(1, 2, 1992), 0, -1, "01.02.1991"},   // February 1991 passed: 365
-        {Make(29, 2, 1992), 0, 4, "01.03.1996"},   // a leap day drifts into March after one step
+        {Make(1, 2, 1992), 0, 1, "01.02.1993"},   {Make(1, 3, 1992), 0, -1, "01.03.1991"},  // February 1992 passed: 366
+        {Make(1, 2, 1993), 0, -1, "01.02.1992"},                                            // February 1992 passed: 366
+        {Make(1, 2, 1992), 0, -1, "01.02.1991"},                                            // February 1991 passed: 365
+        {Make(29, 2, 1992), 0, 4, "01.03.1996"},  // a leap day drifts into March after one step
     };
     for (const auto& c : kCases) {
         DateTime d = c.start;
         d.AddMonths(c.months);
         d.AddYears(c.years);
-        EXPECT_EQ(d.DateText(), c.expected) << c.start.DateText() << " " << c.months << " "
-                                            << c.years;
+        EXPECT_EQ(d.DateText(), c.expected) << c.start.DateText() << " " << c.months << " " << c.years;
     }
 }
 
@@ -119,7 +116,7 @@ TEST(DateTime, ParseReadsByPositionWithFallbacks) {
         {"05.07.2007 13:04:59", "05.07.2007 13:04:59"},
         {"05-07-2007T13-04-59", "05.07.2007 13:04:59"},  // separators are not read
         {"xx.07.2007 ab:04:59", "01.07.2007 00:04:59"},
-        {"05.07.20", "05.07.1990 00:00:00"},             // too short: year and time fall back
+        {"05.07.20", "05.07.1990 00:00:00"},  // too short: year and time fall back
         {"", "01.01.1990 00:00:00"},
         {"31.13.2007 00:00:00", "31.01.2008 00:00:00"},  // month 13 carries into the next year
         {"00.00.2007 00:00:00", "30.11.2006 00:00:00"},  // day and month 0 step back

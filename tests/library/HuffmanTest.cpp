@@ -12,7 +12,7 @@ namespace {
 struct CodeCase {
     const char* Name;
     std::vector<uint32_t> Weights;
-    std::vector<uint32_t> Codes;    // path, first step in bit 0
+    std::vector<uint32_t> Codes;  // path, first step in bit 0
     std::vector<uint8_t> Lengths;
 };
 
@@ -36,13 +36,12 @@ TEST_P(HuffmanCodes, BuildTreeGivesTheExpectedCodes) {
     EXPECT_EQ(tree->CodeLength, c.Lengths);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ties, HuffmanCodes, ::testing::ValuesIn(kCodeCases),
-                         [](const auto& info) {
-                             std::string name = info.param.Name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Ties, HuffmanCodes, ::testing::ValuesIn(kCodeCases), [](const auto& info) {
+    std::string name = info.param.Name;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
 
 TEST(Huffman, WorkedExampleShape) {
     // The first merge joins 1 (left) and 2 (right); that node then goes left of symbol 0.

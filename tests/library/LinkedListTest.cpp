@@ -62,9 +62,8 @@ TEST(LinkedList, RemovalModes) {
         int mode;
         bool deleted;
     } kCases[] = {
-        {false, kRemoveIfOwned, false}, {true, kRemoveIfOwned, true},
-        {false, kRemoveDelete, true},   {true, kRemoveDelete, true},
-        {false, kRemoveKeep, false},    {true, kRemoveKeep, false},
+        {false, kRemoveIfOwned, false}, {true, kRemoveIfOwned, true}, {false, kRemoveDelete, true},
+        {true, kRemoveDelete, true},    {false, kRemoveKeep, false},  {true, kRemoveKeep, false},
     };
     for (const auto& c : kCases) {
         int deaths = 0;

@@ -40,14 +40,13 @@ TEST(TFastBitmap, HeaderUsesThePaddedStride) {
 TEST(TFastBitmap, PixelsAreBottomUpAndSurviveAFile) {
     TFastBitmap b;
     b.SetSize(3, 2);
-    b.SetPixel(2, 0, 0x332211);  // top row = second row in the file
-    b.SetPixel(3, 0, 0xFFFFFF);  // ignored
+    b.SetPixel(2, 0, 0x332211);   // top row = second row in the file
+    b.SetPixel(3, 0, 0xFFFFFF);   // ignored
     b.SetPixel(0, -1, 0xFFFFFF);  // ignored
     EXPECT_EQ(b.Data[54 + 12 + 6], 0x33);
     EXPECT_EQ(b.Data[54 + 12 + 8], 0x11);
     const auto path =
-        (std::filesystem::temp_directory_path() / ("fastbitmap-" + std::to_string(getpid()) + ".bmp"))
-            .string();
+        (std::filesystem::temp_directory_path() / ("fastbitmap-" + std::to_string(getpid()) + ".bmp")).string();
     ASSERT_TRUE(b.SaveToFile(path));
     TFastBitmap c;
     ASSERT_TRUE(c.LoadFromFile(path));

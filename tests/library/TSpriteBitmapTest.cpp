@@ -26,7 +26,8 @@ std::vector<uint8_t> Lzo1b(const std::vector<uint8_t>& raw) {
     std::vector<uint8_t> out(raw.size() + raw.size() / 16 + 64 + 3);
     std::vector<uint8_t> work(LZO1B_MEM_COMPRESS);
     lzo_uint length = out.size();
-    EXPECT_EQ(lzo1b_compress(raw.data(), raw.size(), out.data(), &length, work.data(), LZO1B_DEFAULT_COMPRESSION), LZO_E_OK);
+    EXPECT_EQ(lzo1b_compress(raw.data(), raw.size(), out.data(), &length, work.data(), LZO1B_DEFAULT_COMPRESSION),
+              LZO_E_OK);
     out.resize(length);
     return out;
 }

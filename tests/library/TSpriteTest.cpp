@@ -35,8 +35,8 @@ TEST(TSprite, DrawClipsAtEveryEdgeAndSkipsKeyPixels) {
         double x, y;
     };
     // Positions on an 8 x 6 view: inside, across each edge and corner, fully outside each side.
-    const Case kCases[] = {{2, 1},  {-2, 1}, {6, 2},  {3, -2}, {2, 4},   {-3, -2}, {6, 5},
-                           {-4, 0}, {8, 0},  {0, -3}, {0, 6},  {-10, -10}, {7, 5}, {-3, 3}};
+    const Case kCases[] = {{2, 1},  {-2, 1}, {6, 2},  {3, -2}, {2, 4},     {-3, -2}, {6, 5},
+                           {-4, 0}, {8, 0},  {0, -3}, {0, 6},  {-10, -10}, {7, 5},   {-3, 3}};
     auto pixels = MakePixels(4, 3, SmallPicture);
     for (const auto& c : kCases) {
         TestSurface s(8, 6);
@@ -50,8 +50,7 @@ TEST(TSprite, DrawClipsAtEveryEdgeAndSkipsKeyPixels) {
                 uint32_t expected = 0x123456;
                 if (px >= 0 && px < 4 && py >= 0 && py < 3 && SmallPicture(px, py) != kKey)
                     expected = SmallPicture(px, py);
-                ASSERT_EQ(s.At(x, y), expected) << "at " << c.x << "," << c.y << " pixel " << x
-                                                << "," << y;
+                ASSERT_EQ(s.At(x, y), expected) << "at " << c.x << "," << c.y << " pixel " << x << "," << y;
             }
         }
     }
@@ -83,10 +82,10 @@ TEST(TSprite, BlendUsesShiftAndLeavesKeyPixels) {
     const Case kCases[] = {
         {128, 0x000000, (0xC8 * 127 >> 8) << 16 | (0x64 * 127 >> 8) << 8 | (0x3C * 127 >> 8)},
         {255, 0x000000, 0x000000},
-        {1, 0xFFFFFF, ((0xC8 * 254 + 255) >> 8) << 16 | ((0x64 * 254 + 255) >> 8) << 8 |
-                          ((0x3C * 254 + 255) >> 8)},
-        {200, 0x0A141E, ((0xC8 * 55 + 0x0A * 200) >> 8) << 16 |
-                            ((0x64 * 55 + 0x14 * 200) >> 8) << 8 | ((0x3C * 55 + 0x1E * 200) >> 8)},
+        {1, 0xFFFFFF, ((0xC8 * 254 + 255) >> 8) << 16 | ((0x64 * 254 + 255) >> 8) << 8 | ((0x3C * 254 + 255) >> 8)},
+        {200, 0x0A141E,
+         ((0xC8 * 55 + 0x0A * 200) >> 8) << 16 | ((0x64 * 55 + 0x14 * 200) >> 8) << 8 |
+             ((0x3C * 55 + 0x1E * 200) >> 8)},
     };
     for (bool fast : {false, true}) {
         TSprite::UseFastPaths = fast;
@@ -232,8 +231,7 @@ TEST(TSprite, FastPathsMatchReferenceOnRandomScenes) {
             static_cast<int16_t>(w), static_cast<int16_t>(h), key,
             [](TSpriteBitmap* b, void* d) {
                 b->AllocatePixels();
-                std::memcpy(b->Pixels, static_cast<std::vector<uint8_t>*>(d)->data(),
-                            b->UnpackedSize);
+                std::memcpy(b->Pixels, static_cast<std::vector<uint8_t>*>(d)->data(), b->UnpackedSize);
             },
             &p.pixels));
     }
@@ -249,8 +247,8 @@ TEST(TSprite, FastPathsMatchReferenceOnRandomScenes) {
         std::vector<Op> ops;
         for (int i = 0; i < 60; ++i)
             ops.push_back({rnd(0, 23), rnd(-1000, 17000) / 100.0, rnd(-700, 13000) / 100.0,
-                           static_cast<uint8_t>(rnd(0, 2) ? 0 : rnd(0, 255)),
-                           static_cast<uint8_t>(rnd(0, 4) == 0), rnd(0, 9) == 0});
+                           static_cast<uint8_t>(rnd(0, 2) ? 0 : rnd(0, 255)), static_cast<uint8_t>(rnd(0, 4) == 0),
+                           rnd(0, 9) == 0});
         for (auto* target : {&ref, &fast}) {
             TSprite::UseFastPaths = target == &fast;
             TSprite sprite(&target->View);

@@ -126,13 +126,12 @@ TEST_P(ZizodRoundTrip, EveryInputComesBack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, ZizodRoundTrip, ::testing::ValuesIn(kOptionCases),
-                         [](const auto& info) {
-                             std::string name = info.param.Name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Options, ZizodRoundTrip, ::testing::ValuesIn(kOptionCases), [](const auto& info) {
+    std::string name = info.param.Name;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
 
 TEST(Zizod, CompressesWhatRepeats) {
     for (const Input& input : Inputs()) {
@@ -244,9 +243,11 @@ TEST(ZizodFormat, OffsetWidthGrowsAfterEachToken) {
     // After "abc" the output passed 2, so offsets take 2 bits; after 6 bytes, 3 bits.
     Bytes packed = HandStream(12, 100, 32, Symbols({2, 5, 258}))
                        .Block(3)
-                       .Literal('a').Literal('b').Literal('c')
-                       .Match(2, 0, 0, 2, 2)   // "abc" from 3 back
-                       .Match(5, 0, 0, 5, 3)   // "abcabc" from 6 back
+                       .Literal('a')
+                       .Literal('b')
+                       .Literal('c')
+                       .Match(2, 0, 0, 2, 2)  // "abc" from 3 back
+                       .Match(5, 0, 0, 5, 3)  // "abcabc" from 6 back
                        .Done();
     Bytes expected{'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c'};
     EXPECT_EQ(Decode(packed), expected);
@@ -255,9 +256,13 @@ TEST(ZizodFormat, OffsetWidthGrowsAfterEachToken) {
 TEST(ZizodFormat, LargestOffsetWidthOneKeepsOneBit) {
     Bytes packed = HandStream(10, 100, 1, Symbols({0, 1}))
                        .Block(1)
-                       .Literal('x').Literal('y')
-                       .Match(1, 0, 0, 1, 1).Match(1, 0, 0, 1, 1).Match(1, 0, 0, 1, 1)
-                       .Match(0, 0, 0, 0, 1).Match(0, 0, 0, 1, 1)
+                       .Literal('x')
+                       .Literal('y')
+                       .Match(1, 0, 0, 1, 1)
+                       .Match(1, 0, 0, 1, 1)
+                       .Match(1, 0, 0, 1, 1)
+                       .Match(0, 0, 0, 0, 1)
+                       .Match(0, 0, 0, 1, 1)
                        .Done();
     Bytes expected{'x', 'y', 'x', 'y', 'x', 'y', 'x', 'y', 'y', 'y'};
     EXPECT_EQ(Decode(packed), expected);
@@ -284,16 +289,20 @@ TEST(ZizodFormat, BlocksEachHaveTheirMode) {
     // Five bytes in blocks of two: the last block holds the remainder; matches reach back into
     // earlier blocks.
     Bytes packed = HandStream(5, 2, 32, Symbols({0, 1, 258}))
-                       .Block(1).Literal('p').Literal('q')
-                       .Block(3).Match(1, 0, 0, 1, 1)   // still 1 bit: 2 is not past 2
-                       .Block(1).Match(0, 0, 0, 2, 2)
+                       .Block(1)
+                       .Literal('p')
+                       .Literal('q')
+                       .Block(3)
+                       .Match(1, 0, 0, 1, 1)  // still 1 bit: 2 is not past 2
+                       .Block(1)
+                       .Match(0, 0, 0, 2, 2)
                        .Done();
     EXPECT_EQ(Decode(packed), (Bytes{'p', 'q', 'p', 'q', 'q'}));
 }
 
 TEST(ZizodFormat, WrappedStream) {
-    Bytes inner = HandStream(3, 10, 32, Symbols({0, 258})).Block(1).Literal('z').Match(0, 0, 0, 0, 1)
-                      .Match(0, 0, 0, 0, 1).Done();
+    Bytes inner =
+        HandStream(3, 10, 32, Symbols({0, 258})).Block(1).Literal('z').Match(0, 0, 0, 0, 1).Match(0, 0, 0, 0, 1).Done();
     // Strip the header (80 bits) to get the wrapped part; rebuild with the flag set.
     Bytes body(inner.begin() + 10, inner.end());
     TBitStream s;
@@ -321,44 +330,74 @@ struct Corruption {
 const std::vector<Corruption>& Corruptions() {
     static const std::vector<Corruption> cases = {
         {"offset before the start",
-         [] { return HandStream(4, 10, 32, Symbols({0, 1})).Block(1).Literal('a').Match(0, 0, 0, 1, 1).Done(); },
+         [] {
+             return HandStream(4, 10, 32, Symbols({0, 1})).Block(1).Literal('a').Match(0, 0, 0, 1, 1).Done();
+         },
          ZizodError::OffsetBeforeStart},
         {"first token a match",
-         [] { return HandStream(4, 10, 32, Symbols({0, 1})).Block(1).Match(0, 0, 0, 0, 1).Done(); },
+         [] {
+             return HandStream(4, 10, 32, Symbols({0, 1})).Block(1).Match(0, 0, 0, 0, 1).Done();
+         },
          ZizodError::OffsetBeforeStart},
         {"match overlapping its source",
-         [] { return HandStream(4, 10, 32, Symbols({0, 1})).Block(1).Literal('a').Match(1, 0, 0, 0, 1).Done(); },
+         [] {
+             return HandStream(4, 10, 32, Symbols({0, 1})).Block(1).Literal('a').Match(1, 0, 0, 0, 1).Done();
+         },
          ZizodError::MatchOverlap},
         {"match past its block",
          [] {
-             return HandStream(6, 3, 32, Symbols({0, 1})).Block(1).Literal('a').Literal('b')
-                 .Match(1, 0, 0, 1, 1).Done();
+             return HandStream(6, 3, 32, Symbols({0, 1}))
+                 .Block(1)
+                 .Literal('a')
+                 .Literal('b')
+                 .Match(1, 0, 0, 1, 1)
+                 .Done();
          },
          ZizodError::MatchPastBlock},
         {"match past the total",
          [] {
-             return HandStream(3, 100, 32, Symbols({0, 1})).Block(1).Literal('a').Literal('b')
-                 .Match(1, 0, 0, 1, 1).Done();
+             return HandStream(3, 100, 32, Symbols({0, 1}))
+                 .Block(1)
+                 .Literal('a')
+                 .Literal('b')
+                 .Match(1, 0, 0, 1, 1)
+                 .Done();
          },
          ZizodError::MatchPastBlock},
-        {"block mode 2", [] { return HandStream(1, 10, 32, Symbols({0, 1})).Block(2).Raw(0, 9).Done(); },
+        {"block mode 2",
+         [] {
+             return HandStream(1, 10, 32, Symbols({0, 1})).Block(2).Raw(0, 9).Done();
+         },
          ZizodError::BadBlockMode},
-        {"stored block", [] { return HandStream(1, 10, 32, Symbols({0, 1})).Block(0).Raw(0xFF, 16).Done(); },
+        {"stored block",
+         [] {
+             return HandStream(1, 10, 32, Symbols({0, 1})).Block(0).Raw(0xFF, 16).Done();
+         },
          ZizodError::StoredBlock},
         {"literal symbol in a flag block",
-         [] { return HandStream(2, 10, 32, Symbols({0, 258})).Block(1).Literal('a').Match(258, 0, 0, 0, 1).Done(); },
+         [] {
+             return HandStream(2, 10, 32, Symbols({0, 258})).Block(1).Literal('a').Match(258, 0, 0, 0, 1).Done();
+         },
          ZizodError::BadSymbol},
         {"symbol beyond 258",
-         [] { return HandStream(2, 10, 32, Symbols({0, 260})).Block(3).Raw(1, 1).Done(); },
+         [] {
+             return HandStream(2, 10, 32, Symbols({0, 260})).Block(3).Raw(1, 1).Done();
+         },
          ZizodError::BadSymbol},
         {"data ends early",
          [] {
              return HandStream(300, 1000, 32, Symbols({0, 1})).Block(1).Literal('a').Literal('b').Done();
          },
          ZizodError::Truncated},
-        {"header cut short", [] { return Bytes{'K', 'C', 0, 0, 0}; }, ZizodError::Truncated},
+        {"header cut short",
+         [] {
+             return Bytes{'K', 'C', 0, 0, 0};
+         },
+         ZizodError::Truncated},
         {"total above the limit",
-         [] { return HandStream(0xFFFFFFFFu, 1u << 24, 32, Symbols({0, 1})).Done(); },
+         [] {
+             return HandStream(0xFFFFFFFFu, 1u << 24, 32, Symbols({0, 1})).Done();
+         },
          ZizodError::TooLarge},
         {"length tree with too many leaves",
          [] {

@@ -71,14 +71,11 @@ TEST(MapObjectValue, MapsValuesToTheTablesAndRejectsTheRest) {
     };
     // value  kind            number
     const Case kCases[] = {
-        {0, Kind::Invalid, 0},
-        {1, Kind::Scenery, 0},
-        {569, Kind::Scenery, 568},
-        {570, Kind::Invalid, 0},     // scenery 569: past the scenery table
-        {699, Kind::Invalid, 0},     // scenery 698: past the scenery table
-        {700, Kind::WallPart, 0},
-        {1793, Kind::WallPart, 1093},
-        {1794, Kind::Invalid, 0},    // wall part 1094: past the wall part table
+        {0, Kind::Invalid, 0},     {1, Kind::Scenery, 0},
+        {569, Kind::Scenery, 568}, {570, Kind::Invalid, 0},  // scenery 569: past the scenery table
+        {699, Kind::Invalid, 0},                             // scenery 698: past the scenery table
+        {700, Kind::WallPart, 0},  {1793, Kind::WallPart, 1093},
+        {1794, Kind::Invalid, 0},  // wall part 1094: past the wall part table
         {2047, Kind::Invalid, 0},
     };
     for (const Case& c : kCases) {
@@ -118,8 +115,8 @@ TEST(MapRecords, ObjectCountCodes) {
     const Case kCases[] = {
         {0b0, 1, 0},
         {0b01, 2, 1},
-        {0b000011, 6, 2},        // 1, 1, 0
-        {0b111111, 6, 17},       // 1, 1, 15
+        {0b000011, 6, 2},   // 1, 1, 0
+        {0b111111, 6, 17},  // 1, 1, 15
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.objects);
@@ -149,7 +146,7 @@ TEST(MapRecords, TileRecordsStartOnWholeBytesAndKeepTheirText) {
     RecordWriter w(2, 1);
     w.Bits(3, 10).Bits(0, 1).Bits(0b1101, 4);  // walkable, overlay off, warp, text (low bit first)
     w.Bits(2, 8).Bits('h', 8).Bits('i', 8);
-    w.Bits(0, 1);                               // a padding bit of either value is skipped
+    w.Bits(0, 1);  // a padding bit of either value is skipped
     w.Bits(4, 10).Bits(0, 1).PlainTail();
     Bytes records = w.Done();
 
@@ -282,10 +279,12 @@ TEST(MapEncode, RefusesMapsTheFormatCannotCarry) {
     const Case kCases[] = {
         {"tile count", [](MapDataContent& m) { m.Tiles.pop_back(); }, MapEncodeError::BadTileCount},
         {"ground", [](MapDataContent& m) { m.At(1, 2).Ground = 866; }, MapEncodeError::InvalidGround},
-        {"object", [](MapDataContent& m) { m.At(1, 2).Objects = {5, 0}; },
+        {"object",
+         [](MapDataContent& m) {
+             m.At(1, 2).Objects = {5, 0};
+         },
          MapEncodeError::InvalidObject},
-        {"18 objects", [](MapDataContent& m) { m.At(1, 2).Objects.assign(18, 1); },
-         MapEncodeError::TooManyObjects},
+        {"18 objects", [](MapDataContent& m) { m.At(1, 2).Objects.assign(18, 1); }, MapEncodeError::TooManyObjects},
         {"text",
          [](MapDataContent& m) {
              m.At(1, 2).HasText = true;

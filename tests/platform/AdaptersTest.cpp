@@ -22,8 +22,7 @@ std::vector<Platform::THardwareAddress> FromSysfs() {
         std::ifstream(entry.path() / "address") >> text;
         Platform::THardwareAddress address{};
         unsigned b[6];
-        if (std::sscanf(text.c_str(), "%x:%x:%x:%x:%x:%x", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]) != 6)
-            continue;
+        if (std::sscanf(text.c_str(), "%x:%x:%x:%x:%x:%x", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]) != 6) continue;
         for (int i = 0; i < 6; ++i) address[i] = static_cast<uint8_t>(b[i]);
         result.push_back(address);
     }

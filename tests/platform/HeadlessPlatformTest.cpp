@@ -9,8 +9,7 @@ namespace {
 TEST(HeadlessPlatform, PresentedFramesReadBackTopRowFirst) {
     Platform::THeadlessPlatform host;
     // 2 × 2 bottom-up BGR with a padded stride: bottom row red, green; top row blue, white.
-    const uint8_t bgr[] = {0, 0, 255, 0, 255, 0, 0xEE, 0xEE,
-                           255, 0, 0, 255, 255, 255, 0xEE, 0xEE};
+    const uint8_t bgr[] = {0, 0, 255, 0, 255, 0, 0xEE, 0xEE, 255, 0, 0, 255, 255, 255, 0xEE, 0xEE};
     host.Present({bgr, 2, 2, 8, Platform::TPixelFormat::BGR24BottomUp});
     ASSERT_EQ(host.FrameWidth, 2);
     EXPECT_EQ(host.FramePixel(0, 0), 0x0000FFu);

@@ -7,11 +7,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "platform/sdl/SdlPlatform.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -49,9 +49,6 @@ protected:
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::unsetenv("SDL_SOUNDFONTS");
-        char pattern[] = "/tmp/tarnel-media-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Folder = pattern;
         WriteWav(Folder + "/short.wav", 30);
         WriteWav(Folder + "/long.wav", 600);
     }
@@ -59,7 +56,6 @@ protected:
         Host.reset();
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::unsetenv("SDL_SOUNDFONTS");
-        std::filesystem::remove_all(Folder);
     }
     /// The platform with its hook; false (the test skips) when not even the dummy audio opens.
     bool Create() {
@@ -86,7 +82,8 @@ protected:
 
     std::unique_ptr<Platform::TPlatform> Host;
     std::vector<intptr_t> Notified;
-    std::string Folder;
+    TTempFolder Temp{"media"};
+    std::string Folder = Temp.Path();
 };
 
 TEST_F(SdlMedia, EndOfPlayIsNotifiedOnlyWhenAskedFor) {
@@ -167,9 +164,7 @@ TEST_F(SdlMedia, GeneratedTitleMusicOpensAndPlaysThroughFluidSynth) {
 TEST_F(SdlMedia, WithoutAReadableSoundFontMusicFailsAndEffectsPlay) {
     ::setenv("SDL_SOUNDFONTS", (Folder + "/none.sf2").c_str(), 1);
     if (!Create()) GTEST_SKIP() << "no audio device, even the dummy one";
-    EXPECT_EQ(
-        Host->MediaOpen(TMediaType::Sequencer, std::string(TARNEL_GAME_DIR) + "/mfx/mfx041.mid"),
-        0u);
+    EXPECT_EQ(Host->MediaOpen(TMediaType::Sequencer, std::string(TARNEL_GAME_DIR) + "/mfx/mfx041.mid"), 0u);
     const auto effect = Host->MediaOpen(TMediaType::WaveAudio, Folder + "/short.wav");
     ASSERT_NE(effect, 0u);
     ASSERT_TRUE(Host->MediaPlay(effect, true));
@@ -182,9 +177,7 @@ TEST_F(SdlMedia, WithoutAnAudioDeviceEveryOpenGivesNone) {
     EXPECT_FALSE(Create());
     ASSERT_NE(Host, nullptr);
     EXPECT_EQ(Host->MediaOpen(TMediaType::WaveAudio, Folder + "/short.wav"), 0u);
-    EXPECT_EQ(
-        Host->MediaOpen(TMediaType::Sequencer, std::string(TARNEL_GAME_DIR) + "/mfx/mfx041.mid"),
-        0u);
+    EXPECT_EQ(Host->MediaOpen(TMediaType::Sequencer, std::string(TARNEL_GAME_DIR) + "/mfx/mfx041.mid"), 0u);
     // Nor before the output was opened at all.
     Host.reset();
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);

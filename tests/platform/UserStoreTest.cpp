@@ -5,22 +5,15 @@
 #include <filesystem>
 
 #include "platform/UserStore.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 class UserStore : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tarnel-store-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Base = pattern;
-        Root = Base + "/config/tarnel";  // neither level exists yet
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(Base, ignored);
-    }
-    std::string Base, Root;
+    TTempFolder Temp{"store"};
+    std::string Base = Temp.Path();
+    std::string Root = Base + "/config/tarnel";  // neither level exists yet
 };
 
 TEST_F(UserStore, ValuesReadBackAndReplace) {

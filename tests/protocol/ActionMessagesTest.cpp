@@ -80,28 +80,21 @@ Server::SoundEffect Sample() {
 template <typename M>
 class ActionMessageTest : public ::testing::Test {};
 
-using Messages =
-    ::testing::Types<Client::WalkOrTurn, Client::Attack, Client::SitOrStand, Client::Emote,
-                     Client::PickUp, Client::UseTile, Client::TalkToNPC, Server::DoorsOpen,
-                     Server::OwnLookChanged, Server::EntranceRefused, Server::AreaEntered,
-                     Server::ExperienceGained, Server::OwnStatusValues, Server::Music,
-                     Server::SoundEffect>;
+using Messages = ::testing::Types<Client::WalkOrTurn, Client::Attack, Client::SitOrStand, Client::Emote, Client::PickUp,
+                                  Client::UseTile, Client::TalkToNPC, Server::DoorsOpen, Server::OwnLookChanged,
+                                  Server::EntranceRefused, Server::AreaEntered, Server::ExperienceGained,
+                                  Server::OwnStatusValues, Server::Music, Server::SoundEffect>;
 TYPED_TEST_SUITE(ActionMessageTest, Messages);
 
 // Spells 3 and 7 are cast at a target in these tests; the real table is the content's.
-bool TargetedSpell(uint8_t spell) {
-    return spell == 3 || spell == 7;
-}
+bool TargetedSpell(uint8_t spell) { return spell == 3 || spell == 7; }
 
 }  // namespace
 
-TYPED_TEST(ActionMessageTest, RoundTrips) {
-    ExpectRoundTrip(Sample<TypeParam>());
-}
+TYPED_TEST(ActionMessageTest, RoundTrips) { ExpectRoundTrip(Sample<TypeParam>()); }
 
 TEST(ActionMessageLayout, WalkAndAttackCarryTheLoopTickSaturated) {
-    EXPECT_EQ(Body(Client::WalkOrTurn{3, false, 10, 20, 5}),
-              Layout({{2, 2}, {0, 1}, {10, 10}, {20, 10}, {5, 24}}));
+    EXPECT_EQ(Body(Client::WalkOrTurn{3, false, 10, 20, 5}), Layout({{2, 2}, {0, 1}, {10, 10}, {20, 10}, {5, 24}}));
     // tick               fields of the escalating integer (24, 30)
     const struct {
         uint32_t Tick;
@@ -153,8 +146,7 @@ TEST(CharacterMessageLayout, ExperienceOf255OrMoreFollowsIn24Bits) {
     EXPECT_EQ(Body(Server::ExperienceGained{254}), Layout({{254, 8}}));
     EXPECT_EQ(Body(Server::ExperienceGained{255}), Layout({{255, 8}, {255, 24}}));
     EXPECT_EQ(Body(Server::ExperienceGained{70000}), Layout({{255, 8}, {70000, 24}}));
-    EXPECT_EQ(Body(Server::OwnStatusValues{1, 2, 3, 4, 5}),
-              Layout({{1, 16}, {2, 16}, {3, 16}, {4, 16}, {5, 16}}));
+    EXPECT_EQ(Body(Server::OwnStatusValues{1, 2, 3, 4, 5}), Layout({{1, 16}, {2, 16}, {3, 16}, {4, 16}, {5, 16}}));
 }
 
 TEST(WorldMessageLayout, FixedWidthWorldMessages) {
@@ -164,10 +156,8 @@ TEST(WorldMessageLayout, FixedWidthWorldMessages) {
     AppendText(f, "Old Mill", 7);
     EXPECT_EQ(Body(Server::AreaEntered{true, "Old Mill"}), Layout(f));
     // NPC form: value + 1 in W(218) = 8 bits, so 0 is none.
-    EXPECT_EQ(Body(Server::OwnLookChanged{{false, 0, 0, 0}, -1}),
-              Layout({{0, 1}, {1, 3}, {1, 5}, {1, 4}, {0, 8}}));
-    EXPECT_EQ(Body(Server::OwnLookChanged{{false, 0, 0, 0}, 216}),
-              Layout({{0, 1}, {1, 3}, {1, 5}, {1, 4}, {217, 8}}));
+    EXPECT_EQ(Body(Server::OwnLookChanged{{false, 0, 0, 0}, -1}), Layout({{0, 1}, {1, 3}, {1, 5}, {1, 4}, {0, 8}}));
+    EXPECT_EQ(Body(Server::OwnLookChanged{{false, 0, 0, 0}, 216}), Layout({{0, 1}, {1, 3}, {1, 5}, {1, 4}, {217, 8}}));
 }
 
 TEST(SoundMessageLayout, KindThenNumber) {

@@ -46,16 +46,13 @@ Server::WhisperNotDelivered Sample() {
 template <typename M>
 class ChatMessageTest : public ::testing::Test {};
 
-using Messages =
-    ::testing::Types<Client::ChatText, Client::OnlineListRequest, Server::WhisperReceived,
-                     Server::ChannelChat, Server::WhisperNotDelivered>;
+using Messages = ::testing::Types<Client::ChatText, Client::OnlineListRequest, Server::WhisperReceived,
+                                  Server::ChannelChat, Server::WhisperNotDelivered>;
 TYPED_TEST_SUITE(ChatMessageTest, Messages);
 
 }  // namespace
 
-TYPED_TEST(ChatMessageTest, RoundTrips) {
-    ExpectRoundTrip(Sample<TypeParam>());
-}
+TYPED_TEST(ChatMessageTest, RoundTrips) { ExpectRoundTrip(Sample<TypeParam>()); }
 
 TEST(ChatMessageLayout, ChatTextCarriesItsLengthLessOne) {
     std::vector<Field> f = {{4, 7}};

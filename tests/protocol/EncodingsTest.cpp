@@ -26,8 +26,8 @@ std::unique_ptr<TBitStream> Fields(const std::vector<std::pair<uint32_t, int>>& 
 TEST(Encodings, BitWidth) {
     // n     width
     const std::pair<uint32_t, int> kCases[] = {
-        {0, 1}, {1, 1}, {2, 2}, {3, 2}, {4, 3}, {7, 3}, {8, 4}, {25, 5},
-        {217, 8}, {218, 8}, {255, 8}, {256, 9}, {715, 10}, {0xFFFFFFFFu, 32},
+        {0, 1},  {1, 1},   {2, 2},   {3, 2},   {4, 3},   {7, 3},    {8, 4},
+        {25, 5}, {217, 8}, {218, 8}, {255, 8}, {256, 9}, {715, 10}, {0xFFFFFFFFu, 32},
     };
     for (auto [n, width] : kCases) EXPECT_EQ(BitWidth(n), width) << n;
     for (int k = 0; k < 32; ++k) EXPECT_EQ(BitWidth(1u << k), k + 1) << k;

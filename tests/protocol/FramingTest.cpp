@@ -30,14 +30,10 @@ TEST(ServerFraming, HeaderFormByTotalLength) {
     };
     // type  body  header bytes
     const Case kCases[] = {
-        {5, 0, {5, 2}},
-        {5, 252, {5, 254}},               // 254 in all: short form
-        {5, 253, {5, 255, 1, 1}},         // 255 would not fit the short form: long, 257 in all
-        {2, 4, {2, 7, 0}},                // handshake of total length 7: the extra byte
-        {10, 3, {10, 6, 0}},
-        {2, 251, {2, 254, 0}},
-        {2, 252, {2, 255, 0, 1}},
-        {121, 65531, {121, 255, 255, 255}},
+        {5, 0, {5, 2}},           {5, 252, {5, 254}},  // 254 in all: short form
+        {5, 253, {5, 255, 1, 1}},                      // 255 would not fit the short form: long, 257 in all
+        {2, 4, {2, 7, 0}},                             // handshake of total length 7: the extra byte
+        {10, 3, {10, 6, 0}},      {2, 251, {2, 254, 0}}, {2, 252, {2, 255, 0, 1}}, {121, 65531, {121, 255, 255, 255}},
     };
     for (const auto& c : kCases) {
         Bytes frame = ServerFrame(c.type, c.body);
@@ -67,22 +63,22 @@ TEST(ServerFraming, ParsesEveryHeaderAPeerMaySend) {
     // bytes                       status                  header total
     const Case kCases[] = {
         {{}, FrameStatus::Incomplete, 0, 0},
-        {{5}, FrameStatus::Incomplete, 0, 0},            // split after the type
+        {{5}, FrameStatus::Incomplete, 0, 0},  // split after the type
         {{5, 4, 9}, FrameStatus::Incomplete, 0, 0},
         {{5, 4, 9, 9}, FrameStatus::Complete, 2, 4},
         {{5, 4, 9, 9, 1, 2}, FrameStatus::Complete, 2, 4},
-        {{5, 255, 8}, FrameStatus::Incomplete, 0, 0},    // long header not complete yet
+        {{5, 255, 8}, FrameStatus::Incomplete, 0, 0},  // long header not complete yet
         {long255, FrameStatus::Complete, 4, 255},
         {{5, 255, 4, 0}, FrameStatus::Complete, 4, 4},
-        {{0, 2}, FrameStatus::Complete, 2, 2},           // type 0 frames; nobody handles it
+        {{0, 2}, FrameStatus::Complete, 2, 2},  // type 0 frames; nobody handles it
         {{121, 2}, FrameStatus::Complete, 2, 2},
-        {{122}, FrameStatus::Incomplete, 0, 0},          // the type is judged with its length
+        {{122}, FrameStatus::Incomplete, 0, 0},  // the type is judged with its length
         {{122, 2}, FrameStatus::Invalid, 0, 0},
         {{255, 255, 4}, FrameStatus::Incomplete, 0, 0},
         {{255, 255, 4, 0}, FrameStatus::Invalid, 0, 0},
-        {{5, 1}, FrameStatus::Invalid, 0, 0},            // shorter than its own header
+        {{5, 1}, FrameStatus::Invalid, 0, 0},  // shorter than its own header
         {{5, 0}, FrameStatus::Invalid, 0, 0},
-        {{2, 2}, FrameStatus::Invalid, 0, 0},            // the handshake's header is 3 bytes
+        {{2, 2}, FrameStatus::Invalid, 0, 0},  // the handshake's header is 3 bytes
         {{10, 2}, FrameStatus::Invalid, 0, 0},
         {{5, 255, 3, 0}, FrameStatus::Invalid, 0, 0},
     };
@@ -131,20 +127,16 @@ TEST(Scrambling, KeystreamsOfEachDirection) {
     LaggedFibonacci c(0x3C6EF372u), d(7), f(kSeedF), e(13), b(0xA54FF53Au), a(kTick);
     Bytes up(64, 0);
     set.ScrambleUpstream(up.data(), 32);
-    for (size_t i = 0; i < 32; ++i)
-        ASSERT_EQ(up[i], static_cast<uint8_t>(c.ScrambleByte() + d.ScrambleByte())) << i;
+    for (size_t i = 0; i < 32; ++i) ASSERT_EQ(up[i], static_cast<uint8_t>(c.ScrambleByte() + d.ScrambleByte())) << i;
     set.SeedF(kSeedF);
     set.ScrambleUpstream(up.data() + 32, 32);
     for (size_t i = 32; i < 64; ++i)
-        ASSERT_EQ(up[i], static_cast<uint8_t>(c.ScrambleByte() + f.ScrambleByte() + d.ScrambleByte()))
-            << i;
+        ASSERT_EQ(up[i], static_cast<uint8_t>(c.ScrambleByte() + f.ScrambleByte() + d.ScrambleByte())) << i;
 
     Bytes down(64, 0x80);
     set.ScrambleDownstream(down.data(), down.size());
     for (size_t i = 0; i < down.size(); ++i)
-        ASSERT_EQ(down[i],
-                  static_cast<uint8_t>(0x80 + e.ScrambleByte() + b.ScrambleByte() + a.ScrambleByte()))
-            << i;
+        ASSERT_EQ(down[i], static_cast<uint8_t>(0x80 + e.ScrambleByte() + b.ScrambleByte() + a.ScrambleByte())) << i;
 }
 
 TEST(Scrambling, BothEndsAgreeOverManySplits) {

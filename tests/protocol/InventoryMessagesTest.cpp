@@ -18,8 +18,7 @@ Server::Paperdoll SamplePaperdoll(bool female) {
     m.Texts = {"Wanderer", "Sir", "Bob", "Peasant", "", "Ashen Guard", std::string(31, 'r')};
     // Each slot at the top of its class's field.
     for (int slot = 0; slot < kPaperdollSlotCount; ++slot)
-        m.Ordinals[slot] =
-            static_cast<uint8_t>((1u << OrdinalBits(PaperdollSlotClass(slot, female))) - 1);
+        m.Ordinals[slot] = static_cast<uint8_t>((1u << OrdinalBits(PaperdollSlotClass(slot, female))) - 1);
     return m;
 }
 
@@ -105,23 +104,19 @@ Server::ItemDropped Sample() {
 template <typename M>
 class InventoryMessageTest : public ::testing::Test {};
 
-using Messages =
-    ::testing::Types<Client::DropItem, Client::MoveInventoryItem, Client::JunkItem, Client::Unequip,
-                     Client::Equip, Client::UseItem, Client::ShowPaperdoll, Server::DropHappened,
-                     Server::PickedUp, Server::JunkHappened, Server::ItemGiven, Server::ItemTaken,
-                     Server::DropRefused, Server::EquipRefused, Server::UnequipRefused,
-                     Server::Equipped, Server::Unequipped, Server::Paperdoll, Server::ItemDropped>;
+using Messages = ::testing::Types<Client::DropItem, Client::MoveInventoryItem, Client::JunkItem, Client::Unequip,
+                                  Client::Equip, Client::UseItem, Client::ShowPaperdoll, Server::DropHappened,
+                                  Server::PickedUp, Server::JunkHappened, Server::ItemGiven, Server::ItemTaken,
+                                  Server::DropRefused, Server::EquipRefused, Server::UnequipRefused, Server::Equipped,
+                                  Server::Unequipped, Server::Paperdoll, Server::ItemDropped>;
 TYPED_TEST_SUITE(InventoryMessageTest, Messages);
 
 }  // namespace
 
-TYPED_TEST(InventoryMessageTest, RoundTrips) {
-    ExpectRoundTrip(Sample<TypeParam>());
-}
+TYPED_TEST(InventoryMessageTest, RoundTrips) { ExpectRoundTrip(Sample<TypeParam>()); }
 
 TEST(InventoryMessageLayout, Requests) {
-    EXPECT_EQ(Body(Client::DropItem{1, 2, 3, 4, 5}),
-              Layout({{1, 10}, {2, 10}, {3, 10}, {4, 10}, {5, 24}}));
+    EXPECT_EQ(Body(Client::DropItem{1, 2, 3, 4, 5}), Layout({{1, 10}, {2, 10}, {3, 10}, {4, 10}, {5, 24}}));
     EXPECT_EQ(Body(Client::MoveInventoryItem{714, 56}), Layout({{714, 10}, {56, 6}}));
     EXPECT_EQ(Body(Client::JunkItem{3, 16777215}), Layout({{3, 10}, {16777215, 24}}));
     EXPECT_EQ(Body(Client::Equip{10, 13}), Layout({{10, 10}, {13, 4}}));
@@ -155,8 +150,7 @@ TEST(InventoryMessageLayout, ItemDroppedAmountIsEscalating3_12_31) {
         std::vector<Field> f = {{714, 10}};
         f.insert(f.end(), c.Fields.begin(), c.Fields.end());
         f.insert(f.end(), {{1, 1}, {1, 1}, {0, 1}});
-        EXPECT_EQ(Body(Server::ItemDropped{714, c.Amount, true, true, false}), Layout(f))
-            << c.Amount;
+        EXPECT_EQ(Body(Server::ItemDropped{714, c.Amount, true, true, false}), Layout(f)) << c.Amount;
     }
 }
 
@@ -166,15 +160,13 @@ TEST(InventoryMessageLayout, PaperdollTextsAndOrdinalsInWireOrder) {
         m.Name = "Al";
         m.Female = female;
         m.Texts = {"a", "b", "c", "d", "e", "f", "g"};
-        for (int slot = 0; slot < kPaperdollSlotCount; ++slot)
-            m.Ordinals[slot] = static_cast<uint8_t>(slot % 2);
+        for (int slot = 0; slot < kPaperdollSlotCount; ++slot) m.Ordinals[slot] = static_cast<uint8_t>(slot % 2);
 
         std::vector<Field> f;
         AppendName(f, "Al");
         f.push_back({female ? 1u : 0u, 1});
         const int lengths[] = {5, 5, 4, 5, 5, 5, 5};
-        for (int i = 0; i < 7; ++i)
-            AppendText(f, std::string(1, static_cast<char>('a' + i)), lengths[i]);
+        for (int i = 0; i < 7; ++i) AppendText(f, std::string(1, static_cast<char>('a' + i)), lengths[i]);
         // slot (ordinal = slot % 2), field width of its class
         const Field ordinals[] = {{1, 6}, {0, 6}, {1, 6}, {0, 7}, {1, 5}, {0, 3}, {1, 3}, {0, 2},
                                   {1, 2}, {0, 1}, {1, 1}, {0, 2}, {1, 2}, {0, 2}, {0, 5}};

@@ -69,13 +69,11 @@ void ExpectRoundTrip(const M& sent, const Context&... context) {
     EXPECT_TRUE(received.Read(in, context...));
     EXPECT_TRUE(received == sent);
     in.AlignRead();
-    EXPECT_EQ(in.GetPosition(), static_cast<int64_t>(bytes.size()))
-        << "Read and Write disagree on the body's length";
+    EXPECT_EQ(in.GetPosition(), static_cast<int64_t>(bytes.size())) << "Read and Write disagree on the body's length";
 
     for (size_t size = 0; size < bytes.size(); ++size) {
         M cut;
-        EXPECT_FALSE(
-            Decode(std::vector<uint8_t>(bytes.begin(), bytes.begin() + size), cut, context...))
+        EXPECT_FALSE(Decode(std::vector<uint8_t>(bytes.begin(), bytes.begin() + size), cut, context...))
             << "a body cut to " << size << " of " << bytes.size() << " bytes was accepted";
     }
 }

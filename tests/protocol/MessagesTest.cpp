@@ -87,41 +87,88 @@ M Sample() {
     if constexpr (requires { M::kBits; }) m.Code = M::kBits == 32 ? 0xFFFFFFFFu : (1u << M::kBits) - 1;
     return m;
 }
-template <> Client::Hello Sample() {
-    return {0x11223344, 0, 36, 1, 555555, 0xCAFEBABE,
+template <>
+Client::Hello Sample() {
+    return {0x11223344,
+            0,
+            36,
+            1,
+            555555,
+            0xCAFEBABE,
             {MacAddress::FromBytes({0, 0x11, 0x22, 0x33, 0x44, 0x55}), MacAddress{{1, 2, 3}}}};
 }
-template <> Client::Login Sample() { return {"account", "secret"}; }
-template <> Client::CreateAccount Sample() {
+template <>
+Client::Login Sample() {
+    return {"account", "secret"};
+}
+template <>
+Client::CreateAccount Sample() {
     return {"account", "secret", "Full Name", "Somewhere", "someone@example.org"};
 }
-template <> Client::CreateCharacter Sample() { return {"Newbie", true, 5, 19, 9}; }
-template <> Client::DeleteCharacter Sample() { return {"Mary-ann", 2}; }
-template <> Client::SelectCharacter Sample() { return {2}; }
-template <> Client::ChangePassword Sample() { return {"account", "old", "new-one"}; }
-template <> Client::MapAnswer Sample() { return {1023, 1}; }
-template <> Server::Handshake Sample() { return {0x89ABCDEF}; }
-template <> Server::LoginAccepted Sample() { return {SampleList()}; }
-template <> Server::CharacterCreated Sample() { return {SampleList()}; }
-template <> Server::CharacterDeleted Sample() { return {CharacterList{}}; }
-template <> Server::ClientOutdated Sample() { return {0, 37, 2}; }
-template <> Server::EnterGame Sample() { return SampleEnterGame(); }
-template <> Server::MapCheck Sample() { return {1023, 0xFEDCBA98, 0xFFFFFF}; }
-template <> Server::MapData Sample() { return {77, {1, 2, 3, 0, 255, 9}, false}; }
+template <>
+Client::CreateCharacter Sample() {
+    return {"Newbie", true, 5, 19, 9};
+}
+template <>
+Client::DeleteCharacter Sample() {
+    return {"Mary-ann", 2};
+}
+template <>
+Client::SelectCharacter Sample() {
+    return {2};
+}
+template <>
+Client::ChangePassword Sample() {
+    return {"account", "old", "new-one"};
+}
+template <>
+Client::MapAnswer Sample() {
+    return {1023, 1};
+}
+template <>
+Server::Handshake Sample() {
+    return {0x89ABCDEF};
+}
+template <>
+Server::LoginAccepted Sample() {
+    return {SampleList()};
+}
+template <>
+Server::CharacterCreated Sample() {
+    return {SampleList()};
+}
+template <>
+Server::CharacterDeleted Sample() {
+    return {CharacterList{}};
+}
+template <>
+Server::ClientOutdated Sample() {
+    return {0, 37, 2};
+}
+template <>
+Server::EnterGame Sample() {
+    return SampleEnterGame();
+}
+template <>
+Server::MapCheck Sample() {
+    return {1023, 0xFEDCBA98, 0xFFFFFF};
+}
+template <>
+Server::MapData Sample() {
+    return {77, {1, 2, 3, 0, 255, 9}, false};
+}
 
 template <typename M>
 class MessageTest : public ::testing::Test {};
 
 using AllMessages = ::testing::Types<
-    Client::Hello, Client::Login, Client::CreateAccount, Client::CreateCharacter,
-    Client::DeleteCharacter, Client::SelectCharacter, Client::ChangePassword, Client::PingRequest,
-    Client::KeepAliveAnswer, Client::EnteredGame, Client::MapAnswer, Client::ArrivedOnMap,
-    Server::LostConnection, Server::Handshake, Server::LoginRefused, Server::LoginAccepted,
-    Server::AccountCreated, Server::AccountRefused, Server::CharacterCreated,
-    Server::CharacterRefused, Server::CharacterDeleted, Server::ClientOutdated,
-    Server::CharacterLoginRefused, Server::EnterGame, Server::KeepAlive, Server::PingAnswer,
-    Server::PasswordChangeResult, Server::NewClientIdentifier, Server::MiniMapPermission,
-    Server::NPCIdentifierWidth, Server::MapCheck, Server::MapData, Server::MapComplete>;
+    Client::Hello, Client::Login, Client::CreateAccount, Client::CreateCharacter, Client::DeleteCharacter,
+    Client::SelectCharacter, Client::ChangePassword, Client::PingRequest, Client::KeepAliveAnswer, Client::EnteredGame,
+    Client::MapAnswer, Client::ArrivedOnMap, Server::LostConnection, Server::Handshake, Server::LoginRefused,
+    Server::LoginAccepted, Server::AccountCreated, Server::AccountRefused, Server::CharacterCreated,
+    Server::CharacterRefused, Server::CharacterDeleted, Server::ClientOutdated, Server::CharacterLoginRefused,
+    Server::EnterGame, Server::KeepAlive, Server::PingAnswer, Server::PasswordChangeResult, Server::NewClientIdentifier,
+    Server::MiniMapPermission, Server::NPCIdentifierWidth, Server::MapCheck, Server::MapData, Server::MapComplete>;
 TYPED_TEST_SUITE(MessageTest, AllMessages);
 
 }  // namespace
@@ -158,16 +205,38 @@ TEST(MessageLayout, CharacterList) {
     CharacterList list;
     list.Characters.push_back({"Ab", 5, SampleLook(), {1, 2, 3, 4, 5}});
     // count; name "Ab"; level; look (female, skin+1, style+1, colour+1); armour boots hat weapon shield
-    auto expected = Layout({{1, 2}, {2, 4}, {0, 5}, {1, 5}, {5, 7}, {1, 1}, {6, 3}, {20, 5},
-                            {10, 4}, {1, 6}, {2, 6}, {3, 6}, {4, 7}, {5, 5}});
+    auto expected = Layout({{1, 2},
+                            {2, 4},
+                            {0, 5},
+                            {1, 5},
+                            {5, 7},
+                            {1, 1},
+                            {6, 3},
+                            {20, 5},
+                            {10, 4},
+                            {1, 6},
+                            {2, 6},
+                            {3, 6},
+                            {4, 7},
+                            {5, 5}});
     EXPECT_EQ(Body(Server::LoginAccepted{list}), expected);
 }
 
 TEST(MessageLayout, HelloAndLoginRequests) {
     auto hello = Sample<Client::Hello>();
-    EXPECT_EQ(Body(hello), Layout({{0x11223344, 32}, {0, 8}, {36, 8}, {1, 8}, {555555, 32},
-                                   {0xCAFEBABE, 32}, {2, 4}, {0x0011, 16}, {0x2233, 16},
-                                   {0x4455, 16}, {1, 16}, {2, 16}, {3, 16}}));
+    EXPECT_EQ(Body(hello), Layout({{0x11223344, 32},
+                                   {0, 8},
+                                   {36, 8},
+                                   {1, 8},
+                                   {555555, 32},
+                                   {0xCAFEBABE, 32},
+                                   {2, 4},
+                                   {0x0011, 16},
+                                   {0x2233, 16},
+                                   {0x4455, 16},
+                                   {1, 16},
+                                   {2, 16},
+                                   {3, 16}}));
 
     Client::Hello many;
     many.Adapters.resize(20);
@@ -198,22 +267,22 @@ TEST(MessageLayout, EnterGame) {
     std::vector<Field> f = {{3, 4}, {19, 5}, {14, 5}, {12, 5}};  // "Tom"
     AppendText(f, "Sir", 5);
     f.insert(f.end(), {{42, 7}, {100, 16}, {120, 16}, {30, 16}, {40, 16}, {123456, 28}});
-    f.insert(f.end(), {{0, 1}, {2, 3}, {5, 5}, {10, 4}});             // look
-    f.insert(f.end(), {{7, 6}, {8, 6}, {9, 6}, {79, 7}, {22, 5}});    // worn, male armour
+    f.insert(f.end(), {{0, 1}, {2, 3}, {5, 5}, {10, 4}});                 // look
+    f.insert(f.end(), {{7, 6}, {8, 6}, {9, 6}, {79, 7}, {22, 5}});        // worn, male armour
     f.insert(f.end(), {{4, 3}, {1, 3}, {3, 2}, {2, 2}, {1, 1}, {0, 1}});  // rings, bracelets, bracers
-    f.insert(f.end(), {{2, 2}, {1, 2}, {3, 2}, {21, 5}});            // belt, necklace, gloves, charm
+    f.insert(f.end(), {{2, 2}, {1, 2}, {3, 2}, {21, 5}});                 // belt, necklace, gloves, charm
     f.push_back({7, 16});
     for (uint32_t stat = 10; stat <= 15; ++stat) f.push_back({stat, 8});
     f.push_back({1, 1});
     AppendText(f, "Ash", 5);
     AppendText(f, "Lord", 5);
-    f.insert(f.end(), {{1, 1}, {0, 5}, {18, 5}, {7, 5}, {9, 4}});    // tag "ASH", rank
-    f.insert(f.end(), {{1, 1}, {0, 5}, {1, 1}, {24, 5}});            // spells 1 and 25
+    f.insert(f.end(), {{1, 1}, {0, 5}, {18, 5}, {7, 5}, {9, 4}});  // tag "ASH", rank
+    f.insert(f.end(), {{1, 1}, {0, 5}, {1, 1}, {24, 5}});          // spells 1 and 25
     for (int slot = 2; slot < 16; ++slot) f.push_back({0, 1});
     f.insert(f.end(), {{1000, 12}, {17, 12}, {4000, 12}, {2, 2}, {1, 2}, {1, 1}, {216, 8}});
     f.insert(f.end(), {{2, 8}, {714, 10}, {16777215, 24}, {63, 6}, {0, 10}, {5, 24}, {0, 6}});
     f.insert(f.end(), {{500, 16}, {1000, 16}, {9, 5}});
-    f.insert(f.end(), {{1, 1}, {3, 4}, {0, 5}, {13, 5}, {13, 5}});   // partner "Ann"
+    f.insert(f.end(), {{1, 1}, {3, 4}, {0, 5}, {13, 5}, {13, 5}});  // partner "Ann"
     f.insert(f.end(), {{1, 1}, {0, 10}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {1, 1}, {714, 10}});
     f.insert(f.end(), {{1, 8}, {1, 1}});
     AppendText(f, "Hi", 7);
@@ -242,8 +311,7 @@ TEST(MessageLayout, MapMessages) {
     for (uint8_t b : {1, 2, 3, 0, 255, 9}) expected.push_back(b);
     EXPECT_EQ(Body(Sample<Server::MapData>()), expected);
     EXPECT_EQ(Body(Client::MapAnswer{513, 1}), Layout({{513, 10}, {1, 4}}));
-    EXPECT_EQ(Body(Server::MapCheck{3, 0x01020304, 70000}),
-              Layout({{3, 10}, {0x01020304, 32}, {70000, 24}}));
+    EXPECT_EQ(Body(Server::MapCheck{3, 0x01020304, 70000}), Layout({{3, 10}, {0x01020304, 32}, {70000, 24}}));
 }
 
 TEST(MessageLayout, MapDataShorterThanAnnouncedIsMarkedTruncated) {

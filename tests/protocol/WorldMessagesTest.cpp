@@ -22,9 +22,7 @@ const WorldWidths kContexts[] = {
     {7, 100, 37, 5}, {8, 128, 128, 31}, {255, 1023, 1, 16}, {256, 1024, 1024, 30},
 };
 
-uint32_t Top(int bits) {
-    return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
-}
+uint32_t Top(int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1; }
 
 // A coordinate pair that fills x's field to the top and names the map's last row.
 std::pair<uint16_t, uint16_t> Corner(const WorldWidths& w) {
@@ -110,17 +108,16 @@ template <typename M>
 class WorldMessageTest : public ::testing::Test {};
 
 using ContextMessages =
-    ::testing::Types<ObjectMoved, ObjectEntersView, ObjectDisappears, ObjectSpeaks, ObjectAttacks,
-                     HitPointsChanged, SecondBarChanged, SitOrStand, SpellEffect, Emote,
-                     PickUpRefused>;
+    ::testing::Types<ObjectMoved, ObjectEntersView, ObjectDisappears, ObjectSpeaks, ObjectAttacks, HitPointsChanged,
+                     SecondBarChanged, SitOrStand, SpellEffect, Emote, PickUpRefused>;
 TYPED_TEST_SUITE(WorldMessageTest, ContextMessages);
 
 }  // namespace
 
 TYPED_TEST(WorldMessageTest, RoundTripsInEveryContext) {
     for (const WorldWidths& widths : kContexts) {
-        SCOPED_TRACE(::testing::Message() << "L " << widths.ListLength << ", map "
-                                          << widths.MapWidth << " x " << widths.MapHeight);
+        SCOPED_TRACE(::testing::Message()
+                     << "L " << widths.ListLength << ", map " << widths.MapWidth << " x " << widths.MapHeight);
         if (auto sent = Sample<TypeParam>(widths)) ExpectRoundTrip(*sent, widths);
     }
 }
@@ -130,8 +127,7 @@ TEST(WorldWidthsTest, WidthsFollowTheListAndTheMap) {
     const struct {
         uint32_t L;
         int Index, Number;
-    } cases[] = {{0, 1, 1}, {1, 1, 2}, {2, 2, 2},   {3, 2, 3},  {4, 3, 3},
-                 {7, 3, 4}, {8, 4, 4}, {255, 8, 9}, {256, 9, 9}};
+    } cases[] = {{0, 1, 1}, {1, 1, 2}, {2, 2, 2}, {3, 2, 3}, {4, 3, 3}, {7, 3, 4}, {8, 4, 4}, {255, 8, 9}, {256, 9, 9}};
     for (const auto& c : cases) {
         const WorldWidths widths{c.L, 64, 65, 10};
         EXPECT_EQ(widths.ListIndexBits(), c.Index) << c.L;
@@ -146,8 +142,7 @@ TEST(WorldMessageLayout, ObjectMovedInBothForms) {
     const WorldWidths fourObjects{4, 64, 100, 10};
     EXPECT_EQ(Body(ObjectMoved{2, true, 0, 0, 3}, fourObjects), Layout({{2, 3}, {1, 1}, {2, 2}}));
     const WorldWidths threeObjects{3, 64, 100, 10};
-    EXPECT_EQ(Body(ObjectMoved{1, false, 63, 99, 4}, threeObjects),
-              Layout({{1, 2}, {0, 1}, {63, 7}, {99, 7}, {3, 2}}));
+    EXPECT_EQ(Body(ObjectMoved{1, false, 63, 99, 4}, threeObjects), Layout({{1, 2}, {0, 1}, {63, 7}, {99, 7}, {3, 2}}));
 }
 
 TEST(WorldMessageLayout, ObjectEntersViewOfEachKind) {
@@ -159,8 +154,7 @@ TEST(WorldMessageLayout, ObjectEntersViewOfEachKind) {
     f.insert(f.end(), {{12, 7}, {31, 6}, {1023, 10}, {2, 2}});
     EXPECT_EQ(Body(ObjectEntersView{npc}, w), Layout(f));
     npc.Name.reset();
-    EXPECT_EQ(Body(ObjectEntersView{npc}, w),
-              Layout({{1, 2}, {216, 8}, {0, 1}, {12, 7}, {31, 6}, {1023, 10}, {2, 2}}));
+    EXPECT_EQ(Body(ObjectEntersView{npc}, w), Layout({{1, 2}, {216, 8}, {0, 1}, {12, 7}, {31, 6}, {1023, 10}, {2, 2}}));
 
     ObjectEntersView::Character pc;
     pc.Name = "Bob";
@@ -181,8 +175,7 @@ TEST(WorldMessageLayout, ObjectEntersViewOfEachKind) {
     EXPECT_EQ(Body(ObjectEntersView{pc}, w), Layout(f));
 
     ObjectEntersView::GroundItem item{714, 30, 63, 0};
-    EXPECT_EQ(Body(ObjectEntersView{item}, w),
-              Layout({{3, 2}, {714, 10}, {30, 5}, {63, 7}, {0, 6}}));
+    EXPECT_EQ(Body(ObjectEntersView{item}, w), Layout({{3, 2}, {714, 10}, {30, 5}, {63, 7}, {0, 6}}));
 }
 
 TEST(WorldMessageLayout, ItemAmountOf31OrMoreFollowsIn24Bits) {
@@ -207,8 +200,7 @@ TEST(WorldMessageLayout, ItemAmountOf31OrMoreFollowsIn24Bits) {
     }
     // More than 24 bits can carry is sent as the most they can.
     ObjectEntersView back;
-    ASSERT_TRUE(Decode(Body(ObjectEntersView{ObjectEntersView::GroundItem{5, 1u << 30, 1, 2}}, w),
-                       back, w));
+    ASSERT_TRUE(Decode(Body(ObjectEntersView{ObjectEntersView::GroundItem{5, 1u << 30, 1, 2}}, w), back, w));
     EXPECT_EQ(std::get<ObjectEntersView::GroundItem>(back.Object).Amount, 16777215u);
 }
 
@@ -231,15 +223,11 @@ TEST(WorldMessageLayout, HealthLevelZeroTakesOneMoreBit) {
         EXPECT_EQ(Body(sent, w), Layout(f)) << int{c.Level};
         ExpectRoundTrip(sent, w);
     }
-    EXPECT_EQ(Body(HitPointsChanged{2, false, 9, 16}, w),
-              Body(HitPointsChanged{2, false, 9, 15}, w));
-    EXPECT_EQ(Body(HitPointsChanged{2, false, 9, -5}, w),
-              Body(HitPointsChanged{2, false, 9, -1}, w));
+    EXPECT_EQ(Body(HitPointsChanged{2, false, 9, 16}, w), Body(HitPointsChanged{2, false, 9, 15}, w));
+    EXPECT_EQ(Body(HitPointsChanged{2, false, 9, -5}, w), Body(HitPointsChanged{2, false, 9, -1}, w));
     // The escalating amount: 127 fills the first field and adds the second's 0.
-    EXPECT_EQ(Body(HitPointsChanged{0, true, 127, 3}, w),
-              Layout({{0, 2}, {1, 1}, {127, 7}, {0, 24}, {3, 4}}));
-    EXPECT_EQ(Body(SecondBarChanged{1, false, 40, 0}, w),
-              Layout({{1, 2}, {0, 1}, {31, 5}, {9, 24}}));
+    EXPECT_EQ(Body(HitPointsChanged{0, true, 127, 3}, w), Layout({{0, 2}, {1, 1}, {127, 7}, {0, 24}, {3, 4}}));
+    EXPECT_EQ(Body(SecondBarChanged{1, false, 40, 0}, w), Layout({{1, 2}, {0, 1}, {31, 5}, {9, 24}}));
 }
 
 TEST(WorldMessageLayout, ObjectActsAndPickUpOwner) {
@@ -262,8 +250,7 @@ TEST(WorldMessageMismatch, AnotherContextIsRefusedWhereItShows) {
     EXPECT_FALSE(Decode(Body(ObjectDisappears{7}, eight), gone, four));  // 0111 read as 111
     EXPECT_FALSE(Decode(Body(ObjectDisappears{0}, WorldWidths{1, 64, 64, 10}), gone, empty));
     ObjectAttacks attack;
-    EXPECT_FALSE(Decode(Body(ObjectAttacks{0}, four), attack, empty))
-        << "an empty list names nothing";
+    EXPECT_FALSE(Decode(Body(ObjectAttacks{0}, four), attack, empty)) << "an empty list names nothing";
 
     HitPointsChanged hit;
     EXPECT_FALSE(Decode(Body(HitPointsChanged{7, false, 1, 5}, eight), hit, three));

@@ -7,10 +7,7 @@ class BadInputTest : public ServerFixture {
 protected:
     void SetUp() override {
         ServerFixture::SetUp();
-        ASSERT_EQ(CreateAccount("Annabel", "secret42"), 5);
-        auto peer = LoggedIn("Annabel", "secret42");
-        peer->Send(CharacterRequest("Alpha"));
-        ASSERT_TRUE(peer->Take<S::CharacterCreated>());
+        AnnabelWithAlpha();
     }
 
     std::vector<uint8_t> Body(const auto& message) {
@@ -39,7 +36,8 @@ TEST_F(BadInputTest, OutOfOrderUnknownAndMalformedMessagesEndTheSession) {
         {"login before the hello", Stage::Hello, 3, login},
         {"select before login", Stage::Lobby, 7, Body(C::SelectCharacter{0})},
         {"delete before login", Stage::Lobby, 6, Body(C::DeleteCharacter{"Alpha", 0})},
-        {"password change before login", Stage::Lobby, 47, Body(C::ChangePassword{"Annabel", "secret42", "x1234"})},
+        {"password change before login", Stage::Lobby, 47,
+         Body(C::ChangePassword{"Annabel", "secret42", "x1234"})},
         {"map answer before login", Stage::Lobby, 26, Body(C::MapAnswer{7, 1})},
         {"type 0", Stage::Lobby, 0, {}},
         {"type 1", Stage::Lobby, 1, {}},

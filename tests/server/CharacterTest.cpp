@@ -71,7 +71,12 @@ TEST_F(CharacterTest, NameAndLookRulesRefuseWithReasonZero) {
         {with("Toma", [](auto& r) { r.Skin = 6; }), 0},
         {with("Toma", [](auto& r) { r.HairStyle = 20; }), 0},
         {with("Toma", [](auto& r) { r.HairColour = 10; }), 0},
-        {with("Abcdefghijklm", [](auto& r) { r.Skin = 5; r.HairStyle = 19; r.HairColour = 9; }),
+        {with("Abcdefghijklm",
+              [](auto& r) {
+                  r.Skin = 5;
+                  r.HairStyle = 19;
+                  r.HairColour = 9;
+              }),
          -1},
     };
     for (const auto& [request, expected] : cases)
@@ -107,8 +112,7 @@ TEST_F(CharacterTest, DeleteNeedsTheNameShownInTheSlotAndTouchesOnlyOwnCharacter
         {"Gamma", 0, {"Alpha", "Beta"}},  // Bertram's character, through Annabel's slot
         {"Beta", 0, {"Alpha", "Beta"}},   // the name of another slot
         {"Alpha", 3, {"Alpha", "Beta"}},  // no such slot
-        {"Alpha", 2, {"Alpha", "Beta"}},
-        {"beta", 1, {"Alpha"}},
+        {"Alpha", 2, {"Alpha", "Beta"}}, {"beta", 1, {"Alpha"}},
     };
     for (const auto& c : cases) {
         ann->Send(C::DeleteCharacter{c.name, c.slot});

@@ -108,7 +108,8 @@ TEST_F(LoginTest, SignUpModesAndThePerAddressLimit) {
         Settings.SignUps = c.mode;
         MakeServer();
         auto peer = Connect();
-        peer->Send(AccountRequest("Person" + std::string(1, static_cast<char>('a' + n++)), "pw1234"));
+        peer->Send(
+            AccountRequest("Person" + std::string(1, static_cast<char>('a' + n++)), "pw1234"));
         auto frame = peer->End.Take(TypeByte(c.answer));
         ASSERT_TRUE(frame) << static_cast<int>(c.mode);
         EXPECT_EQ(frame->Body.at(0), c.code);
@@ -141,7 +142,7 @@ TEST_F(LoginTest, LoginRefusalsByReason) {
         std::optional<uint32_t> reason;
     };
     const Case cases[] = {
-        {"Annabel", "wrong42", 1},   {"Nobody", "secret42", 1}, {"Banned", "wrong42", 1},
+        {"Annabel", "wrong42", 1},   {"Nobody", "secret42", 1},  {"Banned", "wrong42", 1},
         {"Banned", "secret42", 2},   {"Waiting", "secret42", 4}, {"A", "secret42", 1},
         {"annabel", "secret42", {}},
     };
@@ -185,7 +186,8 @@ TEST_F(LoginTest, FailedLoginsAreLimitedPerAccountAndPerAddress) {
         return refused ? static_cast<int>(refused->Code) : -1;
     };
     for (int i = 0; i < Settings.LoginFailuresPerAccount; ++i)
-        EXPECT_EQ(attempt("Annabel", "guess" + std::to_string(i), "10.0.0." + std::to_string(i)), 1);
+        EXPECT_EQ(attempt("Annabel", "guess" + std::to_string(i), "10.0.0." + std::to_string(i)),
+                  1);
     // Now even the right password is refused, from any address, but other accounts are not.
     EXPECT_EQ(attempt("Annabel", "secret42", "10.0.1.1"), 3);
     EXPECT_EQ(attempt("ANNABEL", "secret42", "10.0.1.2"), 3);
@@ -219,10 +221,8 @@ TEST_F(LoginTest, PasswordChangeResults) {
     };
     const Case cases[] = {
         {"Bertram", "secret42", "newpass1", 1},  // another account's password stays
-        {"Annabel", "wrong42", "newpass1", 2},
-        {"Annabel", "secret42", "no", 3},
-        {"Annabel", "secret42", "bad pass", 3},
-        {"annabel", "secret42", "newpass1", 0},
+        {"Annabel", "wrong42", "newpass1", 2},  {"Annabel", "secret42", "no", 3},
+        {"Annabel", "secret42", "bad pass", 3}, {"annabel", "secret42", "newpass1", 0},
     };
     for (const auto& c : cases) {
         peer->Send(C::ChangePassword{c.account, c.current, c.fresh});

@@ -18,11 +18,11 @@ std::string WithGrid(const std::string& legendExtra, const std::string& grid,
 
 TEST(MapSourceTest, LegendGridObjectsAndTextsMakeTheTiles) {
     ServerMap map;
-    auto errors = ParseMapSource(WithGrid("~  ground 5 overlay warp scenery 0 wall 1093\n",
-                                          ",#~\n,,,\n",
-                                          "objects\n2 1 scenery 568 block  # a rock\nend\n"
-                                          "texts\n0 1 Keep # off the grass\nend\n"),
-                                 map);
+    auto errors =
+        ParseMapSource(WithGrid("~  ground 5 overlay warp scenery 0 wall 1093\n", ",#~\n,,,\n",
+                                "objects\n2 1 scenery 568 block  # a rock\nend\n"
+                                "texts\n0 1 Keep # off the grass\nend\n"),
+                       map);
     ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(map.Number, 3);
     ASSERT_EQ(map.Content.Width, 3);

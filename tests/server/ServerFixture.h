@@ -12,6 +12,7 @@
 #include "server/core/MapStore.h"
 #include "server/core/PasswordHasher.h"
 #include "server/core/Session.h"
+#include "server/game/GameRows.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,7 @@ protected:
     void MakeServer() {
         Server.reset();
         Server = std::make_unique<TGameServer>(Settings, Db, Maps, Hasher);
+        AddGameRows(*Server);
         Server->SetNowMs(Now);
     }
 
@@ -140,6 +142,14 @@ protected:
         EXPECT_TRUE(peer->Take<S::LoginAccepted>().has_value()) << "login " << name;
         peer->End.Received.clear();  // the handshake's frames
         return peer;
+    }
+
+    /// The account Annabel (password secret42) with one character, Alpha, as most tests start.
+    void AnnabelWithAlpha() {
+        ASSERT_EQ(CreateAccount("Annabel", "secret42"), 5);
+        auto peer = LoggedIn("Annabel", "secret42");
+        peer->Send(CharacterRequest("Alpha"));
+        ASSERT_TRUE(peer->Take<S::CharacterCreated>());
     }
 
     static C::CreateCharacter CharacterRequest(const std::string& name) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -12,13 +13,6 @@ using namespace TarnelServer;
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tarnel-server-settings-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(Folder); }
-
     std::string Write(const std::string& name, const std::string& text) {
         std::string path = Folder + "/" + name;
         std::ofstream(path) << text;
@@ -30,7 +24,8 @@ protected:
         return ParseCommandLine(static_cast<int>(args.size()), args.data(), "/opt/game");
     }
 
-    std::string Folder;
+    TTempFolder Temp{"server-settings"};
+    std::string Folder = Temp.Path();
 };
 
 TEST_F(SettingsTest, DefaultsFileThenCommandLine) {
@@ -64,8 +59,11 @@ TEST_F(SettingsTest, MistakesAreErrorsNotDefaults) {
     EXPECT_EQ(parsed.Errors.size(), 4u);
     // args, expected error count
     const std::pair<std::vector<const char*>, size_t> cases[] = {
-        {{"--port", "abc"}, 1},   {{"--port", "-1"}, 1},       {{"--port"}, 1},
-        {{"--verbose"}, 1},       {{"--config", "/nonexistent/x"}, 1},
+        {{"--port", "abc"}, 1},
+        {{"--port", "-1"}, 1},
+        {{"--port"}, 1},
+        {{"--verbose"}, 1},
+        {{"--config", "/nonexistent/x"}, 1},
         {{"--port", "0"}, 0},
     };
     for (const auto& [args, errors] : cases)

@@ -16,8 +16,7 @@ TScriptedServer::TScriptedServer() {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (ListenFd < 0 || ::bind(ListenFd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(ListenFd, 4) != 0 ||
-        ::getsockname(ListenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        ::listen(ListenFd, 4) != 0 || ::getsockname(ListenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("scripted server: cannot listen on 127.0.0.1");
     ListenPort = ntohs(address.sin_port);
 }
@@ -59,8 +58,7 @@ void TScriptedServer::Read() {
         if (status != Protocol::FrameStatus::Complete) break;
         if (Received.empty() && message.Type == Protocol::TypeByte(Protocol::ClientType::Hello)) {
             TBitStream body;
-            if (!message.Body.empty())
-                body.WriteBytes(message.Body.data(), static_cast<int64_t>(message.Body.size()));
+            if (!message.Body.empty()) body.WriteBytes(message.Body.data(), static_cast<int64_t>(message.Body.size()));
             body.Seek(0);
             Hello.emplace();
             Hello->Read(body);
@@ -82,9 +80,7 @@ void TScriptedServer::SendFrame(uint8_t type, const std::vector<uint8_t>& body) 
     if (!Link.Send(type, body)) throw std::runtime_error("scripted server: body too long");
 }
 
-void TScriptedServer::SendBytes(const std::vector<uint8_t>& plain) {
-    Link.SendBytes(plain.data(), plain.size());
-}
+void TScriptedServer::SendBytes(const std::vector<uint8_t>& plain) { Link.SendBytes(plain.data(), plain.size()); }
 
 void TScriptedServer::CloseClient() {
     if (ClientFd >= 0) {

@@ -161,8 +161,10 @@ TEST(GfxgenAssets, EveryFontHasAllGlyphsOfOneHeightInBlackInk) {
             bool ink = false, other = false;
             for (size_t i = 0; i + 2 < g.Pixels.size(); i += 3) {
                 uint32_t c = g.Pixels[i + 2] | g.Pixels[i + 1] << 8 | g.Pixels[i] << 16;
-                if (c == 0) ink = true;
-                else if (c != g.Key) other = true;
+                if (c == 0)
+                    ink = true;
+                else if (c != g.Key)
+                    other = true;
             }
             EXPECT_FALSE(other) << name << " has pixels that are neither ink nor key";
             bool blank = code == 32 || code == 160;
@@ -210,7 +212,8 @@ TEST(GfxgenAssets, MapTablesAreCompleteAndDrawable) {
         EXPECT_NE(at(2, 16), 0u) << "ground " << k;
         EXPECT_NE(at(32, 1), 0u) << "ground " << k;
     }
-    for (int s = 0; s < assets::kSceneryCount; ++s) EXPECT_NE(f.Find(assets::kGroupScenery, s + 2), nullptr) << "scenery " << s;
+    for (int s = 0; s < assets::kSceneryCount; ++s)
+        EXPECT_NE(f.Find(assets::kGroupScenery, s + 2), nullptr) << "scenery " << s;
     for (int r = 0; r < assets::kWallPartCount; ++r) {
         const ReadPicture* p = f.Find(assets::kGroupWallParts, r + 2);
         ASSERT_NE(p, nullptr) << "wall part " << r;

@@ -31,7 +31,8 @@ struct Pictures {
                 for (int y = 0; y < p.Height; ++y)
                     for (int x = 0; x < p.Width; ++x) {
                         size_t i = (static_cast<size_t>(p.Height - 1 - y) * p.Width + x) * 3;
-                        img.Pixels[static_cast<size_t>(y) * p.Width + x] = gfxgen::Rgb(p.Pixels[i + 2], p.Pixels[i + 1], p.Pixels[i]);
+                        img.Pixels[static_cast<size_t>(y) * p.Width + x] =
+                            gfxgen::Rgb(p.Pixels[i + 2], p.Pixels[i + 1], p.Pixels[i]);
                     }
             ByAddress.emplace(std::pair{int(p.Group), int(p.Index)}, std::move(img));
         }
@@ -58,7 +59,8 @@ struct Box {
 
 /// Bounding box of the non-key pixels of rows [fromRow, toRow] and columns [fromCol, toCol],
 /// moved by (dx, dy).
-Box Bounds(const Image& img, int dx = 0, int dy = 0, int fromRow = 0, int toRow = 1 << 20, int fromCol = 0, int toCol = 1 << 20) {
+Box Bounds(const Image& img, int dx = 0, int dy = 0, int fromRow = 0, int toRow = 1 << 20, int fromCol = 0,
+           int toCol = 1 << 20) {
     Box b;
     for (int y = std::max(0, fromRow); y < img.Height && y <= toRow; ++y)
         for (int x = std::max(0, fromCol); x < img.Width && x <= toCol; ++x)
@@ -101,19 +103,24 @@ TEST(GfxgenCharacters, EveryWornAppearanceHasBothViewsOfEveryFrameInBothGenders)
     for (const Tarn_ItemData& item : Content::Items()) {
         std::optional<A::WornKind> kind;
         switch (item.Category) {
-        case 2: case 3: kind = A::WornKind::Armour; break;
-        case 7: kind = A::WornKind::Boots; break;
-        case 6: kind = A::WornKind::Hat; break;
-        case 5: case 8: case 18: kind = A::WornKind::Weapon; break;
-        case 17: kind = A::WornKind::Shield; break;
-        default: break;
+            case 2:
+            case 3: kind = A::WornKind::Armour; break;
+            case 7: kind = A::WornKind::Boots; break;
+            case 6: kind = A::WornKind::Hat; break;
+            case 5:
+            case 8:
+            case 18: kind = A::WornKind::Weapon; break;
+            case 17: kind = A::WornKind::Shield; break;
+            default: break;
         }
         if (!kind || item.WornGraphic < 0) continue;
         for (int gender = 0; gender < 2; ++gender)
             for (int frame = 0; frame <= 10; ++frame)
                 for (int direction = 1; direction <= 2; ++direction) {
-                    const Image* p = All().Find(A::WornGroup(*kind, gender), A::WornIndex(item.WornGraphic, frame, direction));
-                    ASSERT_NE(p, nullptr) << item.Name << " gender " << gender << " frame " << frame << " direction " << direction;
+                    const Image* p =
+                        All().Find(A::WornGroup(*kind, gender), A::WornIndex(item.WornGraphic, frame, direction));
+                    ASSERT_NE(p, nullptr)
+                        << item.Name << " gender " << gender << " frame " << frame << " direction " << direction;
                     EXPECT_EQ(p->Key, 0u) << item.Name;
                     ++checked;
                 }
@@ -130,7 +137,8 @@ TEST(GfxgenCharacters, LayersLineUpWithTheBodyInEveryFrameAndDirection) {
     for (int gender = 0; gender < 2; ++gender)
         for (int frame = 0; frame <= 10; ++frame)
             for (int direction = 1; direction <= 4; ++direction) {
-                SCOPED_TRACE(testing::Message() << "gender " << gender << " frame " << frame << " direction " << direction);
+                SCOPED_TRACE(testing::Message()
+                             << "gender " << gender << " frame " << frame << " direction " << direction);
                 Image body = gfxgen::BodyPicture(All().Lookup(), gender, 0, frame, direction);
                 ASSERT_GT(body.Width, 0);
                 Box whole = Bounds(body);
@@ -227,7 +235,8 @@ TEST(GfxgenCharacters, NpcSetsAreStripsOfEightFramesWithTheIdleMarkerInBothViews
             idle[view] = !black;
             for (int f = 0; f < A::kNpcFrames; ++f) {
                 if (f == 1 && black) continue;
-                EXPECT_FALSE(Bounds(p->Crop(f * w, 0, w, p->Height)).Empty()) << "set " << set << " frame " << f << " is empty";
+                EXPECT_FALSE(Bounds(p->Crop(f * w, 0, w, p->Height)).Empty())
+                    << "set " << set << " frame " << f << " is empty";
             }
         }
         EXPECT_EQ(idle[0], idle[1]) << "set " << set << ": the views disagree about the idle frame";

@@ -118,7 +118,8 @@ TEST(GfxgenInterface, BorderPiecesJoinWithoutSeams) {
     // seam every time the piece repeats), so it continues into copies of itself and of the others.
     const int mid = middle.Width / 2;
     for (int y = 0; y < middle.Height; ++y)
-        for (int x : {0, middle.Width - 1}) EXPECT_TRUE(near(Pixel(middle, x, y), Pixel(middle, mid, y))) << x << "," << y;
+        for (int x : {0, middle.Width - 1})
+            EXPECT_TRUE(near(Pixel(middle, x, y), Pixel(middle, mid, y))) << x << "," << y;
     for (int index : {78, 79, 80}) {
         const ReadPicture& p = Folder().At(2, index);
         ASSERT_FALSE(p.Pixels.empty());

@@ -54,7 +54,8 @@ inline std::optional<std::vector<ReadPicture>> ReadResourceFile(const std::vecto
         if (p.Compressed) {
             std::vector<uint8_t> out(unpacked);
             lzo_uint length = unpacked;
-            if (lzo1b_decompress_safe(data, p.StoredSize, out.data(), &length, nullptr) == LZO_E_OK && length == unpacked)
+            if (lzo1b_decompress_safe(data, p.StoredSize, out.data(), &length, nullptr) == LZO_E_OK &&
+                length == unpacked)
                 p.Pixels = std::move(out);
         } else if (p.StoredSize == unpacked) {
             p.Pixels.assign(data, data + unpacked);

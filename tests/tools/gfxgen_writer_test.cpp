@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "Noise.h"
+#include "Png.h"
 #include "ResourceWriter.h"
 #include "gfxgen_support.h"
+#include "png/RgbPng.h"
 
 using namespace gfxgen;
 
@@ -36,10 +43,10 @@ TEST(GfxgenWriter, PicturesSurviveTheRoundTrip) {
     };
     // group index picture            name      asked  packed
     const std::vector<Case> cases = {
-        {1, 26, Gradient(30, 20), "", true, true},         // packs well
-        {26, 7, Gradient(5, 3), "ar8b65", false, false},   // raw on request
-        {2, 300, Noise(16, 16), "", true, false},          // noise does not shrink: stored raw
-        {3, 65535, Gradient(1, 1), "x", true, false},      // tiny: raw
+        {1, 26, Gradient(30, 20), "", true, true},        // packs well
+        {26, 7, Gradient(5, 3), "ar8b65", false, false},  // raw on request
+        {2, 300, Noise(16, 16), "", true, false},         // noise does not shrink: stored raw
+        {3, 65535, Gradient(1, 1), "x", true, false},     // tiny: raw
     };
     ResourceWriter w;
     for (const Case& c : cases) w.Add(c.group, c.index, c.image, c.name, c.compress);
@@ -104,4 +111,22 @@ TEST(GfxgenWriter, RejectsWhatTheLayoutCannotHold) {
     EXPECT_NO_THROW(w.Add(4, 3, Gradient(2, 2)));
     w.Add(4, 4, Gradient(2, 2), std::string(256, 'n'));
     EXPECT_THROW(w.Build(), std::runtime_error);
+}
+
+// The contact sheets go through the one PNG path: what is read back is the picture, pixel for pixel.
+TEST(GfxgenWriter, ContactSheetPngReadsBackPixelForPixel) {
+    const Image picture = Noise(37, 23);
+    const std::string path = ::testing::TempDir() + "gfxgen-sheet.png";
+    WritePng(path, picture);
+    TRgbImage read;
+    ASSERT_TRUE(ReadRgbPng(path, read));
+    std::remove(path.c_str());
+    ASSERT_EQ(read.Width, 37);
+    ASSERT_EQ(read.Height, 23);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x) {
+            const uint8_t* p = &read.Rgb[(static_cast<size_t>(y) * 37 + x) * 3];
+            ASSERT_EQ(Rgb(p[0], p[1], p[2]), picture.Get(x, y)) << x << ", " << y;
+        }
+    EXPECT_THROW(WritePng("/nonexistent-folder/sheet.png", picture), std::runtime_error);
 }

@@ -22,12 +22,10 @@ struct Result {
 };
 
 Result RunContent(const std::string& table) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("tarnel-tool-content-" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("tarnel-tool-content-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string out = (dir / "out.tsv").string(), err = (dir / "err.txt").string();
-    int status = std::system(
-        (std::string(TARNEL_TOOL) + " content " + table + " >" + out + " 2>" + err).c_str());
+    int status = std::system((std::string(TARNEL_TOOL) + " content " + table + " >" + out + " 2>" + err).c_str());
     Result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, {}};
     std::ifstream in(out);
     for (std::string line; std::getline(in, line);) {
@@ -45,7 +43,7 @@ Result RunContent(const std::string& table) {
 TEST(TarnelToolContent, PrintsEveryTableWithOneRowPerId) {
     struct Case {
         const char* table;
-        size_t rows;     // header included
+        size_t rows;  // header included
         size_t columns;
     };
     const Case kCases[] = {{"items", 716, 11}, {"npcs", 218, 3}, {"spells", 26, 8}};

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ToolTest.h"
 #include <sys/wait.h>
 #include <unistd.h>
+#include "ToolTest.h"
 
 #include <cstdlib>
 #include <filesystem>

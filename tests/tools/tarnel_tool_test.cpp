@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ToolTest.h"
 #include <sys/wait.h>
 #include <unistd.h>
+#include "ToolTest.h"
 
 #include <cstdlib>
 #include <filesystem>

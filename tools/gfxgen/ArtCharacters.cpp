@@ -133,25 +133,25 @@ void BuildFaces(ArtContext& ctx) {
 // ---- Hair -----------------------------------------------------------------------------------
 
 struct HairStyle {
-    double Fringe;   ///< how far the hair reaches down the forehead
-    double Side;     ///< how far it reaches down beside and behind the face
-    double Length;   ///< rows below the head's bottom the back hair falls (0: none)
-    double Volume;   ///< extra width around the head
-    int Extra;       ///< 0 none, 1 spikes, 2 ponytail, 3 bun, 4 mohawk, 5 braids, 6 curls
+    double Fringe;  ///< how far the hair reaches down the forehead
+    double Side;    ///< how far it reaches down beside and behind the face
+    double Length;  ///< rows below the head's bottom the back hair falls (0: none)
+    double Volume;  ///< extra width around the head
+    int Extra;      ///< 0 none, 1 spikes, 2 ponytail, 3 bun, 4 mohawk, 5 braids, 6 curls
 };
 
 HairStyle StyleFor(int gender, int style) {
-    static constexpr HairStyle kStyles[2][20] = {{
-        {2, 5, 0, 1, 0},   {3, 6, 0, 1.2, 0}, {1, 3, 0, 0.6, 0}, {2, 5, 0, 1, 1},  {3, 7, 5, 1.4, 0},
-        {2, 6, 0, 1, 2},   {1, 4, 0, 0.8, 4}, {3, 7, 10, 1.5, 0}, {2, 5, 0, 1.6, 6}, {4, 6, 0, 1, 0},
-        {2, 5, 0, 1, 3},   {1, 4, 0, 1.2, 1}, {3, 8, 14, 1.5, 5}, {2, 6, 3, 1.1, 0}, {0.5, 2, 0, 0.4, 0},
-        {3, 7, 8, 1.8, 6}, {2, 5, 0, 1, 2},   {4, 8, 6, 1.3, 0},  {1, 5, 0, 1, 4},   {2, 6, 12, 1.2, 2},
-    }, {
-        {3, 8, 12, 1.4, 0}, {3, 8, 18, 1.5, 0}, {2, 7, 0, 1.2, 2}, {3, 6, 0, 1.3, 3}, {4, 8, 8, 1.5, 0},
-        {2, 7, 16, 1.4, 5}, {3, 6, 4, 1.2, 0},  {3, 8, 22, 1.6, 0}, {2, 7, 10, 1.8, 6}, {4, 8, 14, 1.3, 2},
-        {2, 5, 0, 1.1, 0},  {3, 8, 18, 1.4, 5}, {2, 6, 0, 1.2, 3},  {3, 8, 6, 1.6, 6},  {1, 4, 0, 0.8, 1},
-        {4, 9, 20, 1.7, 0}, {3, 7, 12, 1.3, 2}, {2, 8, 16, 1.5, 0}, {3, 6, 0, 1.2, 4},  {3, 8, 24, 1.5, 5},
-    }};
+    static constexpr HairStyle kStyles[2][20] = {
+        {
+            {2, 5, 0, 1, 0},     {3, 6, 0, 1.2, 0}, {1, 3, 0, 0.6, 0}, {2, 5, 0, 1, 1},   {3, 7, 5, 1.4, 0}, {2, 6, 0, 1, 2},    {1, 4, 0, 0.8, 4},
+            {3, 7, 10, 1.5, 0},  {2, 5, 0, 1.6, 6}, {4, 6, 0, 1, 0},   {2, 5, 0, 1, 3},   {1, 4, 0, 1.2, 1}, {3, 8, 14, 1.5, 5}, {2, 6, 3, 1.1, 0},
+            {0.5, 2, 0, 0.4, 0}, {3, 7, 8, 1.8, 6}, {2, 5, 0, 1, 2},   {4, 8, 6, 1.3, 0}, {1, 5, 0, 1, 4},   {2, 6, 12, 1.2, 2},
+        },
+        {
+            {3, 8, 12, 1.4, 0}, {3, 8, 18, 1.5, 0}, {2, 7, 0, 1.2, 2},  {3, 6, 0, 1.3, 3},  {4, 8, 8, 1.5, 0},  {2, 7, 16, 1.4, 5}, {3, 6, 4, 1.2, 0},
+            {3, 8, 22, 1.6, 0}, {2, 7, 10, 1.8, 6}, {4, 8, 14, 1.3, 2}, {2, 5, 0, 1.1, 0},  {3, 8, 18, 1.4, 5}, {2, 6, 0, 1.2, 3},  {3, 8, 6, 1.6, 6},
+            {1, 4, 0, 0.8, 1},  {4, 9, 20, 1.7, 0}, {3, 7, 12, 1.3, 2}, {2, 8, 16, 1.5, 0}, {3, 6, 0, 1.2, 4},  {3, 8, 24, 1.5, 5},
+        }};
     return kStyles[gender ? 1 : 0][style % 20];
 }
 
@@ -171,27 +171,30 @@ Image HairPicture(int gender, int style, int colour, int view, bool back) {
         if (hs.Length > 0) {
             double bottom = hc.Y + pose.HeadRy + hs.Length;
             double x0 = view == 0 ? hc.X - 1 : hc.X - rx, x1 = hc.X + rx;
-            pen.Polygon({{x0, hc.Y}, {x1, hc.Y}, {x1 + 1, bottom - 2}, {(x0 + x1) / 2, bottom}, {x0 - (view == 0 ? 0 : 1), bottom - 2}},
-                        Shade(base, 0.85));
+            pen.Polygon({{x0, hc.Y}, {x1, hc.Y}, {x1 + 1, bottom - 2}, {(x0 + x1) / 2, bottom}, {x0 - (view == 0 ? 0 : 1), bottom - 2}}, Shade(base, 0.85));
             if (hs.Extra == 5)  // braids
                 for (int side = -1; side <= 1; side += 2) pen.Capsule({hc.X + side * 3, hc.Y + 4}, {hc.X + side * 3, bottom + 2}, 1.4, base);
         }
-        if (hs.Extra == 2) pen.Capsule({hc.X + backSide * (rx - 1) * (view == 0 ? 1 : 0), top + 3}, {hc.X + backSide * (view == 0 ? rx + 1 : 0), hc.Y + 10}, 1.6, base);
+        if (hs.Extra == 2)
+            pen.Capsule({hc.X + backSide * (rx - 1) * (view == 0 ? 1 : 0), top + 3}, {hc.X + backSide * (view == 0 ? rx + 1 : 0), hc.Y + 10}, 1.6, base);
     } else {
         for (int y = static_cast<int>(top - 6); y <= static_cast<int>(hc.Y + ry + 2); ++y)
             for (int x = static_cast<int>(hc.X - rx - 2); x <= static_cast<int>(hc.X + rx + 2); ++x) {
                 double u = (x - hc.X) / (rx + 0.5), v = (y - (hc.Y - 0.5)) / (ry + 0.5);
                 if (u * u + v * v > 1.0) continue;
                 bool hair;
-                if (view == 0) hair = y < top + 1 + hs.Fringe || (x > hc.X + 0.5 && y < hc.Y + hs.Side - 2);
-                else hair = y < hc.Y + 2 + hs.Side * 0.4;
+                if (view == 0)
+                    hair = y < top + 1 + hs.Fringe || (x > hc.X + 0.5 && y < hc.Y + hs.Side - 2);
+                else
+                    hair = y < hc.Y + 2 + hs.Side * 0.4;
                 if (!hair) continue;
                 // Strands: columns alternate in shade, the top catches the light.
                 double shade = 0.9 + 0.14 * Hash01(x, style, colour) + (y < top + 2 ? 0.12 : 0);
                 pen.Dot({double(x), double(y)}, Shade(base, shade));
             }
         if (view == 1 && hs.Length > 0)  // seen from behind, long hair covers the nape
-            pen.Polygon({{hc.X - rx + 0.5, hc.Y}, {hc.X + rx - 0.5, hc.Y}, {hc.X + rx - 1, hc.Y + pose.HeadRy + 2}, {hc.X - rx + 1, hc.Y + pose.HeadRy + 2}}, Shade(base, 0.92));
+            pen.Polygon({{hc.X - rx + 0.5, hc.Y}, {hc.X + rx - 0.5, hc.Y}, {hc.X + rx - 1, hc.Y + pose.HeadRy + 2}, {hc.X - rx + 1, hc.Y + pose.HeadRy + 2}},
+                        Shade(base, 0.92));
         switch (hs.Extra) {
         case 1:  // spikes
             for (int k = -2; k <= 2; ++k)

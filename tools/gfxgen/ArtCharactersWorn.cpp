@@ -66,8 +66,8 @@ void DrawArmour(Pen& pen, const Pose& p, const std::string& name) {
     pen.Capsule(p.HipFar, Lerp(p.HipFar, p.KneeFar, robe ? 1.0 : 0.9), legR, far);
     if (robe) pen.Capsule(p.KneeFar, Lerp(p.KneeFar, p.AnkleFar, 0.75), 2.3, far);
     // Torso and skirt.
-    pen.Polygon({Offset(p.ShoulderFar, -s * 1, -1.5), Offset(p.ShoulderNear, s * 1, -1.5), Offset(waistNear, s * 0.6, 0),
-                 Offset(p.HipNear, s * 1.2, 2), Offset(p.HipFar, -s * 1.2, 2), Offset(waistFar, -s * 0.6, 0)},
+    pen.Polygon({Offset(p.ShoulderFar, -s * 1, -1.5), Offset(p.ShoulderNear, s * 1, -1.5), Offset(waistNear, s * 0.6, 0), Offset(p.HipNear, s * 1.2, 2),
+                 Offset(p.HipFar, -s * 1.2, 2), Offset(waistFar, -s * 0.6, 0)},
                 main);
     if (robe && !seated) {
         double lo = std::min(p.AnkleNear.X, p.AnkleFar.X) - 3, hi = std::max(p.AnkleNear.X, p.AnkleFar.X) + 3;
@@ -76,7 +76,8 @@ void DrawArmour(Pen& pen, const Pose& p, const std::string& name) {
         pen.Line({lo + 1, hem}, {hi - 1, hem}, trim);
     } else if (!robe) {
         // Tunic skirt over the hips.
-        pen.Polygon({Offset(waistFar, -s * 0.8, 0), Offset(waistNear, s * 0.8, 0), Offset(p.HipNear, s * 2, 4), Offset(p.HipFar, -s * 2, 4)}, Shade(main, 0.92));
+        pen.Polygon({Offset(waistFar, -s * 0.8, 0), Offset(waistNear, s * 0.8, 0), Offset(p.HipNear, s * 2, 4), Offset(p.HipFar, -s * 2, 4)},
+                    Shade(main, 0.92));
     }
     // Near leg, near arm.
     pen.Capsule(p.HipNear, Lerp(p.HipNear, p.KneeNear, robe ? 1.0 : 0.9), legR, main);
@@ -126,8 +127,12 @@ double DrawHat(Pen& pen, const Pose& p, const std::string& name) {
     Colour c = m.Main, dark = Shade(c, 0.78);
     double f = p.View == 0 ? -1 : 0;  // brims and peaks stick out forward in view 0
     auto dome = [&](double depth, Colour col) {
-        pen.Polygon({{hc.X - rx - 1.2, top + depth}, {hc.X - rx, top + 1}, {hc.X - 2, top - 1.2}, {hc.X + 2, top - 1.2},
-                     {hc.X + rx, top + 1}, {hc.X + rx + 1.2, top + depth}},
+        pen.Polygon({{hc.X - rx - 1.2, top + depth},
+                     {hc.X - rx, top + 1},
+                     {hc.X - 2, top - 1.2},
+                     {hc.X + 2, top - 1.2},
+                     {hc.X + rx, top + 1},
+                     {hc.X + rx + 1.2, top + depth}},
                     col);
     };
     if (Has(name, "circlet") || Has(name, "tiara") || Has(name, "crown") || Has(name, "band") || Has(name, "halo")) {
@@ -149,8 +154,10 @@ double DrawHat(Pen& pen, const Pose& p, const std::string& name) {
         bool horns = Has(name, "horns");
         for (int side = -1; side <= 1; side += 2) {
             Point base{hc.X + side * 2.5, top + 1};
-            if (horns) pen.Polygon({Offset(base, -1.2, 0), Offset(base, 1.2, 0), Offset(base, side * 3, -5)}, Rgb(90, 30, 30));
-            else pen.Polygon({Offset(base, -1.5, 0), Offset(base, 1.5, 0), Offset(base, side * 0.5, Has(name, "bunny") ? -9 : -4)}, c);
+            if (horns)
+                pen.Polygon({Offset(base, -1.2, 0), Offset(base, 1.2, 0), Offset(base, side * 3, -5)}, Rgb(90, 30, 30));
+            else
+                pen.Polygon({Offset(base, -1.5, 0), Offset(base, 1.5, 0), Offset(base, side * 0.5, Has(name, "bunny") ? -9 : -4)}, c);
         }
         pen.Capsule({hc.X - rx, top + 2}, {hc.X + rx, top + 2}, 0.7, horns ? Rgb(90, 30, 30) : dark);
         return -100;
@@ -160,7 +167,8 @@ double DrawHat(Pen& pen, const Pose& p, const std::string& name) {
         pen.Ellipse({hc.X, hc.Y - 0.5}, rx + 1.5, p.HeadRy + 1.2, c);
         if (p.View == 0) {
             Colour eye = Has(name, "pumpkin") ? Rgb(250, 210, 80) : Rgb(20, 16, 18);
-            if (Has(name, "cyclops")) pen.Ellipse({hc.X - 1, hc.Y - 1}, 1.3, 1.3, eye);
+            if (Has(name, "cyclops"))
+                pen.Ellipse({hc.X - 1, hc.Y - 1}, 1.3, 1.3, eye);
             else {
                 pen.Dot({hc.X - 2.5, hc.Y - 0.5}, eye);
                 pen.Dot({hc.X + 0.5, hc.Y - 0.5}, eye);
@@ -195,8 +203,10 @@ double DrawHat(Pen& pen, const Pose& p, const std::string& name) {
         double tall = Has(name, "party") ? 8 : Has(name, "mitre") ? 9 : 12;
         double tipX = hc.X + (Has(name, "santa") || Has(name, "witch") ? 3 : 0);
         pen.Polygon({{hc.X - rx - 0.5, brim}, {hc.X + rx + 0.5, brim}, {tipX, top - tall}}, c);
-        if (Has(name, "witch") || Has(name, "wizard") || Has(name, "mage")) pen.Ellipse({hc.X + f, brim}, rx + 3.5, 1.3, dark);
-        else pen.Capsule({hc.X - rx, brim}, {hc.X + rx, brim}, 1, m.Trim);
+        if (Has(name, "witch") || Has(name, "wizard") || Has(name, "mage"))
+            pen.Ellipse({hc.X + f, brim}, rx + 3.5, 1.3, dark);
+        else
+            pen.Capsule({hc.X - rx, brim}, {hc.X + rx, brim}, 1, m.Trim);
         if (Has(name, "santa")) pen.Ellipse({tipX, top - tall}, 1.4, 1.4, Rgb(250, 250, 250));
         if (Has(name, "party")) pen.Line({hc.X - 2, brim - 2}, {tipX + 1, top - tall + 3}, m.Trim);
         return brim;
@@ -272,14 +282,16 @@ void DrawWeaponAt(Pen& pen, Point grip, double angle, const std::string& name, d
         double len = Has(name, "great") || Has(name, "battle") || Has(name, "demon") ? 20 : 15;
         pen.Capsule(along(-3), along(len), 0.9, wood);
         pen.Polygon({along(len - 6, 0.5), along(len - 8, 6), along(len + 1, 6.5), along(len - 1, 0.5)}, steel);
-        if (Has(name, "battle") || Has(name, "great") || Has(name, "dwarven")) pen.Polygon({along(len - 6, -0.5), along(len - 8, -5), along(len + 1, -5.5), along(len - 1, -0.5)}, steel);
+        if (Has(name, "battle") || Has(name, "great") || Has(name, "dwarven"))
+            pen.Polygon({along(len - 6, -0.5), along(len - 8, -5), along(len + 1, -5.5), along(len - 1, -0.5)}, steel);
         break;
     }
     case WeaponShape::Blunt: {
         double len = Has(name, "giant") || Has(name, "cyclops") ? 20 : 15;
         bool hammer = Has(name, "hammer");
         pen.Capsule(along(-3), along(len), 0.9, Has(name, "club") ? Rgb(140, 100, 60) : wood);
-        if (hammer) pen.Polygon({along(len - 3, -4), along(len - 3, 4), along(len + 2, 4), along(len + 2, -4)}, steel);
+        if (hammer)
+            pen.Polygon({along(len - 3, -4), along(len - 3, 4), along(len + 2, 4), along(len + 2, -4)}, steel);
         else {
             Point head = along(len);
             pen.Ellipse(head, Has(name, "club") ? 2.8 : 2.5, Has(name, "club") ? 2.8 : 2.5, Has(name, "club") ? Rgb(150, 108, 64) : steel);
@@ -300,7 +312,8 @@ void DrawWeaponAt(Pen& pen, Point grip, double angle, const std::string& name, d
         double len = Has(name, "sickle") ? 5 : 26;
         pen.Capsule(along(Has(name, "sickle") ? -3 : -10), along(len), 0.8, wood);
         if (shape == WeaponShape::Scythe)
-            pen.Polygon({along(len, 0), along(len - 1, Has(name, "sickle") ? 6 : 10), along(len - 4, Has(name, "sickle") ? 7 : 12), along(len + 1.5, 1)}, steel);
+            pen.Polygon({along(len, 0), along(len - 1, Has(name, "sickle") ? 6 : 10), along(len - 4, Has(name, "sickle") ? 7 : 12), along(len + 1.5, 1)},
+                        steel);
         else if (Has(name, "trident") || Has(name, "pitchfork")) {
             for (int k = -1; k <= 1; ++k) pen.Capsule(along(len, k * 2.2), along(len + 5, k * 2.2), 0.6, steel);
             pen.Capsule(along(len, -2.2), along(len, 2.2), 0.6, steel);
@@ -348,9 +361,7 @@ void DrawWeaponAt(Pen& pen, Point grip, double angle, const std::string& name, d
         pen.Dot(along(-2), Rgb(40, 30, 20));
         pen.Capsule(along(2), along(12), 0.9, Rgb(90, 60, 40));
         break;
-    case WeaponShape::Flute:
-        pen.Capsule(along(-4), along(10), 0.8, Rgb(200, 170, 110));
-        break;
+    case WeaponShape::Flute: pen.Capsule(along(-4), along(10), 0.8, Rgb(200, 170, 110)); break;
     case WeaponShape::Drum:
         pen.Ellipse(along(0, 4), 4.5, 3.5, Rgb(170, 50, 50));
         pen.Ellipse(Offset(along(0, 4), 0, -2), 4, 1.3, Rgb(236, 226, 200));
@@ -361,9 +372,12 @@ void DrawWeaponAt(Pen& pen, Point grip, double angle, const std::string& name, d
 void DrawWeapon(Pen& pen, const Pose& p, const std::string& name) {
     WeaponShape shape = ShapeOf(name);
     bool ranged = shape == WeaponShape::Bow || shape == WeaponShape::Crossbow || shape == WeaponShape::Gun;
-    if (ranged && p.Kind == 10) DrawWeaponAt(pen, p.HandNear, M_PI, name, 1.0);  // aimed forward
-    else if (shape == WeaponShape::Bow) DrawWeaponAt(pen, p.HandFar, p.WeaponAngle - M_PI / 2, name, 1.0);  // carried upright
-    else DrawWeaponAt(pen, p.HandFar, p.WeaponAngle, name, 1.0);
+    if (ranged && p.Kind == 10)
+        DrawWeaponAt(pen, p.HandNear, M_PI, name, 1.0);  // aimed forward
+    else if (shape == WeaponShape::Bow)
+        DrawWeaponAt(pen, p.HandFar, p.WeaponAngle - M_PI / 2, name, 1.0);  // carried upright
+    else
+        DrawWeaponAt(pen, p.HandFar, p.WeaponAngle, name, 1.0);
 }
 
 // ---- Shields and wings ----------------------------------------------------------------------
@@ -374,7 +388,8 @@ void DrawShield(Pen& pen, const Pose& p, const std::string& name) {
     Point c = Offset(p.HandNear, s * 1.5, -3);
     bool back = p.View == 1;  // the inside of the shield faces the viewer
     Colour face = back ? Shade(m.Main, 0.65) : m.Main;
-    if (Has(name, "tower")) pen.Polygon({Offset(c, -4, -8), Offset(c, 4, -8), Offset(c, 4, 7), Offset(c, 0, 9), Offset(c, -4, 7)}, face);
+    if (Has(name, "tower"))
+        pen.Polygon({Offset(c, -4, -8), Offset(c, 4, -8), Offset(c, 4, 7), Offset(c, 0, 9), Offset(c, -4, 7)}, face);
     else if (Has(name, "kite") || Has(name, "knight") || Has(name, "holy") || Has(name, "dragon") || Has(name, "demon") || Has(name, "elven"))
         pen.Polygon({Offset(c, -4.5, -6), Offset(c, 4.5, -6), Offset(c, 4, 1), Offset(c, 0, 8), Offset(c, -4, 1)}, face);
     else {
@@ -382,7 +397,8 @@ void DrawShield(Pen& pen, const Pose& p, const std::string& name) {
         pen.Ellipse(c, r * 0.8, r, face);
         if (!back) pen.Ellipse(c, r * 0.8 - 1.5, r - 1.5, Shade(face, 1.08));
     }
-    if (back) pen.Line(Offset(c, -2, 0), Offset(c, 2, 0), Rgb(90, 60, 40));
+    if (back)
+        pen.Line(Offset(c, -2, 0), Offset(c, 2, 0), Rgb(90, 60, 40));
     else {
         pen.Ellipse(c, 1.2, 1.2, m.Trim);
         if (Has(name, "holy")) {
@@ -450,8 +466,10 @@ Image WornPicture(A::WornKind kind, int appearance, const std::string& name, int
     case A::WornKind::Hat: window = DrawHat(pen, pose, name); break;
     case A::WornKind::Weapon: DrawWeapon(pen, pose, name); break;
     default:
-        if (A::IsBackItem(appearance)) DrawWings(pen, pose, name);
-        else DrawShield(pen, pose, name);
+        if (A::IsBackItem(appearance))
+            DrawWings(pen, pose, name);
+        else
+            DrawShield(pen, pose, name);
         break;
     }
     // Value 8 is the hat's hair window and black the key: art keeps clear of both.
@@ -477,8 +495,7 @@ void BuildWornItems(ArtContext& ctx) {
                 for (int frame = 0; frame < 11; ++frame)
                     for (int view = 0; view < 2; ++view) {
                         int index = A::WornIndex(appearance, frame, view == 0 ? 1 : 2);
-                        ctx.Out.Add(A::WornGroup(kind, gender), static_cast<uint16_t>(index),
-                                    WornPicture(kind, appearance, name, gender, frame, view));
+                        ctx.Out.Add(A::WornGroup(kind, gender), static_cast<uint16_t>(index), WornPicture(kind, appearance, name, gender, frame, view));
                     }
     }
 }

@@ -14,13 +14,11 @@ namespace A = assets;
 namespace {
 
 Image Emotes() {
-    static const Icon kIcons[A::kEmoteCount] = {
-        Icon::Heart, Icon::Star, Icon::Exclamation, Icon::Question, Icon::Note, Icon::Drop, Icon::Flame, Icon::Moon,
-        Icon::Sun,   Icon::Skull, Icon::Coin, Icon::Crown, Icon::Star, Icon::Bolt, Icon::Leaf};
-    static const Colour kColours[A::kEmoteCount] = {
-        Rgb(240, 80, 110), Rgb(250, 220, 90), Rgb(250, 90, 70), Rgb(140, 200, 250), Rgb(160, 240, 160),
-        Rgb(110, 170, 250), Rgb(250, 140, 50), Rgb(200, 210, 250), Rgb(250, 220, 100), Rgb(230, 230, 230),
-        Rgb(250, 210, 80), Rgb(250, 200, 80), Rgb(255, 240, 120), Rgb(250, 240, 90), Rgb(130, 220, 110)};
+    static const Icon kIcons[A::kEmoteCount] = {Icon::Heart, Icon::Star,  Icon::Exclamation, Icon::Question, Icon::Note, Icon::Drop, Icon::Flame, Icon::Moon,
+                                                Icon::Sun,   Icon::Skull, Icon::Coin,        Icon::Crown,    Icon::Star, Icon::Bolt, Icon::Leaf};
+    static const Colour kColours[A::kEmoteCount] = {Rgb(240, 80, 110),  Rgb(250, 220, 90), Rgb(250, 90, 70),   Rgb(140, 200, 250), Rgb(160, 240, 160),
+                                                    Rgb(110, 170, 250), Rgb(250, 140, 50), Rgb(200, 210, 250), Rgb(250, 220, 100), Rgb(230, 230, 230),
+                                                    Rgb(250, 210, 80),  Rgb(250, 200, 80), Rgb(255, 240, 120), Rgb(250, 240, 90),  Rgb(130, 220, 110)};
     int cell = A::kEmoteCell;
     Image img(4 * cell, A::kEmoteCount * cell, kKeyGreen, kKeyGreen);
     for (int m = 0; m < A::kEmoteCount; ++m)
@@ -44,7 +42,7 @@ Image SpellEffect(int e) {
     A::SpellEffectInfo info = A::SpellEffect(e);
     int fw = info.FrameWidth, fh = info.FrameHeight, n = info.Frames;
     Image img(fw * n, fh, kKeyGreen, kKeyGreen);
-    static const Colour kHues[8] = {Rgb(255, 220, 90), Rgb(120, 200, 255), Rgb(255, 120, 60), Rgb(140, 255, 140),
+    static const Colour kHues[8] = {Rgb(255, 220, 90),  Rgb(120, 200, 255), Rgb(255, 120, 60), Rgb(140, 255, 140),
                                     Rgb(220, 140, 255), Rgb(255, 255, 255), Rgb(255, 90, 120), Rgb(90, 255, 220)};
     Colour hue = kHues[e % 8];
     EffectShape shape = static_cast<EffectShape>(e % 8);
@@ -59,7 +57,9 @@ Image SpellEffect(int e) {
                 switch (shape) {
                 case EffectShape::Burst: a = std::max(0.0, 1 - r / (maxR * (0.3 + 0.7 * t))) * (1.2 - t); break;
                 case EffectShape::Ring: a = std::max(0.0, 1 - std::abs(r - maxR * (0.2 + 0.75 * t)) / 4.0) * (1.1 - t * 0.6); break;
-                case EffectShape::Pillar: a = std::max(0.0, 1 - std::abs(dx) / (fw * 0.18)) * (y > fh * (1 - t) ? 1.0 : 0.0) * (0.5 + 0.5 * Hash01(y / 2, f, e)); break;
+                case EffectShape::Pillar:
+                    a = std::max(0.0, 1 - std::abs(dx) / (fw * 0.18)) * (y > fh * (1 - t) ? 1.0 : 0.0) * (0.5 + 0.5 * Hash01(y / 2, f, e));
+                    break;
                 case EffectShape::Sparkle: a = Hash01(x / 2, y / 2, e * 31 + f) > 0.92 - 0.04 * std::sin(t * M_PI) ? 1.0 : 0.0; break;
                 case EffectShape::Orb: a = std::max(0.0, 1 - r / (maxR * 0.55)) * (0.6 + 0.4 * std::sin((t + 0.1) * M_PI)); break;
                 case EffectShape::Bolt: {
@@ -68,7 +68,9 @@ Image SpellEffect(int e) {
                     break;
                 }
                 case EffectShape::Cloud: a = std::max(0.0, Fractal(x + f * 3, y, 8, e) - 0.35 - r / maxR * 0.5) * 2.5 * (1 - t * 0.7); break;
-                case EffectShape::Shield: a = std::max(0.0, 1 - std::abs(r - maxR * 0.8) / 3.0) * (0.5 + 0.5 * std::sin(t * M_PI + std::atan2(dy, dx) * 3)); break;
+                case EffectShape::Shield:
+                    a = std::max(0.0, 1 - std::abs(r - maxR * 0.8) / 3.0) * (0.5 + 0.5 * std::sin(t * M_PI + std::atan2(dy, dx) * 3));
+                    break;
                 }
                 if (a <= 0.05) continue;
                 Colour c = Mix(Shade(hue, 0.6), Mix(hue, kWhite, 0.7), std::min(1.0, a));
@@ -82,8 +84,7 @@ Image SpellEffect(int e) {
 
 void BuildSpellEffects(ArtContext& ctx) {
     ctx.Out.Add(A::kEmotes.Group, A::kEmotes.Index, Emotes());
-    for (int e = 1; e <= A::kSpellEffectCount; ++e)
-        ctx.Out.Add(A::kGroupSpellEffects, static_cast<uint16_t>(e + 1), SpellEffect(e));
+    for (int e = 1; e <= A::kSpellEffectCount; ++e) ctx.Out.Add(A::kGroupSpellEffects, static_cast<uint16_t>(e + 1), SpellEffect(e));
 }
 
 }  // namespace gfxgen

@@ -106,7 +106,7 @@ Pose MakePose(int gender, int kind, int view) {
     p.AnkleFar = ankleFar;
     auto knee = [&](Point hip, Point ankle) {
         Point k = Lerp(hip, ankle, 0.5);
-        if (kind == 8) return Point{ankle.X + 1, hip.Y + 1};  // thighs forward on the seat
+        if (kind == 8) return Point{ankle.X + 1, hip.Y + 1};             // thighs forward on the seat
         if (kind == 9) return Point{cx - 5 + (hip.X - cx), bottom - 2};  // kneeling
         return Offset(k, -1 - kneeLift, -kneeLift);
     };
@@ -154,8 +154,8 @@ void Pen::Polygon(std::vector<Point> points, Colour c) {
 void Pen::Dot(Point p, Colour c) { Img.Set(static_cast<int>(std::lround(p.X + Ox)), static_cast<int>(std::lround(p.Y + Oy)), c); }
 
 void Pen::Line(Point a, Point b, Colour c) {
-    Img.Line(static_cast<int>(std::lround(a.X + Ox)), static_cast<int>(std::lround(a.Y + Oy)),
-             static_cast<int>(std::lround(b.X + Ox)), static_cast<int>(std::lround(b.Y + Oy)), c);
+    Img.Line(static_cast<int>(std::lround(a.X + Ox)), static_cast<int>(std::lround(a.Y + Oy)), static_cast<int>(std::lround(b.X + Ox)),
+             static_cast<int>(std::lround(b.Y + Oy)), c);
 }
 
 void FinishFigure(Image& img, Colour outline) {
@@ -172,9 +172,8 @@ Colour SkinTone(int skin) {
 Colour HairColour(int colour) {
     // In the order the game names them: brown, green, pink, red, blond, blue, purple, luna, white,
     // black. The creation window's swatches use the same table.
-    static constexpr Colour kHair[10] = {Rgb(110, 70, 36),  Rgb(60, 150, 60),   Rgb(236, 130, 180), Rgb(190, 40, 30),
-                                         Rgb(236, 206, 110), Rgb(60, 100, 210),  Rgb(130, 60, 170),  Rgb(190, 210, 236),
-                                         Rgb(236, 236, 236), Rgb(34, 30, 34)};
+    static constexpr Colour kHair[10] = {Rgb(110, 70, 36),  Rgb(60, 150, 60),  Rgb(236, 130, 180), Rgb(190, 40, 30),   Rgb(236, 206, 110),
+                                         Rgb(60, 100, 210), Rgb(130, 60, 170), Rgb(190, 210, 236), Rgb(236, 236, 236), Rgb(34, 30, 34)};
     return kHair[std::clamp(colour, 0, 9)];
 }
 
@@ -188,13 +187,13 @@ void DrawBody(Pen& pen, const Pose& p, Colour skin, Colour shorts, Colour top, b
     pen.Capsule(p.ElbowFar, p.HandFar, 1.3, far);
     pen.Ellipse(p.HandFar, 1.3, 1.3, far);
     Point waistNear = Lerp(p.ShoulderNear, p.HipNear, 0.7), waistFar = Lerp(p.ShoulderFar, p.HipFar, 0.7);
-    pen.Polygon({Offset(p.ShoulderFar, 0, -1), Offset(p.ShoulderNear, 0, -1), Offset(waistNear, -0.4, 0),
-                 Offset(p.HipNear, 0, 1), Offset(p.HipFar, 0, 1), Offset(waistFar, 0.4, 0)},
+    pen.Polygon({Offset(p.ShoulderFar, 0, -1), Offset(p.ShoulderNear, 0, -1), Offset(waistNear, -0.4, 0), Offset(p.HipNear, 0, 1), Offset(p.HipFar, 0, 1),
+                 Offset(waistFar, 0.4, 0)},
                 skin);
     pen.Capsule(p.Neck, Lerp(p.ShoulderNear, p.ShoulderFar, 0.5), 1.6, skin);
     if (top != pen.Img.Key) {
-        pen.Polygon({Offset(Lerp(p.ShoulderFar, p.ShoulderNear, 0.1), 0, 2), Offset(Lerp(p.ShoulderFar, p.ShoulderNear, 0.9), 0, 2),
-                     Offset(waistNear, 0, 1), Offset(waistFar, 0, 1)},
+        pen.Polygon({Offset(Lerp(p.ShoulderFar, p.ShoulderNear, 0.1), 0, 2), Offset(Lerp(p.ShoulderFar, p.ShoulderNear, 0.9), 0, 2), Offset(waistNear, 0, 1),
+                     Offset(waistFar, 0, 1)},
                     top);
     }
     pen.Polygon({Offset(waistFar, 0, -1), Offset(waistNear, 0, -1), Offset(p.HipNear, 0.5, 2), Offset(p.HipFar, -0.5, 2)}, shorts);

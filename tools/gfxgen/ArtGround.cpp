@@ -17,8 +17,8 @@ using assets::GroundKind;
 
 struct Material {
     Colour Dark, Light;
-    double Cell;      // noise lattice cells per tile
-    double Speckle;   // share of single-pixel flecks
+    double Cell;     // noise lattice cells per tile
+    double Speckle;  // share of single-pixel flecks
     Colour Fleck;
 };
 
@@ -112,8 +112,11 @@ Image MakeTile(int k) {
                     double d = assets::EdgeDistance(info.Edge, u, v);
                     double rag = (Fractal(u * 4, v * 4, 1.0, seed + 9, 4, 4) - 0.5) * 0.18;
                     double t = d + rag;
-                    if (t < 0.42) c = Texture(info.Other, info.Variant, u, v, f, seed + 50);
-                    else if (t < 0.48) c = Mix(Texture(info.Other, info.Variant, u, v, f, seed + 50), info.Other == GroundKind::Water ? Rgb(220, 230, 220) : Rgb(70, 54, 36), 0.5);
+                    if (t < 0.42)
+                        c = Texture(info.Other, info.Variant, u, v, f, seed + 50);
+                    else if (t < 0.48)
+                        c = Mix(Texture(info.Other, info.Variant, u, v, f, seed + 50), info.Other == GroundKind::Water ? Rgb(220, 230, 220) : Rgb(70, 54, 36),
+                                0.5);
                 }
                 if (info.Rune) {
                     double r = std::hypot((x + 0.5 - 32) / 2, y + 0.5 - 16);
@@ -127,8 +130,7 @@ Image MakeTile(int k) {
 }  // namespace
 
 void BuildGround(ArtContext& ctx) {
-    for (int k = 0; k < assets::kGroundTileCount; ++k)
-        ctx.Out.Add(assets::kGroupGround, static_cast<uint16_t>(k + 1), MakeTile(k));
+    for (int k = 0; k < assets::kGroundTileCount; ++k) ctx.Out.Add(assets::kGroupGround, static_cast<uint16_t>(k + 1), MakeTile(k));
 }
 
 }  // namespace gfxgen

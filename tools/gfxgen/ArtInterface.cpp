@@ -8,10 +8,12 @@
 #include "Noise.h"
 #include "Scenes.h"
 #include "Widgets.h"
+#include "assets/AssetAddresses.h"
 
 namespace gfxgen {
 
 using namespace palette;
+namespace A = assets;
 
 namespace {
 
@@ -20,7 +22,7 @@ constexpr uint16_t G = 2;
 Image MenuButtons() {
     // Actions: inventory, player options, spells, (none), chat, character, online, party,
     // guild/quests, (none), forum.
-    static const Icon kIcons[11] = {Icon::Bag,  Icon::Hand,   Icon::Book,  Icon::Dot,   Icon::Bubble, Icon::Person,
+    static const Icon kIcons[11] = {Icon::Bag,   Icon::Hand,  Icon::Book, Icon::Dot, Icon::Bubble, Icon::Person,
                                     Icon::Globe, Icon::Group, Icon::Flag, Icon::Dot, Icon::Scroll};
     Image img(72, 209, kKeyGreen, kKeyGreen);
     for (int j = 0; j < 11; ++j)
@@ -101,8 +103,7 @@ Image ScrollArrows(bool vertical) {
 
 Image ChatModes(FontRenderer& fonts) {
     static const char* kModes[8] = {"Chat", "Say", "Whisper", "Global", "Think", "Command", "Local", "Group"};
-    static const Icon kIcons[8] = {Icon::Bubble, Icon::Bubble, Icon::Exclamation, Icon::Globe,
-                                   Icon::Question, Icon::Gear, Icon::Person, Icon::Group};
+    static const Icon kIcons[8] = {Icon::Bubble, Icon::Bubble, Icon::Exclamation, Icon::Globe, Icon::Question, Icon::Gear, Icon::Person, Icon::Group};
     Image img(83, 168, kKeyGreen, kKeyGreen);
     for (int m = 0; m < 8; ++m) {
         int y = 21 * m;
@@ -116,17 +117,18 @@ Image ChatModes(FontRenderer& fonts) {
 }
 
 Image ChatIcons() {
-    struct Def { Icon I; Colour C; };
+    struct Def {
+        Icon I;
+        Colour C;
+    };
     static const Def kIcons[27] = {
-        {Icon::Bubble, Rgb(230, 230, 230)}, {Icon::Envelope, Rgb(230, 150, 230)}, {Icon::Exclamation, Rgb(240, 90, 80)},
-        {Icon::Flag, Rgb(120, 200, 240)},   {Icon::Globe, Rgb(110, 180, 250)},    {Icon::Gear, Rgb(240, 220, 110)},
-        {Icon::Star, Rgb(250, 200, 80)},    {Icon::Crown, Rgb(250, 210, 90)},     {Icon::Dot, Rgb(200, 200, 200)},
-        {Icon::Person, Rgb(120, 220, 120)}, {Icon::Person, Rgb(240, 200, 100)},   {Icon::Group, Rgb(120, 230, 160)},
-        {Icon::Person, Rgb(230, 120, 120)}, {Icon::Person, Rgb(160, 160, 250)},   {Icon::Heart, Rgb(240, 100, 130)},
-        {Icon::Skull, Rgb(220, 220, 220)},  {Icon::Coin, Rgb(250, 210, 90)},      {Icon::Sword, Rgb(220, 220, 240)},
-        {Icon::Shield, Rgb(160, 190, 240)}, {Icon::Shield, Rgb(240, 180, 80)},    {Icon::Note, Rgb(200, 240, 200)},
-        {Icon::Moon, Rgb(200, 210, 250)},   {Icon::Sun, Rgb(250, 220, 100)},      {Icon::Eye, Rgb(200, 240, 250)},
-        {Icon::Question, Rgb(240, 240, 160)}, {Icon::Leaf, Rgb(140, 220, 110)},   {Icon::Drop, Rgb(110, 170, 250)}};
+        {Icon::Bubble, Rgb(230, 230, 230)},   {Icon::Envelope, Rgb(230, 150, 230)}, {Icon::Exclamation, Rgb(240, 90, 80)}, {Icon::Flag, Rgb(120, 200, 240)},
+        {Icon::Globe, Rgb(110, 180, 250)},    {Icon::Gear, Rgb(240, 220, 110)},     {Icon::Star, Rgb(250, 200, 80)},       {Icon::Crown, Rgb(250, 210, 90)},
+        {Icon::Dot, Rgb(200, 200, 200)},      {Icon::Person, Rgb(120, 220, 120)},   {Icon::Person, Rgb(240, 200, 100)},    {Icon::Group, Rgb(120, 230, 160)},
+        {Icon::Person, Rgb(230, 120, 120)},   {Icon::Person, Rgb(160, 160, 250)},   {Icon::Heart, Rgb(240, 100, 130)},     {Icon::Skull, Rgb(220, 220, 220)},
+        {Icon::Coin, Rgb(250, 210, 90)},      {Icon::Sword, Rgb(220, 220, 240)},    {Icon::Shield, Rgb(160, 190, 240)},    {Icon::Shield, Rgb(240, 180, 80)},
+        {Icon::Note, Rgb(200, 240, 200)},     {Icon::Moon, Rgb(200, 210, 250)},     {Icon::Sun, Rgb(250, 220, 100)},       {Icon::Eye, Rgb(200, 240, 250)},
+        {Icon::Question, Rgb(240, 240, 160)}, {Icon::Leaf, Rgb(140, 220, 110)},     {Icon::Drop, Rgb(110, 170, 250)}};
     Image img(13, 351, kKeyGreen, kKeyGreen);
     for (int i = 0; i < 27; ++i) DrawIcon(img, 0, 13 * i, 13, kIcons[i].I, kIcons[i].C);
     return img;
@@ -200,8 +202,7 @@ Image MultiInputPiece(FontRenderer& fonts) {
         for (int i = 0; i < rows; ++i) {
             const int y = 69 + 23 * i;
             for (int yy = 0; yy < 20; ++yy)
-                for (int xx = 0; xx < 150; ++xx)
-                    window.Set(122 + xx, y + yy, Mix(kSlotFill, kInset, Hash01(xx, yy, 91) * 0.5));
+                for (int xx = 0; xx < 150; ++xx) window.Set(122 + xx, y + yy, Mix(kSlotFill, kInset, Hash01(xx, yy, 91) * 0.5));
             window.Frame(122, y, 150, 20, kOutline);
         }
     };
@@ -282,8 +283,7 @@ Image MailRowButtons() {
     for (int row = 0; row < 2; ++row)
         for (int hover = 0; hover < 2; ++hover) {
             SmallButton(img, 13 * hover, 13 * row, 13, 13, hover == 1);
-            DrawIcon(img, 13 * hover + 2, 13 * row + 2, 9, row == 0 ? Icon::ArrowLeft : Icon::Cross,
-                     hover ? kCaptionHover : kCaption);
+            DrawIcon(img, 13 * hover + 2, 13 * row + 2, 9, row == 0 ? Icon::ArrowLeft : Icon::Cross, hover ? kCaptionHover : kCaption);
         }
     return img;
 }
@@ -337,7 +337,8 @@ void BorderPieces(ResourceWriter& out) {
     // corners close the band on their outer end and turn it into the side, which runs down their
     // outer four columns.
     enum class Kind { Horizontal, Vertical, TopLeft, TopRight, BottomLeft, BottomRight };
-    auto piece = [&](uint16_t index, int w, int h, Kind kind, int collarRow = -1) {
+    auto piece = [&](A::PictureAddress at, int w, int h, Kind kind, int collarRow = -1) {
+        const uint16_t index = at.Index;
         Image img(w, h, kBronze, kKeyGreen);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -360,16 +361,16 @@ void BorderPieces(ResourceWriter& out) {
                 }
                 img.Set(x, y, c);
             }
-        out.Add(G, index, img);
+        out.Add(at, img);
     };
-    piece(73, 24, 5, Kind::TopRight);
-    piece(74, 24, 5, Kind::TopLeft);
-    piece(75, 23, 4, Kind::BottomLeft);
-    piece(76, 23, 4, Kind::BottomRight);
-    piece(77, 32, 5, Kind::Horizontal);
-    piece(78, 4, 32, Kind::Vertical);
-    piece(79, 4, 19, Kind::Vertical, 3);   // the side's last rows: a collar near the bottom corner
-    piece(80, 4, 18, Kind::Vertical, 13);  // the side's first rows: a collar near the top corner
+    piece(A::kBorderTopRight, 24, 5, Kind::TopRight);
+    piece(A::kBorderTopLeft, 24, 5, Kind::TopLeft);
+    piece(A::kBorderBottomLeft, 23, 4, Kind::BottomLeft);
+    piece(A::kBorderBottomRight, 23, 4, Kind::BottomRight);
+    piece(A::kBorderHorizontal, 32, 5, Kind::Horizontal);
+    piece(A::kBorderSide, 4, 32, Kind::Vertical);
+    piece(A::kBorderSideEnd, 4, 19, Kind::Vertical, 3);     // the side's last rows: a collar near the bottom corner
+    piece(A::kBorderSideStart, 4, 18, Kind::Vertical, 13);  // the side's first rows: a collar near the top corner
 }
 
 Image ItemRow(bool selected) {
@@ -398,8 +399,7 @@ Image QuestIcons() {
     DrawIcon(img, 30, 15, 15, Icon::Exclamation, Rgb(250, 210, 80));  // icon 0
     DrawIcon(img, 0, 15, 15, Icon::Question, Rgb(200, 220, 250));     // icon 1
     static const Icon kIcons[6] = {Icon::Scroll, Icon::Sword, Icon::Coin, Icon::Person, Icon::Flag, Icon::Star};
-    static const Colour kColours[6] = {Rgb(230, 220, 180), Rgb(220, 220, 240), Rgb(250, 210, 90),
-                                       Rgb(160, 220, 160), Rgb(240, 140, 120), Rgb(250, 230, 120)};
+    static const Colour kColours[6] = {Rgb(230, 220, 180), Rgb(220, 220, 240), Rgb(250, 210, 90), Rgb(160, 220, 160), Rgb(240, 140, 120), Rgb(250, 230, 120)};
     for (int i = 2; i < 8; ++i) DrawIcon(img, 15 * (i - 2), 0, 15, kIcons[i - 2], kColours[i - 2]);
     return img;
 }
@@ -410,21 +410,21 @@ void BuildInterfaceArt(ArtContext& ctx) {
     FontRenderer& f = ctx.Fonts;
     ResourceWriter& out = ctx.Out;
     out.Add(G, 26, MenuButtons());
-    out.Add(G, 28, SharedSheet(f));
-    out.Add(G, 30, ScrollArrows(true));
+    out.Add(A::kSharedSheet, SharedSheet(f));
+    out.Add(A::kScrollArrowsVertical, ScrollArrows(true));
     out.Add(G, 32, ChatModes(f));
     out.Add(G, 33, ChatIcons());
     out.Add(G, 36, ChatTabs());
     out.Add(G, 44, PartySymbols(f));
     out.Add(G, 51, TradeWindow(f));
     out.Add(G, 52, ListWindow(270, 262, 2052, f, 12, 12, 222, 206));
-    out.Add(G, 53, ListWindow(280, 290, 2053, f, 14, 40, 236, 204));
-    out.Add(G, 55, [&] {
+    out.Add(A::kListBoxWindow, ListWindow(280, 290, 2053, f, 14, 40, 236, 204));
+    out.Add(A::kInputBoxWindow, [&] {
         Image img = MakeWindow(262, 140, 2055, f);
         DrawEditSlot(img, 41, 73, 180, 20);
         return img;
     }());
-    out.Add(G, 58, MultiInputPiece(f));
+    out.Add(A::kMultiInputPiece, MultiInputPiece(f));
     out.Add(G, 59, PointBars(f));
     out.Add(G, 60, BoardSheet(f));
     out.Add(G, 62, ListWindow(200, 250, 2062, f, 14, 42, 172, 160));
@@ -434,9 +434,9 @@ void BuildInterfaceArt(ArtContext& ctx) {
     out.Add(G, 72, MarketSidePicture());
     BorderPieces(out);
     out.Add(G, 81, ItemRow(true));
-    out.Add(G, 82, ScrollTrack(true));
-    out.Add(G, 83, ScrollTrack(false));
-    out.Add(G, 84, ScrollArrows(false));
+    out.Add(A::kScrollTrackVertical, ScrollTrack(true));
+    out.Add(A::kScrollTrackHorizontal, ScrollTrack(false));
+    out.Add(A::kScrollArrowsHorizontal, ScrollArrows(false));
     out.Add(G, 85, ListWindow(285, 190, 2085, f, 14, 40, 236, 100));
     out.Add(G, 86, QuestIcons());
 }

@@ -124,8 +124,10 @@ void Food(Pen& p, const std::string& n) {
     } else if (Has(n, "bread") || Has(n, "pie") || Has(n, "cookie") || Has(n, "cake")) {
         bool cake = Has(n, "cake");
         p.Ellipse({12, 14}, 9, cake ? 6 : 5, cake ? Rgb(250, 230, 220) : Rgb(200, 140, 70));
-        if (cake) p.Ellipse({12, 10}, 9, 2.5, Rgb(240, 130, 170));
-        else p.Line({7, 12}, {17, 12}, Rgb(160, 100, 50));
+        if (cake)
+            p.Ellipse({12, 10}, 9, 2.5, Rgb(240, 130, 170));
+        else
+            p.Line({7, 12}, {17, 12}, Rgb(160, 100, 50));
     } else if (Has(n, "cheese")) {
         p.Polygon({{4, 18}, {20, 18}, {20, 10}}, Rgb(250, 210, 80));
         p.Ellipse({15, 15}, 1.2, 1.2, Rgb(220, 170, 50));
@@ -154,9 +156,17 @@ void Food(Pen& p, const std::string& n) {
         p.Capsule({10, 20}, {10, 8}, 1.6, Rgb(240, 240, 240));
         p.Capsule({10, 8}, {15, 6}, 1.6, Rgb(220, 40, 40));
     } else if (Has(n, "egg")) {
-        p.Ellipse({12, 13}, 5, 7, Has(n, "easter") ? Rgb(170, 200, 250) : Has(n, "golden") ? Rgb(240, 200, 60) : Has(n, "dragon") ? Rgb(90, 150, 80) : Rgb(246, 240, 226));
+        p.Ellipse({12, 13}, 5, 7,
+                  Has(n, "easter")   ? Rgb(170, 200, 250)
+                  : Has(n, "golden") ? Rgb(240, 200, 60)
+                  : Has(n, "dragon") ? Rgb(90, 150, 80)
+                                     : Rgb(246, 240, 226));
     } else if (Has(n, "beer") || Has(n, "tea") || Has(n, "coffee") || Has(n, "milk") || Has(n, "soup") || Has(n, "honey")) {
-        Colour drink = Has(n, "beer") || Has(n, "honey") ? Rgb(230, 170, 40) : Has(n, "milk") ? Rgb(250, 250, 250) : Has(n, "coffee") ? Rgb(90, 56, 30) : Has(n, "soup") ? Rgb(200, 150, 90) : Rgb(170, 120, 50);
+        Colour drink = Has(n, "beer") || Has(n, "honey") ? Rgb(230, 170, 40)
+                       : Has(n, "milk")                  ? Rgb(250, 250, 250)
+                       : Has(n, "coffee")                ? Rgb(90, 56, 30)
+                       : Has(n, "soup")                  ? Rgb(200, 150, 90)
+                                                         : Rgb(170, 120, 50);
         p.Polygon({{6, 8}, {18, 8}, {17, 21}, {7, 21}}, Rgb(220, 220, 226));
         p.Polygon({{7, 9}, {17, 9}, {17, 12}, {7, 12}}, drink);
         p.Capsule({18, 11}, {20, 17}, 1.2, Rgb(200, 200, 210));
@@ -183,8 +193,8 @@ void Material4(Pen& p, const std::string& n) {
     } else if (Has(n, "feather") || Has(n, "quill")) {
         p.Polygon({{5, 21}, {16, 4}, {20, 6}, {8, 20}}, Has(n, "phoenix") ? Rgb(240, 120, 40) : Has(n, "crow") ? Rgb(50, 50, 60) : Rgb(236, 232, 220));
         p.Line({5, 21}, {18, 5}, Rgb(120, 110, 100));
-    } else if (Has(n, "bone") || Has(n, "skull") || Has(n, "fang") || Has(n, "tooth") || Has(n, "tusk") || Has(n, "horn") || Has(n, "claw") ||
-               Has(n, "nail") || Has(n, "talon") || Has(n, "antler") || Has(n, "stinger") || Has(n, "mandible") || Has(n, "beak")) {
+    } else if (Has(n, "bone") || Has(n, "skull") || Has(n, "fang") || Has(n, "tooth") || Has(n, "tusk") || Has(n, "horn") || Has(n, "claw") || Has(n, "nail") ||
+               Has(n, "talon") || Has(n, "antler") || Has(n, "stinger") || Has(n, "mandible") || Has(n, "beak")) {
         Colour bone = Rgb(232, 226, 204);
         if (Has(n, "skull")) {
             p.Ellipse({12, 11}, 7, 6, bone);
@@ -197,7 +207,8 @@ void Material4(Pen& p, const std::string& n) {
             p.Polygon({{8, 4}, {14, 5}, {18, 20}}, Has(n, "horn") || Has(n, "antler") ? Rgb(200, 180, 140) : bone);
         }
     } else if (Has(n, "pelt") || Has(n, "hide") || Has(n, "fur") || Has(n, "skin") || Has(n, "leather") || Has(n, "wool") || Has(n, "cloth") ||
-               Has(n, "silk") || Has(n, "cotton") || Has(n, "linen") || Has(n, "veil") || Has(n, "wrapping") || Has(n, "scrap") || Has(n, "shred") || Has(n, "web")) {
+               Has(n, "silk") || Has(n, "cotton") || Has(n, "linen") || Has(n, "veil") || Has(n, "wrapping") || Has(n, "scrap") || Has(n, "shred") ||
+               Has(n, "web")) {
         Colour c = Has(n, "web") || Has(n, "silk") || Has(n, "cotton") ? Rgb(236, 236, 240) : m.Main;
         p.Polygon({{3, 8}, {9, 5}, {21, 6}, {22, 17}, {15, 21}, {4, 19}}, c);
         p.Line({6, 13}, {19, 12}, Shade(c, 0.75));
@@ -205,8 +216,8 @@ void Material4(Pen& p, const std::string& n) {
         p.Ellipse({12, 12}, 7, 6, m.Main);
         p.Line({7, 12}, {17, 12}, Shade(m.Main, 0.7));
         p.Line({12, 7}, {12, 17}, Shade(m.Main, 0.7));
-    } else if (Has(n, "eye") || Has(n, "core") || Has(n, "heart") || Has(n, "essence") || Has(n, "ember") || Has(n, "spark") ||
-               Has(n, "jelly") || Has(n, "ectoplasm") || Has(n, "slime") || Has(n, "blood") || Has(n, "venom") || Has(n, "ink") || Has(n, "glue") || Has(n, "resin")) {
+    } else if (Has(n, "eye") || Has(n, "core") || Has(n, "heart") || Has(n, "essence") || Has(n, "ember") || Has(n, "spark") || Has(n, "jelly") ||
+               Has(n, "ectoplasm") || Has(n, "slime") || Has(n, "blood") || Has(n, "venom") || Has(n, "ink") || Has(n, "glue") || Has(n, "resin")) {
         Colour c = Has(n, "blood") || Has(n, "heart") ? Rgb(180, 30, 40) : Has(n, "ink") ? Rgb(30, 30, 60) : Has(n, "venom") ? Rgb(120, 200, 60) : m.Main;
         if (Has(n, "eye")) {
             p.Ellipse({12, 12}, 7, 7, Rgb(240, 236, 230));
@@ -218,8 +229,14 @@ void Material4(Pen& p, const std::string& n) {
         }
     } else if (Has(n, "wing")) {
         p.Polygon({{4, 18}, {12, 4}, {21, 8}, {17, 13}, {20, 17}, {13, 17}}, m.Main);
-    } else if (Has(n, "herb") || Has(n, "flower") || Has(n, "seed") || Has(n, "root") || Has(n, "nightshade") || Has(n, "wheat") || Has(n, "corn") || Has(n, "mushroom")) {
-        Colour c = Has(n, "red") ? Rgb(220, 50, 50) : Has(n, "blue") ? Rgb(70, 110, 230) : Has(n, "golden") || Has(n, "sun") || Has(n, "wheat") || Has(n, "corn") ? Rgb(240, 200, 60) : Has(n, "moon") ? Rgb(220, 220, 250) : Has(n, "mushroom") ? Rgb(200, 50, 40) : Rgb(80, 170, 60);
+    } else if (Has(n, "herb") || Has(n, "flower") || Has(n, "seed") || Has(n, "root") || Has(n, "nightshade") || Has(n, "wheat") || Has(n, "corn") ||
+               Has(n, "mushroom")) {
+        Colour c = Has(n, "red")                                                            ? Rgb(220, 50, 50)
+                   : Has(n, "blue")                                                         ? Rgb(70, 110, 230)
+                   : Has(n, "golden") || Has(n, "sun") || Has(n, "wheat") || Has(n, "corn") ? Rgb(240, 200, 60)
+                   : Has(n, "moon")                                                         ? Rgb(220, 220, 250)
+                   : Has(n, "mushroom")                                                     ? Rgb(200, 50, 40)
+                                                                                            : Rgb(80, 170, 60);
         p.Capsule({12, 22}, {12, 10}, 0.8, Rgb(70, 130, 50));
         p.Ellipse({8, 14}, 3, 1.6, Rgb(80, 160, 60));
         p.Ellipse({12, 8}, 4, 4, c);
@@ -231,7 +248,14 @@ void Material4(Pen& p, const std::string& n) {
     } else if (Has(n, "parchment")) {
         Paper(p, n);
     } else if (Has(n, "crystal") || Has(n, "rough") || Has(n, "shard")) {
-        Gem(p, Has(n, "ruby") ? Rgb(220, 40, 60) : Has(n, "sapphire") ? Rgb(50, 80, 220) : Has(n, "emerald") ? Rgb(40, 170, 80) : Has(n, "topaz") ? Rgb(240, 180, 50) : Has(n, "diamond") ? Rgb(230, 240, 250) : m.Main, true);
+        Gem(p,
+            Has(n, "ruby")       ? Rgb(220, 40, 60)
+            : Has(n, "sapphire") ? Rgb(50, 80, 220)
+            : Has(n, "emerald")  ? Rgb(40, 170, 80)
+            : Has(n, "topaz")    ? Rgb(240, 180, 50)
+            : Has(n, "diamond")  ? Rgb(230, 240, 250)
+                                 : m.Main,
+            true);
     } else {
         // Powders, dusts and everything else: a tied pouch.
         Colour c = Has(n, "dust") || Has(n, "powder") ? Mix(m.Main, Rgb(200, 180, 150), 0.4) : Rgb(180, 140, 90);
@@ -249,14 +273,19 @@ void Misc(Pen& p, const Tarn_ItemData& item, const std::string& n) {
         p.Ellipse({7, 12}, 1.5, 1.5, p.Img.Key);
         p.Capsule({11, 12}, {22, 12}, 1.2, c);
         p.Polygon({{18, 12}, {20, 12}, {20, 16}, {18, 16}}, c);
-    } else if (Has(n, "letter") || Has(n, "page") || Has(n, "map") || Has(n, "tablet") || Has(n, "charter") || Has(n, "certificate") ||
-               Has(n, "invitation") || Has(n, "ticket") || Has(n, "pass") || Has(n, "fragment")) {
+    } else if (Has(n, "letter") || Has(n, "page") || Has(n, "map") || Has(n, "tablet") || Has(n, "charter") || Has(n, "certificate") || Has(n, "invitation") ||
+               Has(n, "ticket") || Has(n, "pass") || Has(n, "fragment")) {
         Paper(p, n);
     } else if (Has(n, "barricade")) {
         bool stone = Has(n, "stone");
         if (stone)
             for (int r = 0; r < 3; ++r)
-                for (int k = 0; k < 3 - (r == 2); ++k) p.Polygon({{2 + k * 8.0 + r * 4, 20 - r * 6.0}, {9 + k * 8.0 + r * 4, 20 - r * 6.0}, {9 + k * 8.0 + r * 4, 14 - r * 6.0}, {2 + k * 8.0 + r * 4, 14 - r * 6.0}}, Rgb(140 + k * 8, 136 + k * 6, 130));
+                for (int k = 0; k < 3 - (r == 2); ++k)
+                    p.Polygon({{2 + k * 8.0 + r * 4, 20 - r * 6.0},
+                               {9 + k * 8.0 + r * 4, 20 - r * 6.0},
+                               {9 + k * 8.0 + r * 4, 14 - r * 6.0},
+                               {2 + k * 8.0 + r * 4, 14 - r * 6.0}},
+                              Rgb(140 + k * 8, 136 + k * 6, 130));
         else {
             p.Capsule({3, 20}, {23, 6}, 1.8, Rgb(140, 96, 56));
             p.Capsule({3, 6}, {23, 20}, 1.8, Rgb(120, 84, 50));
@@ -308,10 +337,17 @@ void Misc(Pen& p, const Tarn_ItemData& item, const std::string& n) {
         for (int k = 0; k < 4; ++k) p.Ellipse({12 + 3.5 * std::cos(k * M_PI / 2), 11 + 3.5 * std::sin(k * M_PI / 2)}, 3, 3, Rgb(70, 170, 60));
         p.Capsule({12, 12}, {15, 22}, 0.6, Rgb(60, 130, 50));
     } else if (Has(n, "snowflake")) {
-        for (int k = 0; k < 3; ++k) p.Line({12 + 8 * std::cos(k * M_PI / 3), 12 + 8 * std::sin(k * M_PI / 3)}, {12 - 8 * std::cos(k * M_PI / 3), 12 - 8 * std::sin(k * M_PI / 3)}, Rgb(200, 230, 255));
+        for (int k = 0; k < 3; ++k)
+            p.Line({12 + 8 * std::cos(k * M_PI / 3), 12 + 8 * std::sin(k * M_PI / 3)}, {12 - 8 * std::cos(k * M_PI / 3), 12 - 8 * std::sin(k * M_PI / 3)},
+                   Rgb(200, 230, 255));
     } else if (Has(n, "orb") || Has(n, "heart") || Has(n, "shard") || Has(n, "jewel")) {
-        Colour c = Has(n, "dark") ? Rgb(70, 40, 110) : Has(n, "light") || Has(n, "sun") ? Rgb(250, 230, 120) : Has(n, "moon") ? Rgb(200, 210, 240) : Has(n, "forest") ? Rgb(60, 170, 70) : m.Main;
-        if (Has(n, "shard") || Has(n, "jewel")) Gem(p, c, true);
+        Colour c = Has(n, "dark")                     ? Rgb(70, 40, 110)
+                   : Has(n, "light") || Has(n, "sun") ? Rgb(250, 230, 120)
+                   : Has(n, "moon")                   ? Rgb(200, 210, 240)
+                   : Has(n, "forest")                 ? Rgb(60, 170, 70)
+                                                      : m.Main;
+        if (Has(n, "shard") || Has(n, "jewel"))
+            Gem(p, c, true);
         else {
             p.Ellipse({12, 12}, 7, 7, c);
             p.Ellipse({9.5, 9.5}, 2, 2, Mix(c, Rgb(255, 255, 255), 0.7));
@@ -326,20 +362,29 @@ void Misc(Pen& p, const Tarn_ItemData& item, const std::string& n) {
 }
 
 void Usable(Pen& p, const std::string& n) {
-    if (Has(n, "potion") || Has(n, "elixir") || Has(n, "antidote") || Has(n, "dye") || Has(n, "tonic") || Has(n, "holy water")) Bottle(p, PotionColour(n), false);
-    else if (Has(n, "wine")) Bottle(p, 0, true);
-    else if (Has(n, "scroll")) Scroll(p, Has(n, "fire") || Has(n, "red") ? Rgb(220, 60, 40) : Has(n, "ice") || Has(n, "blue") ? Rgb(60, 120, 230) : Has(n, "green") ? Rgb(60, 170, 60) : Rgb(170, 40, 60));
+    if (Has(n, "potion") || Has(n, "elixir") || Has(n, "antidote") || Has(n, "dye") || Has(n, "tonic") || Has(n, "holy water"))
+        Bottle(p, PotionColour(n), false);
+    else if (Has(n, "wine"))
+        Bottle(p, 0, true);
+    else if (Has(n, "scroll"))
+        Scroll(p, Has(n, "fire") || Has(n, "red")   ? Rgb(220, 60, 40)
+                  : Has(n, "ice") || Has(n, "blue") ? Rgb(60, 120, 230)
+                  : Has(n, "green")                 ? Rgb(60, 170, 60)
+                                                    : Rgb(170, 40, 60));
     else if (Has(n, "firework")) {
         Colour c = Has(n, "blue") ? Rgb(60, 100, 230) : Rgb(220, 50, 50);
         p.Polygon({{9, 8}, {15, 8}, {15, 20}, {9, 20}}, c);
         p.Polygon({{9, 8}, {15, 8}, {12, 3}}, Rgb(240, 220, 80));
         p.Line({12, 20}, {12, 24}, Rgb(120, 100, 80));
-    } else if (Has(n, "snowball")) p.Ellipse({12, 12}, 6, 6, Rgb(240, 246, 255));
-    else if (Has(n, "letter")) Paper(p, n);
+    } else if (Has(n, "snowball"))
+        p.Ellipse({12, 12}, 6, 6, Rgb(240, 246, 255));
+    else if (Has(n, "letter"))
+        Paper(p, n);
     else if (Has(n, "dice")) {
         p.Polygon({{5, 7}, {17, 7}, {17, 19}, {5, 19}}, Rgb(246, 246, 240));
         for (Point q : {Point{8, 10}, Point{14, 16}, Point{11, 13}}) p.Ellipse(q, 1, 1, Rgb(30, 30, 30));
-    } else if (Has(n, "stone")) Gem(p, Has(n, "home") ? Rgb(90, 170, 240) : Rgb(170, 90, 220), false);
+    } else if (Has(n, "stone"))
+        Gem(p, Has(n, "home") ? Rgb(90, 170, 240) : Rgb(170, 90, 220), false);
     else if (Has(n, "tome") || Has(n, "book")) {
         p.Polygon({{5, 5}, {19, 5}, {19, 21}, {5, 21}}, Has(n, "skill") ? Rgb(60, 90, 170) : Rgb(130, 40, 50));
         p.Polygon({{7, 6}, {19, 6}, {19, 20}, {7, 20}}, Rgb(240, 230, 200));
@@ -349,7 +394,8 @@ void Usable(Pen& p, const std::string& n) {
         Colour c = Has(n, "bandage") ? Rgb(240, 236, 226) : Has(n, "whistle") ? Rgb(200, 204, 214) : Has(n, "pet food") ? Rgb(180, 120, 60) : Rgb(60, 80, 170);
         p.Ellipse({12, 12}, 7, 6, c);
         if (Has(n, "emblem")) p.Polygon({{12, 7}, {16, 12}, {12, 17}, {8, 12}}, Rgb(240, 200, 60));
-    } else Food(p, n);
+    } else
+        Food(p, n);
 }
 
 void Jewellery(Pen& p, int category, const std::string& n) {
@@ -390,7 +436,15 @@ void Jewellery(Pen& p, int category, const std::string& n) {
             p.Ellipse({12, 13}, 5, 6, Has(n, "foot") ? Rgb(230, 226, 220) : m.Main);
             p.Ellipse({12, 13}, 2, 2, metal);
         } else {
-            Gem(p, Has(n, "ruby") ? Rgb(220, 40, 60) : Has(n, "sapphire") ? Rgb(50, 80, 220) : Has(n, "emerald") ? Rgb(40, 170, 80) : Has(n, "topaz") ? Rgb(240, 180, 50) : Has(n, "amethyst") ? Rgb(150, 70, 200) : Has(n, "pearl") ? Rgb(244, 240, 236) : Has(n, "diamond") ? Rgb(230, 240, 250) : m.Main,
+            Gem(p,
+                Has(n, "ruby")       ? Rgb(220, 40, 60)
+                : Has(n, "sapphire") ? Rgb(50, 80, 220)
+                : Has(n, "emerald")  ? Rgb(40, 170, 80)
+                : Has(n, "topaz")    ? Rgb(240, 180, 50)
+                : Has(n, "amethyst") ? Rgb(150, 70, 200)
+                : Has(n, "pearl")    ? Rgb(244, 240, 236)
+                : Has(n, "diamond")  ? Rgb(230, 240, 250)
+                                     : m.Main,
                 Has(n, "crystal"));
         }
         break;
@@ -424,8 +478,10 @@ Image ItemArt(const Tarn_ItemData& item) {
     case 8:
     case 18:
         // Long inventory shapes hold the weapon upright, square ones across the diagonal.
-        if (item.Height > item.Width) DrawWeaponAt(pen, {12, 30}, -M_PI / 2, n, 1.0);
-        else DrawWeaponAt(pen, {4, 22}, -M_PI / 4, n, 1.0);
+        if (item.Height > item.Width)
+            DrawWeaponAt(pen, {12, 30}, -M_PI / 2, n, 1.0);
+        else
+            DrawWeaponAt(pen, {4, 22}, -M_PI / 4, n, 1.0);
         break;
     case 6: {
         Pose head;

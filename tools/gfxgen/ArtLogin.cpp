@@ -9,14 +9,14 @@
 #include "Noise.h"
 #include "Scenes.h"
 #include "Widgets.h"
+#include "assets/AssetAddresses.h"
 
 namespace gfxgen {
 
 using namespace palette;
+namespace A = assets;
 
 namespace {
-
-constexpr uint16_t G = 1;
 
 Image TitlePicture(FontRenderer& fonts) {
     Image img(640, 480, kBlack, kKeyGreen);
@@ -41,8 +41,8 @@ Image CornerLogo(FontRenderer& fonts) {
 }
 
 Image SidePicture(int k) {
-    static const SceneKind kKinds[8] = {SceneKind::Castle, SceneKind::Forest, SceneKind::Lake, SceneKind::Desert,
-                                        SceneKind::Sea, SceneKind::Village, SceneKind::Tower, SceneKind::Volcano};
+    static const SceneKind kKinds[8] = {SceneKind::Castle, SceneKind::Forest,  SceneKind::Lake,  SceneKind::Desert,
+                                        SceneKind::Sea,    SceneKind::Village, SceneKind::Tower, SceneKind::Volcano};
     Image img(270, 330, kPanel, kKeyGreen);
     DrawPanel(img, 0, 0, 270, 330, 500 + k, 5);
     PaintScene(img, 8, 8, 254, 314, kKinds[k], 900 + k);
@@ -82,8 +82,7 @@ void PadKeys(Image& img, int ox, int oy, bool lit, FontRenderer& fonts) {
             img.VerticalGradient(x, y, 21, 19, Shade(face, 1.25), Shade(face, 0.8));
             img.Frame(x, y, 21, 19, kOutline);
             img.Bevel(x + 1, y + 1, 19, 17, lit ? Rgb(255, 236, 170) : kBronze, kBronzeDark);
-            fonts.DrawCentred(img, x + 10, y + 9, std::string(1, ch), 13, lit ? Rgb(40, 24, 10) : kCaption,
-                              lit ? Rgb(240, 210, 150) : kShadow);
+            fonts.DrawCentred(img, x + 10, y + 9, std::string(1, ch), 13, lit ? Rgb(40, 24, 10) : kCaption, lit ? Rgb(240, 210, 150) : kShadow);
         }
 }
 
@@ -120,8 +119,7 @@ Image CharacterSlot(FontRenderer& fonts) {
 }
 
 Image AccountCaptions(FontRenderer& fonts) {
-    static const char* kCaptions[6] = {"Account name", "Password", "Password again", "Full name", "Location",
-                                       "E-mail address"};
+    static const char* kCaptions[6] = {"Account name", "Password", "Password again", "Full name", "Location", "E-mail address"};
     // Painted on the shadow colour, which is then keyed out, so the smooth edges end dark.
     Image img(120, 90, kShadow, kKeyGreen);
     for (int k = 0; k < 6; ++k) fonts.DrawCaption(img, 0, 15 * k, kCaptions[k], 12, kCaption);
@@ -131,14 +129,12 @@ Image AccountCaptions(FontRenderer& fonts) {
 
 /// A two-column sheet of buttons (normal left, hover right), each strip `pitch` rows apart and
 /// one row shorter than the pitch so a strip read with or without its last row looks the same.
-Image ButtonSheet(int buttonWidth, int pitch, const std::vector<std::string>& captions, FontRenderer& fonts,
-                  int pixelSize) {
+Image ButtonSheet(int buttonWidth, int pitch, const std::vector<std::string>& captions, FontRenderer& fonts, int pixelSize) {
     Image img(2 * buttonWidth, pitch * static_cast<int>(captions.size()), kKeyGreen, kKeyGreen);
     for (size_t k = 0; k < captions.size(); ++k) {
         if (captions[k].empty()) continue;
         for (int hover = 0; hover < 2; ++hover)
-            DrawButton(img, hover * buttonWidth, static_cast<int>(k) * pitch, buttonWidth, pitch - 1, captions[k],
-                       hover == 1, fonts, pixelSize);
+            DrawButton(img, hover * buttonWidth, static_cast<int>(k) * pitch, buttonWidth, pitch - 1, captions[k], hover == 1, fonts, pixelSize);
     }
     return img;
 }
@@ -194,8 +190,7 @@ Image CreationIcons(FontRenderer& fonts) {
     img.Line(35, 46, 39, 42, kCaption);
     img.Line(36, 42, 39, 42, kCaption);
     img.Line(39, 42, 39, 45, kCaption);
-    static const Colour kSkins[6] = {Rgb(242, 206, 176), Rgb(226, 180, 140), Rgb(196, 142, 100),
-                                     Rgb(150, 100, 66), Rgb(100, 66, 44), Rgb(190, 210, 170)};
+    static const Colour kSkins[6] = {Rgb(242, 206, 176), Rgb(226, 180, 140), Rgb(196, 142, 100), Rgb(150, 100, 66), Rgb(100, 66, 44), Rgb(190, 210, 170)};
     for (int v = 0; v < 6; ++v) {
         tile(46 + 23 * v, 38, Rgb(60, 48, 40));
         img.FillCircle(46 + 23 * v + 11, 47, 6, kSkins[v]);
@@ -229,30 +224,29 @@ Image ExitButtons(FontRenderer& fonts) {
 void BuildLoginArt(ArtContext& ctx) {
     FontRenderer& f = ctx.Fonts;
     ResourceWriter& out = ctx.Out;
-    out.Add(G, 3, LoginWindow(f));
-    const char* kMenu[4] = {"Create account", "Play", "Credits", "Exit"};
-    for (int k = 0; k < 4; ++k) {
-        out.Add(G, static_cast<uint16_t>(4 + k), MenuButton(kMenu[k], false, f));
-        out.Add(G, static_cast<uint16_t>(8 + k), MenuButton(kMenu[k], true, f));
+    out.Add(A::kLoginWindow, LoginWindow(f));
+    const char* kMenu[A::kMenuButtonCount] = {"Create account", "Play", "Credits", "Exit"};
+    for (int k = 0; k < A::kMenuButtonCount; ++k) {
+        out.Add(A::MenuButton(k, false), MenuButton(kMenu[k], false, f));
+        out.Add(A::MenuButton(k, true), MenuButton(kMenu[k], true, f));
     }
-    out.Add(G, 12, CharacterSlot(f));
-    out.Add(G, 13, AccountCaptions(f));
-    out.Add(G, 15, ButtonSheet(120, 40, {"Create", "Cancel", "", "Password"}, f, 16));
-    out.Add(G, 16, ButtonSheet(91, 29, {"Log in", "Cancel", "Log in", "Delete", "OK", "Back", "Write", "Next",
-                                        "History", "Progress"}, f, 13));
-    out.Add(G, 17, MakeWindow(290, 150, 17, f));
-    out.Add(G, 19, CreationWindow(f));
-    out.Add(G, 20, PasswordChangeWindow(f));
-    out.Add(G, 21, CreationIcons(f));
-    out.Add(G, 22, MakeWindow(290, 120, 22, f));
-    out.Add(G, 23, ExitButtons(f));
-    out.Add(G, 24, MakeWindow(300, 185, 24, f));
-    out.Add(G, 26, TitlePicture(f));
-    out.Add(G, 33, CornerLogo(f));
-    for (int k = 0; k < 8; ++k) out.Add(G, static_cast<uint16_t>(37 + k), SidePicture(k));
-    out.Add(G, 45, PadLoginWindow(f));
-    out.Add(G, 46, PasswordPad(f));
-    out.Add(G, 47, PadHighlight(f));
+    out.Add(A::kCharacterSlot, CharacterSlot(f));
+    out.Add(A::kAccountCaptions, AccountCaptions(f));
+    out.Add(A::kLargeButtons, ButtonSheet(120, 40, {"Create", "Cancel", "", "Password"}, f, 16));
+    out.Add(A::kButtons, ButtonSheet(91, 29, {"Log in", "Cancel", "Log in", "Delete", "OK", "Back", "Write", "Next", "History", "Progress"}, f, 13));
+    out.Add(A::kNoticeWindow, MakeWindow(290, 150, 17, f));
+    out.Add(A::kCreationWindow, CreationWindow(f));
+    out.Add(A::kPasswordChangeWindow, PasswordChangeWindow(f));
+    out.Add(A::kCreationIcons, CreationIcons(f));
+    out.Add(A::kSmallNoticeWindow, MakeWindow(290, 120, 22, f));
+    out.Add(A::kExitButtons, ExitButtons(f));
+    out.Add(A::kLargeNoticeWindow, MakeWindow(300, 185, 24, f));
+    out.Add(A::kTitlePicture, TitlePicture(f));
+    out.Add(A::kCornerLogo, CornerLogo(f));
+    for (int k = 0; k < A::kSidePictureCount; ++k) out.Add(A::SidePicture(k), SidePicture(k));
+    out.Add(A::kPadLoginWindow, PadLoginWindow(f));
+    out.Add(A::kPasswordPad, PasswordPad(f));
+    out.Add(A::kPadHighlight, PadHighlight(f));
 }
 
 }  // namespace gfxgen

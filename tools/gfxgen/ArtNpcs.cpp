@@ -48,10 +48,9 @@ Family FamilyOf(const std::string& n) {
     if (any({"snake", "worm", "eel", "serpent", "slug", "naga"})) return Family::Serpent;
     if (any({"shark", "octopus", "jellyfish", "kraken"})) return Family::Sea;
     if (any({"mushroom", "snowman", "dummy", "mimic", "pumpkin", "treant"})) return Family::Thing;
-    if (any({"rat", "fox", "frog", "toad", "cow", "sheep", "pig", "wolf", "boar", "deer", "bear", "lizard", "salamander", "mammoth",
-             "unicorn", "horse", "cat", "dog", "tiger", "lion", "elephant", "crocodile", "hyena", "mole", "raccoon", "squirrel",
-             "rabbit", "walrus", "cerberus", "turtle", "dragon", "wyvern", "hydra", "basilisk", "chimera", "manticore", "sphinx",
-             "monkey"}) &&
+    if (any({"rat",     "fox",     "frog",     "toad",   "cow",    "sheep",  "pig",   "wolf",     "boar",      "deer",      "bear",   "lizard",  "salamander",
+             "mammoth", "unicorn", "horse",    "cat",    "dog",    "tiger",  "lion",  "elephant", "crocodile", "hyena",     "mole",   "raccoon", "squirrel",
+             "rabbit",  "walrus",  "cerberus", "turtle", "dragon", "wyvern", "hydra", "basilisk", "chimera",   "manticore", "sphinx", "monkey"}) &&
         !any({"werewolf", "king", "pirate", "bunny"}))
         return Family::Beast;
     if (Has(n, "rat king")) return Family::Beast;
@@ -65,11 +64,11 @@ double ScaleOf(const std::string& n, Family f) {
         return false;
     };
     if (any({"dragon", "hydra", "kraken", "mammoth", "elephant"})) return 2.0;
-    if (any({"giant", "golem", "troll", "ogre", "cyclops", "minotaur", "treant", "yeti", "chaos lord", "doom", "elemental",
-             "gargoyle", "wyvern", "griffin", "chimera", "manticore", "sphinx", "cerberus", "sand worm", "sea serpent", "king blobsie"}))
+    if (any({"giant",    "golem",  "troll",   "ogre",    "cyclops",   "minotaur", "treant",   "yeti",      "chaos lord",  "doom",        "elemental",
+             "gargoyle", "wyvern", "griffin", "chimera", "manticore", "sphinx",   "cerberus", "sand worm", "sea serpent", "king blobsie"}))
         return f == Family::Person ? 2.0 : 1.5;
-    if (any({"rat", "chicken", "frog", "toad", "squirrel", "mole", "rabbit", "duck", "butterfly", "mosquito", "bee", "fairy",
-             "pixie", "child", "gnome", "slug", "worm", "ant", "scarab", "crab", "mushroom", "wisp", "imp", "kobold", "penguin"}) &&
+    if (any({"rat",   "chicken", "frog", "toad", "squirrel", "mole",   "rabbit", "duck",     "butterfly", "mosquito", "bee",    "fairy",  "pixie",
+             "child", "gnome",   "slug", "worm", "ant",      "scarab", "crab",   "mushroom", "wisp",      "imp",      "kobold", "penguin"}) &&
         !any({"giant", "lord", "king"}))
         return 0.75;
     return 1.0;
@@ -81,42 +80,33 @@ Colour ColourFor(const std::string& n, int set) {
         Colour C;
     };
     static constexpr Rule kRules[] = {
-        {"fire", Rgb(230, 90, 30)},    {"salamander", Rgb(220, 80, 40)}, {"red", Rgb(190, 40, 40)},
-        {"phoenix", Rgb(240, 120, 30)}, {"ice", Rgb(170, 220, 240)},    {"frost", Rgb(170, 220, 240)},
-        {"polar", Rgb(236, 236, 240)}, {"snow", Rgb(236, 240, 244)},    {"yeti", Rgb(230, 234, 240)},
-        {"water", Rgb(70, 130, 220)},  {"air", Rgb(200, 220, 240)},     {"earth", Rgb(130, 100, 60)},
-        {"stone", Rgb(130, 130, 130)}, {"iron", Rgb(110, 114, 124)},    {"green", Rgb(60, 150, 60)},
-        {"black", Rgb(46, 44, 52)},    {"shadow", Rgb(40, 36, 50)},     {"dark", Rgb(70, 50, 90)},
-        {"skeleton", Rgb(226, 220, 196)}, {"lich", Rgb(200, 196, 170)}, {"mummy", Rgb(210, 196, 150)},
-        {"zombie", Rgb(120, 150, 100)}, {"ghoul", Rgb(110, 130, 100)},  {"goblin", Rgb(110, 160, 60)},
-        {"orc", Rgb(80, 120, 60)},     {"troll", Rgb(100, 130, 110)},   {"ogre", Rgb(170, 150, 90)},
-        {"kobold", Rgb(170, 100, 60)}, {"gnoll", Rgb(170, 130, 80)},    {"imp", Rgb(190, 60, 50)},
-        {"demon", Rgb(150, 30, 40)},   {"succubus", Rgb(180, 70, 110)}, {"golem", Rgb(130, 126, 120)},
-        {"gargoyle", Rgb(110, 110, 120)}, {"rat", Rgb(120, 110, 100)},  {"fox", Rgb(210, 110, 40)},
-        {"frog", Rgb(80, 160, 60)},    {"toad", Rgb(120, 130, 60)},     {"cow", Rgb(236, 232, 226)},
-        {"sheep", Rgb(240, 238, 230)}, {"pig", Rgb(240, 170, 170)},     {"wolf", Rgb(130, 130, 136)},
-        {"boar", Rgb(110, 80, 60)},    {"deer", Rgb(170, 120, 70)},     {"bear", Rgb(110, 76, 46)},
-        {"lizard", Rgb(100, 150, 70)}, {"crocodile", Rgb(70, 110, 60)}, {"tiger", Rgb(230, 140, 40)},
-        {"lion", Rgb(210, 160, 80)},   {"sphinx", Rgb(210, 170, 90)},   {"elephant", Rgb(150, 150, 156)},
-        {"mammoth", Rgb(120, 80, 50)}, {"horse", Rgb(140, 96, 60)},     {"unicorn", Rgb(244, 244, 250)},
-        {"cat", Rgb(200, 150, 90)},    {"dog", Rgb(180, 130, 80)},      {"hyena", Rgb(180, 150, 100)},
-        {"bat", Rgb(70, 56, 64)},      {"crow", Rgb(40, 40, 50)},       {"owl", Rgb(150, 110, 70)},
-        {"chicken", Rgb(244, 240, 230)}, {"duck", Rgb(240, 220, 80)},   {"parrot", Rgb(40, 170, 60)},
-        {"vulture", Rgb(90, 70, 60)},  {"penguin", Rgb(40, 40, 50)},    {"bee", Rgb(240, 200, 40)},
-        {"wasp", Rgb(230, 180, 30)},   {"butterfly", Rgb(240, 140, 200)}, {"spider", Rgb(60, 50, 56)},
-        {"scorpion", Rgb(180, 110, 50)}, {"crab", Rgb(210, 70, 50)},    {"beetle", Rgb(60, 90, 120)},
-        {"ant", Rgb(130, 50, 40)},     {"scarab", Rgb(60, 120, 140)},   {"snake", Rgb(90, 150, 60)},
-        {"worm", Rgb(220, 140, 150)},  {"eel", Rgb(90, 110, 70)},       {"slug", Rgb(170, 160, 90)},
-        {"shark", Rgb(120, 140, 160)}, {"octopus", Rgb(200, 90, 120)},  {"jellyfish", Rgb(200, 170, 240)},
-        {"kraken", Rgb(130, 60, 90)},  {"ghost", Rgb(230, 236, 250)},   {"phantom", Rgb(200, 210, 240)},
-        {"wraith", Rgb(100, 100, 130)}, {"banshee", Rgb(200, 230, 230)}, {"wisp", Rgb(170, 240, 255)},
-        {"mushroom", Rgb(200, 50, 40)}, {"pumpkin", Rgb(230, 130, 30)}, {"treant", Rgb(110, 80, 50)},
-        {"mimic", Rgb(150, 100, 50)},  {"turtle", Rgb(90, 130, 70)},    {"walrus", Rgb(150, 110, 90)},
-        {"monkey", Rgb(140, 96, 60)},  {"raccoon", Rgb(120, 116, 110)}, {"squirrel", Rgb(190, 100, 50)},
-        {"rabbit", Rgb(230, 226, 220)}, {"mole", Rgb(70, 60, 56)},      {"dragon", Rgb(60, 140, 70)},
-        {"wyvern", Rgb(110, 90, 70)},  {"hydra", Rgb(60, 110, 100)},    {"basilisk", Rgb(110, 140, 60)},
-        {"griffin", Rgb(200, 160, 90)}, {"harpy", Rgb(150, 110, 80)},   {"cerberus", Rgb(60, 50, 50)},
-        {"chimera", Rgb(190, 140, 70)}, {"manticore", Rgb(180, 90, 60)},
+        {"fire", Rgb(230, 90, 30)},        {"salamander", Rgb(220, 80, 40)}, {"red", Rgb(190, 40, 40)},        {"phoenix", Rgb(240, 120, 30)},
+        {"ice", Rgb(170, 220, 240)},       {"frost", Rgb(170, 220, 240)},    {"polar", Rgb(236, 236, 240)},    {"snow", Rgb(236, 240, 244)},
+        {"yeti", Rgb(230, 234, 240)},      {"water", Rgb(70, 130, 220)},     {"air", Rgb(200, 220, 240)},      {"earth", Rgb(130, 100, 60)},
+        {"stone", Rgb(130, 130, 130)},     {"iron", Rgb(110, 114, 124)},     {"green", Rgb(60, 150, 60)},      {"black", Rgb(46, 44, 52)},
+        {"shadow", Rgb(40, 36, 50)},       {"dark", Rgb(70, 50, 90)},        {"skeleton", Rgb(226, 220, 196)}, {"lich", Rgb(200, 196, 170)},
+        {"mummy", Rgb(210, 196, 150)},     {"zombie", Rgb(120, 150, 100)},   {"ghoul", Rgb(110, 130, 100)},    {"goblin", Rgb(110, 160, 60)},
+        {"orc", Rgb(80, 120, 60)},         {"troll", Rgb(100, 130, 110)},    {"ogre", Rgb(170, 150, 90)},      {"kobold", Rgb(170, 100, 60)},
+        {"gnoll", Rgb(170, 130, 80)},      {"imp", Rgb(190, 60, 50)},        {"demon", Rgb(150, 30, 40)},      {"succubus", Rgb(180, 70, 110)},
+        {"golem", Rgb(130, 126, 120)},     {"gargoyle", Rgb(110, 110, 120)}, {"rat", Rgb(120, 110, 100)},      {"fox", Rgb(210, 110, 40)},
+        {"frog", Rgb(80, 160, 60)},        {"toad", Rgb(120, 130, 60)},      {"cow", Rgb(236, 232, 226)},      {"sheep", Rgb(240, 238, 230)},
+        {"pig", Rgb(240, 170, 170)},       {"wolf", Rgb(130, 130, 136)},     {"boar", Rgb(110, 80, 60)},       {"deer", Rgb(170, 120, 70)},
+        {"bear", Rgb(110, 76, 46)},        {"lizard", Rgb(100, 150, 70)},    {"crocodile", Rgb(70, 110, 60)},  {"tiger", Rgb(230, 140, 40)},
+        {"lion", Rgb(210, 160, 80)},       {"sphinx", Rgb(210, 170, 90)},    {"elephant", Rgb(150, 150, 156)}, {"mammoth", Rgb(120, 80, 50)},
+        {"horse", Rgb(140, 96, 60)},       {"unicorn", Rgb(244, 244, 250)},  {"cat", Rgb(200, 150, 90)},       {"dog", Rgb(180, 130, 80)},
+        {"hyena", Rgb(180, 150, 100)},     {"bat", Rgb(70, 56, 64)},         {"crow", Rgb(40, 40, 50)},        {"owl", Rgb(150, 110, 70)},
+        {"chicken", Rgb(244, 240, 230)},   {"duck", Rgb(240, 220, 80)},      {"parrot", Rgb(40, 170, 60)},     {"vulture", Rgb(90, 70, 60)},
+        {"penguin", Rgb(40, 40, 50)},      {"bee", Rgb(240, 200, 40)},       {"wasp", Rgb(230, 180, 30)},      {"butterfly", Rgb(240, 140, 200)},
+        {"spider", Rgb(60, 50, 56)},       {"scorpion", Rgb(180, 110, 50)},  {"crab", Rgb(210, 70, 50)},       {"beetle", Rgb(60, 90, 120)},
+        {"ant", Rgb(130, 50, 40)},         {"scarab", Rgb(60, 120, 140)},    {"snake", Rgb(90, 150, 60)},      {"worm", Rgb(220, 140, 150)},
+        {"eel", Rgb(90, 110, 70)},         {"slug", Rgb(170, 160, 90)},      {"shark", Rgb(120, 140, 160)},    {"octopus", Rgb(200, 90, 120)},
+        {"jellyfish", Rgb(200, 170, 240)}, {"kraken", Rgb(130, 60, 90)},     {"ghost", Rgb(230, 236, 250)},    {"phantom", Rgb(200, 210, 240)},
+        {"wraith", Rgb(100, 100, 130)},    {"banshee", Rgb(200, 230, 230)},  {"wisp", Rgb(170, 240, 255)},     {"mushroom", Rgb(200, 50, 40)},
+        {"pumpkin", Rgb(230, 130, 30)},    {"treant", Rgb(110, 80, 50)},     {"mimic", Rgb(150, 100, 50)},     {"turtle", Rgb(90, 130, 70)},
+        {"walrus", Rgb(150, 110, 90)},     {"monkey", Rgb(140, 96, 60)},     {"raccoon", Rgb(120, 116, 110)},  {"squirrel", Rgb(190, 100, 50)},
+        {"rabbit", Rgb(230, 226, 220)},    {"mole", Rgb(70, 60, 56)},        {"dragon", Rgb(60, 140, 70)},     {"wyvern", Rgb(110, 90, 70)},
+        {"hydra", Rgb(60, 110, 100)},      {"basilisk", Rgb(110, 140, 60)},  {"griffin", Rgb(200, 160, 90)},   {"harpy", Rgb(150, 110, 80)},
+        {"cerberus", Rgb(60, 50, 50)},     {"chimera", Rgb(190, 140, 70)},   {"manticore", Rgb(180, 90, 60)},
     };
     for (const Rule& r : kRules)
         if (Has(n, r.Word)) return r.C;
@@ -231,8 +221,10 @@ void DrawPerson(Image& img, const Creature& c, int frame, int view, int baseX, i
     // wind-up, strike.
     static constexpr int kPoseOf[8] = {0, 0, 1, 2, 3, 4, 6, 7};
     int kind = kPoseOf[frame];
-    int gender = Has(c.Name, "queen") || Has(c.Name, "princess") || Has(c.Name, "nun") || Has(c.Name, "succubus") ||
-                 Has(c.Name, "mermaid") || Has(c.Name, "medusa") || Has(c.Name, "banshee") ? 1 : 0;
+    int gender = Has(c.Name, "queen") || Has(c.Name, "princess") || Has(c.Name, "nun") || Has(c.Name, "succubus") || Has(c.Name, "mermaid") ||
+                         Has(c.Name, "medusa") || Has(c.Name, "banshee")
+                     ? 1
+                     : 0;
     Pose pose = MakePose(gender, kind, view);
     const Outfit& o = OutfitFor(c.Name);
     Image cell(40, 72, kKeyGreen, kKeyGreen);
@@ -248,10 +240,12 @@ void DrawPerson(Image& img, const Creature& c, int frame, int view, int baseX, i
         for (int k = 0; k < 3; ++k) pen.Line(Offset(pose.ShoulderFar, 0, 4 + 3 * k), Offset(pose.ShoulderNear, 0, 4 + 3 * k), Rgb(90, 80, 70));
     if (Has(c.Name, "golem") || Has(c.Name, "gargoyle") || Has(c.Name, "elemental") || Has(c.Name, "yeti")) {
         pen.Ellipse(Lerp(Lerp(pose.ShoulderFar, pose.ShoulderNear, 0.5), Lerp(pose.HipFar, pose.HipNear, 0.5), 0.4), 6, 9, skin);
-        if (Has(c.Name, "fire")) pen.Polygon({Offset(pose.HeadCentre(), -4, -3), Offset(pose.HeadCentre(), 0, -11), Offset(pose.HeadCentre(), 4, -3)}, Rgb(250, 200, 60));
+        if (Has(c.Name, "fire"))
+            pen.Polygon({Offset(pose.HeadCentre(), -4, -3), Offset(pose.HeadCentre(), 0, -11), Offset(pose.HeadCentre(), 4, -3)}, Rgb(250, 200, 60));
     }
     if (*o.Armour) DrawArmour(pen, pose, o.Armour);
-    if (*o.Hat) DrawHat(pen, pose, o.Hat);
+    if (*o.Hat)
+        DrawHat(pen, pose, o.Hat);
     else if (!bones && !Has(c.Name, "golem") && !Has(c.Name, "elemental")) {
         // Plain hair in a colour of the set.
         Point hc = pose.HeadCentre();
@@ -300,12 +294,14 @@ void DrawBeast(Canvas& k, const Creature& c, int frame, int view) {
     const std::string& n = c.Name;
     double sw = Swing(frame), lunge = frame == 7 ? -3 : frame == 6 ? 2 : 0, bob = frame == 1 ? 1 : 0;
     bool dragon = Has(n, "dragon") || Has(n, "wyvern") || Has(n, "hydra") || Has(n, "basilisk") || Has(n, "chimera") || Has(n, "manticore");
-    bool tall = Has(n, "horse") || Has(n, "unicorn") || Has(n, "deer") || Has(n, "cow") || Has(n, "elephant") || Has(n, "mammoth") || Has(n, "lion") || Has(n, "tiger") || Has(n, "sphinx") || dragon;
-    bool low = Has(n, "lizard") || Has(n, "crocodile") || Has(n, "salamander") || Has(n, "turtle") || Has(n, "frog") || Has(n, "toad") || Has(n, "mole") || Has(n, "walrus");
+    bool tall = Has(n, "horse") || Has(n, "unicorn") || Has(n, "deer") || Has(n, "cow") || Has(n, "elephant") || Has(n, "mammoth") || Has(n, "lion") ||
+                Has(n, "tiger") || Has(n, "sphinx") || dragon;
+    bool low = Has(n, "lizard") || Has(n, "crocodile") || Has(n, "salamander") || Has(n, "turtle") || Has(n, "frog") || Has(n, "toad") || Has(n, "mole") ||
+               Has(n, "walrus");
     double legH = tall ? 9 : low ? 3 : 6, bodyL = tall ? 11 : 9, bodyH = tall ? 6 : low ? 4 : 5;
     Colour main = c.Main, dark = Shade(main, 0.75), belly = Mix(main, Rgb(240, 230, 210), 0.35);
     double by = -legH - bodyH + bob;  // body centre row
-    if (dragon) {  // wings behind
+    if (dragon) {                     // wings behind
         k.Poly({{2, by - 2}, {14, by - 18 - sw * 2}, {8, by - 4}}, dark);
         k.Poly({{-1, by - 3}, {6, by - 20 + sw * 2}, {4, by - 4}}, Shade(dark, 0.85));
     }
@@ -324,10 +320,14 @@ void DrawBeast(Canvas& k, const Creature& c, int frame, int view) {
         }
     }
     // Tail.
-    if (Has(n, "rat") || Has(n, "mole")) k.Cap(bodyL, by, bodyL + 8, by + 3 - sw, 0.7, Rgb(220, 160, 160));
-    else if (dragon || Has(n, "crocodile") || Has(n, "lizard") || Has(n, "salamander")) k.Poly({{bodyL - 2, by - 2}, {bodyL + 12, by + 2 + sw}, {bodyL - 2, by + 3}}, main);
-    else if (Has(n, "fox") || Has(n, "squirrel") || Has(n, "raccoon")) k.Ell(bodyL + 3, by - 3, 3, 4.5, Has(n, "fox") ? Rgb(230, 120, 40) : main);
-    else if (!Has(n, "frog") && !Has(n, "toad") && !Has(n, "turtle") && !Has(n, "rabbit")) k.Cap(bodyL, by - 1, bodyL + 4, by + 3 + sw, 1.0, dark);
+    if (Has(n, "rat") || Has(n, "mole"))
+        k.Cap(bodyL, by, bodyL + 8, by + 3 - sw, 0.7, Rgb(220, 160, 160));
+    else if (dragon || Has(n, "crocodile") || Has(n, "lizard") || Has(n, "salamander"))
+        k.Poly({{bodyL - 2, by - 2}, {bodyL + 12, by + 2 + sw}, {bodyL - 2, by + 3}}, main);
+    else if (Has(n, "fox") || Has(n, "squirrel") || Has(n, "raccoon"))
+        k.Ell(bodyL + 3, by - 3, 3, 4.5, Has(n, "fox") ? Rgb(230, 120, 40) : main);
+    else if (!Has(n, "frog") && !Has(n, "toad") && !Has(n, "turtle") && !Has(n, "rabbit"))
+        k.Cap(bodyL, by - 1, bodyL + 4, by + 3 + sw, 1.0, dark);
     if (Has(n, "turtle")) k.Ell(1, by - 1, bodyL + 1, bodyH + 1, Rgb(120, 100, 60));
     // Head.
     double hx = -bodyL - 2 + lunge, hy = by - bodyH * (tall ? 1.4 : 0.7);
@@ -361,14 +361,14 @@ void DrawBeast(Canvas& k, const Creature& c, int frame, int view) {
             k.Cap(hx + 2, hy - 6, hx + 5, hy - 8, 0.6, Rgb(200, 180, 140));
         }
         if (Has(n, "unicorn")) k.Poly({{hx - 1, hy - 2}, {hx - 4, hy - 9}, {hx + 0.5, hy - 2.5}}, Rgb(250, 220, 120));
-        if (Has(n, "cow") || Has(n, "boar") || Has(n, "walrus") || dragon)
-            k.Poly({{hx, hy - 2}, {hx + 2, hy - 6}, {hx + 1.5, hy - 2}}, Rgb(236, 228, 200));
+        if (Has(n, "cow") || Has(n, "boar") || Has(n, "walrus") || dragon) k.Poly({{hx, hy - 2}, {hx + 2, hy - 6}, {hx + 1.5, hy - 2}}, Rgb(236, 228, 200));
         if (Has(n, "rabbit")) {
             k.Cap(hx + 1, hy - 2, hx + 2, hy - 9, 1.0, main);
         } else if (!low && !dragon) {
             k.Poly({{hx + 0.5, hy - hr * 0.6}, {hx + 2, hy - hr - 2.5}, {hx + 2.5, hy - hr * 0.4}}, dark);  // ear
         }
-        if (Has(n, "horse") || Has(n, "unicorn") || Has(n, "lion")) k.Cap(hx + 3, hy - 2, bodyL * 0.2 - 2, by - bodyH, 1.3, Has(n, "unicorn") ? Rgb(230, 180, 240) : Shade(main, 0.5));
+        if (Has(n, "horse") || Has(n, "unicorn") || Has(n, "lion"))
+            k.Cap(hx + 3, hy - 2, bodyL * 0.2 - 2, by - bodyH, 1.3, Has(n, "unicorn") ? Rgb(230, 180, 240) : Shade(main, 0.5));
     }
     if (Has(n, "tiger"))
         for (int s = -2; s <= 2; ++s) k.Cap(s * 3.0, by - bodyH + 1, s * 3.0 + 1, by + 1, 0.5, Rgb(40, 30, 30));
@@ -381,13 +381,16 @@ void DrawBeast(Canvas& k, const Creature& c, int frame, int view) {
 
 void DrawBird(Canvas& k, const Creature& c, int frame, int view) {
     const std::string& n = c.Name;
-    bool bat = Has(n, "bat"), flying = bat || Has(n, "crow") || Has(n, "vulture") || Has(n, "phoenix") || Has(n, "parrot") || Has(n, "owl") || Has(n, "griffin") || Has(n, "harpy");
+    bool bat = Has(n, "bat"),
+         flying = bat || Has(n, "crow") || Has(n, "vulture") || Has(n, "phoenix") || Has(n, "parrot") || Has(n, "owl") || Has(n, "griffin") || Has(n, "harpy");
     double flap = frame % 2 == 0 ? 1 : -1, hover = flying ? -12 + (frame % 2) : 0, lunge = frame == 7 ? -3 : 0;
     Colour main = c.Main, dark = Shade(main, 0.72);
     double by = hover - 5;
     auto wing = [&](double dir, Colour col) {
-        if (bat) k.Poly({{0, by - 1}, {dir * 9, by - 6 * flap}, {dir * 7, by + 1}, {dir * 4, by}, {dir * 2, by + 2}}, col);
-        else k.Poly({{0, by - 1}, {dir * 5 + 4, by - 7 * flap}, {dir * 2 + 6, by + 1}}, col);
+        if (bat)
+            k.Poly({{0, by - 1}, {dir * 9, by - 6 * flap}, {dir * 7, by + 1}, {dir * 4, by}, {dir * 2, by + 2}}, col);
+        else
+            k.Poly({{0, by - 1}, {dir * 5 + 4, by - 7 * flap}, {dir * 2 + 6, by + 1}}, col);
     };
     wing(1, dark);
     if (!flying) {
@@ -467,8 +470,10 @@ void DrawFlier(Canvas& k, const Creature& c, int frame, int view) {
     k.Ell(2.5, hover, 3.2, 2.2, main);
     for (int s = 0; s < 2; ++s) k.Cap(1.5 + s * 2, hover - 2, 1.5 + s * 2, hover + 2, 0.4, Rgb(40, 30, 30));
     k.Ell(-1.5, hover - 0.5, 1.8, 1.8, Has(n, "mosquito") ? Rgb(90, 80, 80) : Rgb(60, 40, 30));
-    if (Has(n, "mosquito")) k.Cap(-3, hover, -6, hover + 2, 0.3, Rgb(60, 50, 50));
-    else k.Poly({{5, hover}, {7, hover + 0.5}, {5, hover + 1}}, Rgb(40, 30, 30));
+    if (Has(n, "mosquito"))
+        k.Cap(-3, hover, -6, hover + 2, 0.3, Rgb(60, 50, 50));
+    else
+        k.Poly({{5, hover}, {7, hover + 0.5}, {5, hover + 1}}, Rgb(40, 30, 30));
     k.Ell(1, hover - 3 - 2 * flap, 2, 3, Shade(wingC, 0.9));
     k.Eye(-2, hover - 1, view == 0);
 }
@@ -482,7 +487,8 @@ void DrawSlime(Canvas& k, const Creature& c, int frame, int view) {
     k.Ell(0, -ry * 0.9, rx, ry, main);
     k.Ell(-rx * 0.35, -ry * 1.25, rx * 0.25, ry * 0.2, Mix(main, Rgb(255, 255, 255), 0.6));
     if (Has(c.Name, "king")) {
-        k.Poly({{-3, -ry * 1.6}, {-3, -ry * 1.6 - 4}, {-1.5, -ry * 1.6 - 2}, {0, -ry * 1.6 - 4.5}, {1.5, -ry * 1.6 - 2}, {3, -ry * 1.6 - 4}, {3, -ry * 1.6}}, Rgb(240, 200, 60));
+        k.Poly({{-3, -ry * 1.6}, {-3, -ry * 1.6 - 4}, {-1.5, -ry * 1.6 - 2}, {0, -ry * 1.6 - 4.5}, {1.5, -ry * 1.6 - 2}, {3, -ry * 1.6 - 4}, {3, -ry * 1.6}},
+               Rgb(240, 200, 60));
     }
     k.Eye(-2.5, -ry, view == 0);
     k.Eye(0.5, -ry, view == 0);
@@ -525,9 +531,8 @@ void DrawGhost(Canvas& k, const Creature& c, int frame, int view) {
         return;
     }
     double wave = frame * 0.9;
-    std::initializer_list<Point> body = {{-5 + lunge, hover - 14}, {5, hover - 14}, {6, hover - 3},
-                                         {4, hover + std::sin(wave) * 1.5}, {1, hover - 2}, {-2, hover + std::cos(wave) * 1.5},
-                                         {-6, hover - 2}};
+    std::initializer_list<Point> body = {{-5 + lunge, hover - 14},           {5, hover - 14}, {6, hover - 3}, {4, hover + std::sin(wave) * 1.5}, {1, hover - 2},
+                                         {-2, hover + std::cos(wave) * 1.5}, {-6, hover - 2}};
     k.Poly(body, main);
     k.Ell(0 + lunge * 0.5, hover - 15, 5.5, 5, main);
     Colour eye = Has(n, "shadow") || Has(n, "wraith") ? Rgb(250, 60, 60) : Rgb(30, 30, 50);
@@ -557,7 +562,8 @@ void DrawSea(Canvas& k, const Creature& c, int frame, int view) {
     double top = jelly ? -18 : -12;
     for (int t = 0; t < (jelly ? 5 : 6); ++t) {
         double x = -5 + t * 2.2;
-        k.Cap(x, top + 6, x + std::sin(frame * 0.8 + t) * 1.5, jelly ? -3 : -1, jelly ? 0.4 : 1.0, jelly ? Mix(main, Rgb(255, 255, 255), 0.4) : Shade(main, 0.85));
+        k.Cap(x, top + 6, x + std::sin(frame * 0.8 + t) * 1.5, jelly ? -3 : -1, jelly ? 0.4 : 1.0,
+              jelly ? Mix(main, Rgb(255, 255, 255), 0.4) : Shade(main, 0.85));
     }
     k.Ell(0 + lunge * 0.3, top + 2, jelly ? 6 : 6.5, jelly ? 4 : 6, main);
     k.Ell(-2, top, 2, 1.2, Mix(main, Rgb(255, 255, 255), 0.5));

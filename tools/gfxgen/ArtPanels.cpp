@@ -39,18 +39,18 @@ Image Hud(FontRenderer& fonts) {
     Image img(640, 480 - kHudTop, kPanel, kKeyGreen);
     DrawPanel(img, 0, 0, 640, img.Height, 2092, 3);
     auto rel = [](int screenY) { return screenY - kHudTop; };
-    TextStrip(img, 118, rel(307), 384, 22);                 // chat entry (120, 308)
-    DrawInset(img, 14, rel(308), 85, 23);                    // mode indicator (16, 309)
-    DrawInset(img, 572, rel(308), 60, 21);                   // mailbox, friend and ignore buttons
+    TextStrip(img, 118, rel(307), 384, 22);  // chat entry (120, 308)
+    DrawInset(img, 14, rel(308), 85, 23);    // mode indicator (16, 309)
+    DrawInset(img, 572, rel(308), 60, 21);   // mailbox, friend and ignore buttons
     DrawInset(img, kPanelX - 2, rel(kPanelY - 2), kPanelW + 4, kPanelH + 4);
-    DrawInset(img, 60, rel(328), 40, 122);                   // menu buttons 0..5
-    DrawInset(img, 588, rel(348), 40, 102);                  // menu buttons 6..10
-    for (int k = 0; k < 3; ++k) {                            // hotkey slots (14, 331 + 47k)
+    DrawInset(img, 60, rel(328), 40, 122);   // menu buttons 0..5
+    DrawInset(img, 588, rel(348), 40, 102);  // menu buttons 6..10
+    for (int k = 0; k < 3; ++k) {            // hotkey slots (14, 331 + 47k)
         DrawInset(img, 13, rel(330 + 47 * k), 46, 46);
         fonts.DrawCaption(img, 16, rel(331 + 47 * k), std::to_string(k + 1), 9, Shade(kCaption, 0.6));
     }
-    TextStrip(img, 98, rel(453), 460, 17);                   // information bar (100, 455)
-    TextStrip(img, 566, rel(453), 64, 17);                   // clock (568, 456)
+    TextStrip(img, 98, rel(453), 460, 17);  // information bar (100, 455)
+    TextStrip(img, 566, rel(453), 64, 17);  // clock (568, 456)
     img.Grain(2092, 2);
     return img;
 }
@@ -59,8 +59,7 @@ Image Hud(FontRenderer& fonts) {
 Image PanelBase(uint32_t seed, FontRenderer& fonts, const char* title, bool list) {
     Image img(kPanelW, kPanelH, kPanel, kKeyGreen);
     for (int y = 0; y < kPanelH; ++y)
-        for (int x = 0; x < kPanelW; ++x)
-            img.Set(x, y, Mix(Rgb(34, 28, 24), Rgb(50, 41, 34), Fractal(x * 0.3, y * 1.5, 12, seed) * 0.9));
+        for (int x = 0; x < kPanelW; ++x) img.Set(x, y, Mix(Rgb(34, 28, 24), Rgb(50, 41, 34), Fractal(x * 0.3, y * 1.5, 12, seed) * 0.9));
     img.Frame(0, 0, kPanelW, kPanelH, kOutline);
     if (title) DrawLabel(img, list ? 22 : 8, 2, title, fonts, 11, kBronzeLight);
     if (list) {
@@ -75,8 +74,8 @@ Image ChatPanel() {
     for (int y = 0; y < kPanelH; ++y)
         for (int x = 0; x < kPanelW; ++x) img.Set(x, y, Mix(Rgb(26, 22, 20), Rgb(38, 32, 28), Hash01(x / 3, y, 2029) * 0.6));
     img.Frame(0, 0, kPanelW, kPanelH, kOutline);
-    DrawInset(img, 466, 0, 18, 100);                         // scroll bar (569, 330) length 84
-    img.FillRect(0, 101, kPanelW, 19, Rgb(44, 36, 30));      // tab row (y 433)
+    DrawInset(img, 466, 0, 18, 100);                     // scroll bar (569, 330) length 84
+    img.FillRect(0, 101, kPanelW, 19, Rgb(44, 36, 30));  // tab row (y 433)
     img.FillRect(0, 101, kPanelW, 1, kBronzeDark);
     return img;
 }

@@ -59,10 +59,10 @@ Image Bush(int variant, uint32_t seed) {
     int w = 30 + variant % 16, h = 22 + variant % 10;
     Image img(w, h, kKeyGreen, kKeyGreen);
     Colour leaf = Mix(Rgb(40, 100, 40), Rgb(80, 130, 50), Hash01(variant, seed));
-    for (int k = 0; k < 5; ++k)
-        img.FillEllipse(6 + k * (w - 12) / 4, h - 9 - static_cast<int>(Hash01(k, variant) * 6), 7, 7, leaf);
+    for (int k = 0; k < 5; ++k) img.FillEllipse(6 + k * (w - 12) / 4, h - 9 - static_cast<int>(Hash01(k, variant) * 6), 7, 7, leaf);
     if (variant % 4 == 1)
-        for (int k = 0; k < 6; ++k) img.FillCircle(5 + static_cast<int>(Hash01(k, variant, 3) * (w - 10)), 5 + static_cast<int>(Hash01(k, variant, 4) * (h - 10)), 1, Rgb(230, 60, 70));
+        for (int k = 0; k < 6; ++k)
+            img.FillCircle(5 + static_cast<int>(Hash01(k, variant, 3) * (w - 10)), 5 + static_cast<int>(Hash01(k, variant, 4) * (h - 10)), 1, Rgb(230, 60, 70));
     img.Grain(seed + variant, 12);
     Finish(img);
     return img;
@@ -175,7 +175,9 @@ Image Scenery(int s) {
     uint32_t seed = 4000 + s;
     int kind = s % 10, variant = s / 10;
     switch (kind) {
-    case 0: case 1: case 2: return Tree(variant * 3 + kind, seed);
+    case 0:
+    case 1:
+    case 2: return Tree(variant * 3 + kind, seed);
     case 3: return Bush(variant, seed);
     case 4: return Rock(variant, seed);
     case 5: return Fence(variant, variant % 2 == 1);
@@ -188,9 +190,9 @@ Image Scenery(int s) {
 
 enum class WallMaterial { Stone, Brick, Wood, Plaster, Hedge, Dungeon };
 
-constexpr int kWallWidth = 33;  // 32 along the tile edge plus the end column
-constexpr int kWallRise = 16;   // how much the base line climbs over the wall's width
-constexpr int kWallHeight = 72; // height of the face
+constexpr int kWallWidth = 33;   // 32 along the tile edge plus the end column
+constexpr int kWallRise = 16;    // how much the base line climbs over the wall's width
+constexpr int kWallHeight = 72;  // height of the face
 
 Colour WallTexture(WallMaterial m, int x, int y, uint32_t seed) {
     switch (m) {
@@ -225,8 +227,8 @@ Image WallFrame(WallMaterial m, WallFeature feature, int frame, uint32_t seed) {
         for (int y = base - kWallHeight; y <= base; ++y) {
             int fy = y - (base - kWallHeight);  // height within the face, 0 at the top
             Colour c = WallTexture(m, x, fy, seed);
-            if (fy < 3) c = Shade(c, 1.25);   // cap stones catch the light
-            img.Set(x, y, Shade(c, 0.85));    // side 0 faces away from the light
+            if (fy < 3) c = Shade(c, 1.25);  // cap stones catch the light
+            img.Set(x, y, Shade(c, 0.85));   // side 0 faces away from the light
         }
     }
     auto faceY = [](int x, int fy) { return kWallHeight - kWallHeight + fy + x * kWallRise / 32; };
@@ -277,9 +279,12 @@ Image WallPart(int r) {
     WallMaterial m = static_cast<WallMaterial>((r / 60) % 6);
     uint32_t seed = 6000 + static_cast<uint32_t>(m);
     int door = A::DoorState(r);
-    WallFeature feature = door == 0 ? WallFeature::DoorClosed : door == 1 ? WallFeature::DoorOpen
-                        : A::IsAnimatedWallPart(r) ? (r % 2 ? WallFeature::Banner : WallFeature::Torch)
-                        : r % 9 == 4 ? WallFeature::Window : r % 13 == 7 ? WallFeature::Pillar : WallFeature::Plain;
+    WallFeature feature = door == 0                  ? WallFeature::DoorClosed
+                          : door == 1                ? WallFeature::DoorOpen
+                          : A::IsAnimatedWallPart(r) ? (r % 2 ? WallFeature::Banner : WallFeature::Torch)
+                          : r % 9 == 4               ? WallFeature::Window
+                          : r % 13 == 7              ? WallFeature::Pillar
+                                                     : WallFeature::Plain;
     int frames = A::IsAnimatedWallPart(r) ? 4 : 1;
     Image strip(kWallWidth * frames, kWallHeight + kWallRise + 1, kKeyGreen, kKeyGreen);
     for (int f = 0; f < frames; ++f) {

@@ -51,8 +51,7 @@ Image DamageDigits(FontRenderer& fonts) {
     for (int row = 0; row < 2; ++row)
         for (int d = 0; d < 10; ++d) {
             Colour c = row == 0 ? Rgb(255, 70, 50) : Rgb(90, 240, 90);
-            fonts.DrawCentred(img, A::kDigitWidth * d + A::kDigitWidth / 2, A::kDigitHeight * row + A::kDigitHeight / 2,
-                              std::to_string(d), 12, c, kOutline);
+            fonts.DrawCentred(img, A::kDigitWidth * d + A::kDigitWidth / 2, A::kDigitHeight * row + A::kDigitHeight / 2, std::to_string(d), 12, c, kOutline);
         }
     // Letters stand on a dark outline; everything else is transparent.
     Image outlined(img.Width, img.Height, kKeyGreen, kKeyGreen);
@@ -77,12 +76,11 @@ Image SpeechBubble() {
 }
 
 Image SpellIcons() {
-    static const Icon kIcons[A::kSpellIconRows] = {
-        Icon::Heart, Icon::Bolt, Icon::Heart, Icon::Flame, Icon::Bolt, Icon::Drop, Icon::Shield, Icon::Leaf, Icon::Moon,
-        Icon::Skull, Icon::Sun, Icon::Star, Icon::Eye, Icon::Flame, Icon::Drop, Icon::Leaf, Icon::Gear, Icon::Crown,
-        Icon::Sword, Icon::Shield, Icon::Diamond, Icon::Moon, Icon::Sun, Icon::Bolt, Icon::Skull};
-    static const Colour kTint[6] = {Rgb(240, 90, 90), Rgb(250, 220, 90), Rgb(110, 200, 250),
-                                    Rgb(140, 230, 120), Rgb(200, 140, 250), Rgb(250, 160, 80)};
+    static const Icon kIcons[A::kSpellIconRows] = {Icon::Heart, Icon::Bolt, Icon::Heart, Icon::Flame, Icon::Bolt,  Icon::Drop,   Icon::Shield,
+                                                   Icon::Leaf,  Icon::Moon, Icon::Skull, Icon::Sun,   Icon::Star,  Icon::Eye,    Icon::Flame,
+                                                   Icon::Drop,  Icon::Leaf, Icon::Gear,  Icon::Crown, Icon::Sword, Icon::Shield, Icon::Diamond,
+                                                   Icon::Moon,  Icon::Sun,  Icon::Bolt,  Icon::Skull};
+    static const Colour kTint[6] = {Rgb(240, 90, 90), Rgb(250, 220, 90), Rgb(110, 200, 250), Rgb(140, 230, 120), Rgb(200, 140, 250), Rgb(250, 160, 80)};
     int s = A::kSpellIconSize;
     Image img(2 * s, s * A::kSpellIconRows, kKeyGreen, kKeyGreen);
     for (int n = 0; n < A::kSpellIconRows; ++n)
@@ -104,11 +102,9 @@ Image SpellIcons() {
 Image Paperdoll(FontRenderer& fonts, bool female) {
     Image img = MakeWindow(A::kPaperdollWidth, A::kPaperdollHeight, female ? 2508 : 2507, fonts);
     // Slot rectangles as the game places them (left, top, right, bottom).
-    static const int kSlots[15][4] = {{155, 191, 174, 210}, {188, 191, 207, 210}, {155, 222, 174, 241},
-                                      {188, 222, 207, 241}, {155, 253, 174, 272}, {188, 253, 207, 272},
-                                      {88, 218, 142, 272},  {92, 19, 142, 73},    {25, 81, 77, 179},
-                                      {153, 81, 207, 179},  {58, 253, 77, 272},   {157, 54, 207, 73},
-                                      {90, 191, 142, 210},  {90, 81, 142, 179},   {21, 187, 77, 241}};
+    static const int kSlots[15][4] = {{155, 191, 174, 210}, {188, 191, 207, 210}, {155, 222, 174, 241}, {188, 222, 207, 241}, {155, 253, 174, 272},
+                                      {188, 253, 207, 272}, {88, 218, 142, 272},  {92, 19, 142, 73},    {25, 81, 77, 179},    {153, 81, 207, 179},
+                                      {58, 253, 77, 272},   {157, 54, 207, 73},   {90, 191, 142, 210},  {90, 81, 142, 179},   {21, 187, 77, 241}};
     // A faint figure behind the slots.
     Colour ghost = Rgb(70, 58, 48);
     img.FillEllipse(117, 48, 18, 20, ghost);
@@ -123,8 +119,7 @@ Image Paperdoll(FontRenderer& fonts, bool female) {
 }
 
 Image PlayerMenu(FontRenderer& fonts) {
-    static const char* kNames[A::kPlayerMenuButtons] = {"Paperdoll", "", "Ask to join", "Invite",
-                                                        "Trade", "Whisper", "Add friend", "Ignore"};
+    static const char* kNames[A::kPlayerMenuButtons] = {"Paperdoll", "", "Ask to join", "Invite", "Trade", "Whisper", "Add friend", "Ignore"};
     int w = A::kPlayerMenuButtonWidth, h = A::kPlayerMenuButtonHeight;
     Image img(2 * w, h * A::kPlayerMenuButtons, kKeyGreen, kKeyGreen);
     for (int k = 0; k < A::kPlayerMenuButtons; ++k)
@@ -148,8 +143,7 @@ Image ReputationButtons() {
 }
 
 Image NpcMenuSymbols() {
-    static const Icon kIcons[A::kNpcMenuSymbolCount] = {Icon::Coin, Icon::Flag, Icon::Book, Icon::Cup,
-                                                        Icon::Bag, Icon::Exclamation, Icon::Anvil};
+    static const Icon kIcons[A::kNpcMenuSymbolCount] = {Icon::Coin, Icon::Flag, Icon::Book, Icon::Cup, Icon::Bag, Icon::Exclamation, Icon::Anvil};
     int s = A::kNpcMenuSymbolSize;
     Image img(s * A::kNpcMenuSymbolCount, s, kKeyGreen, kKeyGreen);
     for (int k = 0; k < A::kNpcMenuSymbolCount; ++k) {

@@ -32,8 +32,7 @@ Image BodyPicture(const PictureLookup& pictures, int gender, int skin, int frame
     return Mirrored(direction) ? cell.Mirrored() : cell;
 }
 
-void ComposeCharacter(Image& target, const PictureLookup& pictures, const CharacterLook& look, int frame, int direction,
-                      int a, int b) {
+void ComposeCharacter(Image& target, const PictureLookup& pictures, const CharacterLook& look, int frame, int direction, int a, int b) {
     int g = look.Gender;
     Image body = BodyPicture(pictures, g, look.Skin, frame, direction);
     if (body.Width == 0) return;
@@ -77,8 +76,8 @@ void ComposeCharacter(Image& target, const PictureLookup& pictures, const Charac
     target.Blit(body, ax, ay);
     if (look.Face >= 0 && leftFacing && (frame == 0 || frame == 8 || frame == 9)) {
         if (const Image* faces = pictures(A::kFaces.Group, A::kFaces.Index)) {
-            Image face = faces->Crop((g * A::kFacesPerGender + look.Face % A::kFacesPerGender) * A::kFaceWidth,
-                                     look.Skin * A::kFaceHeight, A::kFaceWidth, A::kFaceHeight);
+            Image face = faces->Crop((g * A::kFacesPerGender + look.Face % A::kFacesPerGender) * A::kFaceWidth, look.Skin * A::kFaceHeight, A::kFaceWidth,
+                                     A::kFaceHeight);
             if (Mirrored(direction)) face = face.Mirrored();
             A::LayerOffset o = at(A::CharLayer::Face);
             target.Blit(face, ax + o.Dx, ay + o.Dy);

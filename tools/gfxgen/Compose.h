@@ -21,8 +21,7 @@ using PictureLookup = std::function<const Image*(int group, int index)>;
 
 /// Draws the character with frame kind `frame` (0..10) facing `direction` (1..4) whose tile has
 /// the screen point (a, b): the body's bottom centre lands on (a + 32, b + 21).
-void ComposeCharacter(Image& target, const PictureLookup& pictures, const CharacterLook& look, int frame, int direction,
-                      int a, int b);
+void ComposeCharacter(Image& target, const PictureLookup& pictures, const CharacterLook& look, int frame, int direction, int a, int b);
 
 /// The body picture alone (cut from its sheet, mirrored for directions 3 and 4).
 Image BodyPicture(const PictureLookup& pictures, int gender, int skin, int frame, int direction);

@@ -9,17 +9,14 @@
 namespace gfxgen {
 
 const GameFont kGameFonts[14] = {
-    {"ar8b", false, 8},   {"ar10b", false, 10}, {"ar11b", false, 11}, {"ar12b", false, 12},
-    {"ar16b", false, 16}, {"ar24b", false, 24}, {"ver8b", true, 8},   {"ver10b", true, 10},
-    {"ver11b", true, 11}, {"ver12b", true, 12}, {"ver14b", true, 14}, {"ver16b", true, 16},
-    {"ver24b", true, 24}, {"ar7b", false, 7},
+    {"ar8b", false, 8},   {"ar10b", false, 10}, {"ar11b", false, 11}, {"ar12b", false, 12}, {"ar16b", false, 16}, {"ar24b", false, 24}, {"ver8b", true, 8},
+    {"ver10b", true, 10}, {"ver11b", true, 11}, {"ver12b", true, 12}, {"ver14b", true, 14}, {"ver16b", true, 16}, {"ver24b", true, 24}, {"ar7b", false, 7},
 };
 
 uint32_t Cp1252ToUnicode(uint8_t code) {
-    static const uint16_t kHigh[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    static const uint16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                       0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                       0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     if (code >= 0x80 && code < 0xA0) return kHigh[code - 0x80];
     return code;
 }
@@ -43,8 +40,7 @@ struct FontRenderer::Impl {
     FT_Face Open(const char* path) {
         FT_Face face = nullptr;
         if (FT_New_Face(Library, path, 0, &face) != 0)
-            throw std::runtime_error(std::string("cannot load font ") + path +
-                                     " (install fonts-liberation2 and fonts-dejavu-core)");
+            throw std::runtime_error(std::string("cannot load font ") + path + " (install fonts-liberation2 and fonts-dejavu-core)");
         return face;
     }
 };
@@ -78,8 +74,7 @@ Image FontRenderer::Glyph(const GameFont& font, uint8_t code) {
     // missing-character box or blank, so every code still has a glyph of sensible width.
     FT_UInt glyphIndex = ch ? FT_Get_Char_Index(face, ch) : 0;
     if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
-        throw std::runtime_error(std::string("FreeType cannot render code ") + std::to_string(code) + " of " +
-                                 font.Name);
+        throw std::runtime_error(std::string("FreeType cannot render code ") + std::to_string(code) + " of " + font.Name);
     FT_GlyphSlot slot = face->glyph;
     int advance = std::max(1, static_cast<int>((slot->advance.x + 32) >> 6));
     Image glyph(advance, height, kKeyGreen, kKeyGreen);
@@ -87,13 +82,11 @@ Image FontRenderer::Glyph(const GameFont& font, uint8_t code) {
     for (unsigned row = 0; row < bm.rows; ++row)
         for (unsigned col = 0; col < bm.width; ++col) {
             const uint8_t* line = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
-            bool ink = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (line[col >> 3] >> (7 - (col & 7))) & 1
-                                                           : line[col] >= 128;
+            bool ink = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (line[col >> 3] >> (7 - (col & 7))) & 1 : line[col] >= 128;
             if (ink) glyph.Set(slot->bitmap_left + static_cast<int>(col), ascent - slot->bitmap_top + static_cast<int>(row), kBlack);
         }
     return glyph;
 }
-
 
 int FontRenderer::CaptionWidth(const std::string& text, int pixelSize, Face which) {
     FT_Face face = which == Face::Serif ? P->Serif : P->Liberation;
@@ -105,8 +98,7 @@ int FontRenderer::CaptionWidth(const std::string& text, int pixelSize, Face whic
     return width;
 }
 
-void FontRenderer::DrawCaption(Image& target, int x, int y, const std::string& text, int pixelSize, Colour colour,
-                               Face which) {
+void FontRenderer::DrawCaption(Image& target, int x, int y, const std::string& text, int pixelSize, Colour colour, Face which) {
     FT_Face face = which == Face::Serif ? P->Serif : P->Liberation;
     FT_Set_Pixel_Sizes(face, 0, pixelSize);
     int ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
@@ -124,8 +116,7 @@ void FontRenderer::DrawCaption(Image& target, int x, int y, const std::string& t
     }
 }
 
-void FontRenderer::DrawCentred(Image& target, int cx, int cy, const std::string& text, int pixelSize, Colour colour,
-                               Colour shadow, Face which) {
+void FontRenderer::DrawCentred(Image& target, int cx, int cy, const std::string& text, int pixelSize, Colour colour, Colour shadow, Face which) {
     FT_Face face = which == Face::Serif ? P->Serif : P->Liberation;
     FT_Set_Pixel_Sizes(face, 0, pixelSize);
     int ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);

@@ -44,11 +44,9 @@ public:
     int CaptionWidth(const std::string& text, int pixelSize, Face face = Face::Sans);
     /// Draws an anti-aliased caption (Windows-1252 text) with its top-left at (x, y); the top is
     /// the font's ascent line.
-    void DrawCaption(Image& target, int x, int y, const std::string& text, int pixelSize, Colour colour,
-                     Face face = Face::Sans);
+    void DrawCaption(Image& target, int x, int y, const std::string& text, int pixelSize, Colour colour, Face face = Face::Sans);
     /// A caption centred on (cx, cy) with a 1-pixel drop shadow.
-    void DrawCentred(Image& target, int cx, int cy, const std::string& text, int pixelSize, Colour colour,
-                     Colour shadow, Face face = Face::Sans);
+    void DrawCentred(Image& target, int cx, int cy, const std::string& text, int pixelSize, Colour colour, Colour shadow, Face face = Face::Sans);
 
 private:
     struct Impl;

@@ -49,7 +49,10 @@ void WriteGroupSheets(const std::vector<const ResourceEntry*>& entries, const st
     int page = 1;
     while (next < entries.size()) {
         // Shelf packing in index order; a page ends when the next shelf would not fit.
-        struct Placed { const ResourceEntry* E; int X, Y; };
+        struct Placed {
+            const ResourceEntry* E;
+            int X, Y;
+        };
         std::vector<Placed> placed;
         int x = kGap, y = kGap, shelf = 0;
         for (; next < entries.size(); ++next) {
@@ -90,8 +93,7 @@ void WriteContactSheets(const PictureSet& set, const std::string& dir) {
     for (const ResourceWriter* w : {&set.Gfx2, &set.Gfx})
         for (const ResourceEntry& e : w->Items()) groups[e.Group].push_back(&e);
     for (auto& [group, entries] : groups) {
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const ResourceEntry* a, const ResourceEntry* b) { return a->Index < b->Index; });
+        std::stable_sort(entries.begin(), entries.end(), [](const ResourceEntry* a, const ResourceEntry* b) { return a->Index < b->Index; });
         char base[32];
         std::snprintf(base, sizeof base, "group%02d", group);
         WriteGroupSheets(entries, (std::filesystem::path(dir) / base).string());

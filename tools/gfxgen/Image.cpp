@@ -12,18 +12,14 @@ int Clamp255(double v) { return static_cast<int>(std::clamp(v, 0.0, 255.0) + 0.5
 }  // namespace
 
 Colour Mix(Colour a, Colour b, double t) {
-    return Rgb(Clamp255(Red(a) + (Red(b) - Red(a)) * t), Clamp255(Green(a) + (Green(b) - Green(a)) * t),
-               Clamp255(Blue(a) + (Blue(b) - Blue(a)) * t));
+    return Rgb(Clamp255(Red(a) + (Red(b) - Red(a)) * t), Clamp255(Green(a) + (Green(b) - Green(a)) * t), Clamp255(Blue(a) + (Blue(b) - Blue(a)) * t));
 }
 
-Colour Shade(Colour c, double f) {
-    return Rgb(Clamp255(Red(c) * f), Clamp255(Green(c) * f), Clamp255(Blue(c) * f));
-}
+Colour Shade(Colour c, double f) { return Rgb(Clamp255(Red(c) * f), Clamp255(Green(c) * f), Clamp255(Blue(c) * f)); }
 
 Colour NotBlack(Colour c) { return c == 0 ? Rgb(1, 1, 1) : c; }
 
-Image::Image(int width, int height, Colour fill)
-    : Width(width), Height(height), Pixels(static_cast<size_t>(width) * height, fill) {}
+Image::Image(int width, int height, Colour fill) : Width(width), Height(height), Pixels(static_cast<size_t>(width) * height, fill) {}
 
 void Image::Blend(int x, int y, Colour c, double a) {
     if (!Inside(x, y)) return;
@@ -68,8 +64,14 @@ void Image::Line(int x0, int y0, int x1, int y1, Colour c) {
         Set(x0, y0, c);
         if (x0 == x1 && y0 == y1) break;
         int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x0 += sx; }
-        if (e2 <= dx) { err += dx; y0 += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
     }
 }
 
@@ -166,9 +168,7 @@ void Image::Replace(Colour from, Colour to) { std::replace(Pixels.begin(), Pixel
 
 void Image::KeyOut(Colour bg, int tolerance) {
     for (Colour& p : Pixels)
-        if (std::abs(Red(p) - Red(bg)) <= tolerance && std::abs(Green(p) - Green(bg)) <= tolerance &&
-            std::abs(Blue(p) - Blue(bg)) <= tolerance)
-            p = Key;
+        if (std::abs(Red(p) - Red(bg)) <= tolerance && std::abs(Green(p) - Green(bg)) <= tolerance && std::abs(Blue(p) - Blue(bg)) <= tolerance) p = Key;
 }
 
 Image Image::Mirrored() const {
@@ -201,8 +201,7 @@ Image Image::FromBgrBottomUp(int width, int height, const std::vector<uint8_t>& 
     Image img(width, height, kBlack, key);
     size_t o = 0;
     for (int y = height - 1; y >= 0; --y)
-        for (int x = 0; x < width; ++x, o += 3)
-            img.Pixels[static_cast<size_t>(y) * width + x] = Rgb(bgr[o + 2], bgr[o + 1], bgr[o]);
+        for (int x = 0; x < width; ++x, o += 3) img.Pixels[static_cast<size_t>(y) * width + x] = Rgb(bgr[o + 2], bgr[o + 1], bgr[o]);
     return img;
 }
 

@@ -11,9 +11,7 @@ namespace gfxgen {
 
 using Colour = uint32_t;
 
-constexpr Colour Rgb(int r, int g, int b) {
-    return static_cast<Colour>((r & 255) | ((g & 255) << 8) | ((b & 255) << 16));
-}
+constexpr Colour Rgb(int r, int g, int b) { return static_cast<Colour>((r & 255) | ((g & 255) << 8) | ((b & 255) << 16)); }
 constexpr int Red(Colour c) { return c & 255; }
 constexpr int Green(Colour c) { return (c >> 8) & 255; }
 constexpr int Blue(Colour c) { return (c >> 16) & 255; }

@@ -18,9 +18,7 @@ inline uint32_t Hash(uint32_t a, uint32_t b = 0, uint32_t c = 0) {
 }
 
 /// Uniform in [0, 1).
-inline double Hash01(uint32_t a, uint32_t b = 0, uint32_t c = 0) {
-    return (Hash(a, b, c) >> 8) * (1.0 / 16777216.0);
-}
+inline double Hash01(uint32_t a, uint32_t b = 0, uint32_t c = 0) { return (Hash(a, b, c) >> 8) * (1.0 / 16777216.0); }
 
 /// Smooth value noise in [0, 1) over a lattice of the given cell size; wrapX and wrapY (lattice
 /// cells, 0 = no wrap) make it tile seamlessly.
@@ -41,8 +39,7 @@ inline double ValueNoise(double x, double y, double cell, uint32_t seed, int wra
 
 /// Two octaves of value noise, roughly in [0, 1).
 inline double Fractal(double x, double y, double cell, uint32_t seed, int wrapX = 0, int wrapY = 0) {
-    return 0.65 * ValueNoise(x, y, cell, seed, wrapX, wrapY) +
-           0.35 * ValueNoise(x, y, cell / 2, seed + 101, wrapX * 2, wrapY * 2);
+    return 0.65 * ValueNoise(x, y, cell, seed, wrapX, wrapY) + 0.35 * ValueNoise(x, y, cell / 2, seed + 101, wrapX * 2, wrapY * 2);
 }
 
 }  // namespace gfxgen

@@ -1,5 +1,5 @@
 #pragma once
-// Minimal PNG writer (8-bit RGB, no interlace) for the contact sheets.
+// The contact sheets as PNG files (8-bit RGB, through png/RgbPng.h).
 
 #include <string>
 

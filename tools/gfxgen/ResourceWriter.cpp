@@ -43,15 +43,13 @@ std::vector<uint8_t> PackLzo1b(const std::vector<uint8_t>& raw) {
     std::fill(work.begin(), work.end(), 0);
     std::vector<uint8_t> out(raw.size() + raw.size() / 16 + 64 + 3);
     lzo_uint outLength = out.size();
-    if (lzo1b_1_compress(raw.data(), raw.size(), out.data(), &outLength, work.data()) != LZO_E_OK)
-        throw std::runtime_error("LZO1B compression failed");
+    if (lzo1b_1_compress(raw.data(), raw.size(), out.data(), &outLength, work.data()) != LZO_E_OK) throw std::runtime_error("LZO1B compression failed");
     if (outLength >= raw.size()) return {};
     out.resize(outLength);
     return out;
 }
 
-void ResourceWriter::Add(uint16_t group, uint16_t index, const Image& image, const std::string& name,
-                         bool compress) {
+void ResourceWriter::Add(uint16_t group, uint16_t index, const Image& image, const std::string& name, bool compress) {
     ResourceEntry e;
     e.Group = group;
     e.Index = index;
@@ -68,10 +66,8 @@ void ResourceWriter::Add(ResourceEntry entry) {
     uint32_t key = static_cast<uint32_t>(entry.Group) << 16 | entry.Index;
     auto at = std::lower_bound(Keys.begin(), Keys.end(), key);
     if (at != Keys.end() && *at == key)
-        throw std::logic_error("picture (" + std::to_string(entry.Group) + ", " + std::to_string(entry.Index) +
-                               ") added twice");
-    if (entry.Pixels.size() != static_cast<size_t>(entry.Width) * entry.Height * 3)
-        throw std::logic_error("picture pixels do not match its size");
+        throw std::logic_error("picture (" + std::to_string(entry.Group) + ", " + std::to_string(entry.Index) + ") added twice");
+    if (entry.Pixels.size() != static_cast<size_t>(entry.Width) * entry.Height * 3) throw std::logic_error("picture pixels do not match its size");
     Keys.insert(at, key);
     Entries.push_back(std::move(entry));
 }
@@ -125,8 +121,7 @@ std::vector<uint8_t> ResourceWriter::Build() const {
 void ResourceWriter::Save(const std::string& path) const {
     std::vector<uint8_t> bytes = Build();
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
-        throw std::runtime_error("cannot write " + path);
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace gfxgen

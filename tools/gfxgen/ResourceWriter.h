@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Image.h"
+#include "assets/AssetAddresses.h"
 
 namespace gfxgen {
 
@@ -31,8 +32,9 @@ inline Image Decode(const ResourceEntry& e) { return Image::FromBgrBottomUp(e.Wi
 class ResourceWriter {
 public:
     /// Adds a picture; a second picture at the same (group, index) is a programming error.
-    void Add(uint16_t group, uint16_t index, const Image& image, const std::string& name = {},
-             bool compress = true);
+    void Add(uint16_t group, uint16_t index, const Image& image, const std::string& name = {}, bool compress = true);
+    /// The same at an address the client reads by name.
+    void Add(assets::PictureAddress at, const Image& image) { Add(at.Group, at.Index, image); }
     void Add(ResourceEntry entry);
 
     size_t Count() const { return Entries.size(); }

@@ -7,8 +7,8 @@
 
 namespace gfxgen {
 
-void DrawFancyText(Image& img, int cx, int top, const std::string& text, int pixelSize, FontRenderer& fonts,
-                   Colour topColour, Colour bottomColour, Colour outline) {
+void DrawFancyText(Image& img, int cx, int top, const std::string& text, int pixelSize, FontRenderer& fonts, Colour topColour, Colour bottomColour,
+                   Colour outline) {
     int w = fonts.CaptionWidth(text, pixelSize, Face::Serif) + 8;
     int h = pixelSize * 3 / 2;
     Image mask(w, h, kBlack, kKeyMagenta);
@@ -43,12 +43,17 @@ struct SceneColours {
 
 SceneColours ColoursFor(SceneKind kind) {
     switch (kind) {
-    case SceneKind::Castle: return {Rgb(34, 30, 74), Rgb(238, 146, 86), Rgb(104, 82, 120), Rgb(46, 52, 48), Rgb(36, 44, 30), Rgb(28, 22, 34), Rgb(255, 210, 110)};
+    case SceneKind::Castle:
+        return {Rgb(34, 30, 74), Rgb(238, 146, 86), Rgb(104, 82, 120), Rgb(46, 52, 48), Rgb(36, 44, 30), Rgb(28, 22, 34), Rgb(255, 210, 110)};
     case SceneKind::Forest: return {Rgb(12, 18, 44), Rgb(60, 84, 120), Rgb(34, 58, 60), Rgb(20, 44, 30), Rgb(16, 30, 20), Rgb(10, 26, 16), Rgb(230, 236, 255)};
-    case SceneKind::Lake: return {Rgb(70, 120, 190), Rgb(200, 220, 236), Rgb(110, 130, 160), Rgb(70, 104, 70), Rgb(60, 100, 140), Rgb(40, 60, 50), Rgb(255, 250, 220)};
-    case SceneKind::Desert: return {Rgb(90, 140, 210), Rgb(250, 220, 170), Rgb(200, 150, 100), Rgb(220, 176, 110), Rgb(232, 196, 130), Rgb(150, 104, 60), Rgb(255, 250, 210)};
-    case SceneKind::Sea: return {Rgb(50, 80, 150), Rgb(250, 190, 140), Rgb(70, 90, 130), Rgb(40, 70, 120), Rgb(30, 60, 110), Rgb(40, 26, 20), Rgb(255, 220, 150)};
-    case SceneKind::Village: return {Rgb(110, 160, 220), Rgb(220, 236, 240), Rgb(120, 150, 130), Rgb(80, 130, 60), Rgb(70, 120, 50), Rgb(120, 70, 40), Rgb(255, 250, 220)};
+    case SceneKind::Lake:
+        return {Rgb(70, 120, 190), Rgb(200, 220, 236), Rgb(110, 130, 160), Rgb(70, 104, 70), Rgb(60, 100, 140), Rgb(40, 60, 50), Rgb(255, 250, 220)};
+    case SceneKind::Desert:
+        return {Rgb(90, 140, 210), Rgb(250, 220, 170), Rgb(200, 150, 100), Rgb(220, 176, 110), Rgb(232, 196, 130), Rgb(150, 104, 60), Rgb(255, 250, 210)};
+    case SceneKind::Sea:
+        return {Rgb(50, 80, 150), Rgb(250, 190, 140), Rgb(70, 90, 130), Rgb(40, 70, 120), Rgb(30, 60, 110), Rgb(40, 26, 20), Rgb(255, 220, 150)};
+    case SceneKind::Village:
+        return {Rgb(110, 160, 220), Rgb(220, 236, 240), Rgb(120, 150, 130), Rgb(80, 130, 60), Rgb(70, 120, 50), Rgb(120, 70, 40), Rgb(255, 250, 220)};
     case SceneKind::Tower: return {Rgb(20, 10, 40), Rgb(110, 60, 130), Rgb(60, 40, 80), Rgb(36, 28, 50), Rgb(28, 24, 36), Rgb(18, 14, 26), Rgb(190, 150, 255)};
     case SceneKind::Volcano: return {Rgb(30, 14, 14), Rgb(180, 70, 30), Rgb(80, 36, 30), Rgb(50, 30, 26), Rgb(40, 24, 20), Rgb(30, 18, 16), Rgb(255, 140, 40)};
     }
@@ -67,7 +72,8 @@ void Castle(Image& img, int baseX, int baseY, int scale, Colour c, Colour window
     tower(16 * scale, 9 * scale, 44 * scale);
     img.FillPolygon({{double(baseX + 16 * scale), double(baseY - 46 * scale)},
                      {double(baseX + 20.5 * scale), double(baseY - 58 * scale)},
-                     {double(baseX + 25 * scale), double(baseY - 46 * scale)}}, c);
+                     {double(baseX + 25 * scale), double(baseY - 46 * scale)}},
+                    c);
 }
 
 void Tree(Image& img, int x, int baseY, int h, Colour c, bool pine) {
@@ -102,8 +108,10 @@ void PaintScene(Image& img, int x0, int y0, int w, int h, SceneKind kind, uint32
         for (int x = sunX - sunR * 4; x <= sunX + sunR * 4; ++x) {
             if (x < x0 || x >= x0 + w || y < y0 || y >= horizon) continue;
             double d = std::hypot(x - sunX, y - sunY);
-            if (d <= sunR) img.Set(x, y, sc.Light);
-            else img.Blend(x, y, sc.Light, 0.35 * std::max(0.0, 1 - d / (sunR * 4)));
+            if (d <= sunR)
+                img.Set(x, y, sc.Light);
+            else
+                img.Blend(x, y, sc.Light, 0.35 * std::max(0.0, 1 - d / (sunR * 4)));
         }
     // Two ranges of ridges.
     for (int layer = 0; layer < 2; ++layer) {
@@ -144,37 +152,48 @@ void PaintScene(Image& img, int x0, int y0, int w, int h, SceneKind kind, uint32
         for (int k = 0; k < 14; ++k) {
             int tx = x0 + static_cast<int>(Hash01(k, seed) * w);
             int th = h / 6 + static_cast<int>(Hash01(k, seed, 2) * h / 5);
-            Tree(img, tx, groundTop + static_cast<int>(Hash01(k, seed, 3) * h / 10), th, Shade(sc.Landmark, 0.8 + 0.3 * Hash01(k, 9)), kind == SceneKind::Forest);
+            Tree(img, tx, groundTop + static_cast<int>(Hash01(k, seed, 3) * h / 10), th, Shade(sc.Landmark, 0.8 + 0.3 * Hash01(k, 9)),
+                 kind == SceneKind::Forest);
         }
         if (kind == SceneKind::Village)
             for (int k = 0; k < 3; ++k) {
                 int hx = x0 + w / 5 + k * w / 4, hy = groundTop + h / 12, hw = w / 8;
                 img.FillRect(hx, hy - hw / 2, hw, hw / 2, Rgb(200, 180, 140));
-                img.FillPolygon({{double(hx - 3), double(hy - hw / 2)}, {double(hx + hw / 2), double(hy - hw)}, {double(hx + hw + 3), double(hy - hw / 2)}}, Rgb(140, 50, 40));
+                img.FillPolygon({{double(hx - 3), double(hy - hw / 2)}, {double(hx + hw / 2), double(hy - hw)}, {double(hx + hw + 3), double(hy - hw / 2)}},
+                                Rgb(140, 50, 40));
                 img.FillRect(hx + hw / 2 - 2, hy - hw / 4, 5, hw / 4, Rgb(80, 50, 30));
             }
         break;
-    case SceneKind::Lake:
-        Castle(img, x0 + w / 8, horizon + h / 16, scale, Shade(sc.Landmark, 1.2), sc.Light);
-        break;
+    case SceneKind::Lake: Castle(img, x0 + w / 8, horizon + h / 16, scale, Shade(sc.Landmark, 1.2), sc.Light); break;
     case SceneKind::Desert:
         for (int k = 0; k < 2; ++k) {
             int px = x0 + w / 4 + k * w / 3, ph = h / 5 - k * h / 12;
             img.FillPolygon({{double(px - ph), double(horizon + 4)}, {double(px), double(horizon - ph)}, {double(px + ph), double(horizon + 4)}}, sc.Landmark);
-            img.FillPolygon({{double(px), double(horizon - ph)}, {double(px + ph), double(horizon + 4)}, {double(px + ph / 3), double(horizon + 4)}}, Shade(sc.Landmark, 0.7));
+            img.FillPolygon({{double(px), double(horizon - ph)}, {double(px + ph), double(horizon + 4)}, {double(px + ph / 3), double(horizon + 4)}},
+                            Shade(sc.Landmark, 0.7));
         }
         break;
     case SceneKind::Sea: {
         int sx = x0 + w / 3, sy = groundTop + h / 14;
-        img.FillPolygon({{double(sx - w / 8), double(sy)}, {double(sx + w / 8), double(sy)}, {double(sx + w / 10), double(sy + h / 24)}, {double(sx - w / 10), double(sy + h / 24)}}, sc.Landmark);
+        img.FillPolygon({{double(sx - w / 8), double(sy)},
+                         {double(sx + w / 8), double(sy)},
+                         {double(sx + w / 10), double(sy + h / 24)},
+                         {double(sx - w / 10), double(sy + h / 24)}},
+                        sc.Landmark);
         img.FillRect(sx, sy - h / 5, 2, h / 5, sc.Landmark);
         img.FillPolygon({{double(sx + 3), double(sy - h / 5)}, {double(sx + 3), double(sy - 6)}, {double(sx + w / 9), double(sy - 8)}}, Rgb(230, 220, 200));
         break;
     }
     case SceneKind::Tower: {
         int tx = x0 + w / 3, tw = w / 10, th = h / 2;
-        img.FillPolygon({{double(tx), double(groundTop)}, {double(tx + tw / 5), double(groundTop - th)}, {double(tx + tw - tw / 5), double(groundTop - th)}, {double(tx + tw), double(groundTop)}}, sc.Landmark);
-        img.FillPolygon({{double(tx - 3), double(groundTop - th)}, {double(tx + tw / 2), double(groundTop - th - th / 4)}, {double(tx + tw + 3), double(groundTop - th)}}, Shade(sc.Landmark, 1.4));
+        img.FillPolygon({{double(tx), double(groundTop)},
+                         {double(tx + tw / 5), double(groundTop - th)},
+                         {double(tx + tw - tw / 5), double(groundTop - th)},
+                         {double(tx + tw), double(groundTop)}},
+                        sc.Landmark);
+        img.FillPolygon(
+            {{double(tx - 3), double(groundTop - th)}, {double(tx + tw / 2), double(groundTop - th - th / 4)}, {double(tx + tw + 3), double(groundTop - th)}},
+            Shade(sc.Landmark, 1.4));
         for (int k = 0; k < 4; ++k) img.FillRect(tx + tw / 2 - 1, groundTop - th + 10 + k * th / 5, 3, 5, sc.Light);
         break;
     }

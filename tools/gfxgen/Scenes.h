@@ -9,8 +9,8 @@
 namespace gfxgen {
 
 /// Large lettering with a vertical colour gradient and a dark outline, centred on cx.
-void DrawFancyText(Image& img, int cx, int top, const std::string& text, int pixelSize, FontRenderer& fonts,
-                   Colour topColour, Colour bottomColour, Colour outline);
+void DrawFancyText(Image& img, int cx, int top, const std::string& text, int pixelSize, FontRenderer& fonts, Colour topColour, Colour bottomColour,
+                   Colour outline);
 
 enum class SceneKind { Castle, Forest, Lake, Desert, Sea, Village, Tower, Volcano };
 

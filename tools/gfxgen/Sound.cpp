@@ -19,8 +19,7 @@ constexpr int kRate = 22050;
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
-        throw std::runtime_error("cannot write " + path.string());
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) throw std::runtime_error("cannot write " + path.string());
 }
 
 void Le(std::vector<uint8_t>& out, uint32_t v, int bytes) {
@@ -53,8 +52,12 @@ enum class Voice { Click, Chime, Hit, Step, Door, Magic, Coin, Fanfare, Thud, Wh
 
 /// One synthesised effect: a voice chosen by the sound's role, pitched by its number.
 std::vector<double> Effect(Voice voice, int n) {
-    double seconds = voice == Voice::Click ? 0.06 : voice == Voice::Fanfare ? 1.2 : voice == Voice::Magic ? 0.9
-                   : voice == Voice::Door ? 0.6 : voice == Voice::Chime ? 0.7 : 0.35;
+    double seconds = voice == Voice::Click     ? 0.06
+                     : voice == Voice::Fanfare ? 1.2
+                     : voice == Voice::Magic   ? 0.9
+                     : voice == Voice::Door    ? 0.6
+                     : voice == Voice::Chime   ? 0.7
+                                               : 0.35;
     size_t count = static_cast<size_t>(seconds * kRate);
     std::vector<double> s(count);
     double base = 220.0 * std::pow(2.0, (n % 12) / 12.0);
@@ -73,7 +76,10 @@ std::vector<double> Effect(Voice voice, int n) {
             lowpass += (noise - lowpass) * 0.3;
             v = (lowpass * 1.4 + std::sin(2 * M_PI * (90 - 40 * k) * t)) * std::exp(-9 * k) * 0.8;
             break;
-        case Voice::Step: lowpass += (noise - lowpass) * 0.08; v = lowpass * 3 * std::exp(-14 * k); break;
+        case Voice::Step:
+            lowpass += (noise - lowpass) * 0.08;
+            v = lowpass * 3 * std::exp(-14 * k);
+            break;
         case Voice::Door: {
             double creak = std::sin(2 * M_PI * (140 + 40 * std::sin(t * 19)) * t) > 0.6 ? 0.5 : -0.1;
             v = creak * 0.4 * (k < 0.7 ? 1 : 0) + (k > 0.75 ? noise * std::exp(-30 * (k - 0.75)) : 0);
@@ -96,8 +102,14 @@ std::vector<double> Effect(Voice voice, int n) {
             v = (std::sin(2 * M_PI * f * t) + 0.3 * std::sin(2 * M_PI * f * 2 * t)) * 0.5 * (step == 3 ? std::exp(-3 * (k - 0.6)) : 1);
             break;
         }
-        case Voice::Thud: lowpass += (noise - lowpass) * 0.05; v = (std::sin(2 * M_PI * 60 * t) + lowpass * 2) * std::exp(-10 * k); break;
-        case Voice::Whoosh: lowpass += (noise - lowpass) * (0.02 + 0.2 * k); v = lowpass * 2.5 * std::sin(M_PI * k); break;
+        case Voice::Thud:
+            lowpass += (noise - lowpass) * 0.05;
+            v = (std::sin(2 * M_PI * 60 * t) + lowpass * 2) * std::exp(-10 * k);
+            break;
+        case Voice::Whoosh:
+            lowpass += (noise - lowpass) * (0.02 + 0.2 * k);
+            v = lowpass * 2.5 * std::sin(M_PI * k);
+            break;
         }
         s[i] = v * 0.8;
     }
@@ -106,15 +118,32 @@ std::vector<double> Effect(Voice voice, int n) {
 
 Voice VoiceOf(int n) {
     switch (n) {
-    case 3: case 6: case 7: return Voice::Thud;
-    case 4: case 13: case 20: case 21: return Voice::Click;
-    case 5: case 9: case 14: case 17: case 18: case 29: case 57: case 76: return Voice::Chime;
+    case 3:
+    case 6:
+    case 7: return Voice::Thud;
+    case 4:
+    case 13:
+    case 20:
+    case 21: return Voice::Click;
+    case 5:
+    case 9:
+    case 14:
+    case 17:
+    case 18:
+    case 29:
+    case 57:
+    case 76: return Voice::Chime;
     case 8: return Voice::Click;
-    case 10: case 15: case 40: return Voice::Hit;
+    case 10:
+    case 15:
+    case 40: return Voice::Hit;
     case 16: return Voice::Thud;
-    case 23: case 24: return Voice::Door;
-    case 27: case 77: return Voice::Coin;
-    case 38: case 53: return Voice::Whoosh;
+    case 23:
+    case 24: return Voice::Door;
+    case 27:
+    case 77: return Voice::Coin;
+    case 38:
+    case 53: return Voice::Whoosh;
     case 39: return Voice::Fanfare;
     default: return n >= 31 && n <= 63 ? Voice::Magic : n % 3 == 0 ? Voice::Step : Voice::Click;
     }
@@ -188,16 +217,19 @@ void WriteSounds(const std::string& dir) {
         std::snprintf(name, sizeof name, "sfx%03d.wav", n);
         WriteFile(sfx / name, Wav(Effect(VoiceOf(n), n)));
     }
-    struct TuneDef { const char* Name; int Seed, Tempo, Melody, Bass; };
+    struct TuneDef {
+        const char* Name;
+        int Seed, Tempo, Melody, Bass;
+    };
     static const TuneDef kTunes[] = {
-        {"mfx041.mid", 41, 88, 48, 32},   // title theme: strings over acoustic bass
-        {"mfx001.mid", 1, 110, 73, 32},   // town: flute
-        {"mfx002.mid", 2, 96, 46, 33},    // fields: harp
-        {"mfx003.mid", 3, 132, 56, 38},   // battle: trumpet
-        {"mfx004.mid", 4, 72, 19, 43},    // dungeon: organ
-        {"mfx005.mid", 5, 100, 24, 32},   // travel: nylon guitar
-        {"jbox005.mid", 105, 120, 0, 33}, // jukebox: piano
-        {"oth001.mid", 201, 90, 11, 32},  // other: vibraphone
+        {"mfx041.mid", 41, 88, 48, 32},    // title theme: strings over acoustic bass
+        {"mfx001.mid", 1, 110, 73, 32},    // town: flute
+        {"mfx002.mid", 2, 96, 46, 33},     // fields: harp
+        {"mfx003.mid", 3, 132, 56, 38},    // battle: trumpet
+        {"mfx004.mid", 4, 72, 19, 43},     // dungeon: organ
+        {"mfx005.mid", 5, 100, 24, 32},    // travel: nylon guitar
+        {"jbox005.mid", 105, 120, 0, 33},  // jukebox: piano
+        {"oth001.mid", 201, 90, 11, 32},   // other: vibraphone
     };
     for (const TuneDef& t : kTunes) WriteFile(mfx / t.Name, Tune(t.Seed, t.Tempo, t.Melody, t.Bass));
 }

@@ -35,8 +35,7 @@ Image MakeWindow(int w, int h, uint32_t seed, FontRenderer& fonts, const std::st
     if (!title.empty()) {
         int bandH = titleSize + 10;
         for (int yy = 0; yy < bandH; ++yy)
-            for (int xx = 6; xx < w - 6; ++xx)
-                img.Set(xx, 6 + yy, Mix(Rgb(86, 64, 42), Rgb(56, 42, 32), double(yy) / bandH));
+            for (int xx = 6; xx < w - 6; ++xx) img.Set(xx, 6 + yy, Mix(Rgb(86, 64, 42), Rgb(56, 42, 32), double(yy) / bandH));
         img.FillRect(6, 6 + bandH, w - 12, 1, kBronze);
         img.FillRect(6, 7 + bandH, w - 12, 1, kOutline);
         fonts.DrawCentred(img, w / 2, 6 + bandH / 2, title, titleSize, kCaption, kShadow, Face::Serif);
@@ -44,8 +43,7 @@ Image MakeWindow(int w, int h, uint32_t seed, FontRenderer& fonts, const std::st
     return img;
 }
 
-void DrawButton(Image& img, int x, int y, int w, int h, const std::string& caption, bool hover, FontRenderer& fonts,
-                int pixelSize) {
+void DrawButton(Image& img, int x, int y, int w, int h, const std::string& caption, bool hover, FontRenderer& fonts, int pixelSize) {
     Colour base = hover ? kLeatherHover : kLeather;
     for (int yy = 0; yy < h; ++yy) {
         double t = h > 1 ? double(yy) / (h - 1) : 0;
@@ -56,8 +54,7 @@ void DrawButton(Image& img, int x, int y, int w, int h, const std::string& capti
     img.Frame(x, y, w, h, kOutline);
     img.Bevel(x + 1, y + 1, w - 2, h - 2, hover ? kBronzeLight : kBronze, kBronzeDark);
     for (auto [cx, cy] : {std::pair{x, y}, {x + w - 1, y}, {x, y + h - 1}, {x + w - 1, y + h - 1}}) img.Set(cx, cy, img.Key);
-    if (!caption.empty())
-        fonts.DrawCentred(img, x + w / 2, y + h / 2, caption, pixelSize, hover ? kCaptionHover : kCaption, kShadow);
+    if (!caption.empty()) fonts.DrawCentred(img, x + w / 2, y + h / 2, caption, pixelSize, hover ? kCaptionHover : kCaption, kShadow);
 }
 
 void DrawEditSlot(Image& img, int x, int y, int w, int h) {

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     std::string outDir, sheetDir;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if ((arg == "--out" || arg == "--sheet") && i + 1 < argc) (arg == "--out" ? outDir : sheetDir) = argv[++i];
+        if ((arg == "--out" || arg == "--sheet") && i + 1 < argc)
+            (arg == "--out" ? outDir : sheetDir) = argv[++i];
         else {
             std::fprintf(stderr, "usage: gfxgen [--out DIR] [--sheet DIR]\n");
             return 2;

@@ -9,8 +9,8 @@ namespace {
 
 int PrintTable(const std::vector<std::string>& args) {
     if (!Content::WriteTableTsv(args[0], std::cout))
-        return ToolError("content", "unknown table \"" + args[0] +
-                                        "\" (items, npcs, spells or effects)");
+        return ToolError("content",
+                         "unknown table \"" + args[0] + "\" (items, npcs, spells or effects)");
     std::cout.flush();
     if (!std::cout) return ToolError("content", "cannot write the table");
     return 0;

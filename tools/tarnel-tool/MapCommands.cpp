@@ -119,7 +119,8 @@ int MapDump(const std::vector<std::string>& args) {
         return ToolError(kName, source + ": " + report.Summary());
     Dump(*map);
     // What could be read is shown; the fault is told once, as the client tells it.
-    if (!report.Ok()) std::cerr << "tarnel-tool: map-dump: " << source << ": " << report.Summary() << '\n';
+    if (!report.Ok())
+        std::cerr << "tarnel-tool: map-dump: " << source << ": " << report.Summary() << '\n';
     return 0;
 }
 

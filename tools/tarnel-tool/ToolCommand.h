@@ -11,7 +11,7 @@ struct ToolCommand {
     const char* Name;
     const char* Arguments;  ///< e.g. "IN OUT", shown in the usage text
     const char* Summary;
-    int ArgumentCount;      ///< exact number of arguments after the name, or -1 for any
+    int ArgumentCount;  ///< exact number of arguments after the name, or -1 for any
     /// Returns the exit status; reports failures itself through ToolError.
     int (*Run)(const std::vector<std::string>& args);
 };

@@ -31,7 +31,8 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data, s
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
     out.close();
     if (!out) {
         error = path + ": write error";

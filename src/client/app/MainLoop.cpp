@@ -5,23 +5,15 @@
 #include <ctime>
 #include <vector>
 
-#include "client/app/ChatLog.h"
-#include "client/app/Hooks.h"
-#include "client/app/Settings.h"
-#include "client/app/TForm1.h"
 #include "client/app/WindowMode.h"
 #include "client/input/Input.h"
+#include "client/runtime/ChatLog.h"
+#include "client/runtime/Events.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/Settings.h"
 #include "platform/platform.h"
 
-int32_t LoopTick = 0;
-bool RedrawRequested = false;
 double NextFrameTime = 0;
-uint32_t LastFullPass = 0;
-uint32_t AnimationCounter = 0;
-uint32_t AnimationPhase = 0;
-
-TLoopHooks LoopHooks;
-TFormHooks FormHooks;
 
 namespace {
 
@@ -58,11 +50,8 @@ std::string ClockText() {
 void DispatchKeyQueue() {
     Input::DispatchKeys([](const Input::TKeyEvent& event) {
         Call(LoopHooks.DispatchKeys, event);
-        const bool pressed = event.Kind == Input::kKeyPressed;
-        if (pressed && event.Key >= 97 && event.Key <= 99 && Ask(LoopHooks.CharacterScreenShown))
-            Call(LoopHooks.CharacterSlotLogin, event.Key - 96);
         // Only a fresh press toggles: auto-repeat arrives as held events.
-        if (pressed && event.Key == Platform::VK_RETURN && Input::IsHeld(Platform::VK_MENU))
+        if (event.Kind == Input::kKeyPressed && event.Key == Platform::VK_RETURN && Input::IsHeld(Platform::VK_MENU))
             SetFullScreen(!FullScreenActive);
     });
 }
@@ -92,15 +81,9 @@ void DrawFrame(bool gameScreen) {
 
 }  // namespace
 
-void RequestRedraw() { RedrawRequested = true; }
-
 void ResetMainLoop() {
-    LoopTick = 0;
-    RedrawRequested = false;
+    ResetLoopState();
     NextFrameTime = 0;
-    LastFullPass = 0;
-    AnimationCounter = 0;
-    AnimationPhase = 0;
     LastReport = 0;
 }
 
@@ -125,8 +108,8 @@ TPassResult MainLoopPass() {
     LoopTick = static_cast<int32_t>(static_cast<uint32_t>(LoopTick) + 1);
     const bool fifth = Every(kDrawEvery);
     if (fifth) {
-        for (int key : {Platform::VK_LEFT, Platform::VK_UP, Platform::VK_RIGHT, Platform::VK_DOWN,
-                        Platform::VK_CONTROL})
+        for (int key :
+             {Platform::VK_LEFT, Platform::VK_UP, Platform::VK_RIGHT, Platform::VK_DOWN, Platform::VK_CONTROL})
             Input::HeldRepeat(key);
     }
     DispatchKeyQueue();
@@ -140,7 +123,7 @@ TPassResult MainLoopPass() {
     Call(LoopHooks.UpdateAll);
 
     const bool gameScreen = Ask(LoopHooks.GameScreenShown);
-    if (gameScreen && LoopHooks.SetClockLabel) LoopHooks.SetClockLabel(ClockText());
+    if (gameScreen && ClockTicked.Count() > 0) ClockTicked.Emit(ClockText());
     if (gameScreen && fifth) Call(LoopHooks.UpdateWorldObjects);
     Call(LoopHooks.Flush);
 
@@ -150,7 +133,7 @@ TPassResult MainLoopPass() {
     }
     if (gameScreen && host.GetTickCount() - LastReport >= kReportPeriodMs) {
         LastReport = host.GetTickCount();
-        Call(LoopHooks.AntiCheatReport);
+        ReportDue.Emit();
     }
 
     // A catch-up pass neither draws nor sleeps, but after a second without a full pass we take one

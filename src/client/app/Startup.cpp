@@ -6,20 +6,17 @@
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
-#include <vector>
 
-#include "client/app/ChatLog.h"
-#include "client/app/Hooks.h"
-#include "client/app/ProgramFolder.h"
-#include "client/app/Settings.h"
 #include "client/app/TForm1.h"
 #include "client/app/WindowMode.h"
 #include "client/input/Input.h"
+#include "client/runtime/ChatLog.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/ProgramFolder.h"
+#include "client/runtime/Settings.h"
 #include "platform/platform.h"
 
 namespace {
-
-std::vector<TStartupHook> Hooks[static_cast<size_t>(TStartupStep::Count)];
 
 /// A stage with its own guard: any failure inside shows `fatalText` (none: silent) and start-up
 /// goes on with the next stage.
@@ -34,15 +31,13 @@ void Guarded(const char* fatalText, Body body) {
 
 void CreateScreenFolder() {
     const std::string path = ProgramPath("screen");
-    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
-        throw std::runtime_error("cannot create " + path);
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) throw std::runtime_error("cannot create " + path);
 }
 
 void SetUpWindow() {
     Platform::TPlatform& host = Platform::Host();
     if (ScreenMode == kScreenWindow)
-        host.SetBorderStyle(Sizeable != 0 ? Platform::TBorderStyle::Sizeable
-                                          : Platform::TBorderStyle::Single);
+        host.SetBorderStyle(Sizeable != 0 ? Platform::TBorderStyle::Sizeable : Platform::TBorderStyle::Single);
     // The sockets library needs no start on this system.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     PlaceWindow();
@@ -50,18 +45,6 @@ void SetUpWindow() {
 }
 
 }  // namespace
-
-void RegisterStartupHook(TStartupStep step, TStartupHook hook) {
-    Hooks[static_cast<size_t>(step)].push_back(std::move(hook));
-}
-
-void RunStartupHooks(TStartupStep step) {
-    for (const TStartupHook& hook : Hooks[static_cast<size_t>(step)]) hook();
-}
-
-void ClearStartupHooks() {
-    for (auto& list : Hooks) list.clear();
-}
 
 void RunStartup() {
     Guarded(nullptr, [] {
@@ -78,8 +61,7 @@ void RunStartup() {
     if (keyLines != kSettingLines) WriteSettings();
 
     Guarded(kScreenSettingsFailed, [] {
-        if (ScreenMode == kScreenFullScreen && !SetFullScreen(true))
-            throw std::runtime_error("display mode refused");
+        if (ScreenMode == kScreenFullScreen && !SetFullScreen(true)) throw std::runtime_error("display mode refused");
         RunStartupHooks(TStartupStep::ScreenMode);
     });
 

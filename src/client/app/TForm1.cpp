@@ -4,16 +4,15 @@
 #include <exception>
 #include <utility>
 
-#include "client/app/Hooks.h"
 #include "client/app/MainLoop.h"
-#include "client/app/Settings.h"
 #include "client/app/Startup.h"
 #include "client/app/WindowMode.h"
 #include "client/input/Input.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/Settings.h"
 #include "library/TAssert.h"
 
 TForm1* Form1 = nullptr;
-bool QuitRequested = false;
 
 void FatalError(const std::string& text) {
     Platform::TPlatform& host = Platform::Host();
@@ -54,9 +53,7 @@ uint16_t ButtonCode(Platform::TMouseButton button) {
 /// Buttons pressed beside the picture: their presses were ignored, and so are their releases.
 bool PressedInBars[3] = {};
 
-Graphics::TPicturePoint ToPicture(int x, int y) {
-    return Graphics::WindowToPicture(CurrentViewport(), x, y);
-}
+Graphics::TPicturePoint ToPicture(int x, int y) { return Graphics::WindowToPicture(CurrentViewport(), x, y); }
 
 }  // namespace
 
@@ -111,8 +108,7 @@ int RunApplication() {
     Form1 = &form;
     try {
         if (!host.CreateForm(form, TForm1::kCaption)) {
-            host.MessageBox(kApplicationTitle, "Cannot create the game window.",
-                            Platform::TMessageIcon::Error);
+            host.MessageBox(kApplicationTitle, "Cannot create the game window.", Platform::TMessageIcon::Error);
             return 1;
         }
         host.SetTimerEnabled(true);

@@ -29,8 +29,6 @@ public:
 };
 
 extern TForm1* Form1;
-/// Set by closing the window and by the main menu's exit button; the main loop ends on it.
-extern bool QuitRequested;
 
 /// Stops the timer, shows the text in a box captioned "<title> - Fatal error", closes the form
 /// and asks the application to terminate; then returns to the caller.

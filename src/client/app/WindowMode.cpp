@@ -1,7 +1,7 @@
 #include "client/app/WindowMode.h"
 
-#include "client/app/Hooks.h"
-#include "client/app/Settings.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/Settings.h"
 #include "platform/platform.h"
 
 bool FullScreenActive = false;
@@ -19,15 +19,12 @@ struct TWindowPlace {
 TWindowPlace Windowed;
 bool WindowPlaced = false;
 
-Graphics::TFit CurrentFit() {
-    return FullScreenActive ? Graphics::TFit::Aspect : Graphics::TFit::Stretch;
-}
+Graphics::TFit CurrentFit() { return FullScreenActive ? Graphics::TFit::Aspect : Graphics::TFit::Stretch; }
 
 void RestoreWindow() {
     Platform::TPlatform& host = Platform::Host();
     if (ScreenMode == kScreenFullScreen || ScreenMode == kScreenWindow)
-        host.SetBorderStyle(Sizeable != 0 ? Platform::TBorderStyle::Sizeable
-                                          : Platform::TBorderStyle::Single);
+        host.SetBorderStyle(Sizeable != 0 ? Platform::TBorderStyle::Sizeable : Platform::TBorderStyle::Single);
     host.SetClientSize(Windowed.Width, Windowed.Height);
     if (Windowed.Placed)
         host.SetPosition(Windowed.X, Windowed.Y);
@@ -80,8 +77,7 @@ Graphics::TViewport CurrentViewport() {
 
 void PresentationChanged(bool displayModeChanged) {
     if (FormHooks.PresentationChanged)
-        FormHooks.PresentationChanged(CurrentFit(), ResizingMethod == kResizeHighQuality,
-                                      displayModeChanged);
+        FormHooks.PresentationChanged(CurrentFit(), ResizingMethod == kResizeHighQuality, displayModeChanged);
 }
 
 void ResetWindowMode() {

@@ -44,7 +44,8 @@ TLayer Cut(int group, int index, int left, int top, int w, int h) {
         layer.Pixels.resize(static_cast<size_t>(w) * h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const uint8_t* p = bitmap->Pixels + (bitmap->Height - 1 - (top + y)) * bitmap->Width * 3 + (left + x) * 3;
+                const uint8_t* p =
+                    bitmap->Pixels + (bitmap->Height - 1 - (top + y)) * bitmap->Width * 3 + (left + x) * 3;
                 const uint32_t c = LoadColour(p);
                 layer.At(x, y) = c == bitmap->KeyColour ? kClear : c;
             }
@@ -70,8 +71,8 @@ TLayer Body(int gender, int skin, int frame, int direction) {
     const A::BodySheet& sheet = A::BodySheetFor(frame);
     const int view = (direction == 2 || direction == 4) ? 1 : 0;
     const int column = (gender * 2 + view) * sheet.Kinds + (frame - sheet.FirstKind);
-    TLayer cell = Cut(A::kGroupBodies, sheet.Index, column * sheet.CellWidth, skin * sheet.CellHeight,
-                      sheet.CellWidth, sheet.CellHeight);
+    TLayer cell = Cut(A::kGroupBodies, sheet.Index, column * sheet.CellWidth, skin * sheet.CellHeight, sheet.CellWidth,
+                      sheet.CellHeight);
     return Mirrored(direction) ? cell.Mirrored() : cell;
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
+#include "client/runtime/Log.h"
 #include "library/TAssert.h"
 #include "library/TPixelSurface.h"
 
@@ -85,8 +85,7 @@ void GenerateFit(TSpriteBitmap* b, void* d) {
                     ++count;
                 }
             }
-            const uint32_t out =
-                count ? sum[0] / count | (sum[1] / count) << 8 | (sum[2] / count) << 16 : key;
+            const uint32_t out = count ? sum[0] / count | (sum[1] / count) << 8 | (sum[2] / count) << 16 : key;
             StoreColour(b->Pixels + (b->Height - 1 - y) * b->Width * 3 + x * 3, out);
         }
     }
@@ -108,14 +107,12 @@ TSpriteBitmap* Crop(TSpriteBitmap* source, int x1, int y1, int x2, int y2) {
     TARN_ASSERT(x1 < x2 && y1 < y2, "Rect.X<Rect.R && Rect.Y<Rect.B", "graphics");
     if (!source) return nullptr;
     if (x1 < 0 || y1 < 0 || x2 > source->Width || y2 > source->Height)
-        std::fprintf(stderr,
-                     "picture (%u, %u) is %d x %d, smaller than its crop [%d, %d, %d, %d]; the "
-                     "missing part stays transparent\n",
-                     source->Group, source->Index, source->Width, source->Height, x1, y1, x2, y2);
-    auto* b = TSpriteBitmap::MakeGenerated(static_cast<int16_t>(x2 - x1),
-                                           static_cast<int16_t>(y2 - y1), source->KeyColour,
-                                           GenerateCrop, new CropData{source, x1, y1, x2, y2},
-                                           DeleteCropData);
+        Log("picture (%u, %u) is %d x %d, smaller than its crop [%d, %d, %d, %d]; the missing part "
+            "stays transparent",
+            source->Group, source->Index, source->Width, source->Height, x1, y1, x2, y2);
+    auto* b =
+        TSpriteBitmap::MakeGenerated(static_cast<int16_t>(x2 - x1), static_cast<int16_t>(y2 - y1), source->KeyColour,
+                                     GenerateCrop, new CropData{source, x1, y1, x2, y2}, DeleteCropData);
     b->TagX = source->TagX;
     b->TagY = source->TagY;
     return b;
@@ -142,20 +139,18 @@ TSpriteBitmap* Fit(TSpriteBitmap* source, int maxWidth, int maxHeight) {
     const int nw = static_cast<int>(w * fx), nh = static_cast<int>(h * fy);
     if (nw <= 0 || nh <= 0) {
         // The size comes from the picture in the file, so this is a data problem, not a bug.
-        std::fprintf(stderr, "picture (%u, %u) of %d x %d cannot be fitted into %d x %d\n",
-                     source->Group, source->Index, w, h, maxWidth, maxHeight);
+        Log("picture (%u, %u) of %d x %d cannot be fitted into %d x %d", source->Group, source->Index, w, h, maxWidth,
+            maxHeight);
         return nullptr;
     }
     return TSpriteBitmap::MakeGenerated(
         static_cast<int16_t>(nw), static_cast<int16_t>(nh), source->KeyColour, GenerateFit,
-        new FitData{source, static_cast<double>(w) / nw, static_cast<double>(h) / nh},
-        DeleteFitData);
+        new FitData{source, static_cast<double>(w) / nw, static_cast<double>(h) / nh}, DeleteFitData);
 }
 
 TSpriteBitmap* Mirror(TSpriteBitmap* source) {
     if (!source) return nullptr;
-    auto* b = TSpriteBitmap::MakeGenerated(source->Width, source->Height, source->KeyColour,
-                                           GenerateMirror, source);
+    auto* b = TSpriteBitmap::MakeGenerated(source->Width, source->Height, source->KeyColour, GenerateMirror, source);
     b->TagX = source->TagX;
     b->TagY = source->TagY;
     return b;

@@ -6,7 +6,7 @@
 #include "library/TSprite.h"
 
 const std::array<const char*, FontTable::kFontCount> FontTable::kFontNames = {
-    "ar8b", "ar10b", "ar11b", "ar12b", "ar16b", "ar24b", "ver8b",
+    "ar8b",   "ar10b",  "ar11b",  "ar12b",  "ar16b",  "ar24b",  "ver8b",
     "ver10b", "ver11b", "ver12b", "ver14b", "ver16b", "ver24b", "ar7b"};
 
 void FontTable::Build(LinkedList<TSpriteBitmap>& group26) {
@@ -42,8 +42,8 @@ int FontTable::TextHeight(int font, const std::string& text) {
     return g ? g->Height : 0;
 }
 
-void FontTable::DrawText(SurfaceView* view, int x, int y, int font, const std::string& text,
-                         uint32_t colour, uint8_t translucency) {
+void FontTable::DrawText(SurfaceView* view, int x, int y, int font, const std::string& text, uint32_t colour,
+                         uint8_t translucency) {
     TSprite sprite(view);
     for (unsigned char c : text) {
         TSpriteBitmap* g = Glyph(font, c);
@@ -66,8 +66,8 @@ void FontTable::DrawText(SurfaceView* view, int x, int y, int font, const std::s
     }
 }
 
-void FontTable::DrawBoldText(SurfaceView* view, int x, int y, int font, const std::string& text,
-                             uint32_t colour, uint8_t translucency) {
+void FontTable::DrawBoldText(SurfaceView* view, int x, int y, int font, const std::string& text, uint32_t colour,
+                             uint8_t translucency) {
     DrawText(view, x, y, font, text, colour, translucency);
     DrawText(view, x + 1, y, font, text, colour, translucency);
 }

@@ -29,11 +29,11 @@ public:
     int TextHeight(int font, const std::string& text);
     /// Draws the glyphs left to right from (x, y), the top of the glyphs. A colour other than 0
     /// replaces the black ink; the translucency applies to every glyph.
-    void DrawText(SurfaceView* view, int x, int y, int font, const std::string& text,
-                  uint32_t colour = 0, uint8_t translucency = 0);
+    void DrawText(SurfaceView* view, int x, int y, int font, const std::string& text, uint32_t colour = 0,
+                  uint8_t translucency = 0);
     /// DrawText at (x, y) and again at (x + 1, y).
-    void DrawBoldText(SurfaceView* view, int x, int y, int font, const std::string& text,
-                      uint32_t colour = 0, uint8_t translucency = 0);
+    void DrawBoldText(SurfaceView* view, int x, int y, int font, const std::string& text, uint32_t colour = 0,
+                      uint8_t translucency = 0);
 
 private:
     // 256 glyphs per font, each an independent copy of its registry record.

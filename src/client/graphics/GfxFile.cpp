@@ -1,6 +1,6 @@
 #include "client/graphics/GfxFile.h"
 
-#include <cstdio>
+#include "client/runtime/Log.h"
 
 GfxFile::~GfxFile() { Pictures.Clear(kRemoveDelete); }
 
@@ -24,7 +24,7 @@ void GfxFile::ReadIndex() {
     const int64_t size = s.GetSize();
     if (size < 9) {
         AnnouncedCount = PayloadStart = 0;
-        if (size > 0) std::fprintf(stderr, "%s: too short for a header\n", FilePath.c_str());
+        if (size > 0) Log("%s: too short for a header", FilePath.c_str());
         return;
     }
     s.Seek(4);
@@ -59,6 +59,5 @@ void GfxFile::ReadIndex() {
         Pictures.Append(b);
     }
     if (static_cast<uint32_t>(Pictures.Count()) < AnnouncedCount)
-        std::fprintf(stderr, "%s: index cut short after %d of %u entries\n", FilePath.c_str(),
-                     Pictures.Count(), AnnouncedCount);
+        Log("%s: index cut short after %d of %u entries", FilePath.c_str(), Pictures.Count(), AnnouncedCount);
 }

@@ -6,6 +6,7 @@
 #include "client/graphics/Fonts.h"
 #include "client/graphics/MapPictures.h"
 #include "client/graphics/SpriteRegistry.h"
+#include "client/runtime/Module.h"
 
 extern SpriteRegistry Sprites;
 extern FontTable Fonts;
@@ -19,3 +20,7 @@ void LoadGraphics(const std::string& folder);
 /// and tables in stage 8) and to the main loop (clear, present, the unload sweep) and the form
 /// (resize, display mode changes).
 void RegisterGraphics();
+/// Deletes the screen surface and stamps pictures with the clock again; the pictures read from
+/// the resource files stay loaded.
+void ResetGraphics();
+extern const TClientModule GraphicsModule;

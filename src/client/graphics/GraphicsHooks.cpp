@@ -1,14 +1,16 @@
-#include <cstdio>
 #include <exception>
 
-#include "client/app/Hooks.h"
-#include "client/app/MainLoop.h"
-#include "client/app/ProgramFolder.h"
 #include "client/graphics/Graphics.h"
 #include "client/graphics/ScreenSurface.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/Log.h"
+#include "client/runtime/LoopState.h"
+#include "client/runtime/ProgramFolder.h"
 #include "platform/platform.h"
 
 namespace {
+uint32_t (*const ClockTickCount)() = TSpriteBitmap::TickCount;
+
 /// Every lock and unlock of a picture stamps it with the tick; a frame has thousands of them. In
 /// the main loop they share the pass's tick (a full pass starts at most a second of catch-up
 /// passes ago, nothing next to the minute a picture stays loaded); before the loop, the clock.
@@ -26,7 +28,7 @@ void RegisterGraphics() {
             LoadGraphics(ProgramFolder);
         } catch (const std::exception& e) {
             // The stage's box carries a fixed text; say here what exactly was wrong.
-            std::fprintf(stderr, "graphics: %s\n", e.what());
+            Log("graphics: %s", e.what());
             throw;
         }
     });
@@ -37,10 +39,19 @@ void RegisterGraphics() {
         if (Screen) Screen->Present();
     };
     LoopHooks.UnloadSweep = [] { Sprites.SweepUnused(Platform::Host().GetTickCount()); };
-    FormHooks.PresentationChanged = [](Graphics::TFit fit, bool highQuality,
-                                       bool displayModeChanged) {
+    FormHooks.PresentationChanged = [](Graphics::TFit fit, bool highQuality, bool displayModeChanged) {
         if (!Screen) return;
         Screen->SetPresentation(fit, highQuality);
         if (displayModeChanged) Screen->RefreshDeviceContext();
     };
 }
+
+void ResetGraphics() {
+    delete Screen;
+    delete ScreenView;
+    Screen = nullptr;
+    ScreenView = nullptr;
+    TSpriteBitmap::TickCount = ClockTickCount;
+}
+
+const TClientModule GraphicsModule{"graphics", RegisterGraphics, ResetGraphics};

@@ -7,14 +7,13 @@
 #include "client/graphics/DerivedPictures.h"
 #include "client/graphics/SpriteRegistry.h"
 
-const std::array<int, 20> MapPictures::kAnimatedWallParts = {
-    533, 534, 535, 536, 569, 570, 595, 596, 605, 606,
-    652, 685, 874, 879, 882, 883, 903, 904, 1014, 1015};
+const std::array<int, 20> MapPictures::kAnimatedWallParts = {533, 534, 535, 536, 569, 570, 595, 596, 605,  606,
+                                                             652, 685, 874, 879, 882, 883, 903, 904, 1014, 1015};
 
 namespace {
 [[noreturn]] void Missing(const char* what, int group, int index) {
-    throw std::runtime_error(std::string("missing ") + what + " picture (" +
-                             std::to_string(group) + ", " + std::to_string(index) + ")");
+    throw std::runtime_error(std::string("missing ") + what + " picture (" + std::to_string(group) + ", " +
+                             std::to_string(index) + ")");
 }
 }  // namespace
 
@@ -51,8 +50,7 @@ void MapPictures::Build(SpriteRegistry& registry) {
         TSpriteBitmap* part = registry.Find(6, r + 2);
         if (!part) Missing("wall part", 6, r + 2);
         WallPartSprites[r] = {};
-        if (std::find(kAnimatedWallParts.begin(), kAnimatedWallParts.end(), r) !=
-            kAnimatedWallParts.end())
+        if (std::find(kAnimatedWallParts.begin(), kAnimatedWallParts.end(), r) != kAnimatedWallParts.end())
             SplitIntoFrames(WallPartSprites[r], part, part->Width / 4);
         else
             WallPartSprites[r].Frames[0] = part;

@@ -26,8 +26,8 @@ constexpr size_t kStreamBytes = size_t{12} << 20;
 /// Whether a picture of this size at `out`, rows `pitch` pixels apart, is written streaming: the
 /// stores then have to be aligned, which every row start must be.
 inline bool Streams(const uint32_t* out, int pitch, int width, int height) {
-    return size_t(width) * size_t(height) * 4 > kStreamBytes &&
-           reinterpret_cast<uintptr_t>(out) % 32 == 0 && pitch % 8 == 0;
+    return size_t(width) * size_t(height) * 4 > kStreamBytes && reinterpret_cast<uintptr_t>(out) % 32 == 0 &&
+           pitch % 8 == 0;
 }
 
 template <bool Stream>

@@ -29,8 +29,7 @@ inline uint32_t Xrgb(const uint8_t* p) {
 /// Source column (in bytes) of each destination column of the nearest-neighbour scaler.
 std::vector<uint32_t> NearestColumns(int w, int destWidth) {
     std::vector<uint32_t> columns(static_cast<size_t>(destWidth));
-    for (int x = 0; x < destWidth; ++x)
-        columns[x] = static_cast<uint32_t>(SourceIndex(x, w, destWidth)) * 3;
+    for (int x = 0; x < destWidth; ++x) columns[x] = static_cast<uint32_t>(SourceIndex(x, w, destWidth)) * 3;
     return columns;
 }
 
@@ -71,14 +70,12 @@ void DoubleRow(uint32_t* row, uint32_t* twin, const uint8_t* src, int w) {
 /// pixels), and its mask picks blue, green, red per pixel and zero for the top byte. Rows is the
 /// number of destination rows to store to, fixed at compile time for the common counts.
 template <int Rows, bool Stream>
-__attribute__((target("avx2"))) void ShuffleRowAvx2(const uint8_t* src, uint32_t* row,
-                                                    ptrdiff_t pitch, int rows, int steps,
-                                                    const int32_t* offsets, const uint8_t* masks) {
+__attribute__((target("avx2"))) void ShuffleRowAvx2(const uint8_t* src, uint32_t* row, ptrdiff_t pitch, int rows,
+                                                    int steps, const int32_t* offsets, const uint8_t* masks) {
     for (int i = 0; i < steps; ++i, offsets += 2, masks += 32) {
         const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(src + offsets[1]),
                                               reinterpret_cast<const __m128i*>(src + offsets[0]));
-        const __m256i p =
-            _mm256_shuffle_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(masks)));
+        const __m256i p = _mm256_shuffle_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(masks)));
         uint32_t* out = row + 8 * i;
         const int count = Rows > 0 ? Rows : rows;
         for (int k = 0; k < count; ++k) ScaleSimd::Store<Stream>(out + k * pitch, p);
@@ -86,21 +83,15 @@ __attribute__((target("avx2"))) void ShuffleRowAvx2(const uint8_t* src, uint32_t
 }
 
 template <bool Stream>
-void ShuffleRow(const uint8_t* src, uint32_t* row, ptrdiff_t pitch, int rows, int steps,
-                const int32_t* offsets, const uint8_t* masks) {
+void ShuffleRow(const uint8_t* src, uint32_t* row, ptrdiff_t pitch, int rows, int steps, const int32_t* offsets,
+                const uint8_t* masks) {
     switch (rows) {
-        case 1:
-            return ShuffleRowAvx2<1, Stream>(src, row, pitch, rows, steps, offsets, masks);
-        case 2:
-            return ShuffleRowAvx2<2, Stream>(src, row, pitch, rows, steps, offsets, masks);
-        case 3:
-            return ShuffleRowAvx2<3, Stream>(src, row, pitch, rows, steps, offsets, masks);
-        case 4:
-            return ShuffleRowAvx2<4, Stream>(src, row, pitch, rows, steps, offsets, masks);
-        case 5:
-            return ShuffleRowAvx2<5, Stream>(src, row, pitch, rows, steps, offsets, masks);
-        default:
-            return ShuffleRowAvx2<0, Stream>(src, row, pitch, rows, steps, offsets, masks);
+        case 1: return ShuffleRowAvx2<1, Stream>(src, row, pitch, rows, steps, offsets, masks);
+        case 2: return ShuffleRowAvx2<2, Stream>(src, row, pitch, rows, steps, offsets, masks);
+        case 3: return ShuffleRowAvx2<3, Stream>(src, row, pitch, rows, steps, offsets, masks);
+        case 4: return ShuffleRowAvx2<4, Stream>(src, row, pitch, rows, steps, offsets, masks);
+        case 5: return ShuffleRowAvx2<5, Stream>(src, row, pitch, rows, steps, offsets, masks);
+        default: return ShuffleRowAvx2<0, Stream>(src, row, pitch, rows, steps, offsets, masks);
     }
 }
 
@@ -108,8 +99,7 @@ void ShuffleRow(const uint8_t* src, uint32_t* row, ptrdiff_t pitch, int rows, in
 
 }  // namespace
 
-void ScreenSurface::ScaleReference(uint32_t* out, int pitch, int destWidth, int destHeight,
-                                   bool smooth) const {
+void ScreenSurface::ScaleReference(uint32_t* out, int pitch, int destWidth, int destHeight, bool smooth) const {
     if (smooth) {
         ScaleSmoothReference(out, pitch, destWidth, destHeight);
         return;
@@ -124,8 +114,7 @@ void ScreenSurface::ScaleReference(uint32_t* out, int pitch, int destWidth, int 
     }
 }
 
-void ScreenSurface::Scale(uint32_t* out, int pitch, int destWidth, int destHeight,
-                          bool smooth) const {
+void ScreenSurface::Scale(uint32_t* out, int pitch, int destWidth, int destHeight, bool smooth) const {
     if (destWidth <= 0 || destHeight <= 0) return;
     if (!UseFastPaths) {
         ScaleReference(out, pitch, destWidth, destHeight, smooth);
@@ -146,9 +135,8 @@ void ScreenSurface::ScaleNearest(uint32_t* out, int pitch, int destWidth, int de
     const bool shuffle = UseAvx2 && destWidth >= w && ScaleSimd::HasAvx2();
     if (shuffle) PrepareShuffle(destWidth);
     const int steps = shuffle ? destWidth / 8 : 0;
-    const auto shuffleRow = ScaleSimd::Streams(out, pitch, destWidth, destHeight)
-                                ? ShuffleRow<true>
-                                : ShuffleRow<false>;
+    const auto shuffleRow =
+        ScaleSimd::Streams(out, pitch, destWidth, destHeight) ? ShuffleRow<true> : ShuffleRow<false>;
 #else
     const int steps = 0;
 #endif
@@ -180,8 +168,7 @@ void ScreenSurface::ScaleNearest(uint32_t* out, int pitch, int destWidth, int de
         }
         // Rows showing the same source row are copies of the one just made, still in cache.
         for (int r = from; r < end; ++r)
-            std::memcpy(out + static_cast<ptrdiff_t>(r) * pitch, row,
-                        static_cast<size_t>(destWidth) * 4);
+            std::memcpy(out + static_cast<ptrdiff_t>(r) * pitch, row, static_cast<size_t>(destWidth) * 4);
         y = end;
     }
 #if defined(TARNEL_X86_SIMD)

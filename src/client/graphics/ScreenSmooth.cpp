@@ -20,8 +20,7 @@ struct Tap {
 };
 
 Tap SmoothTap(int i, int size, int destSize) {
-    const int64_t pos =
-        std::max<int64_t>((2 * i + 1) * int64_t{size} * 64 / (2 * destSize) - 32, 0);
+    const int64_t pos = std::max<int64_t>((2 * i + 1) * int64_t{size} * 64 / (2 * destSize) - 32, 0);
     const int first = std::min(static_cast<int>(pos >> 6), size - 1);
     return {first, std::min(first + 1, size - 1), static_cast<int>(pos & 63)};
 }
@@ -33,15 +32,13 @@ inline uint32_t Blend(uint32_t first, uint32_t second, int weight) {
 
 inline uint32_t BlendPixels(uint32_t first, uint32_t second, int weight) {
     uint32_t pixel = 0;
-    for (int c = 0; c < 3; ++c)
-        pixel |= Blend(first >> (8 * c) & 255, second >> (8 * c) & 255, weight) << (8 * c);
+    for (int c = 0; c < 3; ++c) pixel |= Blend(first >> (8 * c) & 255, second >> (8 * c) & 255, weight) << (8 * c);
     return pixel;
 }
 
 inline uint32_t Across(const uint8_t* row, const Tap& t) {
     uint32_t pixel = 0;
-    for (int c = 0; c < 3; ++c)
-        pixel |= Blend(row[t.First * 3 + c], row[t.Second * 3 + c], t.Weight) << (8 * c);
+    for (int c = 0; c < 3; ++c) pixel |= Blend(row[t.First * 3 + c], row[t.Second * 3 + c], t.Weight) << (8 * c);
     return pixel;
 }
 
@@ -49,8 +46,7 @@ void AcrossRow(const uint8_t* src, const std::vector<Tap>& columns, size_t from,
     for (size_t x = from; x < columns.size(); ++x) out[x] = Across(src, columns[x]);
 }
 
-void DownRow(const uint32_t* upper, const uint32_t* lower, int weight, uint32_t* out, int from,
-             int to) {
+void DownRow(const uint32_t* upper, const uint32_t* lower, int weight, uint32_t* out, int from, int to) {
     for (int x = from; x < to; ++x) out[x] = BlendPixels(upper[x], lower[x], weight);
 }
 
@@ -88,8 +84,8 @@ AcrossTables MakeAcrossTables(const std::vector<Tap>& columns, int steps) {
     return t;
 }
 
-__attribute__((target("avx2"))) void AcrossRowAvx2(const uint8_t* src, const AcrossTables& t,
-                                                   int steps, uint32_t* out) {
+__attribute__((target("avx2"))) void AcrossRowAvx2(const uint8_t* src, const AcrossTables& t, int steps,
+                                                   uint32_t* out) {
     const int32_t* offsets = t.Offsets.data();
     const uint8_t* masks = t.Masks.data();
     const int8_t* weights = t.Weights.data();
@@ -97,10 +93,8 @@ __attribute__((target("avx2"))) void AcrossRowAvx2(const uint8_t* src, const Acr
     for (int i = 0; i < steps; ++i, offsets += 2, masks += 32, weights += 32, out += 4) {
         const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(src + offsets[1]),
                                               reinterpret_cast<const __m128i*>(src + offsets[0]));
-        const __m256i pairs =
-            _mm256_shuffle_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(masks)));
-        const __m256i sums = _mm256_maddubs_epi16(
-            pairs, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
+        const __m256i pairs = _mm256_shuffle_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(masks)));
+        const __m256i sums = _mm256_maddubs_epi16(pairs, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
         const __m256i rounded = _mm256_srli_epi16(_mm256_add_epi16(sums, half), 6);
         // Each lane packs to two pixels in its low half; the permute brings the halves together.
         const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(rounded, rounded), 0x08);
@@ -110,8 +104,8 @@ __attribute__((target("avx2"))) void AcrossRowAvx2(const uint8_t* src, const Acr
 
 /// Eight destination pixels per step; returns how many pixels it did.
 template <bool Stream>
-__attribute__((target("avx2"))) int DownRowAvx2(const uint32_t* upper, const uint32_t* lower,
-                                                int weight, uint32_t* out, int width) {
+__attribute__((target("avx2"))) int DownRowAvx2(const uint32_t* upper, const uint32_t* lower, int weight, uint32_t* out,
+                                                int width) {
     const __m256i weights = _mm256_set1_epi16(static_cast<int16_t>((weight << 8) | (64 - weight)));
     const __m256i half = _mm256_set1_epi16(32);
     int x = 0;
@@ -121,9 +115,8 @@ __attribute__((target("avx2"))) int DownRowAvx2(const uint32_t* upper, const uin
         // Interleaved (upper, lower) bytes times (64 − w, w), summed in pairs.
         const __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), weights);
         const __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), weights);
-        const __m256i bytes =
-            _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(low, half), 6),
-                                _mm256_srli_epi16(_mm256_add_epi16(high, half), 6));
+        const __m256i bytes = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(low, half), 6),
+                                                  _mm256_srli_epi16(_mm256_add_epi16(high, half), 6));
         ScaleSimd::Store<Stream>(out + x, bytes);
     }
     return x;
@@ -139,15 +132,13 @@ std::vector<Tap> Taps(int size, int destSize) {
 
 }  // namespace
 
-void ScreenSurface::ScaleSmoothReference(uint32_t* out, int pitch, int destWidth,
-                                         int destHeight) const {
+void ScreenSurface::ScaleSmoothReference(uint32_t* out, int pitch, int destWidth, int destHeight) const {
     for (int y = 0; y < destHeight; ++y) {
         const Tap ty = SmoothTap(y, Height, destHeight);
         uint32_t* row = out + static_cast<ptrdiff_t>(y) * pitch;
         for (int x = 0; x < destWidth; ++x) {
             const Tap tx = SmoothTap(x, Width, destWidth);
-            row[x] = BlendPixels(Across(PixelAt(0, ty.First), tx),
-                                 Across(PixelAt(0, ty.Second), tx), ty.Weight);
+            row[x] = BlendPixels(Across(PixelAt(0, ty.First), tx), Across(PixelAt(0, ty.Second), tx), ty.Weight);
         }
     }
 }
@@ -160,8 +151,7 @@ void ScreenSurface::ScaleSmooth(uint32_t* out, int pitch, int destWidth, int des
     for (auto& r : rows) r.assign(static_cast<size_t>(destWidth), 0);
 #if defined(TARNEL_X86_SIMD)
     const bool avx2 = UseAvx2 && destWidth >= Width && ScaleSimd::HasAvx2();
-    const auto downRow = ScaleSimd::Streams(out, pitch, destWidth, destHeight) ? DownRowAvx2<true>
-                                                                               : DownRowAvx2<false>;
+    const auto downRow = ScaleSimd::Streams(out, pitch, destWidth, destHeight) ? DownRowAvx2<true> : DownRowAvx2<false>;
     const int steps = avx2 ? destWidth / 4 : 0;
     const AcrossTables tables = avx2 ? MakeAcrossTables(columns, steps) : AcrossTables{};
 #endif

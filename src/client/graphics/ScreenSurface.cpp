@@ -9,8 +9,7 @@ SurfaceView* ScreenView = nullptr;
 bool ScreenSurface::UseFastPaths = true;
 bool ScreenSurface::UseAvx2 = true;
 
-ScreenSurface::ScreenSurface(int16_t width, int16_t height, Platform::TPlatform* owner)
-    : Owner(owner) {
+ScreenSurface::ScreenSurface(int16_t width, int16_t height, Platform::TPlatform* owner) : Owner(owner) {
     Width = width;
     Height = height;
     DestWidth = width;
@@ -19,9 +18,7 @@ ScreenSurface::ScreenSurface(int16_t width, int16_t height, Platform::TPlatform*
     Ready = 1;
 }
 
-ScreenSurface::~ScreenSurface() {
-    FreePixelBuffer(Pixels);
-}
+ScreenSurface::~ScreenSurface() { FreePixelBuffer(Pixels); }
 
 void ScreenSurface::Allocate() {
     FreePixelBuffer(Pixels);
@@ -47,9 +44,7 @@ void ScreenSurface::SetPresentation(Graphics::TFit fit, bool highQuality) {
 
 void ScreenSurface::Clear() { std::memset(Pixels, 0, static_cast<size_t>(Stride) * Height); }
 
-void ScreenSurface::RefreshDeviceContext() {
-    ShownValid = false;
-}
+void ScreenSurface::RefreshDeviceContext() { ShownValid = false; }
 
 namespace {
 
@@ -77,14 +72,13 @@ bool ScreenSurface::Present() {
         return false;
     }
     // The viewport follows the frame the platform gave, which is the window's size now.
-    const Graphics::TViewport viewport =
-        Graphics::FitPicture(frame.Width, frame.Height, Fit, HighQuality != 0);
+    const Graphics::TViewport viewport = Graphics::FitPicture(frame.Width, frame.Height, Fit, HighQuality != 0);
     const bool whole = frame.Fresh || !ShownValid || !(viewport == Shown);
     if (whole) FillBars(frame, viewport.Picture);
     const Platform::TRect& picture = viewport.Picture;
     if (!viewport.Empty())
-        Scale(frame.Pixels + static_cast<ptrdiff_t>(picture.Y) * frame.Pitch + picture.X,
-              frame.Pitch, picture.Width, picture.Height, viewport.Smooth);
+        Scale(frame.Pixels + static_cast<ptrdiff_t>(picture.Y) * frame.Pitch + picture.X, frame.Pitch, picture.Width,
+              picture.Height, viewport.Smooth);
     Shown = viewport;
     ShownValid = true;
     DestX = picture.X;
@@ -105,16 +99,14 @@ void ScreenSurface::ReportFailure() {
     Pixels[static_cast<size_t>(Stride) * Height] = 0;
     if (ErrorCount > kSilentFailures && Owner) {
         Owner->MessageBox("GetLastError",
-                          std::string(std::strerror(lastError)) + "\nEncountered " +
-                              std::to_string(ErrorCount) + " surface reallocation errors.",
+                          std::string(std::strerror(lastError)) + "\nEncountered " + std::to_string(ErrorCount) +
+                              " surface reallocation errors.",
                           Platform::TMessageIcon::Error);
     }
 }
 
-SurfaceView* CreateSurfaceView(int left, int top, int right, int bottom,
-                               Platform::TPlatform* owner) {
-    auto* surface = new ScreenSurface(static_cast<int16_t>(right - left),
-                                      static_cast<int16_t>(bottom - top), owner);
+SurfaceView* CreateSurfaceView(int left, int top, int right, int bottom, Platform::TPlatform* owner) {
+    auto* surface = new ScreenSurface(static_cast<int16_t>(right - left), static_cast<int16_t>(bottom - top), owner);
     surface->DestX = left;
     surface->DestY = top;
     auto* view = new SurfaceView();

@@ -92,8 +92,7 @@ private:
 
 /// Creates the screen surface for the window rectangle (left, top, right, bottom) of the owner
 /// and a view over all of it. The surface's destination position is (left, top).
-SurfaceView* CreateSurfaceView(int left, int top, int right, int bottom,
-                               Platform::TPlatform* owner);
+SurfaceView* CreateSurfaceView(int left, int top, int right, int bottom, Platform::TPlatform* owner);
 
 /// The client's screen surface and the view every sprite of the client draws into.
 extern ScreenSurface* Screen;

@@ -37,8 +37,7 @@ TSpriteBitmap* SpriteRegistry::Find(int group, int index) {
     return nullptr;
 }
 
-TSpriteBitmap* SpriteRegistry::FindByName(LinkedList<TSpriteBitmap>& list,
-                                          const std::string& name) {
+TSpriteBitmap* SpriteRegistry::FindByName(LinkedList<TSpriteBitmap>& list, const std::string& name) {
     for (auto* n = list.FirstNode(); n; n = n->Next)
         if (n->Item->Name == name) return n->Item;
     return nullptr;

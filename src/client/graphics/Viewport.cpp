@@ -54,9 +54,7 @@ int WindowScale(int desktopWidth, int desktopHeight) {
     int k = 1;
     for (int next = 2;; ++next) {
         const int64_t w = int64_t{next} * kPictureWidth, h = int64_t{next} * kPictureHeight;
-        if (w * h * 100 > area * 85 || w + kFrameWidth > desktopWidth ||
-            h + kFrameHeight > desktopHeight)
-            break;
+        if (w * h * 100 > area * 85 || w + kFrameWidth > desktopWidth || h + kFrameHeight > desktopHeight) break;
         k = next;
     }
     return k;

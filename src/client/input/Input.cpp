@@ -31,13 +31,10 @@ void HeldRepeat(int code) {
     if (IsHeld(code)) KeyQueue.Append({static_cast<uint16_t>(code), kKeyHeld});
 }
 
-bool IsHeld(int code) {
-    return code >= 0 && code <= 255 && (Dispatching ? HeldThen : KeyState)[code] != 0;
-}
+bool IsHeld(int code) { return code >= 0 && code <= 255 && (Dispatching ? HeldThen : KeyState)[code] != 0; }
 
 bool IsButtonHeld(int button) {
-    return button >= 0 && button < static_cast<int>(MouseButtonState.size()) &&
-           MouseButtonState[button] != 0;
+    return button >= 0 && button < static_cast<int>(MouseButtonState.size()) && MouseButtonState[button] != 0;
 }
 
 void Mouse(uint8_t kind, int x, int y, uint16_t button) {
@@ -48,8 +45,8 @@ void Mouse(uint8_t kind, int x, int y, uint16_t button) {
         if (kind == kMouseUp) MouseButtonState[button] = 0;
     }
     // Positions outside the window (a drag that left it) clamp to the 16-bit fields.
-    MouseQueue.Append({static_cast<uint16_t>(std::clamp(x, 0, 65535)),
-                       static_cast<uint16_t>(std::clamp(y, 0, 65535)), kind, button});
+    MouseQueue.Append(
+        {static_cast<uint16_t>(std::clamp(x, 0, 65535)), static_cast<uint16_t>(std::clamp(y, 0, 65535)), kind, button});
 }
 
 void DispatchKeys(const std::function<void(const TKeyEvent&)>& handle) {
@@ -81,3 +78,5 @@ void ResetInput() {
 }
 
 }  // namespace Input
+
+const TClientModule InputModule{"input", [] {}, Input::ResetInput};

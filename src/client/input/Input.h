@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "client/runtime/Module.h"
+
 namespace Input {
 
 enum TKeyKind : uint8_t { kKeyPressed = 0, kKeyReleased = 1, kKeyHeld = 2 };
@@ -66,3 +68,6 @@ void DispatchKeys(const std::function<void(const TKeyEvent&)>& handle);
 void ResetInput();
 
 }  // namespace Input
+
+/// Registers nothing (the app clears the input at a fixed start-up step); Reset is ResetInput.
+extern const TClientModule InputModule;

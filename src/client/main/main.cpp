@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "client/app/ProgramFolder.h"
+#include "client/app/Modules.h"
 #include "client/app/TForm1.h"
-#include "client/main/Modules.h"
+#include "client/runtime/ProgramFolder.h"
 #include "platform/sdl/SdlPlatform.h"
 
 int main() {

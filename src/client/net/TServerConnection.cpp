@@ -1,36 +1,30 @@
 #include "client/net/TServerConnection.h"
 
-#include "client/app/Hooks.h"
-#include "client/app/TarnID.h"
-#include "client/net/MessageDispatch.h"
+#include "client/net/TarnID.h"
+#include "client/runtime/Events.h"
+#include "client/runtime/Log.h"
 #include "library/DateTime.h"
 #include "platform/platform.h"
 #include "protocol/constants.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 TServerConnection* ServerConnection = nullptr;
 std::string ServerHost = Protocol::kServerHost;
 uint16_t ServerPort = Protocol::kServerPort;
 std::vector<Protocol::MacAddress> AdapterAddresses;
-std::function<void(const std::string& caption, const std::string& text)> ShowNetNotice;
 
 namespace {
 
 void Notice(const std::string& caption, const std::string& text) {
-    if (ShowNetNotice)
-        ShowNetNotice(caption, text);
-    else
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    if (!NoticeRequested.Emit(caption, text)) Log("%s: %s", caption.c_str(), text.c_str());
 }
 
 // Seconds since the system started. The monotonic clock counts from boot on the systems we run
 // on, which is what the tick count measured where this value was first defined.
 int64_t SystemUptimeSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -88,8 +82,7 @@ void TServerConnection::Disconnect(bool notify) {
     SendBuffer.clear();
     if (Connection && notify)
         ReceivedMessages.Append(
-            new ServerMessage(Protocol::TypeByte(Protocol::ServerType::LostConnection),
-                              new TBitStream(0, 420, 420)));
+            new ServerMessage(Protocol::TypeByte(Protocol::ServerType::LostConnection), new TBitStream(0, 420, 420)));
     Connection.reset();
 }
 
@@ -116,8 +109,7 @@ void TServerConnection::FrameMessages() {
     size_t start = 0;
     for (;;) {
         Protocol::FrameHeader header;
-        auto status =
-            Protocol::ParseServerFrame(ReceiveBuffer.data() + start, ReceiveBuffer.size() - start, header);
+        auto status = Protocol::ParseServerFrame(ReceiveBuffer.data() + start, ReceiveBuffer.size() - start, header);
         if (status == Protocol::FrameStatus::Invalid) {
             ++FramingErrors;
             Disconnect(true);
@@ -174,30 +166,4 @@ void QueryNetworkAdapters() {
     AdapterAddresses.clear();
     for (const auto& bytes : Platform::Host().NetworkAdapterAddresses())
         AdapterAddresses.push_back(Protocol::MacAddress::FromBytes(bytes));
-}
-
-void RegisterNet() {
-    RegisterStartupHook(TStartupStep::ServerHost, ReadServerAddress);
-    RegisterStartupHook(TStartupStep::NetworkAdapters, QueryNetworkAdapters);
-    LoopHooks.CreateServerConnection = [] {
-        if (ServerConnection == nullptr) ServerConnection = new TServerConnection();
-    };
-    LoopHooks.Receive = [] {
-        if (ServerConnection) ServerConnection->Receive();
-    };
-    LoopHooks.Flush = [] {
-        if (ServerConnection) ServerConnection->Flush();
-    };
-    LoopHooks.ReceivedCount = [] {
-        return ServerConnection ? static_cast<size_t>(ServerConnection->ReceivedMessages.Count()) : 0;
-    };
-    LoopHooks.ClearReceived = [] {
-        if (ServerConnection) ServerConnection->ReceivedMessages.Clear();
-    };
-
-    InstallServerMessageDispatch();
-    // The server keeps the connection alive with 24; the answer is the empty client message 15.
-    SetServerMessageHandler(Protocol::TypeByte(Protocol::ServerType::KeepAlive), [](ServerMessage&) {
-        ServerConnection->Queue(Protocol::Client::KeepAliveAnswer{});
-    });
 }

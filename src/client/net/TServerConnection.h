@@ -3,6 +3,7 @@
 // until Flush frames, scrambles and sends them; Receive descrambles what arrived and frames it into
 // the received list, which the main loop handles and empties every pass.
 
+#include "client/net/Messages.h"
 #include "library/LinkedList.h"
 #include "library/TBitStream.h"
 #include "library/TConnection.h"
@@ -10,33 +11,14 @@
 #include "protocol/login_messages.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-/// A message to send: its type and its body, owned.
-struct ClientMessage {
-    uint8_t Type = 0;
-    std::unique_ptr<TBitStream> Body;
-
-    ClientMessage() : Body(std::make_unique<TBitStream>()) {}
-    ClientMessage(uint8_t type, TBitStream* body) : Type(type), Body(body) {}
-};
-
-/// A received message: its type and its body, owned, positioned at its start.
-struct ServerMessage {
-    uint8_t Type = 0;
-    std::unique_ptr<TBitStream> Body;
-
-    ServerMessage() : Body(std::make_unique<TBitStream>()) {}
-    ServerMessage(uint8_t type, TBitStream* body) : Type(type), Body(body) {}
-};
-
 class TServerConnection {
 public:
     enum : uint8_t {
-        kStateIdle = 0,      ///< idle or closed
+        kStateIdle = 0,  ///< idle or closed
         kStateHelloSent = 1,
         kStateAnswered = 2,  ///< the handshake (server 2) was framed
     };
@@ -59,9 +41,7 @@ public:
     /// Writes a protocol message into a new body and queues it.
     template <typename M>
     void Queue(const M& message) {
-        auto* body = new TBitStream(0, 50, 50);
-        message.Write(*body);
-        QueueClientMessage(Protocol::TypeByte(M::kType), body);
+        QueueClientMessage(Protocol::TypeByte(M::kType), WriteBody(message));
     }
 
     /// Connects to host at the server port and queues the hello. Called only when idle. On
@@ -110,15 +90,9 @@ extern uint16_t ServerPort;
 /// Hardware addresses for the hello, queried at start-up (at most 15 are sent).
 extern std::vector<Protocol::MacAddress> AdapterAddresses;
 
-/// Shows a notice window (caption, text); installed by the interface toolkit. Unset, the text
-/// goes to stderr.
-extern std::function<void(const std::string& caption, const std::string& text)> ShowNetNotice;
-
 /// Reads TARNEL_SERVER into ServerHost and ServerPort.
 void ReadServerAddress();
 /// Fills AdapterAddresses from the platform.
 void QueryNetworkAdapters();
 /// The hello of a connection started now with the given tick.
 Protocol::Client::Hello BuildHello(uint32_t tick);
-/// Adds the network module's start-up steps and main-loop hooks.
-void RegisterNet();

@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <iterator>
 
-#include "client/app/Hooks.h"
-#include "client/app/ProgramFolder.h"
-#include "client/app/Settings.h"
-#include "client/net/MessageDispatch.h"
-#include "client/net/TServerConnection.h"
+#include "client/net/MessageRegistry.h"
+#include "client/runtime/Events.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/ProgramFolder.h"
+#include "client/runtime/Settings.h"
 #include "client/sound/TEffectChannels.h"
 #include "client/sound/TMusicChannel.h"
-#include "client/ui/Tarn_Control.h"
 #include "library/TAssert.h"
 #include "platform/platform.h"
 #include "protocol/sound_messages.h"
@@ -34,26 +33,10 @@ void OpenSoundOutput() {
     if (MusicEnabled != 0 || SfxEnabled != 0) Platform::Host().OpenAudio();
 }
 
-void HandleMusic(ServerMessage& message) {
-    Protocol::Server::Music music;
-    if (!music.Read(*message.Body)) return;
-    PlayMusic(MusicPieceName(music.Kind, music.Number));
-}
-
-void HandleSoundEffect(ServerMessage& message) {
-    Protocol::Server::SoundEffect sound;
-    if (!sound.Read(*message.Body)) return;
-    if (sound.Kind == 0) PlaySound(sound.Number);
-}
-
 }  // namespace
 
-TEffectChannels& EffectChannels() {
-    return Effects;
-}
-TMusicChannel& MusicChannel() {
-    return Music;
-}
+TEffectChannels& EffectChannels() { return Effects; }
+TMusicChannel& MusicChannel() { return Music; }
 
 void PlaySound(int number) {
     TARN_ASSERT(number >= 0 && number <= 999, "(n>=0)&&(n<=999)", "tarn_sound");
@@ -84,24 +67,25 @@ void StopSound() {
     Effects.CloseAll();
 }
 
-void ResetSound() {
-    StopSound();
-}
+void ResetSound() { StopSound(); }
 
 void RegisterSound() {
-    using Protocol::ServerType;
-    using Protocol::TypeByte;
+    using MusicMessage = Protocol::Server::Music;
+    using SoundMessage = Protocol::Server::SoundEffect;
     RegisterStartupHook(TStartupStep::Sound, StartWorkers);
     RegisterStartupHook(TStartupStep::Settings, OpenSoundOutput);
-    InterfaceSound = PlaySound;
+    SoundRequested.Subscribe(PlaySound);
     LoopHooks.StartTitleMusic = [] { PlayMusic(kTitleMusic); };
     LoopHooks.MediaFinished = [](intptr_t device) {
         if (device > 0) Effects.Finished(static_cast<Platform::TMediaDevice>(device));
     };
     LoopHooks.AfterLoop = StopSound;
-    SetServerMessageHandler(TypeByte(ServerType::Music), HandleMusic);
-    SetServerMessageHandler(TypeByte(ServerType::SoundEffect), HandleSoundEffect);
-    InstallServerMessageDispatch();
+    OnServer<MusicMessage>([](const MusicMessage& m) { PlayMusic(MusicPieceName(m.Kind, m.Number)); });
+    OnServer<SoundMessage>([](const SoundMessage& sound) {
+        if (sound.Kind == 0) PlaySound(sound.Number);
+    });
 }
 
 }  // namespace Sound
+
+const TClientModule SoundModule{"sound", Sound::RegisterSound, Sound::ResetSound};

@@ -1,10 +1,12 @@
 #pragma once
 // Music and sound effects: one music channel and ten effect channels, each served by a worker so
 // the window thread never waits for a file to load. Every caller plays through here (play sound,
-// play music, or the toolkit's PlayInterfaceSound), never through the platform.
+// play music, or the SoundRequested event that PlayInterfaceSound emits), never through the platform.
 
 #include <cstdint>
 #include <string>
+
+#include "client/runtime/Module.h"
 
 namespace Sound {
 
@@ -30,8 +32,11 @@ void StopSound();
 /// Stops the workers and frees every channel; the module can be started again.
 void ResetSound();
 
-/// Adds the start-up steps (workers; the audio output once the settings are read), the title
-/// music, the end-of-play notification, the shutdown after the loop and messages 43 and 50.
+/// Adds the start-up steps (workers; the audio output once the settings are read), the sounds
+/// asked for by event, the title music, the end-of-play notification, the shutdown after the loop
+/// and messages 43 and 50.
 void RegisterSound();
 
 }  // namespace Sound
+
+extern const TClientModule SoundModule;

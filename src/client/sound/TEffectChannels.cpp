@@ -2,9 +2,7 @@
 
 namespace Sound {
 
-TEffectChannels::~TEffectChannels() {
-    Stop();
-}
+TEffectChannels::~TEffectChannels() { Stop(); }
 
 bool TEffectChannels::Request(const std::string& file) {
     {
@@ -58,8 +56,8 @@ bool TEffectChannels::Finished(Platform::TMediaDevice device) {
     {
         std::lock_guard guard(Lock);
         int channel = 0;
-        while (channel < kChannels && !(Channels[channel].State == TChannelState::Playing &&
-                                        Channels[channel].Device == device))
+        while (channel < kChannels &&
+               !(Channels[channel].State == TChannelState::Playing && Channels[channel].Device == device))
             ++channel;
         if (channel == kChannels) return false;
         Release(channel);

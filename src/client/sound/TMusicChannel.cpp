@@ -4,9 +4,7 @@
 
 namespace Sound {
 
-TMusicChannel::~TMusicChannel() {
-    Stop();
-}
+TMusicChannel::~TMusicChannel() { Stop(); }
 
 void TMusicChannel::Request(const std::string& file) {
     {
@@ -29,8 +27,7 @@ bool TMusicChannel::Step() {
     }
     Platform::TPlatform& host = Platform::Host();
     if (previous != 0) host.MediaStop(previous);
-    const Platform::TMediaDevice device =
-        file.empty() ? 0 : host.MediaOpen(Platform::TMediaType::Sequencer, file);
+    const Platform::TMediaDevice device = file.empty() ? 0 : host.MediaOpen(Platform::TMediaType::Sequencer, file);
     if (previous != 0) host.MediaClose(previous);
     bool play;
     {

@@ -14,8 +14,7 @@ TSoundWorker::~TSoundWorker() {
 
 void TSoundWorker::Start() {
     if (Running()) return;
-    if (RefuseThreads)
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    if (RefuseThreads) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     {
         std::lock_guard guard(Lock);
         StopAsked = false;

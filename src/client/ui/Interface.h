@@ -1,12 +1,13 @@
 #pragma once
-// The interface toolkit's place in start-up and in the main loop.
+// The interface toolkit as a module: its place in start-up and in every pass of the main loop (key,
+// mouse and message delivery to the controls, UpdateAll, DrawAll), the server messages it owns
+// (104, 73 and 107, each acted on only while the game screen is shown) and the notice windows other
+// modules ask for (NoticeRequested).
 
-struct ServerMessage;
+#include "client/runtime/Module.h"
 
-/// Reads and handles a received message of a type the toolkit owns (104, 73 and 107, each only
-/// while the game screen is shown). False for any other type.
-bool HandleInterfaceMessage(ServerMessage& message);
-
-/// Adds the toolkit to start-up (its lists) and to every pass of the main loop: key and mouse
-/// dispatch, message dispatch, its message types, UpdateAll and DrawAll.
 void RegisterInterface();
+/// Deletes every control left and puts lists, focus, modality, the game screen's seams and the
+/// notification counters back to their start.
+void ResetInterface();
+extern const TClientModule InterfaceModule;

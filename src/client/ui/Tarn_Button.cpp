@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "client/app/MainLoop.h"
+#include "client/runtime/LoopState.h"
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
 
@@ -54,10 +54,10 @@ void Tarn_Button::Update() {
     onUpdate(this);
 }
 
-Tarn_Button* MakeCutButton(int group, int index, TCutRect normal, TCutRect hover, double x, double y,
+Tarn_Button* MakeCutButton(assets::PictureAddress at, TCutRect normal, TCutRect hover, double x, double y,
                            TButtonEvent onClick) {
-    TSpriteBitmap* n = ui::CutPicture(group, index, normal.Left, normal.Top, normal.Right, normal.Bottom);
-    TSpriteBitmap* h = ui::CutPicture(group, index, hover.Left, hover.Top, hover.Right, hover.Bottom);
+    TSpriteBitmap* n = ui::CutPicture(at, normal.Left, normal.Top, normal.Right, normal.Bottom);
+    TSpriteBitmap* h = ui::CutPicture(at, hover.Left, hover.Top, hover.Right, hover.Bottom);
     auto* button = new Tarn_Button(h, n, x, y, std::move(onClick));
     button->AdoptBitmap(n);
     button->AdoptBitmap(h);
@@ -65,9 +65,9 @@ Tarn_Button* MakeCutButton(int group, int index, TCutRect normal, TCutRect hover
 }
 
 Tarn_Button* MakeOkButton(double x, double y, TButtonEvent onClick) {
-    return MakeCutButton(1, 16, {0, 116, 91, 145}, {91, 116, 182, 145}, x, y, std::move(onClick));
+    return MakeCutButton(assets::kButtons, {0, 116, 91, 145}, {91, 116, 182, 145}, x, y, std::move(onClick));
 }
 
 Tarn_Button* MakeCancelButton(double x, double y, TButtonEvent onClick) {
-    return MakeCutButton(1, 16, {0, 29, 91, 58}, {91, 29, 182, 58}, x, y, std::move(onClick));
+    return MakeCutButton(assets::kButtons, {0, 29, 91, 58}, {91, 29, 182, 58}, x, y, std::move(onClick));
 }

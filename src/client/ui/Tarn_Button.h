@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "assets/AssetAddresses.h"
 #include "client/ui/Tarn_Control.h"
 
 class Tarn_Button;
@@ -12,8 +13,7 @@ using TButtonEvent = std::function<void(Tarn_Button* Caller)>;
 class Tarn_Button : public Tarn_Control {
 public:
     /// The pictures are borrowed; hand cut ones over with AdoptBitmap.
-    Tarn_Button(TSpriteBitmap* hoverBitmap, TSpriteBitmap* normalBitmap, double x, double y,
-                TButtonEvent onClick);
+    Tarn_Button(TSpriteBitmap* hoverBitmap, TSpriteBitmap* normalBitmap, double x, double y, TButtonEvent onClick);
 
     bool HandleMouse(const Input::TMouseEvent& event) override;
     void Draw() override;
@@ -36,11 +36,11 @@ private:
 struct TCutRect {
     int Left, Top, Right, Bottom;
 };
-/// A button whose normal and hover pictures are cut from registry picture (group, index); the
-/// button deletes the cuts.
-Tarn_Button* MakeCutButton(int group, int index, TCutRect normal, TCutRect hover, double x, double y,
+/// A button whose normal and hover pictures are cut from a registry picture; the button deletes
+/// the cuts.
+Tarn_Button* MakeCutButton(assets::PictureAddress at, TCutRect normal, TCutRect hover, double x, double y,
                            TButtonEvent onClick);
 
-/// The dialogs' shared button looks, cut from (1, 16).
+/// The dialogs' shared button looks, cut from the button sheet.
 Tarn_Button* MakeOkButton(double x, double y, TButtonEvent onClick);
 Tarn_Button* MakeCancelButton(double x, double y, TButtonEvent onClick);

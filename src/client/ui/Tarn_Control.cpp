@@ -3,9 +3,10 @@
 #include <cmath>
 #include <utility>
 
-#include "client/app/MainLoop.h"
 #include "client/graphics/ScreenSurface.h"
-#include "client/net/TServerConnection.h"
+#include "client/net/Messages.h"
+#include "client/runtime/Events.h"
+#include "client/runtime/LoopState.h"
 #include "library/TAssert.h"
 #include "library/TSprite.h"
 #include "library/TSpriteBitmap.h"
@@ -23,11 +24,7 @@ int32_t LastTabTick = -1;
 Tarn_Control* GameScreenRoot = nullptr;
 std::function<void(const Input::TKeyEvent&)> GameScreenKeyHandler;
 std::function<void(const Input::TMouseEvent&)> GameScreenMouseHandler;
-std::function<void(int number)> InterfaceSound;
-
-void PlayInterfaceSound(int number) {
-    if (InterfaceSound) InterfaceSound(number);
-}
+void PlayInterfaceSound(int number) { SoundRequested.Emit(number); }
 
 bool GameScreenActive() { return GameScreenRoot != nullptr && GameScreenRoot->Visible; }
 
@@ -163,8 +160,7 @@ void Tarn_Control::FocusNext(bool sameTypeOnly) {
     for (int step = 1; step <= count; ++step) {
         Tarn_Control* sibling = siblings.Items((self + step) % count);
         if (!sibling->CanFocus()) continue;
-        if (sameTypeOnly && sibling->Type != Type && !(sibling->Type == TARN_MEMO && Type == TARN_EDIT))
-            continue;
+        if (sameTypeOnly && sibling->Type != Type && !(sibling->Type == TARN_MEMO && Type == TARN_EDIT)) continue;
         sibling->SetFocus();
         return;
     }
@@ -175,9 +171,7 @@ void Tarn_Control::MoveBy(double dx, double dy) {
     for (auto* n = Children->FirstNode(); n; n = n->Next) n->Item->MoveBy(dx, dy);
 }
 
-void Tarn_Control::MoveTo(double x, double y) {
-    MoveBy(std::trunc(x - Sprite->X), std::trunc(y - Sprite->Y));
-}
+void Tarn_Control::MoveTo(double x, double y) { MoveBy(std::trunc(x - Sprite->X), std::trunc(y - Sprite->Y)); }
 
 void Tarn_Control::SetLayer(int layer) {
     if (Layer != -1) {

@@ -168,8 +168,7 @@ bool GameScreenActive();
 /// screen, called only while it is shown.
 extern std::function<void(const Input::TKeyEvent&)> GameScreenKeyHandler;
 extern std::function<void(const Input::TMouseEvent&)> GameScreenMouseHandler;
-/// Plays a sound effect by number; installed by the sound module, unset it plays nothing.
-extern std::function<void(int number)> InterfaceSound;
+/// Asks for a sound effect by number (SoundRequested; the sound module plays it).
 void PlayInterfaceSound(int number);
 
 /// Start-up: the lists must be empty; focus, modality and the counters start from nothing.

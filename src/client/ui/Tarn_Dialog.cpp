@@ -1,7 +1,7 @@
 #include "client/ui/Tarn_Dialog.h"
 
-#include "client/app/MainLoop.h"
 #include "client/graphics/Graphics.h"
+#include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_Window.h"
 #include "library/TAssert.h"

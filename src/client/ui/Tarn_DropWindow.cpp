@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "client/app/MainLoop.h"
+#include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_ScrollBar.h"
@@ -32,7 +32,7 @@ Tarn_DropWindow::Tarn_DropWindow(const std::string& text1, const std::string& te
                                  TButtonEvent onOK)
     : MaxAmount(std::max(maxAmount, 1)), User1(user1), User2(user2), ItemType(itemType), OnOK(std::move(onOK)) {
     ExpectsTopmost = true;
-    TSpriteBitmap* frameBitmap = ui::CutPicture(2, 28, 38, 0, 303, 170);
+    TSpriteBitmap* frameBitmap = ui::CutPicture(assets::kSharedSheet, 38, 0, 303, 170);
     auto* frame = new Tarn_Window(frameBitmap, kFrameX, kFrameY);
     frame->AdoptBitmap(frameBitmap);
     frame->Draggable = true;

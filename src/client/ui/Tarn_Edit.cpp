@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/app/MainLoop.h"
 #include "client/graphics/Graphics.h"
 #include "client/graphics/ScreenSurface.h"
+#include "client/runtime/LoopState.h"
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
 #include "library/TSpriteBitmap.h"

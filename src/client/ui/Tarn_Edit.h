@@ -9,9 +9,9 @@
 
 /// Filter bits: which characters an edit accepts.
 enum : uint8_t {
-    kFilterNone = 1,         ///< rejects every character
+    kFilterNone = 1,  ///< rejects every character
     kFilterDigits = 2,
-    kFilterLower = 4,        ///< also turns upper-case letters into lower case when 8 is not set
+    kFilterLower = 4,  ///< also turns upper-case letters into lower case when 8 is not set
     kFilterUpper = 8,
     kFilterSpace = 16,
     kFilterSymbols = 32,     ///< "-", ".", "@", "_"

@@ -30,7 +30,7 @@ Tarn_InputBox::Tarn_InputBox(const std::string& title, const std::string& prompt
                              Tarn_Control* creator, uint8_t filter, int maxLength)
     : OnOK(std::move(onOK)), Creator(creator) {
     Type = TARN_INPUTBOX;
-    auto* frame = new Tarn_Window(ui::RegistryPicture(2, 55), kFrameX, kFrameY);
+    auto* frame = new Tarn_Window(ui::RegistryPicture(assets::kInputBoxWindow), kFrameX, kFrameY);
     frame->Draggable = true;
     Open(frame);
     OkButton = Part(MakeOkButton(FrameX() + 41, FrameY() + 103, [this](Tarn_Button* caller) {
@@ -51,7 +51,7 @@ TSpriteBitmap* MakeMultipleInputFrame(int rows) {
     return ui::MakePicture(
         Tarn_MultipleInputBox::kWidth, height,
         [rows](ui::TPictureCanvas& c) {
-            TSpriteBitmap* piece = ui::RegistryPicture(2, 58);
+            TSpriteBitmap* piece = ui::RegistryPicture(assets::kMultiInputPiece);
             if (rows < 5) {
                 const int top = 65 + 23 * rows;
                 c.Copy(piece, 0, 0, c.Width(), top, 0, 0);
@@ -85,9 +85,9 @@ Tarn_MultipleInputBox::Tarn_MultipleInputBox(const std::string& caption, const s
     }));
     CancelButton = Part(MakeCancelButton(FrameX() + 166, FrameY() + buttonY, [this](Tarn_Button*) { delete this; }));
     if (n > kShownRows) {
-        ScrollBar = Part(new Tarn_ScrollBar(static_cast<int>(FrameX()) + 284, static_cast<int>(FrameY()) + 69, 94, true,
-                                            0, n - kShownRows, false,
-                                            [this](Tarn_ScrollBar* bar) { ScrollRows(bar->Position); }));
+        ScrollBar =
+            Part(new Tarn_ScrollBar(static_cast<int>(FrameX()) + 284, static_cast<int>(FrameY()) + 69, 94, true, 0,
+                                    n - kShownRows, false, [this](Tarn_ScrollBar* bar) { ScrollRows(bar->Position); }));
     }
     for (int i = 0; i < n; ++i) {
         auto* label = AddText(30, 69 + 23 * i, 1, rowLabels[static_cast<size_t>(i)], kColourWhite, 50);

@@ -28,8 +28,8 @@ using TTextLabelEvent = std::function<void(Tarn_TextLabel* Caller)>;
 /// A line of text in one of the fonts. Type TARN_LABEL.
 class Tarn_TextLabel : public Tarn_Control {
 public:
-    Tarn_TextLabel(double x, double y, int font, const std::string& text, uint32_t colour,
-                   uint8_t transparency, TTextLabelEvent onClick = nullptr);
+    Tarn_TextLabel(double x, double y, int font, const std::string& text, uint32_t colour, uint8_t transparency,
+                   TTextLabelEvent onClick = nullptr);
 
     bool HandleMouse(const Input::TMouseEvent& event) override;
     void Draw() override;

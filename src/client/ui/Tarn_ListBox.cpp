@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "client/graphics/Fonts.h"
-#include "client/net/TServerConnection.h"
+#include "client/net/Messages.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_ScrollBar.h"
@@ -20,13 +20,13 @@ Tarn_ListBox::Tarn_ListBox(LinkedList<Tarn_ListBoxColumn>* columns, LinkedList<T
     : Columns(columns), Entries(entries) {
     Columns->OwnsItems = true;
     Entries->OwnsItems = true;
-    auto* frame = new Tarn_Window(ui::RegistryPicture(2, 53), kFrameX, kFrameY);
+    auto* frame = new Tarn_Window(ui::RegistryPicture(assets::kListBoxWindow), kFrameX, kFrameY);
     frame->Draggable = true;
     frame->Confined = true;
     frame->Center();
     Open(frame, false);
-    ScrollBar = Part(new Tarn_ScrollBar(static_cast<int>(FrameX()) + 252, static_cast<int>(FrameY()) + 42, 186, true,
-                                        0, 10, false, [this](Tarn_ScrollBar*) { Refresh(); }));
+    ScrollBar = Part(new Tarn_ScrollBar(static_cast<int>(FrameX()) + 252, static_cast<int>(FrameY()) + 42, 186, true, 0,
+                                        10, false, [this](Tarn_ScrollBar*) { Refresh(); }));
     // Not modal: only the focus is given back on closing.
     Memory.PrevFocus = FocusedControl;
     Memory.PrevFocusCheck = FocusedControl ? FocusedControl->Reference() : nullptr;
@@ -44,14 +44,16 @@ Tarn_ListBox::Tarn_ListBox(LinkedList<Tarn_ListBoxColumn>* columns, LinkedList<T
 
     const Tarn_ListBoxEntry* title = columnCount > 0 && !ByColumn[0].empty() ? ByColumn[0].back() : nullptr;
     if (title)
-        TitleLabel = AddText(21 + title->DX, 16 + title->DY, title->Font, title->Text, title->Colour, title->Transparency);
+        TitleLabel =
+            AddText(21 + title->DX, 16 + title->DY, title->Font, title->Text, title->Colour, title->Transparency);
     else
         TitleLabel = AddText(21, 16, 0, "", kColourWhite, 0);
     Cells.resize(static_cast<size_t>(std::max(columnCount, 1)));
     for (int c = 1; c < columnCount; ++c) {
         const int x = Columns->Items(c)->X;
         for (int r = 0; r < kRows; ++r)
-            Cells[static_cast<size_t>(c)][static_cast<size_t>(r)] = AddText(x, 48 + kRowHeight * r, 0, "", kColourWhite, 50);
+            Cells[static_cast<size_t>(c)][static_cast<size_t>(r)] =
+                AddText(x, 48 + kRowHeight * r, 0, "", kColourWhite, 50);
     }
     ScrollBar->Max = std::max(RowCount - kRows, 0);
     ScrollBar->SetPosition(0);

@@ -15,3 +15,23 @@ void Tarn_ModalHandler::HandleMessage(ServerMessage& message) {
     TModalCallback callback = Callback;  // the callback usually deletes this handler
     callback(this, message);
 }
+
+void Wait(std::vector<TAwaitedAnswer> answers, std::function<void()> onLost) {
+    auto* handler = new Tarn_ModalHandler(
+        [answers = std::move(answers), onLost = std::move(onLost)](Tarn_ModalHandler* caller, ServerMessage& message) {
+            const bool lost = message.Type == Protocol::TypeByte(Protocol::ServerType::LostConnection);
+            const TAwaitedAnswer* answer = nullptr;
+            for (const TAwaitedAnswer& a : answers)
+                if (a.Type == message.Type) answer = &a;
+            if (!lost && !answer) return;
+            // Deleting the caller destroys this callback and what it holds: copy out what is needed.
+            const TServerMessageHandler handle = answer ? answer->Handle : nullptr;
+            const std::function<void()> lostAction = onLost;
+            delete caller;
+            if (handle)
+                handle(message);
+            else if (lostAction)
+                lostAction();
+        });
+    handler->SetFocus();
+}

@@ -13,7 +13,7 @@ constexpr int kLargeFrameX = 175, kLargeFrameY = 145;
 Tarn_NoticeWindow::Tarn_NoticeWindow(const std::string& text, const std::string& caption, TButtonEvent onOK)
     : OnOK(std::move(onOK)) {
     ExpectsTopmost = true;
-    auto* frame = new Tarn_Window(ui::RegistryPicture(1, 17), 0, 0);
+    auto* frame = new Tarn_Window(ui::RegistryPicture(assets::kNoticeWindow), 0, 0);
     frame->Center();
     Open(frame);
     OkButton = Part(MakeOkButton(FrameX() + 181, FrameY() + 113, [this](Tarn_Button* caller) {
@@ -43,7 +43,7 @@ Tarn_NoticeWindow* ShowNotice(const std::string& text, const std::string& captio
 Tarn_PromptWindow::Tarn_PromptWindow(const std::string& text, const std::string& caption, TPromptAnswer onAnswer)
     : OnAnswer(std::move(onAnswer)) {
     ExpectsTopmost = true;
-    auto* frame = new Tarn_Window(ui::RegistryPicture(1, 22), 0, 0);
+    auto* frame = new Tarn_Window(ui::RegistryPicture(assets::kSmallNoticeWindow), 0, 0);
     frame->Center();
     frame->Draggable = true;
     Open(frame);
@@ -67,7 +67,7 @@ void Tarn_PromptWindow::Answer(bool answer) {
 namespace {
 
 Tarn_Window* LargeFrame() {
-    auto* frame = new Tarn_Window(ui::RegistryPicture(1, 24), kLargeFrameX, kLargeFrameY);
+    auto* frame = new Tarn_Window(ui::RegistryPicture(assets::kLargeNoticeWindow), kLargeFrameX, kLargeFrameY);
     CenterInView(frame);
     frame->Draggable = true;
     return frame;

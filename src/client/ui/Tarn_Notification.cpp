@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include <cstdio>
-
-#include "client/app/MainLoop.h"
+#include "client/runtime/Log.h"
+#include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_NoticeWindow.h"
@@ -119,11 +118,11 @@ void HandleServerNotice(const Protocol::Server::ServerNotice& message) {
     using Notice = Protocol::Server::ServerNotice;
     const uint32_t colour = ui::Rgb(message.Red, message.Green, message.Blue);
     switch (message.Mode) {
-    case Notice::kInformation: ShowInformation(message.Text, kInformationTicks); break;
-    case Notice::kNoticeWindow: ShowNotice(message.Text, message.Caption); break;
-    case Notice::kPrivate: ShowPrivateNotification(message.Text, colour, message.X); break;
-    case Notice::kGlobal: ShowGlobalNotification(message.Text, colour, message.X); break;
-    default: std::fprintf(stderr, "tarnel: server notice of unknown mode %u ignored\n", message.Mode); break;
+        case Notice::kInformation: ShowInformation(message.Text, kInformationTicks); break;
+        case Notice::kNoticeWindow: ShowNotice(message.Text, message.Caption); break;
+        case Notice::kPrivate: ShowPrivateNotification(message.Text, colour, message.X); break;
+        case Notice::kGlobal: ShowGlobalNotification(message.Text, colour, message.X); break;
+        default: Log("server notice of unknown mode %u ignored", message.Mode); break;
     }
 }
 

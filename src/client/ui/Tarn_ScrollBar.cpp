@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/app/MainLoop.h"
+#include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/UiPictures.h"
@@ -26,8 +26,8 @@ bool Reachable(Tarn_Control* control) {
 
 // ---- Thumb --------------------------------------------------------------------------------------
 
-Tarn_ScrollBarButton::Tarn_ScrollBarButton(double x, double y, int width, int height, bool horizontal,
-                                           int minOffset, int maxOffset)
+Tarn_ScrollBarButton::Tarn_ScrollBarButton(double x, double y, int width, int height, bool horizontal, int minOffset,
+                                           int maxOffset)
     : MinOffset(minOffset), MaxOffset(maxOffset), Horizontal(horizontal) {
     TSpriteBitmap* picture = ui::MakePicture(width, height, ui::PaintThumb);
     AdoptBitmap(picture);
@@ -79,9 +79,9 @@ namespace {
 
 TSpriteBitmap* MakeTrack(int length, bool vertical) {
     const int w = vertical ? 20 : length + 16, h = vertical ? length + 16 : 19;
-    const int piece = vertical ? 82 : 83;
+    const assets::PictureAddress piece = vertical ? assets::kScrollTrackVertical : assets::kScrollTrackHorizontal;
     return ui::MakePicture(w, h, [piece](ui::TPictureCanvas& c) {
-        c.Copy(ui::RegistryPicture(2, piece), 0, 0, c.Width(), c.Height(), 0, 0);
+        c.Copy(ui::RegistryPicture(piece), 0, 0, c.Width(), c.Height(), 0, 0);
         for (int x = 0; x < c.Width(); ++x) {
             c.Set(x, 0, ui::kTrackBorderColour);
             c.Set(x, c.Height() - 1, ui::kTrackBorderColour);
@@ -97,7 +97,14 @@ TSpriteBitmap* MakeTrack(int length, bool vertical) {
 
 Tarn_ScrollBar::Tarn_ScrollBar(int x, int y, int length, bool vertical, int min, int max, bool drawTrack,
                                TScrollBarEvent onChange)
-    : Min(min), Max(max), Position(max), LastPosition(max), X(x), Y(y), Length(length), Vertical(vertical),
+    : Min(min),
+      Max(max),
+      Position(max),
+      LastPosition(max),
+      X(x),
+      Y(y),
+      Length(length),
+      Vertical(vertical),
       OnChange(std::move(onChange)) {
     Sprite->X = x;
     Sprite->Y = y;
@@ -114,11 +121,13 @@ Tarn_ScrollBar::Tarn_ScrollBar(int x, int y, int length, bool vertical, int min,
     auto less = [this](Tarn_Button*) { StepLess(); };
     auto more = [this](Tarn_Button*) { StepMore(); };
     if (vertical) {
-        LessButton = MakeCutButton(2, 30, {0, 45, 16, 60}, {0, 60, 16, 75}, x, y + 2, less);
-        MoreButton = MakeCutButton(2, 30, {0, 15, 16, 30}, {0, 30, 16, 45}, x, y + length, more);
+        LessButton = MakeCutButton(assets::kScrollArrowsVertical, {0, 45, 16, 60}, {0, 60, 16, 75}, x, y + 2, less);
+        MoreButton =
+            MakeCutButton(assets::kScrollArrowsVertical, {0, 15, 16, 30}, {0, 30, 16, 45}, x, y + length, more);
     } else {
-        LessButton = MakeCutButton(2, 84, {45, 0, 60, 15}, {30, 0, 45, 15}, x + 2, y, less);
-        MoreButton = MakeCutButton(2, 84, {15, 0, 30, 15}, {0, 0, 15, 15}, x + length, y, more);
+        LessButton = MakeCutButton(assets::kScrollArrowsHorizontal, {45, 0, 60, 15}, {30, 0, 45, 15}, x + 2, y, less);
+        MoreButton =
+            MakeCutButton(assets::kScrollArrowsHorizontal, {15, 0, 30, 15}, {0, 0, 15, 15}, x + length, y, more);
     }
     LessButton->SetParent(this);
     MoreButton->SetParent(this);

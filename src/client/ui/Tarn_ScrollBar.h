@@ -49,8 +49,7 @@ public:
     static constexpr int kThumbOffset = 18;
     static constexpr uint32_t kRepeatMs = 149;
 
-    Tarn_ScrollBar(int x, int y, int length, bool vertical, int min, int max, bool drawTrack,
-                   TScrollBarEvent onChange);
+    Tarn_ScrollBar(int x, int y, int length, bool vertical, int min, int max, bool drawTrack, TScrollBarEvent onChange);
     ~Tarn_ScrollBar() override;
 
     void Update() override;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "client/app/MainLoop.h"
 #include "client/graphics/Graphics.h"
 #include "client/graphics/ScreenSurface.h"
+#include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
@@ -83,8 +83,9 @@ Tarn_Password_Window::Tarn_Password_Window(TSpriteBitmap* bitmap, double x, doub
     for (int j = 0; j < kRows; ++j) {
         for (int i = 0; i < kColumns; ++i) {
             // The normal look is the pad's own picture under the cell.
-            TSpriteBitmap* normal = ui::CutPicture(1, 46, 28 + 22 * i, 66 + 20 * j, 49 + 22 * i, 85 + 20 * j);
-            TSpriteBitmap* hover = ui::CutPicture(1, 47, 22 * i, 20 * j, 22 * i + 21, 20 * j + 19);
+            TSpriteBitmap* normal =
+                ui::CutPicture(assets::kPasswordPad, 28 + 22 * i, 66 + 20 * j, 49 + 22 * i, 85 + 20 * j);
+            TSpriteBitmap* hover = ui::CutPicture(assets::kPadHighlight, 22 * i, 20 * j, 22 * i + 21, 20 * j + 19);
             auto* cell = new Tarn_Button(hover, normal, x + 28 + 22 * i, y + 66 + 20 * j, nullptr);
             cell->AdoptBitmap(normal);
             cell->AdoptBitmap(hover);
@@ -132,21 +133,21 @@ void Tarn_Password_Window::HandleKey(const Input::TKeyEvent& event) {
     if (event.Kind == Input::kKeyPressed) {
         const uint32_t now = Platform::Host().GetTickCount();
         switch (event.Key) {
-        case Platform::VK_LEFT: MoveCursor(CursorColumn - 1, CursorRow), LastMoveTime = now; break;
-        case Platform::VK_RIGHT: MoveCursor(CursorColumn + 1, CursorRow), LastMoveTime = now; break;
-        case Platform::VK_UP: MoveCursor(CursorColumn, CursorRow - 1), LastMoveTime = now; break;
-        case Platform::VK_DOWN: MoveCursor(CursorColumn, CursorRow + 1), LastMoveTime = now; break;
-        case Platform::VK_RETURN:
-            if (Password.size() < kMaxPassword) {
-                Password += CellCharacter(CursorColumn, CursorRow);
-                if (JumpNext) MoveCursor(std::rand() % kColumns, std::rand() % kRows);
-                JumpNext = !JumpNext;
-            }
-            break;
-        case Platform::VK_BACK:
-            if (!Password.empty()) Password.pop_back();
-            break;
-        default: break;
+            case Platform::VK_LEFT: MoveCursor(CursorColumn - 1, CursorRow), LastMoveTime = now; break;
+            case Platform::VK_RIGHT: MoveCursor(CursorColumn + 1, CursorRow), LastMoveTime = now; break;
+            case Platform::VK_UP: MoveCursor(CursorColumn, CursorRow - 1), LastMoveTime = now; break;
+            case Platform::VK_DOWN: MoveCursor(CursorColumn, CursorRow + 1), LastMoveTime = now; break;
+            case Platform::VK_RETURN:
+                if (Password.size() < kMaxPassword) {
+                    Password += CellCharacter(CursorColumn, CursorRow);
+                    if (JumpNext) MoveCursor(std::rand() % kColumns, std::rand() % kRows);
+                    JumpNext = !JumpNext;
+                }
+                break;
+            case Platform::VK_BACK:
+                if (!Password.empty()) Password.pop_back();
+                break;
+            default: break;
         }
     }
     ShowCursorCell();
@@ -154,11 +155,16 @@ void Tarn_Password_Window::HandleKey(const Input::TKeyEvent& event) {
 }
 
 bool Tarn_Password_Window::StepHeldArrow() {
-    if (Input::IsHeld(Platform::VK_LEFT)) MoveCursor(CursorColumn - 1, CursorRow);
-    else if (Input::IsHeld(Platform::VK_RIGHT)) MoveCursor(CursorColumn + 1, CursorRow);
-    else if (Input::IsHeld(Platform::VK_UP)) MoveCursor(CursorColumn, CursorRow - 1);
-    else if (Input::IsHeld(Platform::VK_DOWN)) MoveCursor(CursorColumn, CursorRow + 1);
-    else return false;
+    if (Input::IsHeld(Platform::VK_LEFT))
+        MoveCursor(CursorColumn - 1, CursorRow);
+    else if (Input::IsHeld(Platform::VK_RIGHT))
+        MoveCursor(CursorColumn + 1, CursorRow);
+    else if (Input::IsHeld(Platform::VK_UP))
+        MoveCursor(CursorColumn, CursorRow - 1);
+    else if (Input::IsHeld(Platform::VK_DOWN))
+        MoveCursor(CursorColumn, CursorRow + 1);
+    else
+        return false;
     return true;
 }
 

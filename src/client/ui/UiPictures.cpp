@@ -45,7 +45,9 @@ struct TSourcePixels {
 /// it starts above or left of the picture.
 struct TSourceRect {
     TSourceRect(const TSpriteBitmap* source, int left, int top, int right, int bottom)
-        : Left(left), Top(top), Width(std::min<int>(right, source->Width) - left),
+        : Left(left),
+          Top(top),
+          Width(std::min<int>(right, source->Width) - left),
           Height(std::min<int>(bottom, source->Height) - top) {}
     bool Empty() const { return Left < 0 || Top < 0 || Width <= 0 || Height <= 0; }
     int Left, Top, Width, Height;
@@ -81,8 +83,7 @@ void TPictureCanvas::Copy(TSpriteBitmap* source, int left, int top, int right, i
         for (int sx = left; sx < right; ++sx) Set(x + sx - left, y + sy - top, src.At(sx, sy));
 }
 
-void TPictureCanvas::Tile(TSpriteBitmap* source, int left, int top, int right, int bottom, int x, int y,
-                          int w, int h) {
+void TPictureCanvas::Tile(TSpriteBitmap* source, int left, int top, int right, int bottom, int x, int y, int w, int h) {
     TSourcePixels src(source);
     if (!src.Ok()) return;
     const TSourceRect r(source, left, top, right, bottom);
@@ -91,8 +92,8 @@ void TPictureCanvas::Tile(TSpriteBitmap* source, int left, int top, int right, i
         for (int dx = 0; dx < w; ++dx) Set(x + dx, y + dy, src.At(r.Left + dx % r.Width, r.Top + dy % r.Height));
 }
 
-void TPictureCanvas::Stretch(TSpriteBitmap* source, int left, int top, int right, int bottom, int x, int y,
-                             int w, int h) {
+void TPictureCanvas::Stretch(TSpriteBitmap* source, int left, int top, int right, int bottom, int x, int y, int w,
+                             int h) {
     TSourcePixels src(source);
     if (!src.Ok()) return;
     const TSourceRect r(source, left, top, right, bottom);
@@ -102,16 +103,15 @@ void TPictureCanvas::Stretch(TSpriteBitmap* source, int left, int top, int right
             Set(x + dx, y + dy, src.At(r.Left + dx * r.Width / w, r.Top + dy * r.Height / h));
 }
 
-TSpriteBitmap* MakePicture(int width, int height, std::function<void(TPictureCanvas&)> paint,
-                           uint32_t keyColour) {
+TSpriteBitmap* MakePicture(int width, int height, std::function<void(TPictureCanvas&)> paint, uint32_t keyColour) {
     return TSpriteBitmap::MakeGenerated(static_cast<int16_t>(width), static_cast<int16_t>(height), keyColour,
                                         GeneratePicture, new TPainter(std::move(paint)), FreePainter);
 }
 
-TSpriteBitmap* RegistryPicture(int group, int index) { return Sprites.Find(group, index); }
+TSpriteBitmap* RegistryPicture(assets::PictureAddress at) { return Sprites.Find(at.Group, at.Index); }
 
-TSpriteBitmap* CutPicture(int group, int index, int left, int top, int right, int bottom) {
-    return Crop(Sprites.Find(group, index), left, top, right, bottom);
+TSpriteBitmap* CutPicture(assets::PictureAddress at, int left, int top, int right, int bottom) {
+    return Crop(RegistryPicture(at), left, top, right, bottom);
 }
 
 void PaintEditBox(TPictureCanvas& c) {
@@ -135,7 +135,8 @@ void PaintThumb(TPictureCanvas& c) {
     }
     // Bevelled corners: each corner pixel and its two neighbours on the outer ring are cut away,
     // and the pixel diagonally inside closes the border.
-    for (auto [cx, cy, sx, sy] : {std::array{0, 0, 1, 1}, {w - 1, 0, -1, 1}, {0, h - 1, 1, -1}, {w - 1, h - 1, -1, -1}}) {
+    for (auto [cx, cy, sx, sy] :
+         {std::array{0, 0, 1, 1}, {w - 1, 0, -1, 1}, {0, h - 1, 1, -1}, {w - 1, h - 1, -1, -1}}) {
         c.Set(cx, cy, kColourPureGreen);
         c.Set(cx + sx, cy, kColourPureGreen);
         c.Set(cx, cy + sy, kColourPureGreen);

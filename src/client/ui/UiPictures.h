@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "assets/AssetAddresses.h"
 #include "library/TPixelSurface.h"
 
 class TSprite;
@@ -50,11 +51,11 @@ private:
 /// the same pixels every time). The key colour is pure green unless given.
 TSpriteBitmap* MakePicture(int width, int height, std::function<void(TPictureCanvas&)> paint,
                            uint32_t keyColour = kColourPureGreen);
-/// The rectangle [left, right) x [top, bottom) of registry picture (group, index); nullptr when
-/// the registry has no such picture.
-TSpriteBitmap* CutPicture(int group, int index, int left, int top, int right, int bottom);
-/// The registry picture (group, index) itself, or nullptr.
-TSpriteBitmap* RegistryPicture(int group, int index);
+/// The rectangle [left, right) x [top, bottom) of a registry picture; nullptr when the registry
+/// has no such picture.
+TSpriteBitmap* CutPicture(assets::PictureAddress at, int left, int top, int right, int bottom);
+/// The registry picture itself, or nullptr.
+TSpriteBitmap* RegistryPicture(assets::PictureAddress at);
 
 /// The edit and memo box: black outer ring, a (123, 85, 33) ring inside it, (165, 130, 107)
 /// inside, the four corner pixels transparent.

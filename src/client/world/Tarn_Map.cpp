@@ -7,8 +7,7 @@ static_assert(Tarn_Map_Tile::kNoGround == MapFormat::kInvalidGround);
 
 Tarn_Map_Tile::~Tarn_Map_Tile() {
     // The objects are detached first, so their destructors find no tile to leave.
-    for (ListNode<Tarn_Object>* node = Objects.FirstNode(); node; node = node->Next)
-        node->Item->Pos = {};
+    for (ListNode<Tarn_Object>* node = Objects.FirstNode(); node; node = node->Next) node->Item->Pos = {};
     for (ListNode<Tarn_Object>* node = Objects.FirstNode(); node; node = node->Next) {
         if (node->Item->Type == OT_SCENERY || node->Item->Type == OT_WALLPART) delete node->Item;
     }
@@ -68,9 +67,7 @@ namespace {
 /// Builds the map model straight from the records, without a plain copy of the whole map.
 class MapBuilder final : public MapDataSink {
 public:
-    void OnSize(uint16_t width, uint16_t height) override {
-        Map = std::make_unique<Tarn_Map>(width, height);
-    }
+    void OnSize(uint16_t width, uint16_t height) override { Map = std::make_unique<Tarn_Map>(width, height); }
     void OnTile(uint16_t x, uint16_t y, const MapTileData& data) override {
         Tarn_Map_Tile* tile = Map->Tile(x, y);
         tile->Ground = data.Ground;
@@ -94,8 +91,7 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Tarn_Map> Tarn_Map::FromMapData(const uint8_t* data, size_t size,
-                                                MapDecodeReport& report) {
+std::unique_ptr<Tarn_Map> Tarn_Map::FromMapData(const uint8_t* data, size_t size, MapDecodeReport& report) {
     MapBuilder builder;
     report = DecodeMapData(data, size, builder);
     if (!builder.Map) builder.Map = std::make_unique<Tarn_Map>(0, 0);

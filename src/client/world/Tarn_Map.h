@@ -28,7 +28,7 @@ public:
     Tarn_Map* Map = nullptr;
     uint16_t X = 0;
     uint16_t Y = 0;
-    uint16_t Ground = 0;   ///< 0..865, or kNoGround
+    uint16_t Ground = 0;  ///< 0..865, or kNoGround
     uint8_t Walkable = 1;
     uint8_t Overlay = 0;
     uint8_t Warp = 0;
@@ -51,8 +51,7 @@ public:
 
     /// Builds a map from compressed map data, creating the scenery objects and wall parts on their
     /// tiles. Bad data gives what could be read (at worst a 0 × 0 map); report tells what was wrong.
-    static std::unique_ptr<Tarn_Map> FromMapData(const uint8_t* data, size_t size,
-                                                 MapDecodeReport& report);
+    static std::unique_ptr<Tarn_Map> FromMapData(const uint8_t* data, size_t size, MapDecodeReport& report);
 
     uint16_t Width() const { return WidthValue; }
     uint16_t Height() const { return HeightValue; }

@@ -1,9 +1,8 @@
 #include "client/world/Tarn_MapCache.h"
 
+#include "client/runtime/Log.h"
 #include "library/Crc32.h"
 #include "mapdata/MapCacheFile.h"
-
-#include <cstdio>
 
 void Tarn_CacheMap::SetData(const uint8_t* data, size_t length) {
     Data.assign(data, data + length);
@@ -34,12 +33,10 @@ bool Tarn_MapCache::LoadCache(const std::string& fileName) {
     if (error == MapCacheFileError::Missing) return false;
     Maps.Clear();
     if (error != MapCacheFileError::None) {
-        std::fprintf(stderr, "tarnel: %s: %s; starting with an empty map cache\n", fileName.c_str(),
-                     MapCacheFileErrorText(error));
+        Log("%s: %s; starting with an empty map cache", fileName.c_str(), MapCacheFileErrorText(error));
         return true;
     }
-    for (const MapCacheEntry& entry : entries)
-        Store(entry.MapNumber, entry.Data.data(), entry.Data.size());
+    for (const MapCacheEntry& entry : entries) Store(entry.MapNumber, entry.Data.data(), entry.Data.size());
     return true;
 }
 
@@ -50,8 +47,7 @@ bool Tarn_MapCache::SaveCache(const std::string& fileName) const {
         entries.push_back({node->Item->MapNumber, node->Item->Data});
     const MapCacheFileError error = WriteMapCacheFile(fileName, entries);
     if (error != MapCacheFileError::None) {
-        std::fprintf(stderr, "tarnel: %s: %s; the map cache was not saved\n", fileName.c_str(),
-                     MapCacheFileErrorText(error));
+        Log("%s: %s; the map cache was not saved", fileName.c_str(), MapCacheFileErrorText(error));
         return false;
     }
     return true;

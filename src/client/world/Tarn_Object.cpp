@@ -14,9 +14,7 @@ Tarn_Object::~Tarn_Object() {
     if (WorldObjectList && WorldNode) WorldObjectList->RemoveNode(WorldNode, kRemoveKeep);
 }
 
-void Tarn_Object::Initialise() {
-    Pos = {};
-}
+void Tarn_Object::Initialise() { Pos = {}; }
 
 bool Tarn_Object::Place(Tarn_Map* map, int x, int y) {
     Tarn_Map_Tile* target = nullptr;

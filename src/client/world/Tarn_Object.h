@@ -55,8 +55,7 @@ private:
 /// A scenery picture placed by the map data; belongs to its tile.
 class Tarn_SceneryObject : public Tarn_Object {
 public:
-    explicit Tarn_SceneryObject(uint16_t sceneryNumber)
-        : Tarn_Object(OT_SCENERY), SceneryNumber(sceneryNumber) {}
+    explicit Tarn_SceneryObject(uint16_t sceneryNumber) : Tarn_Object(OT_SCENERY), SceneryNumber(sceneryNumber) {}
 
     uint16_t SceneryNumber;  ///< 0..568
 };
@@ -69,8 +68,8 @@ public:
 
     uint16_t WallPartNumber;  ///< 0..1093; the open form's number while a door is open
     bool Open = false;
-    uint32_t OpenedAt = 0;    ///< millisecond tick of the opening
-    uint16_t ClosedNumber;    ///< the number to restore when the door closes
+    uint32_t OpenedAt = 0;  ///< millisecond tick of the opening
+    uint16_t ClosedNumber;  ///< the number to restore when the door closes
 };
 
 /// Every world object that exists, in order of creation; objects add and remove themselves.

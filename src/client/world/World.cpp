@@ -1,15 +1,16 @@
 #include "client/world/World.h"
 
-#include "client/app/Hooks.h"
-#include "client/app/ProgramFolder.h"
-#include "client/net/MessageDispatch.h"
-#include "client/net/TServerConnection.h"
+#include "client/net/MessageRegistry.h"
+#include "client/net/Net.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/Log.h"
+#include "client/runtime/ProgramFolder.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/Tarn_MapCache.h"
 #include "client/world/Tarn_Object.h"
 #include "mapdata/MapData.h"
+#include "protocol/login_messages.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 Tarn_Map* CurrentMap = nullptr;
@@ -20,6 +21,8 @@ int MapSelY = -1;
 bool GroundReady = false;
 bool ObjectsReady = false;
 bool ArrivalPending = false;
+uint8_t CurrentNPCIDBits = 0;
+bool MiniMapAllowed = false;
 
 namespace {
 
@@ -32,16 +35,14 @@ void SetMapReady(bool ready) {
 
 Protocol::Client::MapAnswer HandleMapCheck(const Protocol::Server::MapCheck& message) {
     const Tarn_CacheMap* entry = MapCache ? MapCache->Find(message.MapNumber) : nullptr;
-    const bool current = entry && entry->Checksum == message.Checksum &&
-                         entry->DataLength == message.DataLength;
+    const bool current = entry && entry->Checksum == message.Checksum && entry->DataLength == message.DataLength;
     SetMapReady(current);
     return {message.MapNumber, static_cast<uint8_t>(current ? 1 : 0)};
 }
 
 void HandleMapData(const Protocol::Server::MapData& message) {
     if (message.Truncated) {
-        std::fprintf(stderr, "tarnel: map %u: the map data message ends before its data; ignored\n",
-                     message.MapNumber);
+        Log("map %u: the map data message ends before its data; ignored", message.MapNumber);
         return;
     }
     if (!MapCache) return;
@@ -54,33 +55,7 @@ void HandleMapData(const Protocol::Server::MapData& message) {
         SwitchToMap(message.MapNumber);
 }
 
-void HandleMapComplete() {
-    ArrivalPending = false;
-}
-
-bool HandleMapMessage(ServerMessage& message, TServerConnection& connection) {
-    using namespace Protocol;
-    switch (message.Type) {
-        case TypeByte(ServerType::MapCheck): {
-            Server::MapCheck check;
-            check.Read(*message.Body);
-            connection.Queue(HandleMapCheck(check));
-            return true;
-        }
-        case TypeByte(ServerType::MapData): {
-            Server::MapData data;
-            data.Read(*message.Body);
-            HandleMapData(data);
-            return true;
-        }
-        case TypeByte(ServerType::MapComplete):
-            HandleMapComplete();
-            connection.Queue(Client::ArrivedOnMap{});
-            return true;
-        default:
-            return false;
-    }
-}
+void HandleMapComplete() { ArrivalPending = false; }
 
 bool SwitchToMap(uint16_t mapNumber) {
     if (MainChar) MainChar->TakeOffMap();
@@ -91,9 +66,9 @@ bool SwitchToMap(uint16_t mapNumber) {
     if (entry) {
         MapDecodeReport report;
         CurrentMap = Tarn_Map::FromMapData(entry->Data.data(), entry->Data.size(), report).release();
-        if (!report.Ok()) std::fprintf(stderr, "tarnel: map %u: %s\n", mapNumber, report.Summary().c_str());
+        if (!report.Ok()) Log("map %u: %s", mapNumber, report.Summary().c_str());
     } else {
-        std::fprintf(stderr, "tarnel: map %u is not in the map cache; no map to show\n", mapNumber);
+        Log("map %u is not in the map cache; no map to show", mapNumber);
         CurrentMap = new Tarn_Map(0, 0);
     }
     CurrentMap->MapNumber = mapNumber;
@@ -102,9 +77,14 @@ bool SwitchToMap(uint16_t mapNumber) {
     return entry != nullptr;
 }
 
+void EnterWorld(uint16_t mapNumber, uint8_t npcIdentifierBits) {
+    // No map in the cache yet is a valid state: the map exchange brings it, nothing is drawn
+    // until then.
+    SwitchToMap(mapNumber);
+    CurrentNPCIDBits = npcIdentifierBits;
+}
+
 void RegisterWorld() {
-    using Protocol::ServerType;
-    using Protocol::TypeByte;
     RegisterStartupHook(TStartupStep::World, [] {
         if (!WorldObjectList) WorldObjectList = new LinkedList<Tarn_Object>();
         CurrentMap = nullptr;
@@ -115,14 +95,40 @@ void RegisterWorld() {
         if (!MapCache) MapCache = new Tarn_MapCache();
         const std::string path = ProgramPath(Tarn_MapCache::kFileName);
         if (!MapCache->LoadCache(path)) {
-            std::fprintf(stderr, "tarnel: %s cannot be opened\n", path.c_str());
+            Log("%s cannot be opened", path.c_str());
             throw std::runtime_error("map cache missing");
         }
     });
-    for (auto type : {ServerType::MapCheck, ServerType::MapData, ServerType::MapComplete}) {
-        SetServerMessageHandler(TypeByte(type), [](ServerMessage& message) {
-            if (ServerConnection) HandleMapMessage(message, *ServerConnection);
-        });
-    }
-    InstallServerMessageDispatch();
+
+    using namespace Protocol;
+    OnServer<Server::MapCheck>([](const Server::MapCheck& message) { SendToServer(HandleMapCheck(message)); });
+    OnServer<Server::MapData>(HandleMapData);
+    OnServer<Server::MapComplete>([](const Server::MapComplete&) {
+        HandleMapComplete();
+        SendToServer(Client::ArrivedOnMap{});
+    });
+    OnServer<Server::MiniMapPermission>(
+        [](const Server::MiniMapPermission& message) { MiniMapAllowed = message.Code != 0; });
+    OnServer<Server::NPCIdentifierWidth>(
+        [](const Server::NPCIdentifierWidth& message) { CurrentNPCIDBits = static_cast<uint8_t>(message.Code); });
 }
+
+void ResetWorld() {
+    delete MainChar;
+    MainChar = nullptr;
+    delete CurrentMap;
+    CurrentMap = nullptr;
+    delete MapCache;
+    MapCache = nullptr;
+    // Objects take themselves out of the list.
+    while (WorldObjectList && WorldObjectList->Count() > 0) delete WorldObjectList->Items(0);
+    delete WorldObjectList;
+    WorldObjectList = nullptr;
+    MapSelX = MapSelY = -1;
+    SetMapReady(false);
+    ArrivalPending = false;
+    CurrentNPCIDBits = 0;
+    MiniMapAllowed = false;
+}
+
+const TClientModule WorldModule{"world", RegisterWorld, ResetWorld};

@@ -78,8 +78,9 @@ std::optional<std::vector<Row>> ReadTsv(const std::string& path,
             continue;
         }
         if (fields.size() != header.size()) {
-            Check.Fail(path, line, "expected " + std::to_string(header.size()) + " fields, found " +
-                                       std::to_string(fields.size()));
+            Check.Fail(path, line,
+                       "expected " + std::to_string(header.size()) + " fields, found " +
+                           std::to_string(fields.size()));
             continue;
         }
         rows.push_back({line, std::move(fields)});
@@ -99,8 +100,9 @@ std::optional<long long> Int(const std::string& file, const Row& row, size_t col
         return std::nullopt;
     }
     if (value < lo || value > hi) {
-        Check.Fail(file, row.Line, std::string(name) + " " + text + " is outside " +
-                                       std::to_string(lo) + ".." + std::to_string(hi));
+        Check.Fail(file, row.Line,
+                   std::string(name) + " " + text + " is outside " + std::to_string(lo) + ".." +
+                       std::to_string(hi));
         return std::nullopt;
     }
     return value;
@@ -141,8 +143,9 @@ bool IdInOrder(const std::string& file, const Row& row, int expected) {
     auto id = Int(file, row, 0, "Id", 0, 1 << 30);
     if (!id) return false;
     if (*id != expected) {
-        Check.Fail(file, row.Line, "Id " + std::to_string(*id) + " where " +
-                                       std::to_string(expected) + " comes next");
+        Check.Fail(
+            file, row.Line,
+            "Id " + std::to_string(*id) + " where " + std::to_string(expected) + " comes next");
         return false;
     }
     return true;
@@ -230,8 +233,9 @@ std::vector<Item> ReadItems(const std::string& folder) {
         if (items.size() > static_cast<size_t>(Tarn_ItemCount)) break;
     }
     if (items.size() != static_cast<size_t>(Tarn_ItemCount))
-        Check.Fail(file, 0, std::to_string(items.size()) + " items, the table holds " +
-                                std::to_string(Tarn_ItemCount));
+        Check.Fail(file, 0,
+                   std::to_string(items.size()) + " items, the table holds " +
+                       std::to_string(Tarn_ItemCount));
     return items;
 }
 
@@ -260,7 +264,8 @@ std::vector<Effect> ReadEffects(const std::string& folder, size_t itemCount) {
             break;
         case kEffectGuard:
             if (*param < 0 || *param > 100)
-                Check.Fail(file, row.Line, "chance " + std::to_string(*param) + " is not a percent");
+                Check.Fail(file, row.Line,
+                           "chance " + std::to_string(*param) + " is not a percent");
             break;
         case kEffectHP:
         case kEffectTP:
@@ -274,15 +279,17 @@ std::vector<Effect> ReadEffects(const std::string& folder, size_t itemCount) {
         // order of the rows.
         int id = static_cast<int>(*item);
         if (id < previousItem) {
-            Check.Fail(file, row.Line, "effects of item " + std::to_string(id) +
-                                           " come after those of a higher item");
+            Check.Fail(
+                file, row.Line,
+                "effects of item " + std::to_string(id) + " come after those of a higher item");
             continue;
         }
         run = id == previousItem ? run + 1 : 1;
         previousItem = id;
         if (run > kMaxItemEffects)
-            Check.Fail(file, row.Line, "item " + std::to_string(id) + " has more than " +
-                                           std::to_string(kMaxItemEffects) + " effects");
+            Check.Fail(file, row.Line,
+                       "item " + std::to_string(id) + " has more than " +
+                           std::to_string(kMaxItemEffects) + " effects");
         effects.push_back({id, *kind, *param, *value, *factor});
     }
     return effects;
@@ -304,8 +311,9 @@ std::vector<Npc> ReadNpcs(const std::string& folder) {
         if (npcs.size() > static_cast<size_t>(Tarn_NPCCount)) break;
     }
     if (npcs.size() != static_cast<size_t>(Tarn_NPCCount))
-        Check.Fail(file, 0, std::to_string(npcs.size()) + " NPC kinds, the table holds " +
-                                std::to_string(Tarn_NPCCount));
+        Check.Fail(file, 0,
+                   std::to_string(npcs.size()) + " NPC kinds, the table holds " +
+                       std::to_string(Tarn_NPCCount));
     return npcs;
 }
 
@@ -338,8 +346,9 @@ std::vector<Spell> ReadSpells(const std::string& folder) {
         if (spells.size() > static_cast<size_t>(Tarn_SpellCount)) break;
     }
     if (spells.size() != static_cast<size_t>(Tarn_SpellCount))
-        Check.Fail(file, 0, std::to_string(spells.size()) + " spells, the table holds " +
-                                std::to_string(Tarn_SpellCount));
+        Check.Fail(file, 0,
+                   std::to_string(spells.size()) + " spells, the table holds " +
+                       std::to_string(Tarn_SpellCount));
     return spells;
 }
 
@@ -392,8 +401,8 @@ void WriteSource(std::ostream& out, const std::vector<Item>& items,
     for (size_t i = 0; i < spells.size(); ++i) {
         const Spell& s = spells[i];
         out << "    {" << Literal(s.Name) << ", " << Literal(s.Alias) << ", " << s.Icon << ", "
-            << s.EffectGraphic << ", " << s.CastDelay << ", " << s.TPCost << ", "
-            << s.NeedsTarget << ", " << i << "},\n";
+            << s.EffectGraphic << ", " << s.CastDelay << ", " << s.TPCost << ", " << s.NeedsTarget
+            << ", " << i << "},\n";
     }
     out << "};\n\n";
 
@@ -445,9 +454,10 @@ int main(int argc, char** argv) {
         for (int c = 0; c < kEquipClassCount; ++c) {
             int length = 1 + static_cast<int>(classes[c].size());
             if (length != kClassListLength[c])
-                Check.Fail(itemFile, 0, "equipment class " + std::to_string(c) + " lists " +
-                                            std::to_string(length) + " entries, it must list " +
-                                            std::to_string(kClassListLength[c]));
+                Check.Fail(itemFile, 0,
+                           "equipment class " + std::to_string(c) + " lists " +
+                               std::to_string(length) + " entries, it must list " +
+                               std::to_string(kClassListLength[c]));
         }
     }
 

@@ -178,7 +178,8 @@ bool THeadlessPlatform::Present(const TPixelView& view) {
     const auto* bytes = static_cast<const uint8_t*>(view.Pixels);
     for (int y = 0; y < view.Height; ++y) {
         const bool bottomUp = view.Format == TPixelFormat::BGR24BottomUp;
-        const uint8_t* row = bytes + static_cast<size_t>(bottomUp ? view.Height - 1 - y : y) * view.Stride;
+        const uint8_t* row =
+            bytes + static_cast<size_t>(bottomUp ? view.Height - 1 - y : y) * view.Stride;
         uint32_t* out = &Frame[static_cast<size_t>(y) * view.Width];
         for (int x = 0; x < view.Width; ++x) {
             if (bottomUp) {

@@ -70,7 +70,9 @@ public:
     bool FrameWorks = true;
     /// What the last UnlockFrame said had changed.
     TRect LastChanged;
-    uint32_t FramePixel(int x, int y) const { return Frame[static_cast<size_t>(y) * FrameWidth + x]; }
+    uint32_t FramePixel(int x, int y) const {
+        return Frame[static_cast<size_t>(y) * FrameWidth + x];
+    }
 
     std::vector<TBox> Boxes;
     std::vector<std::string> OpenedURLs;

@@ -38,9 +38,7 @@ void PushFinished(TMediaDevice device) {
 void ChannelFinished(int channel) {
     if (channel >= 0 && channel < kChannels) PushFinished(ChannelDevice[channel].exchange(0));
 }
-void MusicFinished() {
-    PushFinished(MusicDevice.exchange(0));
-}
+void MusicFinished() { PushFinished(MusicDevice.exchange(0)); }
 
 bool AnyReadable(std::string_view paths) {
     // SDL_mixer separates SoundFont paths with ';'.
@@ -56,13 +54,9 @@ bool AnyReadable(std::string_view paths) {
 
 }  // namespace
 
-TSdlMedia::TSdlMedia(uint32_t finishedEventType) {
-    FinishedEventType = finishedEventType;
-}
+TSdlMedia::TSdlMedia(uint32_t finishedEventType) { FinishedEventType = finishedEventType; }
 
-TSdlMedia::~TSdlMedia() {
-    CloseAll();
-}
+TSdlMedia::~TSdlMedia() { CloseAll(); }
 
 bool TSdlMedia::OpenAudio() {
     std::lock_guard guard(Lock);

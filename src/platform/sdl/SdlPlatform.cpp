@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/Adapters.h"
-#include "platform/UserStore.h"
 #include "platform/Keys.h"
+#include "platform/UserStore.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlMedia.h"
 
@@ -191,7 +191,8 @@ public:
             const bool bottomUp = view.Format == TPixelFormat::BGR24BottomUp;
             const uint8_t* row =
                 source + static_cast<ptrdiff_t>(bottomUp ? view.Height - 1 - y : y) * view.Stride;
-            auto* out = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+            auto* out =
+                static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
             if (IsXrgb(surface) && !bottomUp) {
                 std::memcpy(out, row, static_cast<size_t>(width) * 4);
             } else if (IsXrgb(surface)) {
@@ -344,9 +345,7 @@ private:
         }
         if (Events == nullptr) return;
         switch (event.type) {
-            case SDL_QUIT:
-                CloseForm();
-                break;
+            case SDL_QUIT: CloseForm(); break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) CloseForm();
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -401,8 +400,7 @@ private:
                                       TScale::ToPixels(event.motion.y, scale.Y));
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
 

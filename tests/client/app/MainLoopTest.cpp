@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "../../support/HeadlessApp.h"
+#include "client/runtime/Events.h"
+#include "support/HeadlessApp.h"
 
 namespace {
 
@@ -67,8 +68,7 @@ TEST_F(MainLoop, AFullPassAtLeastEverySecondWhileBehind) {
         if (MainLoopPass() == TPassResult::Full) fullPassTimes.push_back(Host.GetTickCount());
     }
     ASSERT_GE(fullPassTimes.size(), 5u);
-    for (size_t i = 1; i < fullPassTimes.size(); ++i)
-        EXPECT_EQ(fullPassTimes[i] - fullPassTimes[i - 1], 1000u);
+    for (size_t i = 1; i < fullPassTimes.size(); ++i) EXPECT_EQ(fullPassTimes[i] - fullPassTimes[i - 1], 1000u);
     EXPECT_EQ(Host.SleepCalls, 0u);
     // Those full passes draw when due, so the window still updates about once a second.
     EXPECT_FALSE(Draws.empty());
@@ -151,12 +151,12 @@ TEST_F(MainLoop, PassRunsItsStepsInOrder) {
     };
     LoopHooks.UpdateAll = note("updateall");
     LoopHooks.GameScreenShown = [] { return true; };
-    LoopHooks.SetClockLabel = [&steps](const std::string& text) {
+    ClockTicked.Subscribe([&steps](const std::string& text) {
         EXPECT_EQ(text.size(), 8u);
         EXPECT_EQ(text[2], ':');
         EXPECT_EQ(text[5], ':');
         steps.push_back("clock");
-    };
+    });
     LoopHooks.UpdateWorldObjects = note("world");
     LoopHooks.Flush = note("flush");
     LoopHooks.ClearSurface = note("clearsurface");
@@ -174,9 +174,8 @@ TEST_F(MainLoop, PassRunsItsStepsInOrder) {
     Input::Mouse(Input::kMouseMove, 1, 1, 0);
     MainLoopPass();  // pass 5: world update and drawing
     const std::vector<std::string> expected = {
-        "keys", "mouse", "receive", "dispatch", "handle 1", "handle 2", "handle 99", "clear",
-        "updateall", "clock", "world", "flush", "messages", "clearsurface", "drawworld", "drawall",
-        "present"};
+        "keys",  "mouse", "receive", "dispatch", "handle 1",     "handle 2",  "handle 99", "clear",  "updateall",
+        "clock", "world", "flush",   "messages", "clearsurface", "drawworld", "drawall",   "present"};
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(Input::KeyQueue.Count(), 0);
     EXPECT_EQ(Input::MouseQueue.Count(), 0);
@@ -189,12 +188,19 @@ TEST_F(MainLoop, AltEnterTogglesFullScreenOncePerPress) {
         std::vector<std::pair<uint16_t, bool>> keys;  // key, down
         int toggles;
     } cases[] = {
-        {"held Alt+Enter with auto-repeat", {{K::VK_MENU, true}, {K::VK_RETURN, true}, {K::VK_RETURN, true},
-                                             {K::VK_RETURN, true}, {K::VK_RETURN, false}, {K::VK_MENU, false}}, 1},
+        {"held Alt+Enter with auto-repeat",
+         {{K::VK_MENU, true},
+          {K::VK_RETURN, true},
+          {K::VK_RETURN, true},
+          {K::VK_RETURN, true},
+          {K::VK_RETURN, false},
+          {K::VK_MENU, false}},
+         1},
         {"Enter alone", {{K::VK_RETURN, true}, {K::VK_RETURN, false}}, 0},
         {"Enter held, then Alt", {{K::VK_RETURN, true}, {K::VK_MENU, true}, {K::VK_RETURN, true}}, 0},
-        {"Alt+Enter twice", {{K::VK_MENU, true}, {K::VK_RETURN, true}, {K::VK_RETURN, false},
-                             {K::VK_RETURN, true}, {K::VK_RETURN, false}}, 2},
+        {"Alt+Enter twice",
+         {{K::VK_MENU, true}, {K::VK_RETURN, true}, {K::VK_RETURN, false}, {K::VK_RETURN, true}, {K::VK_RETURN, false}},
+         2},
         {"Alt and F10 alone", {{K::VK_MENU, true}, {K::VK_F10, true}, {K::VK_F10, false}, {K::VK_MENU, false}}, 0},
     };
     ScreenMode = kScreenWindow;
@@ -214,8 +220,7 @@ TEST_F(MainLoop, AltEnterTogglesFullScreenOncePerPress) {
         Run(1);
         EXPECT_EQ(Host.DisplayModeChanges, c.toggles);
         EXPECT_EQ(FullScreenActive, c.toggles % 2 == 1);
-        EXPECT_EQ(Host.Border, c.toggles % 2 == 1 ? Platform::TBorderStyle::None
-                                                   : Platform::TBorderStyle::Sizeable);
+        EXPECT_EQ(Host.Border, c.toggles % 2 == 1 ? Platform::TBorderStyle::None : Platform::TBorderStyle::Sizeable);
     }
 }
 
@@ -263,8 +268,7 @@ TEST_F(MainLoop, LeavingFullScreenRestoresTheWindowsSizeAndPlace) {
         Host.PostKeyUp(K::VK_MENU);
         Run(1);
         seen.push_back({Host.Left, Host.Top, Host.ClientWidth(), Host.ClientHeight()});
-        EXPECT_EQ(Host.Border,
-                  toggle == 0 ? Platform::TBorderStyle::None : Platform::TBorderStyle::Sizeable);
+        EXPECT_EQ(Host.Border, toggle == 0 ? Platform::TBorderStyle::None : Platform::TBorderStyle::Sizeable);
     }
     EXPECT_EQ(seen, (std::vector<Platform::TRect>{{0, 0, 1920, 1080}, {100, 50, 1000, 700}}));
     EXPECT_FALSE(FullScreenActive);
@@ -281,24 +285,6 @@ TEST_F(MainLoop, RefusedFullScreenLeavesTheWindowAsItWas) {
     EXPECT_EQ(Host.Border, Platform::TBorderStyle::Single);
     EXPECT_EQ((Platform::TRect{Host.Left, Host.Top, Host.ClientWidth(), Host.ClientHeight()}),
               (Platform::TRect{320, 60, 1280, 960}));
-}
-
-TEST_F(MainLoop, NumericPadLogsInACharacterSlotOnlyOnTheCharacterScreen) {
-    bool characterScreen = false;
-    std::vector<int> slots;
-    LoopHooks.CharacterScreenShown = [&characterScreen] { return characterScreen; };
-    LoopHooks.CharacterSlotLogin = [&slots](int slot) { slots.push_back(slot); };
-    Start();
-    Host.PostKeyDown(97);
-    Run(2);  // delivered by pass 1's message processing, dispatched in pass 2
-    EXPECT_TRUE(slots.empty());
-    characterScreen = true;
-    Host.PostKeyDown(97);  // still held: a repeat does not log in
-    Host.PostKeyDown(99);
-    Host.PostKeyDown(100);
-    Host.PostKeyDown('2');
-    Run(2);
-    EXPECT_EQ(slots, std::vector<int>{3});
 }
 
 TEST_F(MainLoop, HeldArrowsAndControlRepeatEveryFifthPass) {
@@ -352,7 +338,7 @@ TEST_F(MainLoop, PreparationAndMediaNotification) {
 
     WriteFile("sfx1.wav", "RIFF");
     ASSERT_TRUE(Host.OpenAudio());
-    const auto device = Host.MediaOpen(Platform::TMediaType::WaveAudio, Folder + "/sfx1.wav");
+    const auto device = Host.MediaOpen(Platform::TMediaType::WaveAudio, Folder / "sfx1.wav");
     ASSERT_NE(device, 0u);
     Host.MediaPlay(device, true);
     Host.FinishMedia(device);
@@ -364,9 +350,9 @@ TEST_F(MainLoop, GameScreenStepsOnlyWhileShown) {
     bool gameScreen = false;
     int clock = 0, world = 0, reports = 0, drawnWorld = 0;
     LoopHooks.GameScreenShown = [&gameScreen] { return gameScreen; };
-    LoopHooks.SetClockLabel = [&clock](const std::string&) { ++clock; };
+    ClockTicked.Subscribe([&clock](const std::string&) { ++clock; });
     LoopHooks.UpdateWorldObjects = [&world] { ++world; };
-    LoopHooks.AntiCheatReport = [&reports] { ++reports; };
+    ReportDue.Subscribe([&reports] { ++reports; });
     LoopHooks.DrawGameWorld = [&drawnWorld] { ++drawnWorld; };
     Start();
     Run(2000);

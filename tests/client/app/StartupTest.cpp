@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "../../support/HeadlessApp.h"
 #include "client/app/Startup.h"
+#include "support/HeadlessApp.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(Startup, StepsRunInOrder) {
 struct FailureCase {
     const char* name;
     std::vector<TStartupStep> failing;
-    std::vector<std::string> boxes;   // texts in the order shown
+    std::vector<std::string> boxes;    // texts in the order shown
     std::vector<TStartupStep> notRun;  // steps skipped because of the failures
     std::vector<TStartupStep> stillRun;
 };
@@ -125,14 +126,22 @@ using S = TStartupStep;
 const FailureCase kFailureCases[] = {
     {"ChatLogSilent", {S::ChatLog}, {}, {}, {S::NetworkAdapters}},
     {"Sound", {S::Sound}, {kSoundFailed}, {}, {S::Settings, S::NetworkAdapters}},
-    {"GraphicsSkipsRestOfItsStage", {S::GraphicsFiles}, {kGraphicsFailed},
-     {S::ControlLists, S::MainMenu}, {S::Screens, S::NetworkAdapters}},
-    {"InterfaceSkipsRestOfItsStage", {S::Screens}, {kInterfaceFailed},
-     {S::HuffmanTree, S::NetworkAdapters}, {}},
-    {"GraphicsThenInterfaceBothReported", {S::MainMenu, S::MapCache},
-     {kGraphicsFailed, kInterfaceFailed}, {S::FriendCache}, {S::Screens}},
-    {"OutsideInnerGuardsEndsStartup", {S::ScreenSurface}, {kUnknownStartupError},
-     {S::ServerHost, S::GraphicsFiles, S::Screens}, {}},
+    {"GraphicsSkipsRestOfItsStage",
+     {S::GraphicsFiles},
+     {kGraphicsFailed},
+     {S::ControlLists, S::MainMenu},
+     {S::Screens, S::NetworkAdapters}},
+    {"InterfaceSkipsRestOfItsStage", {S::Screens}, {kInterfaceFailed}, {S::HuffmanTree, S::NetworkAdapters}, {}},
+    {"GraphicsThenInterfaceBothReported",
+     {S::MainMenu, S::MapCache},
+     {kGraphicsFailed, kInterfaceFailed},
+     {S::FriendCache},
+     {S::Screens}},
+    {"OutsideInnerGuardsEndsStartup",
+     {S::ScreenSurface},
+     {kUnknownStartupError},
+     {S::ServerHost, S::GraphicsFiles, S::Screens},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stages, StartupFailures, ::testing::ValuesIn(kFailureCases),
@@ -176,8 +185,7 @@ TEST_F(Startup, WindowFollowsScreenMode) {
         EXPECT_EQ(host.Border, c.border);
         EXPECT_EQ(host.DisplayFullScreen, c.fullScreen);
         EXPECT_EQ(FullScreenActive, c.fullScreen);
-        EXPECT_EQ((Platform::TRect{host.Left, host.Top, host.ClientWidth(), host.ClientHeight()}),
-                  c.window);
+        EXPECT_EQ((Platform::TRect{host.Left, host.Top, host.ClientWidth(), host.ClientHeight()}), c.window);
         std::vector<std::string> texts;
         for (const auto& box : host.Boxes) texts.push_back(box.Text);
         EXPECT_EQ(texts, c.boxes);
@@ -187,9 +195,7 @@ TEST_F(Startup, WindowFollowsScreenMode) {
 
 TEST_F(Startup, WindowFitsTheDesktopAndTheSurfaceLearnsHowToFillIt) {
     std::vector<std::pair<Graphics::TFit, bool>> told;
-    FormHooks.PresentationChanged = [&told](Graphics::TFit fit, bool hq, bool) {
-        told.emplace_back(fit, hq);
-    };
+    FormHooks.PresentationChanged = [&told](Graphics::TFit fit, bool hq, bool) { told.emplace_back(fit, hq); };
     const struct {
         const char* config;
         Platform::TRect desktop;
@@ -211,8 +217,7 @@ TEST_F(Startup, WindowFitsTheDesktopAndTheSurfaceLearnsHowToFillIt) {
         Host.Desktop = c.desktop;
         WriteFile("config.ini", c.config);
         Form.FormCreate();
-        EXPECT_EQ((Platform::TRect{Host.Left, Host.Top, Host.ClientWidth(), Host.ClientHeight()}),
-                  c.window);
+        EXPECT_EQ((Platform::TRect{Host.Left, Host.Top, Host.ClientWidth(), Host.ClientHeight()}), c.window);
         ASSERT_FALSE(told.empty());
         EXPECT_EQ(told.back(), std::make_pair(c.fit, ResizingMethod == kResizeHighQuality));
     }
@@ -234,7 +239,7 @@ TEST_F(Startup, ChatLogAppendsToExistingFile) {
 }
 
 TEST_F(Startup, UncreatableChatLogIsSilent) {
-    std::filesystem::create_directory(Folder + "/chatlog.txt");
+    std::filesystem::create_directory(Folder / "chatlog.txt");
     Form.FormCreate();
     EXPECT_EQ(ChatLog, nullptr);
     EXPECT_TRUE(Host.Boxes.empty());

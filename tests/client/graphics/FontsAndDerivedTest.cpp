@@ -5,8 +5,8 @@
 #include "client/graphics/DerivedPictures.h"
 #include "client/graphics/Fonts.h"
 #include "client/graphics/SpriteRegistry.h"
-#include "GfxTestFile.h"
 #include "library/TSprite.h"
+#include "support/GfxTestFile.h"
 #include "support/TestSurface.h"
 
 namespace {
@@ -75,9 +75,7 @@ TEST(Fonts, DrawTextRecoloursInkAndAdvances) {
     };
     // colour  translucency  bold  ink
     const Case kCases[] = {
-        {0, 0, false, 0x000000},
-        {255, 0, false, 0x0000FF},
-        {kColourWhite, 0, false, 0xFFFFFF},
+        {0, 0, false, 0x000000},   {255, 0, false, 0x0000FF}, {kColourWhite, 0, false, 0xFFFFFF},
         {0, 128, false, 0x7F7F7F},  // (0 * 127 + 255 * 128) >> 8
         {255, 0, true, 0x0000FF},
     };
@@ -117,8 +115,7 @@ TEST(Fonts, MissingGlyphFailsTheBuild) {
 namespace {
 
 // A picture from bytes held by the test, through the generator interface.
-std::unique_ptr<TSpriteBitmap> Picture(int w, int h, uint32_t key,
-                                       const std::function<uint32_t(int, int)>& colour) {
+std::unique_ptr<TSpriteBitmap> Picture(int w, int h, uint32_t key, const std::function<uint32_t(int, int)>& colour) {
     auto* pixels = new std::vector<uint8_t>(PicturePixels(w, h, colour));
     return std::unique_ptr<TSpriteBitmap>(TSpriteBitmap::MakeGenerated(
         static_cast<int16_t>(w), static_cast<int16_t>(h), key,
@@ -137,8 +134,8 @@ TEST(DerivedPictures, FitNeverEnlargesAndAveragesWithoutKeyPixels) {
     };
     // source     box        result
     const Case kCases[] = {
-        {100, 50, 40, 40, 40, 20},   {100, 50, 200, 200, 100, 50}, {50, 100, 40, 40, 20, 40},
-        {100, 50, 100, 10, 20, 10},  {30, 30, 30, 30, 30, 30},     {7, 3, 2, 100, 2, 0},
+        {100, 50, 40, 40, 40, 20},  {100, 50, 200, 200, 100, 50}, {50, 100, 40, 40, 20, 40},
+        {100, 50, 100, 10, 20, 10}, {30, 30, 30, 30, 30, 30},     {7, 3, 2, 100, 2, 0},
     };
     for (const auto& c : kCases) {
         auto src = Picture(c.w, c.h, kColourPureGreen, [](int x, int y) { return static_cast<uint32_t>(x + y); });

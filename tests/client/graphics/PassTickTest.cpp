@@ -2,23 +2,20 @@
 
 #include <cstring>
 
-#include "client/app/Hooks.h"
-#include "client/app/MainLoop.h"
 #include "client/graphics/Graphics.h"
 #include "client/graphics/ScreenSurface.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/LoopState.h"
 #include "library/TSpriteBitmap.h"
 #include "platform/headless/THeadlessPlatform.h"
+#include "support/ModuleReset.h"
 
 // Pictures are stamped with the main loop's pass tick rather than the clock, and with the clock
 // before the loop runs; the age sweep still unloads a minute after the last use.
 TEST(PassTick, PicturesUseThePassTickInTheLoopAndTheClockBefore) {
     Platform::THeadlessPlatform host;
     Platform::InstallHost(&host);
-    uint32_t (*const saved)() = TSpriteBitmap::TickCount;
-    const TLoopHooks savedLoop = LoopHooks;
-    const TFormHooks savedForm = FormHooks;
-    ClearStartupHooks();
-    ResetMainLoop();
+    ResetModules({&RuntimeModule, &GraphicsModule});
     RegisterGraphics();
     RunStartupHooks(TStartupStep::ScreenSurface);
 
@@ -43,14 +40,6 @@ TEST(PassTick, PicturesUseThePassTickInTheLoopAndTheClockBefore) {
     EXPECT_TRUE(bitmap->UnloadIfUnused(5000 + TSpriteBitmap::kDefaultUnloadDelay));
 
     delete bitmap;
-    delete Screen;
-    delete ScreenView;
-    Screen = nullptr;
-    ScreenView = nullptr;
-    ClearStartupHooks();
-    ResetMainLoop();
-    TSpriteBitmap::TickCount = saved;
-    LoopHooks = savedLoop;
-    FormHooks = savedForm;
+    ResetModules({&RuntimeModule, &GraphicsModule});
     Platform::InstallHost(nullptr);
 }

@@ -8,7 +8,7 @@
 #include "client/graphics/Graphics.h"
 #include "client/graphics/MapPictures.h"
 #include "client/graphics/SpriteRegistry.h"
-#include "GfxTestFile.h"
+#include "support/GfxTestFile.h"
 
 namespace {
 
@@ -100,8 +100,7 @@ TEST(GfxFile, DamagedFilesKeepWhatCanBeRead) {
         int pictures;
     };
     // An index cut inside a record keeps the records before it.
-    const Case kCases[] = {{0, 0}, {5, 0}, {9, 0}, {9 + 26, 1}, {9 + 26 + 25, 1},
-                           {9 + 3 * 26 - 1, 2}, {9 + 3 * 26, 3}};
+    const Case kCases[] = {{0, 0}, {5, 0}, {9, 0}, {9 + 26, 1}, {9 + 26 + 25, 1}, {9 + 3 * 26 - 1, 2}, {9 + 3 * 26, 3}};
     for (const auto& c : kCases) {
         auto f = FileOfBytes({whole.begin(), whole.begin() + static_cast<long>(c.keep)});
         EXPECT_EQ(f->Pictures.Count(), c.pictures) << c.keep;
@@ -167,17 +166,16 @@ std::vector<GfxEntry> CompleteSet(const std::function<void(GfxEntry&)>& change =
     uint16_t index = 1;
     for (const char* font : FontTable::kFontNames)
         for (int c = 32; c < 256; ++c)
-            all.push_back(Entry(26, index++, font + std::to_string(c), 0,
-                                static_cast<int16_t>(c % 5 + 1), 3));
+            all.push_back(Entry(26, index++, font + std::to_string(c), 0, static_cast<int16_t>(c % 5 + 1), 3));
     if (change)
         for (auto& e : all) change(e);
     return all;
 }
 
 std::string WriteFolder(const std::vector<GfxEntry>& gfx, const std::vector<GfxEntry>& gfx2) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tarnel-gfx-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    auto dir =
+        std::filesystem::temp_directory_path() / ("tarnel-gfx-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     auto write = [&](const char* name, const std::vector<GfxEntry>& entries) {
         auto bytes = WriteGfx(entries);

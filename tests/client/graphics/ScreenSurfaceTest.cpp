@@ -81,8 +81,7 @@ TEST(ScreenSurface, PresentsIntoTheWindowAtTheViewport) {
         // clang-format on
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) +
-                     (c.highQuality ? " hq" : ""));
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.highQuality ? " hq" : ""));
         Frame f;
         f.Host.SetClientSize(c.w, c.h);
         f.Surface->SetPresentation(c.fit, c.highQuality);
@@ -90,8 +89,7 @@ TEST(ScreenSurface, PresentsIntoTheWindowAtTheViewport) {
         const auto& h = f.Host;
         ASSERT_EQ(h.FrameWidth, c.w);
         ASSERT_EQ(h.FrameHeight, c.h);
-        EXPECT_EQ((Platform::TRect{f.Surface->DestX, f.Surface->DestY, f.Surface->DestWidth,
-                                   f.Surface->DestHeight}),
+        EXPECT_EQ((Platform::TRect{f.Surface->DestX, f.Surface->DestY, f.Surface->DestWidth, f.Surface->DestHeight}),
                   c.picture);
         // The first frame into a fresh window draws all of it.
         EXPECT_EQ(h.LastChanged, (Platform::TRect{0, 0, c.w, c.h}));
@@ -102,8 +100,7 @@ TEST(ScreenSurface, PresentsIntoTheWindowAtTheViewport) {
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
                 const bool inside = x >= p.X && x < p.X + p.Width && y >= p.Y && y < p.Y + p.Height;
-                const uint32_t want =
-                    inside ? expected[static_cast<size_t>(y - p.Y) * p.Width + (x - p.X)] : 0u;
+                const uint32_t want = inside ? expected[static_cast<size_t>(y - p.Y) * p.Width + (x - p.X)] : 0u;
                 if (h.FramePixel(x, y) != want) ++wrong;
             }
         EXPECT_EQ(wrong, 0);
@@ -179,10 +176,9 @@ TEST(ScreenSurface, FastScalersMatchReference) {
     struct Case {
         int w, h, destW, destH;
     };
-    const Case kCases[] = {{640, 480, 1280, 960}, {640, 480, 1440, 1080}, {640, 480, 1024, 768},
-                           {7, 5, 14, 10},        {9, 3, 18, 7},          {13, 11, 40, 23},
-                           {640, 480, 800, 600},  {640, 480, 320, 240},   {33, 17, 1, 1},
-                           {1, 1, 5, 3},          {21, 9, 21, 9},         {10, 10, 21, 19},
+    const Case kCases[] = {{640, 480, 1280, 960}, {640, 480, 1440, 1080}, {640, 480, 1024, 768}, {7, 5, 14, 10},
+                           {9, 3, 18, 7},         {13, 11, 40, 23},       {640, 480, 800, 600},  {640, 480, 320, 240},
+                           {33, 17, 1, 1},        {1, 1, 5, 3},           {21, 9, 21, 9},        {10, 10, 21, 19},
                            {16, 4, 75, 18}};
     for (const Case& c : kCases) {
         Platform::THeadlessPlatform host;

@@ -12,9 +12,7 @@ using Graphics::TViewport;
 using Graphics::WindowToPicture;
 using Platform::TRect;
 
-std::string Name(int w, int h) {
-    return std::to_string(w) + "x" + std::to_string(h);
-}
+std::string Name(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
 // The desktops players have, in full screen and in the window the game opens there.
 struct DesktopCase {
@@ -74,9 +72,8 @@ TEST(Viewport, FreelySizedWindowsStretchAndSmoothOnlyWhenAsked) {
         int width, height;
         bool asked, used;
     } kCases[] = {
-        {1280, 960, true, false}, {1280, 960, false, false}, {800, 600, true, true},
-        {800, 600, false, false}, {1281, 960, true, true},   {640, 480, true, false},
-        {320, 240, true, true},   {1920, 960, true, true},
+        {1280, 960, true, false}, {1280, 960, false, false}, {800, 600, true, true}, {800, 600, false, false},
+        {1281, 960, true, true},  {640, 480, true, false},   {320, 240, true, true}, {1920, 960, true, true},
     };
     for (const auto& c : kCases) {
         const TViewport v = FitPicture(c.width, c.height, TFit::Stretch, c.asked);
@@ -118,8 +115,7 @@ TEST(Viewport, MousePointsInThePictureOnItsEdgesAndInTheBars) {
         {&window2x, 1280, 960, 639, 479, false},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(Name(c.viewport->ClientWidth, c.viewport->ClientHeight) + " at " +
-                     Name(c.x, c.y));
+        SCOPED_TRACE(Name(c.viewport->ClientWidth, c.viewport->ClientHeight) + " at " + Name(c.x, c.y));
         const Graphics::TPicturePoint p = WindowToPicture(*c.viewport, c.x, c.y);
         EXPECT_EQ(p.X, c.px);
         EXPECT_EQ(p.Y, c.py);
@@ -144,8 +140,7 @@ TEST(Viewport, EveryPicturePixelCentreRoundTrips) {
                     const int shownX = Graphics::SourceIndex(x - r.X, 640, r.Width);
                     if (!p.Inside || p.X != px || p.Y != py || shownX != px) ++failures;
                 }
-            EXPECT_EQ(failures, 0)
-                << Name(c.width, c.height) << (fit == TFit::Aspect ? " full screen" : " stretched");
+            EXPECT_EQ(failures, 0) << Name(c.width, c.height) << (fit == TFit::Aspect ? " full screen" : " stretched");
         }
     }
 }

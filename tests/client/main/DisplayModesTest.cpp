@@ -18,19 +18,15 @@ struct ModeCase {
     int ScreenWidth, ScreenHeight;
     const char* Config;  ///< null: a fresh game folder without config.ini (full screen by default)
     TBox StartWindow,
-        StartPicture;  ///< the window on the screen, the picture in it (screen pixels)
+        StartPicture;                ///< the window on the screen, the picture in it (screen pixels)
     TBox OtherWindow, OtherPicture;  ///< the same after Alt+Enter
-    bool Exact;  ///< nearest-neighbour, so the picture reads back pixel for pixel
+    bool Exact;                      ///< nearest-neighbour, so the picture reads back pixel for pixel
 };
 
-void PrintTo(const ModeCase& c, std::ostream* out) {
-    *out << c.Name;
-}
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.Name; }
 
-constexpr const char* kWindowNormal =
-    "Screenmode=window\r\nResizingMethod=normal\r\nMusic=off\r\nSfx=off\r\n";
-constexpr const char* kFullScreenNormal =
-    "Screenmode=fullscreen\r\nResizingMethod=normal\r\nMusic=off\r\nSfx=off\r\n";
+constexpr const char* kWindowNormal = "Screenmode=window\r\nResizingMethod=normal\r\nMusic=off\r\nSfx=off\r\n";
+constexpr const char* kFullScreenNormal = "Screenmode=fullscreen\r\nResizingMethod=normal\r\nMusic=off\r\nSfx=off\r\n";
 
 // clang-format off
 const ModeCase kCases[] = {
@@ -60,15 +56,13 @@ std::string PictureProblem(const TShot& shot, const TBox& window, const TBox& pi
     int barPixels = 0, litBars = 0;
     for (int y = window.Y; y < window.Y + window.Height; ++y)
         for (int x = window.X; x < window.X + window.Width; ++x) {
-            const bool inPicture = x >= picture.X && x < picture.X + picture.Width &&
-                                   y >= picture.Y && y < picture.Y + picture.Height;
+            const bool inPicture =
+                x >= picture.X && x < picture.X + picture.Width && y >= picture.Y && y < picture.Y + picture.Height;
             if (inPicture) continue;
             ++barPixels;
             if (shot.At(x, y) != 0) ++litBars;
         }
-    if (litBars > 0)
-        return std::to_string(litBars) + " of " + std::to_string(barPixels) +
-               " bar pixels are not black";
+    if (litBars > 0) return std::to_string(litBars) + " of " + std::to_string(barPixels) + " bar pixels are not black";
     // The title screen has colour up to each of its edges.
     const int right = picture.X + picture.Width - 1, bottom = picture.Y + picture.Height - 1;
     int dark = 0, edge = 0;
@@ -90,16 +84,14 @@ bool EditShown(const TShot& shot, const TBox& picture, int x, int y, int width) 
     return true;
 }
 
-class DisplayModes : public realwindow::RealWindowFixture,
-                     public ::testing::WithParamInterface<ModeCase> {
+class DisplayModes : public realwindow::RealWindowFixture, public ::testing::WithParamInterface<ModeCase> {
 protected:
     bool Ready() const { return !IsSkipped() && !HasFatalFailure(); }
 
     void Click(const TBox& picture, int x, int y) {
         int sx, sy;
         ToScreen(picture, x, y, sx, sy);
-        ASSERT_TRUE(
-            Xdotool({"mousemove", "--sync", std::to_string(sx), std::to_string(sy), "click", "1"}));
+        ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(sx), std::to_string(sy), "click", "1"}));
     }
 
     void Type(const std::string& text) { ASSERT_TRUE(Xdotool({"type", "--delay", "30", text})); }
@@ -116,8 +108,7 @@ protected:
         return false;
     }
 
-    void ExpectWindowAndPicture(const TBox& window, const TBox& picture,
-                                const std::string& shotName, TShot& shot) {
+    void ExpectWindowAndPicture(const TBox& window, const TBox& picture, const std::string& shotName, TShot& shot) {
         TBox seen;
         ASSERT_TRUE(WaitForWindow(window, seen)) << "window at " << seen << ", expected " << window;
         std::string problem;
@@ -151,14 +142,12 @@ TEST_P(DisplayModes, ClicksAndKeysLandInBothModes) {
     // "Create account" on the title screen; the form opens once the server has answered.
     Click(c.StartPicture, 110, 299);
     TShot shot;
-    ASSERT_TRUE(WaitForShot(
-        [&](const TShot& s) { return EditShown(s, c.StartPicture, 360, 68, 240); }, shot))
+    ASSERT_TRUE(WaitForShot([&](const TShot& s) { return EditShown(s, c.StartPicture, 360, 68, 240); }, shot))
         << "the account form did not open\n"
         << Logs();
     // The first edit has the focus; every other one is clicked.
     const int editY[] = {68, 118, 168, 268, 318, 368};
-    const char* const fields[] = {"Rowan",     "secret12", "secret12",
-                                  "Rowan Ash", "Oakvale",  "rowan@example.com"};
+    const char* const fields[] = {"Rowan", "secret12", "secret12", "Rowan Ash", "Oakvale", "rowan@example.com"};
     for (int k = 0; k < 6; ++k) {
         if (k > 0) Click(c.StartPicture, 480, editY[k] + 8);
         Type(fields[k]);
@@ -176,15 +165,13 @@ TEST_P(DisplayModes, ClicksAndKeysLandInBothModes) {
         int differ = 0;
         for (int y = 40; y < 150; ++y)
             for (int x = 120; x < 520; ++x)
-                differ += PicturePixel(start, c.StartPicture, x, y) !=
-                          PicturePixel(other, c.OtherPicture, x, y);
+                differ += PicturePixel(start, c.StartPicture, x, y) != PicturePixel(other, c.OtherPicture, x, y);
         EXPECT_EQ(differ, 0);
     }
 
     Click(c.OtherPicture, 401, 292);  // the notice's OK
     Click(c.OtherPicture, 110, 340);  // Play
-    ASSERT_TRUE(WaitForShot(
-        [&](const TShot& s) { return EditShown(s, c.OtherPicture, 390, 315, 140); }, shot))
+    ASSERT_TRUE(WaitForShot([&](const TShot& s) { return EditShown(s, c.OtherPicture, 390, 315, 140); }, shot))
         << "the login window did not open\n"
         << Logs();
     Type("Rowan");

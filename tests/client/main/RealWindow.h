@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace realwindow {
 
 namespace fs = std::filesystem;
@@ -84,9 +86,7 @@ inline std::string ReadFile(const std::string& path) {
 
 // A window can vanish between finding it and asking about it; Xlib's default handler would end
 // the whole test program with the children still running.
-inline int RecordXError(Display*, XErrorEvent*) {
-    return 0;
-}
+inline int RecordXError(Display*, XErrorEvent*) { return 0; }
 
 inline Window FindWindow(Display* display, Window root, const char* title) {
     Window rootReturn, parent, *children = nullptr;
@@ -131,10 +131,9 @@ protected:
         if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
-        XvfbPid = Spawn(
-            {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-             std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
-            {});
+        XvfbPid = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                         std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
+                        {});
         ::close(fds[1]);
         pollfd p{fds[0], POLLIN, 0};
         char number[16] = {};
@@ -146,9 +145,7 @@ protected:
         X = XOpenDisplay(DisplayName.c_str());
         ASSERT_NE(X, nullptr);
 
-        char pattern[] = "/tmp/tarnel-window-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Home = pattern;
+        Home = Temp.Path();
         // Empty caches, as on a first start.
         std::ofstream(Home + "/mapcache.dat");
         std::ofstream(Home + "/filcache.dat");
@@ -165,9 +162,9 @@ protected:
         ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program;
         fs::create_directories(Home + "/server");
         ServerLog = Home + "/server.log";
-        ServerPid = Spawn({program, "--port", "0", "--data", Home + "/server", "--maps",
-                           std::string(TARNEL_GAME_DIR) + "/maps"},
-                          {}, ServerLog);
+        ServerPid = Spawn(
+            {program, "--port", "0", "--data", Home + "/server", "--maps", std::string(TARNEL_GAME_DIR) + "/maps"}, {},
+            ServerLog);
         // The start-up line names the port the system picked.
         const std::string marker = "listening on 127.0.0.1:";
         const auto deadline = Clock::now() + std::chrono::seconds(30);
@@ -177,8 +174,7 @@ protected:
             if (at != std::string::npos && text.find(',', at) != std::string::npos)
                 Port = std::atoi(text.c_str() + at + marker.size());
             int status = 0;
-            ASSERT_NE(::waitpid(ServerPid, &status, WNOHANG), ServerPid) << "tarnel-server ended:\n"
-                                                                         << text;
+            ASSERT_NE(::waitpid(ServerPid, &status, WNOHANG), ServerPid) << "tarnel-server ended:\n" << text;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ASSERT_GT(Port, 0) << ReadFile(ServerLog);
@@ -188,9 +184,9 @@ protected:
     void StartClient() {
         const std::string executable = std::string(TARNEL_GAME_DIR) + "/tarnel";
         ASSERT_EQ(::access(executable.c_str(), X_OK), 0) << executable;
-        std::vector<std::string> env = {
-            "DISPLAY=" + DisplayName, "TARNEL_HOME=" + Home, "XDG_CONFIG_HOME=" + Home + "/config",
-            "LSAN_OPTIONS=suppressions=" TARNEL_SOURCE_DIR "/tests/support/lsan.supp"};
+        std::vector<std::string> env = {"DISPLAY=" + DisplayName, "TARNEL_HOME=" + Home,
+                                        "XDG_CONFIG_HOME=" + Home + "/config",
+                                        "LSAN_OPTIONS=suppressions=" TARNEL_SOURCE_DIR "/tests/support/lsan.supp"};
         if (Port != 0) env.push_back("TARNEL_SERVER=127.0.0.1:" + std::to_string(Port));
         env.insert(env.end(), ClientEnv.begin(), ClientEnv.end());
         ClientLog = Home + "/tarnel.log";
@@ -198,9 +194,8 @@ protected:
         const auto deadline = Clock::now() + std::chrono::seconds(20);
         while (Clock::now() < deadline) {
             int status;
-            ASSERT_NE(::waitpid(ClientPid, &status, WNOHANG), ClientPid)
-                << "tarnel ended at start-up:\n"
-                << ReadFile(ClientLog);
+            ASSERT_NE(::waitpid(ClientPid, &status, WNOHANG), ClientPid) << "tarnel ended at start-up:\n"
+                                                                         << ReadFile(ClientLog);
             GameWindow = FindWindow(X, DefaultRootWindow(X), kTitle);
             XWindowAttributes attributes{};
             if (GameWindow != 0 && XGetWindowAttributes(X, GameWindow, &attributes) &&
@@ -216,10 +211,6 @@ protected:
         Stop(ServerPid, SIGTERM);
         if (X != nullptr) XCloseDisplay(X);
         Stop(XvfbPid, SIGTERM);
-        if (!Home.empty()) {
-            std::error_code ignored;
-            fs::remove_all(Home, ignored);
-        }
     }
 
     /// Where the game window is on the screen now.
@@ -277,8 +268,7 @@ protected:
     }
 
     /// Waits for the server's log to contain `text`.
-    bool ServerSays(const std::string& text,
-                    std::chrono::seconds timeout = std::chrono::seconds(20)) {
+    bool ServerSays(const std::string& text, std::chrono::seconds timeout = std::chrono::seconds(20)) {
         const auto deadline = Clock::now() + timeout;
         do {
             if (ReadFile(ServerLog).find(text) != std::string::npos) return true;
@@ -302,8 +292,7 @@ protected:
 
     /// What the client and the server said, for failure messages.
     std::string Logs() {
-        return "tarnel said:\n" + ReadFile(ClientLog) + "\ntarnel-server said:\n" +
-               ReadFile(ServerLog);
+        return "tarnel said:\n" + ReadFile(ClientLog) + "\ntarnel-server said:\n" + ReadFile(ServerLog);
     }
 
     /// More environment for the client ("NAME=value").
@@ -313,6 +302,7 @@ protected:
     pid_t ClientPid = -1;
     int Port = 0;
     std::string DisplayName;
+    TTempFolder Temp{"window"};
     std::string Home;
     std::string ServerLog;
     std::string ClientLog;

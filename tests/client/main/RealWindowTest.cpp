@@ -23,17 +23,15 @@ TEST_F(RealWindow, OpensRunsAndClosesOnRequest) {
     int status = 0;
     ASSERT_NE(::waitpid(ClientPid, &status, WNOHANG), ClientPid) << "tarnel ended while running";
     // A 1024 x 768 screen is too small for twice 640 x 480: the window is 640 x 480, centred.
-    EXPECT_EQ(WindowBox(), (realwindow::TBox{192, 144, 640, 480}))
-        << "tarnel said:\n"
-        << realwindow::ReadFile(ClientLog);
+    EXPECT_EQ(WindowBox(), (realwindow::TBox{192, 144, 640, 480})) << "tarnel said:\n"
+                                                                   << realwindow::ReadFile(ClientLog);
     // What the window shows, for a person to look at: tarnel-window.ppm beside the test.
     Screenshot().Save("tarnel-window.ppm");
 
     CloseWindow();
 
-    ASSERT_EQ(realwindow::WaitFor(ClientPid, std::chrono::seconds(10), status), 0)
-        << "tarnel did not quit; it said:\n"
-        << realwindow::ReadFile(ClientLog);
+    ASSERT_EQ(realwindow::WaitFor(ClientPid, std::chrono::seconds(10), status), 0) << "tarnel did not quit; it said:\n"
+                                                                                   << realwindow::ReadFile(ClientLog);
     ClientPid = -1;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -1,11 +1,14 @@
 #include "client/net/TServerConnection.h"
 
-#include "client/app/TarnID.h"
+#include "client/net/Net.h"
+#include "client/net/TarnID.h"
+#include "client/runtime/Events.h"
 #include "library/DateTime.h"
 #include "platform/headless/THeadlessPlatform.h"
 #include "protocol/constants.h"
 #include "protocol/enter_game.h"
 #include "protocol/map_messages.h"
+#include "support/ModuleReset.h"
 #include "support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
@@ -74,13 +77,11 @@ protected:
         Host.Adapters = {{0x00, 0x11, 0x22, 0x33, 0x44, 0x55}, {0xDE, 0xAD, 0xBE, 0xEF, 0x00, 0x01}};
         QueryNetworkAdapters();
         Connection.Port = Server.Port();
-        ShowNetNotice = [this](const std::string& caption, const std::string& text) {
-            Notices.push_back(caption + "|" + text);
-        };
+        NoticeRequested.Subscribe(
+            [this](const std::string& caption, const std::string& text) { Notices.push_back(caption + "|" + text); });
     }
     void TearDown() override {
-        ShowNetNotice = nullptr;
-        AdapterAddresses.clear();
+        ResetModules({&RuntimeModule, &NetModule});
         Platform::InstallHost(nullptr);
     }
 
@@ -121,9 +122,9 @@ protected:
 TEST_F(ConnectionFraming, HeadersAroundTheShortFormLimit) {
     Deliver(ServerFrame(5, 252));  // 254 bytes, short header
     Bytes long255 = {6, 255, 255, 0};
-    long255.resize(255, 0x42);     // 255 bytes, long header
+    long255.resize(255, 0x42);  // 255 bytes, long header
     Deliver(long255);
-    Deliver(ServerFrame(2, 4));    // handshake of total length 7: 2, 7, 0, four body bytes
+    Deliver(ServerFrame(2, 4));  // handshake of total length 7: 2, 7, 0, four body bytes
     ASSERT_EQ(Types(Connection), (std::vector<uint8_t>{5, 6, 2}));
     EXPECT_EQ(Connection.ReceivedMessages[0]->Body->GetSize(), 252);
     EXPECT_EQ(Connection.ReceivedMessages[1]->Body->GetSize(), 251);
@@ -173,9 +174,8 @@ TEST_F(LoopbackConnection, HelloHandshakeLoginAndCharacterList) {
     CharacterList list;
     list.Characters.push_back({"Mary-ann", 12, Look{true, 2, 3, 4}, {1, 2, 3, 4, 5}});
     list.Characters.push_back({"Bob", 1, Look{}, {}});
-    Server.On(TypeByte(ClientType::Hello), [&](TScriptedServer& s, const TScriptedServer::Message&) {
-        s.Send(Server::Handshake{kSeed});
-    });
+    Server.On(TypeByte(ClientType::Hello),
+              [&](TScriptedServer& s, const TScriptedServer::Message&) { s.Send(Server::Handshake{kSeed}); });
     Server.On(TypeByte(ClientType::Login), [&](TScriptedServer& s, const TScriptedServer::Message& m) {
         auto login = ReadBody<Client::Login>(m);
         if (login.Account == "alice" && login.Password == "pw")

@@ -16,7 +16,7 @@ TEST_F(ScreensTest, LoginAcceptedFillsTheSlotsAndEmptiesTheRest) {
     LogInWith(ListOf({Entry("Annabel", 12), Entry("Bors", 3)}));
     EXPECT_EQ(CharacterCount, 2);
     EXPECT_EQ(Sounds, std::vector<int>{5});
-    const auto& slots = LoginScreens.Slots;
+    const auto& slots = CharacterScreen.Slots;
     EXPECT_EQ(slots[0].NameLabel->Text, "Annabel");
     EXPECT_EQ(slots[0].LevelLabel->Text, "12");
     EXPECT_TRUE(slots[1].Figure->Visible);
@@ -26,18 +26,27 @@ TEST_F(ScreensTest, LoginAcceptedFillsTheSlotsAndEmptiesTheRest) {
     EXPECT_FALSE(slots[2].NameLabel->Visible);
     EXPECT_FALSE(slots[2].Figure->Visible);
     EXPECT_EQ(slots[2].Figure->Appearance, nullptr);
-    EXPECT_FALSE(LoginScreens.MainMenu->Visible);
-    EXPECT_TRUE(LoginScreens.SidePicture->Visible);
+    EXPECT_FALSE(TitleScreen.MainMenu->Visible);
+    EXPECT_TRUE(TitleScreen.SidePicture->Visible);
 }
 
 TEST_F(ScreensTest, NumericPadAndLoginButtonsOnlyReachFilledSlots) {
     LogInWith(ListOf({Entry("Annabel", 12)}));
-    LoopHooks.CharacterSlotLogin(2);
-    LoopHooks.CharacterSlotLogin(3);
+    // The pad's 2 and 3 name empty slots; 4 and the main keyboard's 2 are no slot keys.
+    for (uint16_t key : {98, 99, 100, int{'2'}}) PressKey(key);
     SlotLoginPressed(1);
     Settle();
     EXPECT_EQ(CountSent(ClientType::SelectCharacter), 0u);
-    LoopHooks.CharacterSlotLogin(1);
+    // Only on the character screen, and only a fresh press.
+    CharacterScreen.Root->Hide();
+    Input::Key(97, true);
+    Settle();
+    CharacterScreen.Root->Show();
+    Input::Key(97, true);  // still held: a repeat
+    Settle();
+    EXPECT_EQ(CountSent(ClientType::SelectCharacter), 0u);
+    Input::Key(97, false);
+    PressKey(97);
     ASSERT_TRUE(RunUntil([this] { return CountSent(ClientType::SelectCharacter) == 1; }));
     EXPECT_EQ(LastSent<Client::SelectCharacter>().Slot, 0);
 }
@@ -49,7 +58,7 @@ TEST_F(ScreensTest, CreateWithThreeCharactersShowsTheLimitAndSendsNothing) {
     ASSERT_NE(TopNotice(), nullptr);
     EXPECT_EQ(TopNotice()->CaptionLabel->Text, "Character limit reached");
     EXPECT_EQ(NoticeText(TopNotice()), "You can't have more than 3 characters.");
-    EXPECT_FALSE(LoginScreens.CreationWindow->Visible);
+    EXPECT_FALSE(CreationWindow.Window->Visible);
     EXPECT_EQ(CountSent(ClientType::CreateCharacter), 0u);
 }
 
@@ -61,11 +70,11 @@ TEST_F(ScreensTest, DeleteNeedsTwoClicksOnTheSameButton) {
         s.Send(deleted);
     });
     Sounds.clear();
-    ClickOn(LoginScreens.Slots[1].DeleteButton);
+    ClickOn(CharacterScreen.Slots[1].DeleteButton);
     ASSERT_NE(TopNotice(), nullptr);
     EXPECT_EQ(NoticeText(TopNotice()), "Character 'Bors' will be deleted.\nDelete again to confirm.");
     CloseNotice();
-    ClickOn(LoginScreens.Slots[0].DeleteButton);
+    ClickOn(CharacterScreen.Slots[0].DeleteButton);
     ASSERT_NE(TopNotice(), nullptr);
     EXPECT_EQ(TopNotice()->CaptionLabel->Text, "Confirm deletion");
     EXPECT_EQ(NoticeText(TopNotice()), "Character 'Annabel' will be deleted.\nDelete again to confirm.");
@@ -73,21 +82,21 @@ TEST_F(ScreensTest, DeleteNeedsTwoClicksOnTheSameButton) {
     Settle();
     EXPECT_EQ(CountSent(ClientType::DeleteCharacter), 0u);
 
-    ClickOn(LoginScreens.Slots[0].DeleteButton);
+    ClickOn(CharacterScreen.Slots[0].DeleteButton);
     ASSERT_TRUE(RunUntil([this] { return !Sounds.empty(); }));
     EXPECT_EQ(LastSent<Client::DeleteCharacter>(), (Client::DeleteCharacter{"Annabel", 0}));
     EXPECT_EQ(Sounds, std::vector<int>{6});
     EXPECT_EQ(CharacterCount, 1);
-    EXPECT_EQ(LoginScreens.Slots[0].NameLabel->Text, "Bors");
-    EXPECT_FALSE(LoginScreens.Slots[1].NameLabel->Visible);
+    EXPECT_EQ(CharacterScreen.Slots[0].NameLabel->Text, "Bors");
+    EXPECT_FALSE(CharacterScreen.Slots[1].NameLabel->Visible);
     EXPECT_EQ(ModalControl, nullptr);  // the waiting handler is gone
 }
 
 TEST_F(ScreensTest, CreationArrowsWrapAndTheAnswersRefillOrRefuse) {
     LogInWith(ListOf({}));
     CharacterCreatePressed();
-    ASSERT_TRUE(LoginScreens.CreationWindow->Visible);
-    const TCharacterAppearance& v = LoginScreens.VPlayerInformation;
+    ASSERT_TRUE(CreationWindow.Window->Visible);
+    const TCharacterAppearance& v = CreationWindow.VPlayerInformation;
     EXPECT_EQ(v.Gender, 1);
     for (int i = 0; i < 20; ++i) CreationArrowPressed(1);
     for (int i = 0; i < 10; ++i) CreationArrowPressed(2);
@@ -101,7 +110,7 @@ TEST_F(ScreensTest, CreationArrowsWrapAndTheAnswersRefillOrRefuse) {
     CreationArrowPressed(1);
     EXPECT_EQ(v.Gender, 0);
 
-    LoginScreens.CreationNameEdit->Text = "Ann";
+    CreationWindow.NameEdit->Text = "Ann";
     CreationOkPressed();
     ASSERT_NE(TopNotice(), nullptr);
     EXPECT_EQ(TopNotice()->CaptionLabel->Text, "Name too short");
@@ -117,7 +126,7 @@ TEST_F(ScreensTest, CreationArrowsWrapAndTheAnswersRefillOrRefuse) {
         created.List = ListOf({Entry("Annabel", 1)});
         s.Send(created);
     });
-    LoginScreens.CreationNameEdit->Text = "Annabel";
+    CreationWindow.NameEdit->Text = "Annabel";
     for (uint32_t reason : {1u, 7u}) {
         refusal = reason;
         CreationOkPressed();
@@ -131,7 +140,7 @@ TEST_F(ScreensTest, CreationArrowsWrapAndTheAnswersRefillOrRefuse) {
     CreationOkPressed();
     ASSERT_TRUE(RunUntil([this] { return TopNotice() != nullptr; }));
     EXPECT_EQ(TopNotice()->CaptionLabel->Text, "Character accepted");
-    EXPECT_FALSE(LoginScreens.CreationWindow->Visible);
+    EXPECT_FALSE(CreationWindow.Window->Visible);
     EXPECT_EQ(CharacterCount, 1);
     const auto sent = LastSent<Client::CreateCharacter>();
     EXPECT_EQ(sent.Name, "Annabel");
@@ -183,7 +192,7 @@ Server::EnterGame SampleEnterGame() {
     m.GuildTag = "WRD";
     m.GuildRank = 2;
     m.Spells[0] = 1;
-    m.Spells[9] = 31;  // no such spell: the slot stays empty
+    m.Spells[9] = 31;   // no such spell: the slot stays empty
     m.MapNumber = 999;  // not in any cache
     m.X = 40;
     m.Y = 41;
@@ -245,7 +254,7 @@ TEST_F(ScreensTest, EnterGameBuildsTheStateFieldByFieldAndSurvivesAMissingMap) {
 
     EXPECT_TRUE(GameScreenActive());
     EXPECT_FALSE(CharacterScreenShown());
-    EXPECT_FALSE(LoginScreens.TitlePicture->Visible);
+    EXPECT_FALSE(TitleScreen.TitlePicture->Visible);
     ASSERT_NE(CurrentMap, nullptr);
     EXPECT_EQ(CurrentMap->MapNumber, 999);
     EXPECT_EQ(ModalControl, nullptr);
@@ -287,7 +296,7 @@ TEST_F(ScreensTest, LostConnectionReturnsToTheTitleAfterItsNotice) {
     EXPECT_TRUE(CharacterScreenShown());  // until the notice is closed
     CloseNotice();
     EXPECT_FALSE(CharacterScreenShown());
-    EXPECT_TRUE(LoginScreens.MainMenu->Visible);
-    EXPECT_TRUE(LoginScreens.TitlePicture->Visible);
+    EXPECT_TRUE(TitleScreen.MainMenu->Visible);
+    EXPECT_TRUE(TitleScreen.TitlePicture->Visible);
     EXPECT_EQ(PendingAction, kPendingNone);
 }

@@ -3,8 +3,8 @@
 
 #include "ScreensFixture.h"
 
-#include "../ui/GoldenImage.h"
 #include "client/graphics/ScreenSurface.h"
+#include "support/GoldenImage.h"
 
 using namespace screenstest;
 using golden::MatchesGolden;
@@ -28,8 +28,8 @@ TEST_F(GoldenScreens, TitleScreen) {
 
 TEST_F(GoldenScreens, LoginWindow) {
     OpenLoginWindow();
-    LoginScreens.StdLoginAccountEdit->Text = "annabel";
-    LoginScreens.StdLoginPasswordEdit->Text = "secret";
+    LoginWindows.StdLoginAccountEdit->Text = "annabel";
+    LoginWindows.StdLoginPasswordEdit->Text = "secret";
     DrawFrame();
     EXPECT_TRUE(MatchesGolden("login-window", "screens"));
 }
@@ -45,7 +45,7 @@ TEST_F(GoldenScreens, CharacterScreen) {
     plain.Worn.Hat = 5;
     LogInWith(ListOf({dressed, plain}));
     // The side picture follows the hour; a fixed one keeps the frame the same at any time.
-    LoginScreens.SidePicture->Hide();
+    TitleScreen.SidePicture->Hide();
     DrawFrame();
     EXPECT_TRUE(MatchesGolden("character-screen", "screens"));
 }

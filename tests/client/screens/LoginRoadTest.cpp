@@ -24,17 +24,16 @@ TEST_F(ScreensTest, EveryLoginRefusalShowsItsNoticeAndTheWindowStays) {
         {9, nullptr, nullptr},  // an unknown reason does nothing
     };
     uint32_t reason = 0;
-    Server.On(TypeByte(ClientType::Login), [&reason](TScriptedServer& s, const TScriptedServer::Message&) {
-        s.Send(Server::LoginRefused{reason});
-    });
+    Server.On(TypeByte(ClientType::Login),
+              [&reason](TScriptedServer& s, const TScriptedServer::Message&) { s.Send(Server::LoginRefused{reason}); });
     OpenLoginWindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Reason);
         reason = c.Reason;
         Sounds.clear();
         const size_t before = CountSent(ClientType::Login);
-        LoginScreens.StdLoginAccountEdit->Text = "annabel";
-        LoginScreens.StdLoginPasswordEdit->Text = "secret42";
+        LoginWindows.StdLoginAccountEdit->Text = "annabel";
+        LoginWindows.StdLoginPasswordEdit->Text = "secret42";
         StdLoginPressed();
         ASSERT_TRUE(RunUntil([&] { return CountSent(ClientType::Login) > before; }));
         Settle();
@@ -48,14 +47,14 @@ TEST_F(ScreensTest, EveryLoginRefusalShowsItsNoticeAndTheWindowStays) {
         EXPECT_EQ(NoticeText(notice), c.Text);
         EXPECT_EQ(Sounds, c.Reason == 2 ? std::vector<int>{7} : std::vector<int>{});
         CloseNotice();
-        EXPECT_TRUE(LoginScreens.StdLoginWindow->Visible);
+        EXPECT_TRUE(LoginWindows.StdLoginWindow->Visible);
     }
 }
 
 TEST_F(ScreensTest, LoginChecksItsFieldsBeforeSending) {
     OpenLoginWindow();
-    LoginScreens.StdLoginAccountEdit->Text = "annabel";
-    LoginScreens.StdLoginPasswordEdit->Text = "abc";
+    LoginWindows.StdLoginAccountEdit->Text = "annabel";
+    LoginWindows.StdLoginPasswordEdit->Text = "abc";
     StdLoginPressed();
     Settle();
     ASSERT_NE(TopNotice(), nullptr);
@@ -66,7 +65,7 @@ TEST_F(ScreensTest, LoginChecksItsFieldsBeforeSending) {
 TEST_F(ScreensTest, PlayPressedTwiceConnectsOnce) {
     PlayPressed();
     PlayPressed();
-    ASSERT_TRUE(RunUntil([] { return LoginScreens.StdLoginWindow->Visible != 0; }));
+    ASSERT_TRUE(RunUntil([] { return LoginWindows.StdLoginWindow->Visible != 0; }));
     PlayPressed();
     Settle();
     ASSERT_TRUE(Server.Hello.has_value());
@@ -80,9 +79,10 @@ TEST_F(ScreensTest, ClientOutdatedWritesTheVersionWithThreeDigitParts) {
     PlayPressed();
     ASSERT_TRUE(RunUntil([this] { return TopNotice() != nullptr; }));
     EXPECT_EQ(TopNotice()->CaptionLabel->Text, "Client outdated");
-    EXPECT_EQ(NoticeText(TopNotice()), "The client you are using is outdated.\nThe server software version is 0.036.001.");
+    EXPECT_EQ(NoticeText(TopNotice()),
+              "The client you are using is outdated.\nThe server software version is 0.036.001.");
     EXPECT_FALSE(ServerConnection->HasConnection());
-    EXPECT_FALSE(LoginScreens.StdLoginWindow->Visible);
+    EXPECT_FALSE(LoginWindows.StdLoginWindow->Visible);
 }
 
 TEST(AccountForm, ChecksRunInOrderAndTheLastFailingOneWins) {
@@ -96,9 +96,11 @@ TEST(AccountForm, ChecksRunInOrderAndTheLastFailingOneWins) {
         {"annabel", "abc", "abc", "Ann Bell", "Leeds", "ann@x.org",
          "Your password must be\nbetween 4 and 15 characters long."},
         {"annabel", "secret42", "secret43", "Ann Bell", "Leeds", "ann@x.org", "The passwords do not match."},
-        {"annabel", "secret42", "secret42", "Ann Bell", "Leeds", "a@x.o", "Your e-mail address doesn't seem\nto be valid."},
+        {"annabel", "secret42", "secret42", "Ann Bell", "Leeds", "a@x.o",
+         "Your e-mail address doesn't seem\nto be valid."},
         {"annabel", "secret42", "secret42", "Ann Bell", "Leeds", "ab@x.or", ""},
-        {"annabel", "secret42", "secret42", "Ann Bell", "Leeds", "annxorg.uk", "Your e-mail address doesn't seem\nto be valid."},
+        {"annabel", "secret42", "secret42", "Ann Bell", "Leeds", "annxorg.uk",
+         "Your e-mail address doesn't seem\nto be valid."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Account) + " / " + c.Email);
@@ -120,16 +122,16 @@ TEST_F(ScreensTest, AccountFormRefusalKeepsTheFormAndAcceptanceEndsAtTheTitle) {
             s.Send(Server::AccountCreated{0});
     });
     CreateAccountPressed();
-    ASSERT_TRUE(RunUntil([] { return LoginScreens.AccountForm->Visible != 0; }));
+    ASSERT_TRUE(RunUntil([] { return AccountForm.Form->Visible != 0; }));
     const char* values[6] = {"annabel", "secret42", "secret42", "Ann Bell", "Leeds", "ann@x.org"};
     auto fill = [&] {
-        for (size_t i = 0; i < 6; ++i) LoginScreens.AccountEdits[i]->Text = values[i];
+        for (size_t i = 0; i < 6; ++i) AccountForm.Edits[i]->Text = values[i];
     };
 
     // A failing check sends nothing.
     fill();
-    LoginScreens.AccountEdits[4]->Text.clear();
-    LoginScreens.AccountEdits[0]->Text = "an";
+    AccountForm.Edits[4]->Text.clear();
+    AccountForm.Edits[0]->Text = "an";
     AccountCreatePressed();
     Settle();
     ASSERT_NE(TopNotice(), nullptr);
@@ -143,7 +145,7 @@ TEST_F(ScreensTest, AccountFormRefusalKeepsTheFormAndAcceptanceEndsAtTheTitle) {
     ASSERT_TRUE(RunUntil([this] { return TopNotice() != nullptr; }));
     EXPECT_EQ(TopNotice()->CaptionLabel->Text, "Account rejected");
     EXPECT_EQ(NoticeText(TopNotice()), "The account name is already in use.");
-    EXPECT_TRUE(LoginScreens.AccountForm->Visible);
+    EXPECT_TRUE(AccountForm.Form->Visible);
     EXPECT_TRUE(ServerConnection->HasConnection());
     CloseNotice();
 
@@ -151,8 +153,8 @@ TEST_F(ScreensTest, AccountFormRefusalKeepsTheFormAndAcceptanceEndsAtTheTitle) {
     AccountCreatePressed();
     ASSERT_TRUE(RunUntil([this] { return TopNotice() != nullptr; }));
     EXPECT_EQ(TopNotice()->CaptionLabel->Text, "Account accepted");
-    EXPECT_FALSE(LoginScreens.AccountForm->Visible);
-    EXPECT_TRUE(LoginScreens.MainMenu->Visible);
+    EXPECT_FALSE(AccountForm.Form->Visible);
+    EXPECT_TRUE(TitleScreen.MainMenu->Visible);
     EXPECT_FALSE(ServerConnection->HasConnection());
     const auto sent = LastSent<Client::CreateAccount>();
     EXPECT_EQ(sent, (Client::CreateAccount{"annabel", "secret42", "Ann Bell", "Leeds", "ann@x.org"}));

@@ -24,8 +24,7 @@ TEST_F(ScreensTest, ChangePasswordChecksRunInOrderAndTheFirstFailingOneWins) {
          "Your new password must be between\n4 and 15 characters long."},
         {"annabel", "secret42", "newpass1newpass1", "newpass1newpass1", "Password too short",
          "Your new password must be between\n4 and 15 characters long."},
-        {"annabel", "secret42", "newpass1", "newpass2", "Different passwords",
-         "The passwords do not match."},
+        {"annabel", "secret42", "newpass1", "newpass2", "Different passwords", "The passwords do not match."},
     };
     LogInWith(ListOf({Entry("Rowan", 3)}));
     for (const PasswordCase& c : cases) {
@@ -66,10 +65,9 @@ TEST_F(ScreensTest, ChangePasswordAnswersShowTheirNoticesAndOnlySuccessClosesThe
         {0, "Password changed", false},
     };
     uint32_t result = 0;
-    Server.On(TypeByte(ClientType::ChangePassword),
-              [&result](TScriptedServer& s, const TScriptedServer::Message&) {
-                  s.Send(Server::PasswordChangeResult{result});
-              });
+    Server.On(TypeByte(ClientType::ChangePassword), [&result](TScriptedServer& s, const TScriptedServer::Message&) {
+        s.Send(Server::PasswordChangeResult{result});
+    });
     LogInWith(ListOf({Entry("Rowan", 3)}));
     PasswordButtonPressed();
     for (const Case& c : cases) {
@@ -102,9 +100,9 @@ TEST_F(ScreensTest, KeyboardPadLoginAsksForTheNameThenThePassword) {
         s.Send(accepted);
     });
     PlayPressed();
-    ASSERT_TRUE(RunUntil([] { return LoginScreens.PadLoginWindow->Visible != 0; }));
-    EXPECT_FALSE(LoginScreens.StdLoginWindow->Visible);
-    EXPECT_EQ(FocusedControl, LoginScreens.LoginAccountEdit);
+    ASSERT_TRUE(RunUntil([] { return LoginWindows.PadLoginWindow->Visible != 0; }));
+    EXPECT_FALSE(LoginWindows.StdLoginWindow->Visible);
+    EXPECT_EQ(FocusedControl, LoginWindows.LoginAccountEdit);
 
     // Next with no name: a notice, no pad.
     PadNextPressed();
@@ -112,23 +110,23 @@ TEST_F(ScreensTest, KeyboardPadLoginAsksForTheNameThenThePassword) {
     EXPECT_EQ(TopNotice()->CaptionLabel->Text, "Account");
     EXPECT_EQ(NoticeText(TopNotice()), "Enter your account name.");
     CloseNotice();
-    EXPECT_FALSE(LoginScreens.PasswordWindow->Visible);
+    EXPECT_FALSE(LoginWindows.PasswordWindow->Visible);
 
     // Next with a name opens the pad captioned with it; Back brings the name back.
-    LoginScreens.LoginAccountEdit->Text = "annabel";
+    LoginWindows.LoginAccountEdit->Text = "annabel";
     PadNextPressed();
-    EXPECT_TRUE(LoginScreens.PasswordWindow->Visible);
-    EXPECT_FALSE(LoginScreens.PadLoginWindow->Visible);
-    EXPECT_EQ(LoginScreens.PasswordWindow->Caption, "annabel");
-    EXPECT_EQ(LoginScreens.PasswordWindow->Password, "");
+    EXPECT_TRUE(LoginWindows.PasswordWindow->Visible);
+    EXPECT_FALSE(LoginWindows.PadLoginWindow->Visible);
+    EXPECT_EQ(LoginWindows.PasswordWindow->Caption, "annabel");
+    EXPECT_EQ(LoginWindows.PasswordWindow->Password, "");
     PadBackPressed();
-    EXPECT_TRUE(LoginScreens.PadLoginWindow->Visible);
-    EXPECT_FALSE(LoginScreens.PasswordWindow->Visible);
-    EXPECT_EQ(LoginScreens.LoginAccountEdit->Text, "annabel");
+    EXPECT_TRUE(LoginWindows.PadLoginWindow->Visible);
+    EXPECT_FALSE(LoginWindows.PasswordWindow->Visible);
+    EXPECT_EQ(LoginWindows.LoginAccountEdit->Text, "annabel");
 
     // A password shorter than four characters is refused without sending.
     PadNextPressed();
-    LoginScreens.PasswordWindow->Password = "abc";
+    LoginWindows.PasswordWindow->Password = "abc";
     PadLoginPressed();
     ASSERT_NE(TopNotice(), nullptr);
     EXPECT_EQ(TopNotice()->CaptionLabel->Text, "Password");
@@ -137,7 +135,7 @@ TEST_F(ScreensTest, KeyboardPadLoginAsksForTheNameThenThePassword) {
     Settle();
     EXPECT_EQ(CountSent(ClientType::Login), 0u);
 
-    LoginScreens.PasswordWindow->Password = "secret42";
+    LoginWindows.PasswordWindow->Password = "secret42";
     PadLoginPressed();
     ASSERT_TRUE(RunUntil([] { return CharacterScreenShown(); }));
     const auto sent = LastSent<Client::Login>();

@@ -1,29 +1,35 @@
 #pragma once
-// The login screens against a scripted server over a real connection: the game's pictures, the
-// interface, network and screens modules registered as at start-up, and a pass that runs the
-// main loop's message steps.
+// The login screens against a scripted server over a real connection: the game's pictures, every
+// client module registered as at start-up, the screens built, and the real main-loop pass.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "../ui/UiFixture.h"
-#include "client/app/Hooks.h"
-#include "client/app/Settings.h"
-#include "client/net/MessageDispatch.h"
+#include "client/app/MainLoop.h"
+#include "client/app/Modules.h"
 #include "client/net/TServerConnection.h"
-#include "client/screens/LoginHandlers.h"
-#include "client/screens/LoginScreens.h"
-#include "client/screens/LoginState.h"
-#include "client/ui/Interface.h"
+#include "client/player/CharacterState.h"
+#include "client/runtime/Events.h"
+#include "client/runtime/Hooks.h"
+#include "client/runtime/Settings.h"
+#include "client/screens/AccountForm.h"
+#include "client/screens/CharacterScreen.h"
+#include "client/screens/CreationWindow.h"
+#include "client/screens/LoginFlow.h"
+#include "client/screens/LoginWindows.h"
+#include "client/screens/PasswordWindow.h"
+#include "client/screens/Screens.h"
+#include "client/screens/TitleScreen.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_Label.h"
+#include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/Tarn_PlayerLabel.h"
 #include "client/ui/Tarn_Window.h"
-#include "client/ui/Tarn_NoticeWindow.h"
 #include "support/ScriptedServer.h"
+#include "support/UiFixture.h"
 
 namespace screenstest {
 
@@ -32,51 +38,37 @@ using namespace Protocol;
 class ScreensTest : public uitest::UiTest {
 protected:
     uitest::TPictureSet Pictures() const override { return uitest::TPictureSet::Game; }
+    void ResetClient() override { ResetClientModules(); }
 
     void SetUp() override {
         UiTest::SetUp();
-        LoopHooks = {};
-        ClearStartupHooks();
-        ClearServerMessageHandlers();
+        RegisterClientModules();
         SoftPad = 0;
         ServerHost = "127.0.0.1";
         ServerPort = Server.Port();
-        RegisterInterface();
-        RegisterNet();
-        RegisterScreens();
-        LoopHooks.CreateServerConnection();
+        PrepareMainLoop();
         RunStartupHooks(TStartupStep::MainMenu);
         RunStartupHooks(TStartupStep::Screens);
-        InterfaceSound = [this](int n) { Sounds.push_back(n); };
-        Server.On(TypeByte(ClientType::Hello), [](TScriptedServer& s, const TScriptedServer::Message&) {
-            s.Send(Server::Handshake{0x1234567});
-        });
+        SoundRequested.Subscribe([this](int n) { Sounds.push_back(n); });
+        Server.On(TypeByte(ClientType::Hello),
+                  [](TScriptedServer& s, const TScriptedServer::Message&) { s.Send(Server::Handshake{0x1234567}); });
     }
 
     void TearDown() override {
-        DestroyLoginScreens();
-        while (ControlList.Count() > 0) delete ControlList.Items(0);
-        GameScreenRoot = nullptr;
-        delete ServerConnection;
-        ServerConnection = nullptr;
-        ClearServerMessageHandlers();
-        ClearStartupHooks();
-        LoopHooks = {};
-        InterfaceSound = nullptr;
+        ResetClientModules();
         UiTest::TearDown();
     }
 
-    /// The message steps of one main-loop pass, with the server pumped before and after.
+    /// One pass of the main loop, with the server pumped before and after.
     void Pass() {
         Server.Pump();
-        ++LoopTick;
-        LoopHooks.Receive();
-        LoopHooks.DispatchMessages();
-        for (size_t i = 0; i < LoopHooks.ReceivedCount(); ++i) LoopHooks.HandleReceived(i);
-        LoopHooks.ClearReceived();
-        LoopHooks.UpdateAll();
-        LoopHooks.Flush();
+        MainLoopPass();
         Server.Pump();
+    }
+    /// A key pressed and released, dispatched by the next pass.
+    static void PressKey(uint16_t key) {
+        Input::Key(key, true);
+        Input::Key(key, false);
     }
     /// Passes until done() holds (false after about two seconds).
     template <typename F>
@@ -151,7 +143,7 @@ protected:
     /// Play, then the standard login window once the handshake came.
     void OpenLoginWindow() {
         PlayPressed();
-        ASSERT_TRUE(RunUntil([] { return LoginScreens.StdLoginWindow->Visible != 0; }));
+        ASSERT_TRUE(RunUntil([] { return LoginWindows.StdLoginWindow->Visible != 0; }));
     }
     /// Logs in through the standard window; the server answers with characters.
     void LogInWith(const CharacterList& list) {
@@ -161,8 +153,8 @@ protected:
             s.Send(accepted);
         });
         OpenLoginWindow();
-        LoginScreens.StdLoginAccountEdit->Text = "annabel";
-        LoginScreens.StdLoginPasswordEdit->Text = "secret42";
+        LoginWindows.StdLoginAccountEdit->Text = "annabel";
+        LoginWindows.StdLoginPasswordEdit->Text = "secret42";
         StdLoginPressed();
         ASSERT_TRUE(RunUntil([] { return CharacterScreenShown(); }));
     }

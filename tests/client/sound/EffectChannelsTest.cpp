@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "SoundFixture.h"
-#include "client/ui/Tarn_Control.h"
+#include "client/runtime/Events.h"
 
 namespace soundtest {
 namespace {
@@ -28,9 +28,7 @@ protected:
         std::string states;
         for (int c = 0; c < Sound::TEffectChannels::kChannels; ++c) {
             const TChannelState state = Channels().State(c);
-            states += state == TChannelState::Free        ? '-'
-                      : state == TChannelState::Requested ? 'R'
-                                                          : 'P';
+            states += state == TChannelState::Free ? '-' : state == TChannelState::Requested ? 'R' : 'P';
         }
         return states;
     }
@@ -72,18 +70,10 @@ TEST_F(EffectChannels, Rules) {
          play({2, 3, 4, 5, 6, 7, 8, 9, 10}),
          "PPPPPPPPPP",
          0,
-         {"sfx/sfx002.wav", "sfx/sfx003.wav", "sfx/sfx004.wav", "sfx/sfx005.wav", "sfx/sfx006.wav",
-          "sfx/sfx007.wav", "sfx/sfx008.wav", "sfx/sfx009.wav", "sfx/sfx010.wav"}},
-        {"the eleventh finds channel 0 playing: dropped, the turn still advances",
-         play({11}),
-         "PPPPPPPPPP",
-         1,
-         {}},
-        {"nine more on busy channels are dropped",
-         play({12, 13, 14, 15, 16, 17, 18, 19, 20}),
-         "PPPPPPPPPP",
-         0,
-         {}},
+         {"sfx/sfx002.wav", "sfx/sfx003.wav", "sfx/sfx004.wav", "sfx/sfx005.wav", "sfx/sfx006.wav", "sfx/sfx007.wav",
+          "sfx/sfx008.wav", "sfx/sfx009.wav", "sfx/sfx010.wav"}},
+        {"the eleventh finds channel 0 playing: dropped, the turn still advances", play({11}), "PPPPPPPPPP", 1, {}},
+        {"nine more on busy channels are dropped", play({12, 13, 14, 15, 16, 17, 18, 19, 20}), "PPPPPPPPPP", 0, {}},
         {"channel 0 ended: after the pump a request plays there again",
          [this] {
              Finish(0);
@@ -105,9 +95,8 @@ TEST_F(EffectChannels, Rules) {
          },
          "PPPPPPPPPP",
          2,
-         {"sfx/sfx030.wav", "sfx/sfx031.wav", "sfx/sfx032.wav", "sfx/sfx033.wav", "sfx/sfx034.wav",
-          "sfx/sfx035.wav", "sfx/sfx036.wav", "sfx/sfx037.wav", "sfx/sfx038.wav",
-          "sfx/sfx039.wav"}},
+         {"sfx/sfx030.wav", "sfx/sfx031.wav", "sfx/sfx032.wav", "sfx/sfx033.wav", "sfx/sfx034.wav", "sfx/sfx035.wav",
+          "sfx/sfx036.wav", "sfx/sfx037.wav", "sfx/sfx038.wav", "sfx/sfx039.wav"}},
         {"a missing file leaves its channel free",
          [this] {
              FinishAll();
@@ -149,8 +138,8 @@ TEST_F(EffectChannels, Rules) {
     }
 }
 
-TEST_F(EffectChannels, TheToolkitsSoundsPlayHere) {
-    PlayInterfaceSound(20);
+TEST_F(EffectChannels, SoundsAskedForByEventPlayHere) {
+    SoundRequested.Emit(20);
     Step();
     EXPECT_EQ(NewlyOpened(), std::vector<std::string>{"sfx/sfx020.wav"});
 }

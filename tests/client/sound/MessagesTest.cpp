@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "SoundFixture.h"
+#include "client/net/MessageRegistry.h"
+#include "client/net/Net.h"
 #include "client/net/TServerConnection.h"
 #include "protocol/sound_messages.h"
 #include "support/ScriptedServer.h"
@@ -19,24 +21,18 @@ class SoundMessages : public SoundTest {
 protected:
     void SetUp() override {
         SoundTest::SetUp();
-        RegisterNet();
+        NetModule.Register();
+        InstallServerMessageDispatch();
         LoopHooks.GameScreenShown = [this] { return GameScreen; };
         PrepareMainLoop();
         Step();
         NewlyOpened();  // the title music
         Server.On(TypeByte(ClientType::Hello),
-                  [](TScriptedServer& s, const TScriptedServer::Message&) {
-                      s.Send(Server::Handshake{0x2468ACE});
-                  });
+                  [](TScriptedServer& s, const TScriptedServer::Message&) { s.Send(Server::Handshake{0x2468ACE}); });
         ServerConnection->Port = Server.Port();
         ASSERT_TRUE(ServerConnection->Connect("127.0.0.1"));
         Passes([this] { return Server.Hello.has_value(); });
         Passes([] { return false; }, 20);  // the handshake arrives and is handled
-    }
-    void TearDown() override {
-        delete ServerConnection;
-        ServerConnection = nullptr;
-        SoundTest::TearDown();
     }
 
     /// Main-loop passes with the server pumped around them, until `done` or `limit` passes.

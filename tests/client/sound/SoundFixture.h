@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "client/net/MessageDispatch.h"
 #include "client/sound/Sound.h"
 #include "client/sound/TEffectChannels.h"
 #include "client/sound/TMusicChannel.h"
@@ -19,22 +18,13 @@ class SoundTest : public HeadlessApp {
 protected:
     void SetUp() override {
         HeadlessApp::SetUp();
-        ClearServerMessageHandlers();
-        Sound::ResetSound();
-        std::filesystem::create_directories(Folder + "/sfx");
-        std::filesystem::create_directories(Folder + "/mfx");
+        std::filesystem::create_directories(Folder / "sfx");
+        std::filesystem::create_directories(Folder / "mfx");
         for (int n = 0; n <= 255; ++n) WriteFile(SfxName(n), "RIFF");
-        for (const char* piece :
-             {"mfx001.mid", "mfx002.mid", "mfx005.mid", "mfx041.mid", "jbox005.mid", "oth001.mid"})
+        for (const char* piece : {"mfx001.mid", "mfx002.mid", "mfx005.mid", "mfx041.mid", "jbox005.mid", "oth001.mid"})
             WriteFile(std::string("mfx/") + piece, "MThd");
-        Sound::RegisterSound();
+        SoundModule.Register();
         ASSERT_TRUE(Host.OpenAudio());
-    }
-
-    void TearDown() override {
-        Sound::ResetSound();
-        ClearServerMessageHandlers();
-        HeadlessApp::TearDown();
     }
 
     /// The loop's message hook, without the title music the loop would also start.
@@ -72,7 +62,8 @@ protected:
     }
 
     std::string Short(const std::string& file) const {
-        return file.rfind(Folder + "/", 0) == 0 ? file.substr(Folder.size() + 1) : file;
+        const std::string root = Folder / "";
+        return file.rfind(root, 0) == 0 ? file.substr(root.size()) : file;
     }
 
     size_t Seen = 0;

@@ -20,12 +20,10 @@ class SoundStartup : public HeadlessApp {
 protected:
     void SetUp() override {
         HeadlessApp::SetUp();
-        Sound::ResetSound();
-        Sound::RegisterSound();
+        SoundModule.Register();
     }
     void TearDown() override {
         Sound::TSoundWorker::RefuseThreads = false;
-        Sound::ResetSound();
         HeadlessApp::TearDown();
     }
     void Settings(const char* music, const char* sfx) {
@@ -61,7 +59,7 @@ TEST_F(SoundStartup, AWorkerThatCannotBeCreatedShowsTheSoundBox) {
 
 TEST_F(SoundStartup, WithoutAnAudioDeviceTheGameRunsSilently) {
     Host.AudioWorks = false;
-    std::filesystem::create_directories(Folder + "/sfx");
+    std::filesystem::create_directories(Folder / "sfx");
     WriteFile("sfx/sfx001.wav", "RIFF");
     RunStartup();
     EXPECT_TRUE(Host.Boxes.empty());
@@ -72,7 +70,7 @@ TEST_F(SoundStartup, WithoutAnAudioDeviceTheGameRunsSilently) {
 }
 
 TEST_F(SoundStartup, QuittingDuringAMusicLoadStopsTheWorkersAndClosesEverything) {
-    std::filesystem::create_directories(Folder + "/mfx");
+    std::filesystem::create_directories(Folder / "mfx");
     WriteFile("mfx/mfx041.mid", "MThd");
     std::atomic<bool> loading = false;
     Host.OnMediaOpen = [&loading](const std::string&) {
@@ -82,8 +80,7 @@ TEST_F(SoundStartup, QuittingDuringAMusicLoadStopsTheWorkersAndClosesEverything)
     RunStartup();
     PrepareMainLoop();
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!loading && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
+    while (!loading && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     ASSERT_TRUE(loading);
     // The quit comes while the worker is loading; the loop's end waits for it.
     QuitRequested = true;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
+#include "client/runtime/Events.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_InformationBar.h"
@@ -12,6 +12,7 @@
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
 #include "platform/platform.h"
+#include "support/UiFixture.h"
 
 using namespace uitest;
 using Platform::VK_BACK;
@@ -58,7 +59,8 @@ TEST_F(ControlsTest, ButtonClickRecordsThePlaceAndIsConsumedOnlyWithACallback) {
     std::vector<std::string> log;
     Tarn_Button silent(nullptr, nullptr, 0, 0, nullptr);
     silent.Sprite->Width = silent.Sprite->Height = 50;
-    Tarn_Button clicked(nullptr, nullptr, 0, 0, [&](Tarn_Button* b) { log.push_back("click " + std::to_string(b->ClickX)); });
+    Tarn_Button clicked(nullptr, nullptr, 0, 0,
+                        [&](Tarn_Button* b) { log.push_back("click " + std::to_string(b->ClickX)); });
     clicked.Sprite->Width = clicked.Sprite->Height = 50;
     Tarn_Button never(nullptr, nullptr, 0, 0, [&](Tarn_Button*) { log.push_back("never"); });
     never.Sprite->Width = never.Sprite->Height = 50;
@@ -84,29 +86,29 @@ TEST(EditFilter, CharactersByFilter) {
     };
     const Case cases[] = {
         // filter                          empty  typed  result
-        {kDefaultFilter,                   true,  'A',   'A'},
-        {kDefaultFilter,                   false, 'a',   'a'},
-        {kDefaultFilter,                   false, '@',   0},
-        {kDefaultFilter,                   false, ' ',   ' '},
-        {kFilterLower,                     false, 'A',   'a'},
-        {kFilterLower,                     false, '1',   0},
-        {kFilterLower | kFilterCapitalise, true,  'a',   'A'},
-        {kFilterLower | kFilterCapitalise, false, 'a',   'a'},
-        {kFilterLower | kFilterCapitalise, true,  'A',   'A'},
-        {kFilterLower | kFilterCapitalise, false, 'A',   'a'},
-        {kFilterUpper,                     false, 'a',   0},
-        {kFilterCapitalise,                true,  'A',   'A'},
-        {kFilterCapitalise,                false, 'A',   0},
-        {kFilterDigits,                    false, '7',   '7'},
-        {kFilterDigits,                    false, 'x',   0},
-        {kFilterSymbols,                   false, '_',   '_'},
-        {kFilterSymbols,                   false, '@',   '@'},
-        {kFilterSymbols,                   false, '+',   0},
-        {kFilterSpace,                     false, ' ',   ' '},
-        {kFilterAll,                       false, '~',   '~'},
-        {kFilterAll,                       false, '\xE9', '\xE9'},
-        {kDefaultFilter,                   false, '\xE9', 0},
-        {kFilterAll | kFilterNone,         false, 'a',   0},
+        {kDefaultFilter, true, 'A', 'A'},
+        {kDefaultFilter, false, 'a', 'a'},
+        {kDefaultFilter, false, '@', 0},
+        {kDefaultFilter, false, ' ', ' '},
+        {kFilterLower, false, 'A', 'a'},
+        {kFilterLower, false, '1', 0},
+        {kFilterLower | kFilterCapitalise, true, 'a', 'A'},
+        {kFilterLower | kFilterCapitalise, false, 'a', 'a'},
+        {kFilterLower | kFilterCapitalise, true, 'A', 'A'},
+        {kFilterLower | kFilterCapitalise, false, 'A', 'a'},
+        {kFilterUpper, false, 'a', 0},
+        {kFilterCapitalise, true, 'A', 'A'},
+        {kFilterCapitalise, false, 'A', 0},
+        {kFilterDigits, false, '7', '7'},
+        {kFilterDigits, false, 'x', 0},
+        {kFilterSymbols, false, '_', '_'},
+        {kFilterSymbols, false, '@', '@'},
+        {kFilterSymbols, false, '+', 0},
+        {kFilterSpace, false, ' ', ' '},
+        {kFilterAll, false, '~', '~'},
+        {kFilterAll, false, '\xE9', '\xE9'},
+        {kDefaultFilter, false, '\xE9', 0},
+        {kFilterAll | kFilterNone, false, 'a', 0},
     };
     for (const Case& c : cases) {
         char ch = c.In;
@@ -351,8 +353,8 @@ TEST_F(ControlsTest, WindowCentresOnTheScreenOrInTheView) {
 
 TEST_F(ControlsTest, PasswordPadTypesTheCellUnderTheCursor) {
     std::vector<int> sounds;
-    InterfaceSound = [&](int n) { sounds.push_back(n); };
-    Tarn_Password_Window pad(ui::RegistryPicture(1, 46), 250, 180);
+    SoundRequested.Subscribe([&](int n) { sounds.push_back(n); });
+    Tarn_Password_Window pad(ui::RegistryPicture(assets::kPasswordPad), 250, 180);
     pad.SetFocus();
     auto moveTo = [&](int column, int row) {
         for (int i = 0; i < 6; ++i) Press(Platform::VK_LEFT), Press(Platform::VK_UP);
@@ -382,7 +384,7 @@ TEST_F(ControlsTest, PasswordPadTypesTheCellUnderTheCursor) {
 }
 
 TEST_F(ControlsTest, PasswordPadRepeatsAHeldArrowEvery100Milliseconds) {
-    Tarn_Password_Window pad(ui::RegistryPicture(1, 46), 250, 180);
+    Tarn_Password_Window pad(ui::RegistryPicture(assets::kPasswordPad), 250, 180);
     pad.SetFocus();
     for (int i = 0; i < 6; ++i) Press(Platform::VK_LEFT);
     const uint32_t start = Host.GetTickCount();
@@ -414,12 +416,8 @@ TEST(ShortenText, FitsTheWidthWithDots) {
     };
     const Case cases[] = {
         // text       width  result (5 pixels a character)
-        {"abcd",      20,    "abcd"},
-        {"abcde",     20,    "a..."},
-        {"abcdef",    25,    "ab..."},
-        {"abcdef",    14,    ""},
-        {"abcdef",    15,    "..."},
-        {"",          0,     ""},
+        {"abcd", 20, "abcd"}, {"abcde", 20, "a..."}, {"abcdef", 25, "ab..."},
+        {"abcdef", 14, ""},   {"abcdef", 15, "..."}, {"", 0, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(ShortenText(0, c.Text, c.Width), c.Expected) << c.Text << " " << c.Width;
 }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_Label.h"
@@ -14,6 +13,7 @@
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
 #include "library/TSpriteBitmap.h"
+#include "support/UiFixture.h"
 
 using namespace uitest;
 
@@ -392,17 +392,14 @@ TEST(PictureCanvas, TileAndStretchCutTheSourceToThePicture) {
          [&](ui::TPictureCanvas& c) { c.Tile(from, 0, 0, 10, 2, 0, 0, 4, 4); },
          [&](int x, int y) { return sourceColour(x % 3, y % 2); }},
         {"tile from left of the picture draws nothing",
-         [&](ui::TPictureCanvas& c) { c.Tile(from, -1, 0, 2, 2, 0, 0, 4, 4); },
-         [&](int, int) { return kNothing; }},
+         [&](ui::TPictureCanvas& c) { c.Tile(from, -1, 0, 2, 2, 0, 0, 4, 4); }, [&](int, int) { return kNothing; }},
         {"stretch past the bottom edge scales only what is inside",
          [&](ui::TPictureCanvas& c) { c.Stretch(from, 1, 0, 3, 9, 0, 0, 4, 4); },
          [&](int x, int y) { return sourceColour(1 + x / 2, y / 2); }},
         {"stretch from above the picture draws nothing",
-         [&](ui::TPictureCanvas& c) { c.Stretch(from, 0, -1, 3, 2, 0, 0, 4, 4); },
-         [&](int, int) { return kNothing; }},
+         [&](ui::TPictureCanvas& c) { c.Stretch(from, 0, -1, 3, 2, 0, 0, 4, 4); }, [&](int, int) { return kNothing; }},
         {"stretch of an empty rectangle draws nothing",
-         [&](ui::TPictureCanvas& c) { c.Stretch(from, 2, 0, 2, 2, 0, 0, 4, 4); },
-         [&](int, int) { return kNothing; }},
+         [&](ui::TPictureCanvas& c) { c.Stretch(from, 2, 0, 2, 2, 0, 0, 4, 4); }, [&](int, int) { return kNothing; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

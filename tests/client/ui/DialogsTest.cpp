@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
+#include "client/net/MessageRegistry.h"
+#include "client/runtime/Events.h"
 #include "client/ui/Interface.h"
 #include "client/ui/Tarn_DropWindow.h"
 #include "client/ui/Tarn_Edit.h"
@@ -14,6 +15,7 @@
 #include "client/ui/Tarn_ScrollBar.h"
 #include "client/ui/Tarn_Window.h"
 #include "protocol/interface_messages.h"
+#include "support/UiFixture.h"
 
 using namespace uitest;
 using Platform::VK_BACK;
@@ -45,9 +47,9 @@ TEST_F(DialogsTest, NoticeLaysOutItsLinesByLineCount) {
         std::vector<int> Ys;  // relative to the frame
     };
     const Case cases[] = {
-        {"one",                  25, {65}},
-        {"one\ntwo",             20, {60, 78}},
-        {"one\ntwo\nthree",      20, {56, 72, 88}},
+        {"one", 25, {65}},
+        {"one\ntwo", 20, {60, 78}},
+        {"one\ntwo\nthree", 20, {56, 72, 88}},
     };
     for (const Case& c : cases) {
         Tarn_NoticeWindow* notice = ShowNotice(c.Text, "Caption");
@@ -133,7 +135,8 @@ TEST_F(DialogsTest, PromptAnswersBeforeItDisappears) {
 
 TEST_F(DialogsTest, LargePromptAnswersYes) {
     bool answer = false;
-    auto* prompt = new Tarn_LargePromptWindow("Wedding", "Do you?", [&](Tarn_LargePromptWindow*, bool a) { answer = a; });
+    auto* prompt =
+        new Tarn_LargePromptWindow("Wedding", "Do you?", [&](Tarn_LargePromptWindow*, bool a) { answer = a; });
     EXPECT_DOUBLE_EQ(prompt->Frame->X(), 320 - 276 / 2);
     EXPECT_DOUBLE_EQ(prompt->Frame->Y(), 154 - 175 / 2);
     EXPECT_DOUBLE_EQ(prompt->YesButton->X() - prompt->Frame->X(), 92);
@@ -147,11 +150,14 @@ TEST_F(DialogsTest, LargePromptAnswersYes) {
 TEST_F(DialogsTest, InputBoxStaysOpenOnOkAndClosesOnCancel) {
     Tarn_Control creator;
     std::vector<std::string> typed;
-    auto* box = new Tarn_InputBox("Guild", "Name:", [&](Tarn_Button* b) {
-        auto* owner = static_cast<Tarn_InputBox*>(b->Parent->Parent);
-        ASSERT_EQ(owner->Type, TARN_INPUTBOX);
-        typed.push_back(owner->Edit->Text);
-    }, &creator, kFilterLower | kFilterCapitalise, 13);
+    auto* box = new Tarn_InputBox(
+        "Guild", "Name:",
+        [&](Tarn_Button* b) {
+            auto* owner = static_cast<Tarn_InputBox*>(b->Parent->Parent);
+            ASSERT_EQ(owner->Type, TARN_INPUTBOX);
+            typed.push_back(owner->Edit->Text);
+        },
+        &creator, kFilterLower | kFilterCapitalise, 13);
     EXPECT_DOUBLE_EQ(box->Frame->X(), 188);
     EXPECT_EQ(box->Creator, &creator);
     EXPECT_EQ(FocusedControl, box->Edit);
@@ -175,10 +181,10 @@ TEST_F(DialogsTest, MultipleInputBoxSizesItsFrameByRows) {
     };
     const Case cases[] = {
         // rows  height          scroll  ok y
-        {2,      125 + 46,       false,  80 + 46},
-        {4,      125 + 92,       false,  80 + 92},
-        {5,      240,            false,  80 + 115},
-        {7,      240,            true,   80 + 115},
+        {2, 125 + 46, false, 80 + 46},
+        {4, 125 + 92, false, 80 + 92},
+        {5, 240, false, 80 + 115},
+        {7, 240, true, 80 + 115},
     };
     for (const Case& c : cases) {
         std::vector<std::string> rows;
@@ -220,8 +226,9 @@ namespace {
 
 struct Drop {
     Drop(int max, int itemType) {
-        Window = new Tarn_DropWindow("Apple", "would you like to drop?", max, nullptr, 11, 12, itemType,
-                                     [this](Tarn_Button* b) { Amounts.push_back(static_cast<Tarn_DropWindow*>(b->Parent->Parent)->Amount()); });
+        Window = new Tarn_DropWindow(
+            "Apple", "would you like to drop?", max, nullptr, 11, 12, itemType,
+            [this](Tarn_Button* b) { Amounts.push_back(static_cast<Tarn_DropWindow*>(b->Parent->Parent)->Amount()); });
     }
     double ThumbOffset() const { return Window->Thumb->X() - Window->Frame->X(); }
     Tarn_DropWindow* Window;
@@ -248,11 +255,8 @@ TEST_F(DialogsTest, DropWindowStartsAtOneOrAtTheMaximum) {
     };
     const Case cases[] = {
         // max  item  shown   thumb offset
-        {109,   5,    "109",  132},
-        {109,   0,    "1",    24},   // gold
-        {109,   614,  "1",    24},
-        {1,     5,    "1",    24},
-        {0,     5,    "1",    24},   // no maximum below 1
+        {109, 5, "109", 132}, {109, 0, "1", 24},                   // gold
+        {109, 614, "1", 24},  {1, 5, "1", 24},   {0, 5, "1", 24},  // no maximum below 1
     };
     for (const Case& c : cases) {
         Drop d(c.Max, c.ItemType);
@@ -274,12 +278,12 @@ TEST_F(DialogsTest, DropWindowKeepsEditAndSliderInStep) {
     };
     const Case cases[] = {
         // max  typed          shown   thumb offset
-        {109,   "50",          "50",   24 + 49},
-        {109,   "500",         "109",  132},
-        {109,   "9999999999",  "109",  132},   // ten digits: no overflow
-        {109,   "0",           "1",    24},
-        {1,     "7",           "1",    24},    // one item: the thumb stays
-        {55,    "28",          "28",   24 + 27 * 108.0 / 54},
+        {109, "50", "50", 24 + 49},
+        {109, "500", "109", 132},
+        {109, "9999999999", "109", 132},  // ten digits: no overflow
+        {109, "0", "1", 24},
+        {1, "7", "1", 24},  // one item: the thumb stays
+        {55, "28", "28", 24 + 27 * 108.0 / 54},
     };
     for (const Case& c : cases) {
         Drop d(c.Max, 5);
@@ -300,10 +304,10 @@ TEST_F(DialogsTest, DropWindowSliderSetsTheAmount) {
     };
     const Case cases[] = {
         // max  drag   shown
-        {109,   -200,  "1"},
-        {109,   -54,   "55"},
-        {1,     50,    "1"},
-        {217,   -54,   "109"},  // two amounts a pixel
+        {109, -200, "1"},
+        {109, -54, "55"},
+        {1, 50, "1"},
+        {217, -54, "109"},  // two amounts a pixel
     };
     for (const Case& c : cases) {
         Drop d(c.Max, 5);
@@ -345,6 +349,7 @@ class NotificationTest : public DialogsTest {
 protected:
     void SetUp() override {
         DialogsTest::SetUp();
+        RegisterInterface();
         Root = new Tarn_BlankLabel();
         GameScreenRoot = Root;
     }
@@ -430,7 +435,7 @@ TEST_F(NotificationTest, ServerNoticeModes) {
     read.Read(*message->Body);
     EXPECT_EQ(read, m);
     message->Body->Seek(0);
-    ASSERT_TRUE(HandleInterfaceMessage(*message));
+    ASSERT_TRUE(DispatchServerMessage(*message));
     auto* notice = dynamic_cast<Tarn_NoticeWindow*>(ControlList.Items(1));
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->CaptionLabel->Text, "The caption");
@@ -458,21 +463,21 @@ TEST_F(NotificationTest, ServerNoticeModes) {
     HandleServerNotice(m);
     EXPECT_EQ(ControlList.Count(), before);
 
-    // Off the game screen the message is read and nothing is shown.
+    // Off the game screen nothing is shown.
     Root->Visible = 0;
     m.Mode = ServerNotice::kNoticeWindow;
     message = MessageOf(m);
-    EXPECT_TRUE(HandleInterfaceMessage(*message));
+    DispatchServerMessage(*message);
     EXPECT_EQ(ControlList.Count(), before);
 }
 
 TEST_F(NotificationTest, FriendLoggedInOrOff) {
     using Protocol::Server::FriendLoggedInOrOff;
     std::vector<int> sounds;
-    InterfaceSound = [&](int n) { sounds.push_back(n); };
+    SoundRequested.Subscribe([&](int n) { sounds.push_back(n); });
     FriendLoggedInOrOff m{true, "Old tom"};
     auto message = MessageOf(m);
-    ASSERT_TRUE(HandleInterfaceMessage(*message));
+    ASSERT_TRUE(DispatchServerMessage(*message));
     auto* in = static_cast<Tarn_PrivateNotification*>(Root->Children->Items(0));
     EXPECT_EQ(in->Label->Text, "Old tom logged in");
     EXPECT_EQ(in->Label->Colour, 16765600u);

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 
-#include "GoldenImage.h"
-#include "UiFixture.h"
 #include "client/ui/Tarn_DropWindow.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_InputBox.h"
@@ -16,6 +14,8 @@
 #include "client/ui/Tarn_ScrollBar.h"
 #include "client/ui/Tarn_Window.h"
 #include "client/ui/UiPictures.h"
+#include "support/GoldenImage.h"
+#include "support/UiFixture.h"
 
 using namespace uitest;
 using golden::MatchesGolden;
@@ -58,8 +58,8 @@ TEST_F(GoldenFrames, InputBoxWithText) {
 }
 
 TEST_F(GoldenFrames, MultipleInputBoxes) {
-    auto* few = new Tarn_MultipleInputBox("Create a guild", "Enter the guild's name and tag:", {"Name", "Tag"},
-                                          nullptr, 0);
+    auto* few =
+        new Tarn_MultipleInputBox("Create a guild", "Enter the guild's name and tag:", {"Name", "Tag"}, nullptr, 0);
     Type("Wanderers");
     DrawFrame();
     EXPECT_TRUE(MatchesGolden("multiple-input-2"));
@@ -92,7 +92,7 @@ TEST_F(GoldenFrames, LargeMessageBoxAndLargePrompt) {
 
 TEST_F(GoldenFrames, DropWindow) {
     auto* drop = new Tarn_DropWindow("Red apple (109)", "How many would you like to drop?", 109,
-                                     ui::CutPicture(2, 28, 39, 172, 130, 194), 0, 0, 5, nullptr);
+                                     ui::CutPicture(assets::kSharedSheet, 39, 172, 130, 194), 0, 0, 5, nullptr);
     DrawFrame();
     EXPECT_TRUE(MatchesGolden("drop-window"));
     delete drop;
@@ -124,7 +124,7 @@ TEST_F(GoldenFrames, ListBox) {
 
 TEST_F(GoldenFrames, PasswordPad) {
     std::srand(3);
-    auto* pad = new Tarn_Password_Window(ui::RegistryPicture(1, 46), 250, 180);
+    auto* pad = new Tarn_Password_Window(ui::RegistryPicture(assets::kPasswordPad), 250, 180);
     pad->Caption = "Wanderer";
     pad->SetFocus();
     Press(Platform::VK_RETURN);
@@ -139,7 +139,7 @@ TEST_F(GoldenFrames, NotificationsAndInformationBar) {
     Tarn_BlankLabel root;
     GameScreenRoot = &root;
     // The lower part of the game screen's frame, with the light strip the information bar sits on.
-    Tarn_Label panel(ui::RegistryPicture(2, 92), 0, 306);
+    Tarn_Label panel(ui::RegistryPicture({2, 92}), 0, 306);
     ShowPrivateNotification("Old tom logged in", kFriendInColour, kFriendNoticeX);
     ShowPrivateNotification("Mira logged off", kFriendOffColour, kFriendNoticeX);
     ShowGlobalNotification("The arena opens in five minutes!", 0x40C0FF, 180);

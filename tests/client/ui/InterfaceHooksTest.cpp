@@ -1,10 +1,12 @@
-// The toolkit as the main loop reaches it: through the start-up step and the loop hooks that
-// RegisterInterface installs.
+// The toolkit as the main loop reaches it: through the start-up step, the loop hooks and the
+// message owners that RegisterInterface installs.
 
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
-#include "client/app/Hooks.h"
+#include "client/net/MessageRegistry.h"
+#include "client/net/TServerConnection.h"
+#include "client/runtime/Events.h"
+#include "client/runtime/Hooks.h"
 #include "client/ui/Interface.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
@@ -12,6 +14,7 @@
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/UiPictures.h"
 #include "protocol/interface_messages.h"
+#include "support/UiFixture.h"
 
 using namespace uitest;
 
@@ -21,19 +24,17 @@ class InterfaceHooksTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        ClearStartupHooks();
-        LoopHooks = {};
         RegisterInterface();
+        InstallServerMessageDispatch();
         RunStartupHooks(TStartupStep::ControlLists);
     }
-    void TearDown() override {
-        delete ServerConnection;
-        ServerConnection = nullptr;
-        ShowNetNotice = nullptr;
-        LoopHooks = {};
-        ClearStartupHooks();
-        UiTest::TearDown();
-    }
+};
+
+/// A control that notes the type of every message it is offered.
+class TMessageWatcher : public Tarn_BlankLabel {
+public:
+    void HandleMessage(ServerMessage& message) override { Seen.push_back(message.Type); }
+    std::vector<uint8_t> Seen;
 };
 
 }  // namespace
@@ -56,17 +57,11 @@ TEST_F(InterfaceHooksTest, InputReachesTheControlsThroughTheLoopHooks) {
     edit.KillFocus();
 }
 
-TEST_F(InterfaceHooksTest, ReceivedMessagesGoToTheControlsAndToTheToolkitsHandlers) {
+TEST_F(InterfaceHooksTest, ReceivedMessagesGoToEveryControlAndThenToTheToolkitsOwners) {
     Tarn_BlankLabel root;
     GameScreenRoot = &root;
     EXPECT_TRUE(LoopHooks.GameScreenShown());
-    int passedOn = 0;
-    // A handler installed before the toolkit's gets the types the toolkit does not own.
-    LoopHooks.HandleReceived = [&](size_t index) {
-        ServerMessage* m = ServerConnection->ReceivedMessages.Items(static_cast<int32_t>(index));
-        if (m->Type == 200) ++passedOn;
-    };
-    RegisterInterface();
+    TMessageWatcher watcher;
 
     ServerConnection = new TServerConnection();
     Protocol::Server::ServerNotice notice;
@@ -74,19 +69,19 @@ TEST_F(InterfaceHooksTest, ReceivedMessagesGoToTheControlsAndToTheToolkitsHandle
     notice.Text = "The server restarts soon.";
     notice.Caption = "Server";
     ServerConnection->ReceivedMessages.Append(MessageOf(notice).release());
-    ServerConnection->ReceivedMessages.Append(new ServerMessage(200, new TBitStream()));
+    ServerConnection->ReceivedMessages.Append(new ServerMessage(25, new TBitStream()));
     LoopHooks.DispatchMessages();
     LoopHooks.HandleReceived(0);
     LoopHooks.HandleReceived(1);
-    EXPECT_EQ(passedOn, 1);
-    auto* shown = dynamic_cast<Tarn_NoticeWindow*>(ControlList.Items(1));
+    EXPECT_EQ(watcher.Seen, (std::vector<uint8_t>{104, 25}));
+    auto* shown = dynamic_cast<Tarn_NoticeWindow*>(ControlList.Items(2));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->CaptionLabel->Text, "Server");
     delete shown;
 
     // The network's own notices ("not found") open a notice window too.
-    ShowNetNotice("Game server not found", "Can't connect to the game server.");
-    shown = dynamic_cast<Tarn_NoticeWindow*>(ControlList.Items(1));
+    NoticeRequested.Emit("Game server not found", "Can't connect to the game server.");
+    shown = dynamic_cast<Tarn_NoticeWindow*>(ControlList.Items(2));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->CaptionLabel->Text, "Game server not found");
     delete shown;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
+#include "client/net/MessageRegistry.h"
 #include "client/ui/Interface.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Label.h"
@@ -13,6 +13,7 @@
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
 #include "protocol/interface_messages.h"
+#include "support/UiFixture.h"
 
 using namespace uitest;
 using Protocol::Server::ListBoxContents;
@@ -24,7 +25,8 @@ using ScrollBarTest = UiTest;
 /// A vertical bar at (100, 50) whose positions OnChange records.
 struct Bar {
     explicit Bar(int max, int length = 186)
-        : Control(100, 50, length, true, 0, max, false, [this](Tarn_ScrollBar* b) { Reported.push_back(b->Position); }) {}
+        : Control(100, 50, length, true, 0, max, false,
+                  [this](Tarn_ScrollBar* b) { Reported.push_back(b->Position); }) {}
     Tarn_ScrollBar Control;
     std::vector<int> Reported;
 };
@@ -50,11 +52,7 @@ TEST_F(ScrollBarTest, SetPositionClampsAndPlacesTheThumb) {
     };
     const Case cases[] = {
         // max  value  position  thumb y (travel 153 from 68)
-        {10,    5,     5,        68 + 76.5},
-        {10,    -3,    0,        68},
-        {10,    99,    10,       68 + 153},
-        {0,     5,     0,        68},
-        {488,   1,     1,        68 + 153.0 / 488},
+        {10, 5, 5, 68 + 76.5}, {10, -3, 0, 68}, {10, 99, 10, 68 + 153}, {0, 5, 0, 68}, {488, 1, 1, 68 + 153.0 / 488},
     };
     for (const Case& c : cases) {
         Bar bar(c.Max);
@@ -103,12 +101,11 @@ TEST_F(ScrollBarTest, DraggingTheThumbSetsThePosition) {
     };
     const Case cases[] = {
         // drag      position of 0..10 on 153 pixels
-        {153,        10},
-        {500,        10},   // limited to the track
-        {77,         5},    // 5.03
-        {76,         5},    // 4.97: a half or more counts up
-        {7,          0},    // 0.46
-        {8,          1},    // 0.52
+        {153, 10}, {500, 10},  // limited to the track
+        {77, 5},               // 5.03
+        {76, 5},               // 4.97: a half or more counts up
+        {7, 0},                // 0.46
+        {8, 1},                // 0.52
     };
     for (const Case& c : cases) {
         Bar bar(10);
@@ -273,13 +270,13 @@ TEST_F(ScrollBarTest, ListBoxMessageRoundTripAndOnlyOnTheGameScreen) {
     read.Read(*message->Body);
     EXPECT_EQ(read, m);
 
-    // Not on the game screen: read and dropped.
-    message->Body->Seek(0);
-    EXPECT_TRUE(HandleInterfaceMessage(*message));
+    // Not on the game screen: dropped.
+    RegisterInterface();
+    DispatchServerMessage(*message);
     EXPECT_EQ(ControlList.Count(), 0);
     Tarn_BlankLabel root;
     GameScreenRoot = &root;
-    EXPECT_TRUE(HandleInterfaceMessage(*message));
+    EXPECT_TRUE(DispatchServerMessage(*message));
     EXPECT_GT(ControlList.Count(), 1);
     while (ControlList.Count() > 1) {
         // The list box object is the first control created after the root.

@@ -5,12 +5,14 @@
 #include <chrono>
 #include <functional>
 
-#include "client/app/Hooks.h"
+#include "client/net/MessageRegistry.h"
 #include "client/net/TServerConnection.h"
+#include "client/runtime/Hooks.h"
 #include "library/Crc32.h"
 #include "mapdata/MapCacheFile.h"
 #include "platform/headless/THeadlessPlatform.h"
 #include "protocol/catalogue.h"
+#include "protocol/login_messages.h"
 #include "support/ScriptedServer.h"
 
 using namespace Protocol;
@@ -148,8 +150,10 @@ TEST_F(WorldTest, DataArrivingAfterTheSwitchReplacesTheEmptyStandIn) {
     EXPECT_EQ(CurrentMap, shown);
 }
 
-TEST_F(WorldTest, MapMessagesAreTakenByTypeAndAnswered) {
+TEST_F(WorldTest, MapMessagesAreOwnedByTheWorldAndAnswered) {
+    RegisterWorld();
     TServerConnection connection;
+    ServerConnection = &connection;
     auto message = [](ServerType type, auto body) {
         auto* stream = new TBitStream();
         body.Write(*stream);
@@ -157,23 +161,23 @@ TEST_F(WorldTest, MapMessagesAreTakenByTypeAndAnswered) {
         return ServerMessage(TypeByte(type), stream);
     };
     ServerMessage check = message(ServerType::MapCheck, Server::MapCheck{1, 2, 3});
-    EXPECT_TRUE(HandleMapMessage(check, connection));
+    EXPECT_TRUE(DispatchServerMessage(check));
     EXPECT_EQ(connection.QueuedMessages(), 1);
 
     ArrivalPending = true;
     ServerMessage complete = message(ServerType::MapComplete, Server::MapComplete{});
-    EXPECT_TRUE(HandleMapMessage(complete, connection));
+    EXPECT_TRUE(DispatchServerMessage(complete));
     EXPECT_FALSE(ArrivalPending);
     EXPECT_EQ(connection.QueuedMessages(), 2);
 
-    ServerMessage other = message(ServerType::PlayerPlaced, Server::MapComplete{});
-    EXPECT_FALSE(HandleMapMessage(other, connection));
+    ServerMessage permission = message(ServerType::MiniMapPermission, Server::MiniMapPermission{1});
+    EXPECT_TRUE(DispatchServerMessage(permission));
+    EXPECT_TRUE(MiniMapAllowed);
     EXPECT_EQ(connection.QueuedMessages(), 2);
+    ServerConnection = nullptr;
 }
 
 TEST_F(WorldTest, StartupLoadsTheCacheAndFailsWithoutTheFile) {
-    ClearStartupHooks();
-    LoopHooks = {};
     delete MapCache;
     MapCache = nullptr;
     RegisterWorld();
@@ -186,9 +190,8 @@ TEST_F(WorldTest, StartupLoadsTheCacheAndFailsWithoutTheFile) {
     ASSERT_NE(MapCache, nullptr);
     ASSERT_NE(MapCache->Find(9), nullptr);
     EXPECT_EQ(MapCache->Find(9)->Data, data);
-    EXPECT_TRUE(static_cast<bool>(LoopHooks.HandleReceived));
-    ClearStartupHooks();
-    LoopHooks = {};
+    for (ServerType type : {ServerType::MapCheck, ServerType::MapData, ServerType::MapComplete})
+        EXPECT_TRUE(HasServerOwner(TypeByte(type)));
 }
 
 // The exchange on arriving on a map, over a real connection: check, answer 0, data, complete,
@@ -196,12 +199,13 @@ TEST_F(WorldTest, StartupLoadsTheCacheAndFailsWithoutTheFile) {
 TEST_F(WorldTest, MapExchangeOverTheWire) {
     Platform::THeadlessPlatform host;
     Platform::InstallHost(&host);
+    RegisterWorld();
     TScriptedServer server;
     TServerConnection connection;
+    ServerConnection = &connection;
     connection.Port = server.Port();
-    server.On(TypeByte(ClientType::Hello), [](TScriptedServer& s, const TScriptedServer::Message&) {
-        s.Send(Server::Handshake{1234});
-    });
+    server.On(TypeByte(ClientType::Hello),
+              [](TScriptedServer& s, const TScriptedServer::Message&) { s.Send(Server::Handshake{1234}); });
     auto runUntil = [&](const std::function<bool()>& done) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < deadline) {
@@ -209,7 +213,7 @@ TEST_F(WorldTest, MapExchangeOverTheWire) {
             server.Pump();
             connection.Receive();
             for (int i = 0; i < connection.ReceivedMessages.Count(); ++i)
-                HandleMapMessage(*connection.ReceivedMessages[i], connection);
+                DispatchServerMessage(*connection.ReceivedMessages[i]);
             connection.ReceivedMessages.Clear();
             if (done()) return true;
             ::usleep(500);
@@ -253,6 +257,7 @@ TEST_F(WorldTest, MapExchangeOverTheWire) {
     EXPECT_EQ(answerOf(answers(TypeByte(ClientType::MapAnswer))[1]), (Client::MapAnswer{300, 1}));
 
     connection.Disconnect(false);
+    ServerConnection = nullptr;
     Platform::InstallHost(nullptr);
 }
 

@@ -14,7 +14,7 @@ TEST_F(WorldTest, IsInMapAndQueriesStopAtTheEdges) {
     map.Tile(3, 2)->Overlay = 1;
     // x   y   inside
     const std::pair<std::pair<int, int>, bool> kCases[] = {
-        {{0, 0}, true}, {{3, 2}, true}, {{-1, 0}, false}, {{4, 0}, false},
+        {{0, 0}, true},   {{3, 2}, true},  {{-1, 0}, false},  {{4, 0}, false},
         {{0, -1}, false}, {{0, 3}, false}, {{-1, -1}, false}, {{65536, 0}, false},
     };
     for (const auto& [at, inside] : kCases) {

@@ -1,51 +1,51 @@
 #pragma once
-// A fresh world for each test: a program folder in /tmp, an empty world object list and map
-// cache, no current map, the map flags at their start values.
+// A fresh world for each test: a program folder in /tmp, the world and what it stands on at their
+// start values, with an empty world object list and map cache.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "client/app/ProgramFolder.h"
+#include "client/graphics/Graphics.h"
+#include "client/input/Input.h"
+#include "client/net/Net.h"
+#include "client/player/Player.h"
+#include "client/runtime/ProgramFolder.h"
+#include "client/ui/Interface.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/Tarn_MapCache.h"
 #include "client/world/Tarn_Object.h"
 #include "client/world/World.h"
 #include "mapdata/MapData.h"
+#include "support/ModuleReset.h"
+#include "support/TempFolder.h"
 
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tarnel-world-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Folder = pattern;
-        ProgramFolder = Folder;
+        ResetWorldStack();
+        ProgramFolder = Folder.Path();
         WorldObjectList = new LinkedList<Tarn_Object>();
         MapCache = new Tarn_MapCache();
-        CurrentMap = nullptr;
-        MainChar = nullptr;
         MapSelX = MapSelY = 7;
-        GroundReady = ObjectsReady = false;
-        ArrivalPending = false;
     }
     void TearDown() override {
         delete MainChar;
         MainChar = nullptr;
         delete CurrentMap;
         CurrentMap = nullptr;
-        delete MapCache;
-        MapCache = nullptr;
         EXPECT_EQ(WorldObjectList->Count(), 0) << "objects outlived their map";
-        delete WorldObjectList;
-        WorldObjectList = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(Folder, ignored);
+        ResetWorldStack();
     }
 
-    std::string CachePath() const { return Folder + "/mapcache.dat"; }
+    /// The world and every module it stands on back to their start values.
+    static void ResetWorldStack() {
+        ResetModules(
+            {&RuntimeModule, &InputModule, &GraphicsModule, &NetModule, &InterfaceModule, &PlayerModule, &WorldModule});
+    }
+
+    std::string CachePath() const { return Folder / "mapcache.dat"; }
 
     /// Compressed data of a width × height map whose tiles are set by fill.
     template <typename Fill>
@@ -62,5 +62,5 @@ protected:
         return MapBytes(width, height, [](int, int, MapTileData&) {});
     }
 
-    std::string Folder;
+    TTempFolder Folder{"world"};
 };

@@ -3,12 +3,14 @@
 
 #include "client/net/TServerConnection.h"
 #include "library/Crc32.h"
+#include "platform/headless/THeadlessPlatform.h"
 #include "protocol/enter_game.h"
 #include "protocol/map_messages.h"
 #include "server/clientend/TClientEnd.h"
 #include "server/core/Log.h"
-#include "platform/headless/THeadlessPlatform.h"
 #include "server/core/NetworkLoop.h"
+#include "server/game/GameRows.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +32,6 @@ protected:
         SetLogEnabled(false);
         Platform::InstallHost(&Host);
         Host.SetTick(0x01234567);
-        char pattern[] = "/tmp/tarnel-server-net-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Folder = pattern;
         Settings.HashWorkers = 1;
         Settings.HashOpsLimit = 1;
         Settings.HashMemLimitMiB = 1;
@@ -45,6 +44,7 @@ protected:
         Hasher = std::make_unique<TPasswordHasher>(Settings.HashWorkers, Settings.HashOpsLimit,
                                                    Settings.HashMemLimitMiB << 20);
         Server = std::make_unique<TGameServer>(Settings, *Db, Maps, *Hasher);
+        AddGameRows(*Server);
         Loop = std::make_unique<TNetworkLoop>(*Server);
         std::string error;
         ASSERT_TRUE(Loop->Listen("127.0.0.1", 0, error)) << error;
@@ -63,7 +63,6 @@ protected:
 
     void TearDown() override {
         Stop();
-        std::filesystem::remove_all(Folder);
         Platform::InstallHost(nullptr);
         SetLogEnabled(true);
     }
@@ -106,7 +105,8 @@ protected:
 
     Platform::THeadlessPlatform Host;
     ServerSettings Settings;
-    std::string Folder;
+    TTempFolder Temp{"server-net"};
+    std::string Folder = Temp.Path();
     TMapStore Maps;
     std::unique_ptr<TDatabase> Db;
     std::unique_ptr<TPasswordHasher> Hasher;
@@ -160,8 +160,8 @@ TEST_F(ServerNetTest, TheGameClientsConnectionCreatesLogsInAndEntersTwice) {
         client.Queue(C::MapAnswer{check->MapNumber, static_cast<uint8_t>(current ? 1 : 0)});
         auto enter = WaitFor(client, ServerType::EnterGame);
         ASSERT_TRUE(enter);
-        bool gotData = std::find(Seen.begin(), Seen.end(), TypeByte(ServerType::MapData)) !=
-                       Seen.end();
+        bool gotData =
+            std::find(Seen.begin(), Seen.end(), TypeByte(ServerType::MapData)) != Seen.end();
         EXPECT_EQ(gotData, run == 0) << "map data only when the cache lacks it";
         if (run == 0) {
             // Read the data the way the client's map cache would keep it.

@@ -1,0 +1,34 @@
+#include "server/core/SessionTable.h"
+
+#include <stdexcept>
+
+namespace TarnelServer {
+
+void TSessionTable::Add(TSessionRow row) {
+    for (const TSessionRow& other : Rows)
+        if (other.Type == row.Type && other.States.Overlaps(row.States))
+            throw std::logic_error("client message " +
+                                   std::to_string(Protocol::TypeByte(row.Type)) +
+                                   " has two rows for one session state");
+    Rows.push_back(std::move(row));
+}
+
+void TSessionTable::Add(const std::vector<TSessionRow>& rows) {
+    for (const TSessionRow& row : rows) Add(row);
+}
+
+const TSessionRow* TSessionTable::Find(uint8_t type, SessionState state) const {
+    for (const TSessionRow& row : Rows)
+        if (Protocol::TypeByte(row.Type) == type && row.States.Has(state)) return &row;
+    return nullptr;
+}
+
+bool TSessionTable::Passes(uint8_t type, SessionState state) const {
+    if (!kInWorld.Has(state) || !Protocol::FindClientMessage(type) || Find(type, state))
+        return false;
+    for (const TSessionRow& row : Rows)
+        if (Protocol::TypeByte(row.Type) == type && row.States.Overlaps(kBeforeWorld)) return false;
+    return true;
+}
+
+}  // namespace TarnelServer

@@ -1,0 +1,20 @@
+#pragma once
+// The game's features as the sessions reach them: each feature file under server/game serves its
+// client messages through rows of the session table (server/core/SessionTable.h) and offers one
+// function that adds them; GameRows.cpp calls them all. The program and the tests add the rows
+// once, right after making the server, before any client is served.
+
+#include "server/core/SessionTable.h"
+
+namespace TarnelServer {
+
+class TGameServer;
+
+/// Adds every feature's rows to the server's session table.
+void AddGameRows(TGameServer& server);
+
+// ---- One line per feature file ----
+/// Ping.cpp: client 14 answered with server 25 in every state after the hello.
+void AddPingRows(TSessionTable& table);
+
+}  // namespace TarnelServer

@@ -1,0 +1,17 @@
+// The "#ping" chat command's answer: the client measures the time until server message 25.
+
+#include "protocol/login_messages.h"
+#include "server/core/Session.h"
+#include "server/game/GameRows.h"
+
+namespace TarnelServer {
+
+void AddPingRows(TSessionTable& table) {
+    table.Add({Protocol::ClientType::PingRequest, kAfterHello,
+               [](TSession& session, const Protocol::TClientLink::Message& message) {
+                   Protocol::Client::PingRequest ping;
+                   if (session.Decode(message, ping)) session.Send(Protocol::Server::PingAnswer{});
+               }});
+}
+
+}  // namespace TarnelServer

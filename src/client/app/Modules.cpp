@@ -1,0 +1,39 @@
+#include "client/app/Modules.h"
+
+#include <array>
+
+#include "client/app/MainLoop.h"
+#include "client/app/WindowMode.h"
+#include "client/features/Features.h"
+#include "client/graphics/Graphics.h"
+#include "client/input/Input.h"
+#include "client/net/MessageRegistry.h"
+#include "client/net/Net.h"
+#include "client/player/Player.h"
+#include "client/screens/Screens.h"
+#include "client/sound/Sound.h"
+#include "client/ui/Interface.h"
+#include "client/world/World.h"
+
+namespace {
+
+// Add a module here, at its place in the dependency order (docs/architecture.md).
+constexpr std::array<const TClientModule*, 10> kModules = {
+    &RuntimeModule,   &InputModule,  &GraphicsModule, &NetModule,      &SoundModule,
+    &InterfaceModule, &PlayerModule, &WorldModule,    &FeaturesModule, &ScreensModule,
+};
+
+}  // namespace
+
+std::span<const TClientModule* const> ClientModules() { return kModules; }
+
+void RegisterClientModules() {
+    for (const TClientModule* module : kModules) module->Register();
+    InstallServerMessageDispatch();
+}
+
+void ResetClientModules() {
+    for (auto module = kModules.rbegin(); module != kModules.rend(); ++module) (*module)->Reset();
+    ResetMainLoop();
+    ResetWindowMode();
+}

@@ -1,3 +1,0 @@
-#pragma once
-/// Lets every client module add its start-up steps and main-loop hooks (client/app/Hooks.h).
-void RegisterClientModules();

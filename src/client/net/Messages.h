@@ -1,0 +1,34 @@
+#pragma once
+// The messages as the connection queues them: a type byte and a body, owned. What a body holds is
+// described once, by its struct in src/protocol.
+
+#include <cstdint>
+#include <memory>
+
+#include "library/TBitStream.h"
+
+/// A message to send: its type and its body, owned.
+struct ClientMessage {
+    uint8_t Type = 0;
+    std::unique_ptr<TBitStream> Body;
+
+    ClientMessage() : Body(std::make_unique<TBitStream>()) {}
+    ClientMessage(uint8_t type, TBitStream* body) : Type(type), Body(body) {}
+};
+
+/// A new body holding a protocol message, written by its struct.
+template <typename M>
+TBitStream* WriteBody(const M& message) {
+    auto* body = new TBitStream(0, 50, 50);
+    message.Write(*body);
+    return body;
+}
+
+/// A received message: its type and its body, owned, positioned at its start.
+struct ServerMessage {
+    uint8_t Type = 0;
+    std::unique_ptr<TBitStream> Body;
+
+    ServerMessage() : Body(std::make_unique<TBitStream>()) {}
+    ServerMessage(uint8_t type, TBitStream* body) : Type(type), Body(body) {}
+};

@@ -1,0 +1,125 @@
+#include "client/player/CharacterState.h"
+
+#include "client/runtime/Log.h"
+#include "content/Content.h"
+#include "protocol/content_widths.h"
+
+#include <algorithm>
+
+TCharacterState CharacterState;
+
+int EquippedItem(int equipClass, int ordinal) {
+    return Content::ClassItem(equipClass, ordinal).value_or(Protocol::kNoneItem);
+}
+
+namespace {
+
+int WornAppearance(int equipClass, int ordinal) {
+    const Tarn_ItemData* item = Content::Item(EquippedItem(equipClass, ordinal));
+    if (!item || item->Id == Protocol::kNoneItem || item->WornGraphic < 0) return TCharacterAppearance::kNothing;
+    return item->WornGraphic;
+}
+
+std::string BarText(int current, int maximum) { return std::to_string(current) + " / " + std::to_string(maximum); }
+
+}  // namespace
+
+TCharacterAppearance AppearanceOf(const Protocol::Look& look, const Protocol::Worn5& worn) {
+    using namespace Protocol;
+    TCharacterAppearance a;
+    a.Gender = look.Female ? 1 : 0;
+    a.Skin = std::clamp<int>(look.Skin, 0, Look::kSkins - 1);
+    a.HairStyle = std::clamp<int>(look.HairStyle, 0, Look::kHairStyles - 1);
+    a.HairColour = std::clamp<int>(look.HairColour, 0, Look::kHairColours - 1);
+    a.Armour = WornAppearance(look.Female ? kEquipFemaleArmour : kEquipMaleArmour, worn.Armour);
+    a.Boots = WornAppearance(kEquipBoots, worn.Boots);
+    a.Hat = WornAppearance(kEquipHat, worn.Hat);
+    a.Weapon = WornAppearance(kEquipWeapon, worn.Weapon);
+    a.Shield = WornAppearance(kEquipShield, worn.Shield);
+    a.Face = 0;
+    return a;
+}
+
+int InventoryWeight(const std::vector<TCharacterState::TInventoryEntry>& inventory) {
+    int64_t tenths = 0;
+    for (const auto& entry : inventory) {
+        if (entry.Position == 0) continue;  // not carried in the grid
+        const Tarn_ItemData* item = Content::Item(entry.Item);
+        if (item && item->Weight > 0) tenths += int64_t{item->Weight} * entry.Amount;
+    }
+    return static_cast<int>((tenths + 9) / 10);
+}
+
+void ReadCharacterState(const Protocol::Server::EnterGame& m, TCharacterState& s) {
+    using namespace Protocol;
+    s = TCharacterState{};
+    s.Name = m.Name;
+    s.Title = m.Title;
+    s.Level = m.Level;
+    s.HitPoints = m.HitPoints;
+    s.MaxHitPoints = m.MaxHitPoints;
+    s.SecondPoints = m.SecondPoints;
+    s.MaxSecondPoints = m.MaxSecondPoints;
+    s.ThirdPoints = s.MaxThirdPoints = 40;
+    s.HitPointText = BarText(s.HitPoints, s.MaxHitPoints);
+    s.SecondPointText = BarText(s.SecondPoints, s.MaxSecondPoints);
+    s.ThirdPointText = BarText(s.ThirdPoints, s.MaxThirdPoints);
+    s.Experience = m.Experience;
+    s.Look = m.Look;
+    s.Appearance = AppearanceOf(m.Look, m.Worn);
+
+    const bool female = m.Look.Female;
+    s.Equipment = {EquippedItem(female ? kEquipFemaleArmour : kEquipMaleArmour, m.Worn.Armour),
+                   EquippedItem(kEquipBoots, m.Worn.Boots),
+                   EquippedItem(kEquipHat, m.Worn.Hat),
+                   EquippedItem(kEquipWeapon, m.Worn.Weapon),
+                   EquippedItem(kEquipShield, m.Worn.Shield),
+                   EquippedItem(kEquipRing, m.Rings[0]),
+                   EquippedItem(kEquipRing, m.Rings[1]),
+                   EquippedItem(kEquipBracelet, m.Bracelets[0]),
+                   EquippedItem(kEquipBracelet, m.Bracelets[1]),
+                   EquippedItem(kEquipBracer, m.Bracers[0]),
+                   EquippedItem(kEquipBracer, m.Bracers[1]),
+                   EquippedItem(kEquipBelt, m.Belt),
+                   EquippedItem(kEquipNecklace, m.Necklace),
+                   EquippedItem(kEquipGloves, m.Gloves),
+                   EquippedItem(kEquipCharm, m.Charm)};
+
+    s.StatPoints = m.StatPoints;
+    std::copy(m.Stats.begin(), m.Stats.end(), s.Stats.begin());
+    s.GuildMember = m.GuildMember;
+    if (m.GuildMember) {
+        s.GuildName = m.GuildName;
+        s.RankName = m.RankName;
+        s.GuildTag = m.GuildTag;
+        s.GuildRank = m.GuildRank;
+    }
+    for (size_t i = 0; i < s.Spells.size(); ++i) {
+        const int id = m.Spells[i];
+        s.Spells[i] = Content::Spell(id) ? id : 0;
+        if (id != 0 && !Content::Spell(id)) Log("enter game: unknown spell %d in slot %zu; slot left empty", id, i);
+    }
+    s.MapNumber = m.MapNumber;
+    s.X = m.X;
+    s.Y = m.Y;
+    s.Direction = std::clamp<int>(m.Direction, 1, 4);
+    s.Seated = m.Posture != 0;
+    s.Frame = m.Posture == 0 ? 0 : m.Posture == 1 ? 9 : 8;
+    s.NPCForm = (m.NPCForm >= 0 && Content::NPC(m.NPCForm)) ? m.NPCForm : -1;
+
+    for (const auto& entry : m.Inventory) {
+        if (!Content::Item(entry.Item)) {
+            Log("enter game: unknown item %u in the inventory; ignored", entry.Item);
+            continue;
+        }
+        s.Inventory.push_back({entry.Item, entry.Amount, entry.Position});
+    }
+    const int computed = InventoryWeight(s.Inventory);
+    s.Weight = computed;
+    if (computed != m.Weight)
+        Log("enter game: the inventory weighs %d, the server says %u; keeping %d", computed, m.Weight, computed);
+    s.MaxWeight = m.MaxWeight;
+    s.Partner = m.HasPartner ? m.Partner : std::string();
+    for (size_t i = 0; i < s.Hotkeys.size(); ++i) s.Hotkeys[i] = Content::Item(m.Hotkeys[i]) ? m.Hotkeys[i] : kNoneItem;
+    s.News = m.News;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The player's own character: its state as the enter-game message (server 12) set it up, checked
+// value by value, and what is derived from it (the appearance, the inventory's weight).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/graphics/CharacterPicture.h"
+#include "protocol/enter_game.h"
+#include "protocol/login_messages.h"
+
+/// The player's own character as the enter-game message set it up.
+struct TCharacterState {
+    std::string Name, Title;
+    int Level = 0;
+    int HitPoints = 0, MaxHitPoints = 0;
+    int SecondPoints = 0, MaxSecondPoints = 0;
+    int ThirdPoints = 0, MaxThirdPoints = 0;
+    /// The bars' texts, "current / maximum".
+    std::string HitPointText, SecondPointText, ThirdPointText;
+    uint32_t Experience = 0;
+    Protocol::Look Look;
+    TCharacterAppearance Appearance;
+    /// Equipped items by slot, as item ids (52 for an empty slot): armour, boots, hat, weapon,
+    /// shield, ring ×2, bracelet ×2, bracer ×2, belt, necklace, gloves, charm.
+    std::array<int, 15> Equipment{};
+    int StatPoints = 0;
+    std::array<int, 6> Stats{};
+    bool GuildMember = false;
+    std::string GuildName, RankName, GuildTag;
+    int GuildRank = 0;
+    std::array<int, 16> Spells{};  ///< spell id, 0 for an empty slot
+    int MapNumber = 0, X = 0, Y = 0, Direction = 1;
+    bool Seated = false;
+    int Frame = 0;     ///< 0 standing, 9 or 8 seated
+    int NPCForm = -1;  ///< the NPC kind the character appears as, -1 for none
+    struct TInventoryEntry {
+        int Item = 0;
+        uint32_t Amount = 0;
+        int Position = 0;
+    };
+    std::vector<TInventoryEntry> Inventory;  ///< entries with a valid item; position 0 not placed
+    int Weight = 0, MaxWeight = 0;
+    std::string Partner;
+    std::array<int, 6> Hotkeys{};
+    std::vector<Protocol::Server::EnterGame::NewsLine> News;
+};
+extern TCharacterState CharacterState;
+
+/// Equipment slots of TCharacterState::Equipment.
+enum : int {
+    kSlotArmour,
+    kSlotBoots,
+    kSlotHat,
+    kSlotWeapon,
+    kSlotShield,
+    kSlotRing1,
+    kSlotRing2,
+    kSlotBracelet1,
+    kSlotBracelet2,
+    kSlotBracer1,
+    kSlotBracer2,
+    kSlotBelt,
+    kSlotNecklace,
+    kSlotGloves,
+    kSlotCharm
+};
+
+/// The item of an equipment ordinal of a class, 52 (nothing) for 0 and for an ordinal outside
+/// the class.
+int EquippedItem(int equipClass, int ordinal);
+/// The picture form of a look and its worn items. Values outside the game's ranges are kept to
+/// the nearest valid one; an ordinal outside its class and an item not drawn when worn show
+/// nothing in that slot.
+TCharacterAppearance AppearanceOf(const Protocol::Look& look, const Protocol::Worn5& worn);
+/// The weight of an inventory: item weight × amount (tenths) over the placed entries, rounded up
+/// to whole units.
+int InventoryWeight(const std::vector<TCharacterState::TInventoryEntry>& inventory);
+/// Fills the state from an enter-game message, checking every id and count.
+void ReadCharacterState(const Protocol::Server::EnterGame& message, TCharacterState& state);

@@ -1,0 +1,13 @@
+#include "client/runtime/Events.h"
+
+TEvent<const std::string&, const std::string&> NoticeRequested;
+TEvent<int> SoundRequested;
+TEvent<const std::string&> ClockTicked;
+TEvent<> ReportDue;
+
+void ClearRuntimeEvents() {
+    NoticeRequested.Clear();
+    SoundRequested.Clear();
+    ClockTicked.Clear();
+    ReportDue.Clear();
+}

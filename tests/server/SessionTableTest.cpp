@@ -1,0 +1,124 @@
+// The session table: every client message type in every session state reaches its row or ends the
+// session as a protocol violation (or, in the world's states, passes), and never anything else.
+
+#include "ServerFixture.h"
+
+#include <stdexcept>
+
+namespace ServerTest {
+namespace {
+
+using Protocol::ClientType;
+
+constexpr SessionState kStates[] = {SessionState::AwaitHello,      SessionState::Lobby,
+                                    SessionState::CharacterScreen, SessionState::AwaitMapAnswer,
+                                    SessionState::AwaitEntered,    SessionState::AwaitArrival,
+                                    SessionState::InGame};
+
+class SessionTableTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        AnnabelWithAlpha();
+    }
+
+    /// A fresh session brought to the state the way a client gets there.
+    std::unique_ptr<Peer> InState(SessionState state) {
+        auto peer = std::make_unique<Peer>();
+        peer->Session = std::make_unique<TSession>(*Server, "127.0.0.1");
+        if (state == SessionState::AwaitHello) {
+            peer->End.Start(99);
+            return peer;
+        }
+        peer->End.SendHello(99);
+        peer->Pump();
+        const auto reached = [&](SessionState s) {
+            return static_cast<int>(state) >= static_cast<int>(s);
+        };
+        if (reached(SessionState::CharacterScreen)) peer->Send(C::Login{"Annabel", "secret42"});
+        if (reached(SessionState::AwaitMapAnswer)) peer->Send(C::SelectCharacter{0});
+        if (reached(SessionState::AwaitEntered)) peer->Send(C::MapAnswer{7, 1});
+        if (reached(SessionState::AwaitArrival)) peer->Send(C::EnteredGame{});
+        if (reached(SessionState::InGame)) peer->Send(C::ArrivedOnMap{});
+        peer->End.Received.clear();
+        return peer;
+    }
+};
+
+TEST_F(SessionTableTest, EveryTypeInEveryStateReachesItsRowOrEndsTheSessionOrPassesInTheWorld) {
+    std::vector<uint8_t> types = {0, 1, 80, 255};  // numbers no client message uses
+    for (int t = 0; t < 256; ++t)
+        if (Protocol::FindClientMessage(static_cast<uint8_t>(t)))
+            types.push_back(static_cast<uint8_t>(t));
+    const TSessionTable& table = Server->Table();
+    for (SessionState state : kStates) {
+        for (uint8_t type : types) {
+            SCOPED_TRACE("type " + std::to_string(type) + " in state " +
+                         std::to_string(static_cast<int>(state)));
+            auto peer = InState(state);
+            ASSERT_EQ(peer->Session->State(), state);
+            ASSERT_FALSE(peer->Session->IsClosing());
+            peer->End.SendRaw(type, {});
+            peer->Pump();
+            const std::string reason = peer->Session->CloseReason();
+            const bool refused = reason.find("out of order") != std::string::npos ||
+                                 reason.find("before the hello") != std::string::npos ||
+                                 reason.find("unknown message type") != std::string::npos;
+            if (table.Find(type, state)) {
+                // The row ran: it served the message or found its (empty) body malformed.
+                EXPECT_FALSE(refused) << reason;
+            } else if (table.Passes(type, state)) {
+                EXPECT_FALSE(peer->Session->IsClosing()) << reason;
+                EXPECT_TRUE(peer->End.Received.empty());
+            } else {
+                EXPECT_TRUE(refused) << reason;
+            }
+        }
+    }
+}
+
+TEST_F(SessionTableTest, WhatTheRuleMeansForTheCellsThatMatter) {
+    const TSessionTable& table = Server->Table();
+    using S = SessionState;
+    struct Cell {
+        ClientType type;
+        SessionState state;
+        bool row, passes;
+    } cells[] = {
+        // type                        state              row    passes
+        {ClientType::Hello, S::AwaitHello, true, false},
+        {ClientType::Hello, S::InGame, false, false},  // belongs before the world: out of order
+        {ClientType::Login, S::Lobby, true, false},
+        {ClientType::Login, S::InGame, false, false},
+        {ClientType::ChangePassword, S::AwaitEntered, false, false},
+        {ClientType::PingRequest, S::AwaitHello, false, false},
+        {ClientType::PingRequest, S::AwaitMapAnswer, true, false},
+        {ClientType::WalkOrTurn, S::Lobby, false, false},
+        {ClientType::WalkOrTurn, S::AwaitArrival, false, true},  // not served yet: passes
+        {ClientType::MapAnswer, S::InGame, false, true},
+        {ClientType::EnteredGame, S::AwaitMapAnswer, false, false},
+        {ClientType::EnteredGame, S::InGame, true, false},  // a repeat: read and ignored
+        {ClientType::ArrivedOnMap, S::AwaitArrival, true, false},
+    };
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(std::to_string(Protocol::TypeByte(c.type)) + " in " +
+                     std::to_string(static_cast<int>(c.state)));
+        EXPECT_EQ(table.Find(Protocol::TypeByte(c.type), c.state) != nullptr, c.row);
+        EXPECT_EQ(table.Passes(Protocol::TypeByte(c.type), c.state), c.passes);
+    }
+}
+
+TEST(SessionTable, ASecondRowForATypeInAStateIsRefused) {
+    TSessionTable table;
+    auto nothing = [](TSession&, const Protocol::TClientLink::Message&) {};
+    table.Add({ClientType::WalkOrTurn, {SessionState::InGame}, nothing});
+    table.Add({ClientType::WalkOrTurn, {SessionState::AwaitArrival}, nothing});
+    EXPECT_THROW(table.Add({ClientType::WalkOrTurn, kInWorld, nothing}), std::logic_error);
+    EXPECT_NE(table.Find(Protocol::TypeByte(ClientType::WalkOrTurn), SessionState::InGame),
+              nullptr);
+    EXPECT_EQ(table.Find(Protocol::TypeByte(ClientType::WalkOrTurn), SessionState::AwaitEntered),
+              nullptr);
+}
+
+}  // namespace
+}  // namespace ServerTest
