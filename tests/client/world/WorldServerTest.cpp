@@ -2,101 +2,15 @@
 // street, the enter-game message, the mini-map permission, a screen tint and the arrival, then a
 // frame of the game screen as the player sees it.
 
-#include <filesystem>
-#include <fstream>
-
-#include "../screens/ScreensFixture.h"
-#include "GameWorldFixture.h"
-#include "client/runtime/ProgramFolder.h"
-#include "client/world/Tarn_MapCache.h"
-#include "client/world/WorldRenderer.h"
-#include "library/Crc32.h"
-#include "protocol/screen_tint.h"
+#include "InGameFixture.h"
 #include "support/GoldenImage.h"
-#include "support/TempFolder.h"
 #include "support/WorldSceneApply.h"
 
 namespace {
 
-using namespace screenstest;
-namespace ws = worldscene;
+using namespace ingametest;
 
-class WorldServerTest : public ScreensTest {
-protected:
-    void SetUp() override {
-        ScreensTest::SetUp();
-        ProgramFolder = Folder.Path();
-        std::ofstream(Folder / "mapcache.dat").close();
-        worldtest::UseMapPictures(true);
-        RunStartupHooks(TStartupStep::World);
-        RunStartupHooks(TStartupStep::MapCache);
-        Street = ws::StreetMapBytes();
-    }
-
-    static Server::EnterGame EnterStreet() {
-        Server::EnterGame m;
-        m.Name = "Annabel";
-        m.Level = 3;
-        m.HitPoints = m.MaxHitPoints = 30;
-        m.Look.Female = true;
-        m.Look.Skin = 1;
-        m.Look.HairStyle = 3;
-        m.Look.HairColour = 2;
-        m.Worn = {3, 2, 1, 5, 18};  // dressed, a windowed hat, a dagger, wings
-        m.GuildMember = true;
-        m.GuildName = "Wardens";
-        m.RankName = "Scout";
-        m.GuildTag = "WRD";
-        m.MapNumber = ws::kStreetMapNumber;
-        m.X = m.Y = ws::kCentre;
-        m.Direction = 1;
-        m.CurrentNPCIDBits = 9;
-        return m;
-    }
-
-    /// The server's side of entering: 44, then 45 when asked (26), 12, 113 and a tint; 46
-    /// after the client's 62.
-    void ServeEntry(const Server::EnterGame& enter, bool miniMap, Server::ScreenTint tint) {
-        Server.On(TypeByte(ClientType::SelectCharacter),
-                  [this, enter](TScriptedServer& s, const TScriptedServer::Message&) {
-                      if (enter.MapNumber != ws::kStreetMapNumber) {
-                          s.Send(enter);  // a map the client has never been told of
-                          return;
-                      }
-                      s.Send(Server::MapCheck{ws::kStreetMapNumber, Crc32(Street.data(), Street.size()),
-                                              static_cast<uint32_t>(Street.size())});
-                  });
-        Server.On(TypeByte(ClientType::MapAnswer),
-                  [this, enter, miniMap, tint](TScriptedServer& s, const TScriptedServer::Message& m) {
-                      Client::MapAnswer answer;
-                      TBitStream body;
-                      body.WriteBytes(m.Body.data(), static_cast<int64_t>(m.Body.size()));
-                      body.Seek(0);
-                      answer.Read(body);
-                      if (!answer.Current) s.Send(Server::MapData{ws::kStreetMapNumber, Street, false});
-                      s.Send(enter);
-                      s.Send(Server::MiniMapPermission{miniMap ? 1u : 0u});
-                      s.Send(tint);
-                  });
-        Server.On(TypeByte(ClientType::EnteredGame),
-                  [](TScriptedServer& s, const TScriptedServer::Message&) { s.Send(Server::MapComplete{}); });
-    }
-
-    void Enter(const Server::EnterGame& enter, bool miniMap, Server::ScreenTint tint) {
-        ServeEntry(enter, miniMap, tint);
-        LogInWith(ListOf({Entry("Annabel", 3)}));
-        SlotLoginPressed(0);
-        ASSERT_TRUE(RunUntil([this] { return CountSent(ClientType::ArrivedOnMap) == 1; }));
-    }
-
-    void DrawFrame() {
-        Screen->Clear();
-        DrawGameWorld();
-    }
-
-    TTempFolder Folder{"world-server"};
-    std::vector<uint8_t> Street;
-};
+using WorldServerTest = InGameTest;
 
 }  // namespace
 
