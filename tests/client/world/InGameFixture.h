@@ -107,7 +107,7 @@ protected:
     }
 
     /// The widths the server writes with: its mirror of the client's list, the street's size.
-    Protocol::WorldWidths Widths() const { return {MirrorLength, ws::kStreetSize, ws::kStreetSize, kStreetNPCIdBits}; }
+    Protocol::WorldWidths Widths() const { return {MirrorLength, ws::kStreetSize, ws::kStreetSize, MirrorNPCIdBits}; }
 
     /// A world message as the server sends it; 14 and 15 change the mirror's length after it.
     template <typename M>
@@ -147,6 +147,7 @@ protected:
     TTempFolder Folder{"in-game"};
     std::vector<uint8_t> Street;
     uint32_t MirrorLength = 0;
+    uint8_t MirrorNPCIdBits = kStreetNPCIdBits;
 };
 
 }  // namespace ingametest
