@@ -173,12 +173,6 @@ BENCHMARK(MapDecodePlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZizodOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(InflateRecords)->Unit(benchmark::kMillisecond);
 
-/// A goal against a fixed budget, in the GOAL line form: ratio = measured / budget.
-void BudgetGoal(const char* name, double measured, double budget) {
-    const double ratio = measured / budget;
-    std::printf("GOAL %s ratio=%.2f target<=1 %s\n", name, ratio, ratio <= 1 ? "MET" : "MISSED");
-}
-
 /// The peak heap of one build, measured outside the timing loop.
 double PeakBuildBytes() {
     const Sample& s = TheSample();
@@ -196,7 +190,8 @@ double PeakBuildBytes() {
 int main(int argc, char** argv) {
     return bench::RunWithGoals(argc, argv, [](const bench::Times& t) {
         auto build = t.find("MapBuild");
-        BudgetGoal("map-build-256x256-30000-time-vs-20ms", build == t.end() ? 1e9 : build->second, kTimeBudgetSeconds);
-        BudgetGoal("map-build-256x256-30000-peak-heap-vs-16MB", PeakBuildBytes(), kMemoryBudgetBytes);
+        bench::BudgetGoal("map-build-256x256-30000-time-vs-20ms", build == t.end() ? 1e9 : build->second,
+                          kTimeBudgetSeconds);
+        bench::BudgetGoal("map-build-256x256-30000-peak-heap-vs-16MB", PeakBuildBytes(), kMemoryBudgetBytes);
     });
 }

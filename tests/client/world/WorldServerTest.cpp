@@ -74,3 +74,35 @@ TEST_F(WorldServerTest, EnteringAMapNotHeldShowsABlackGameArea) {
     for (int y = 0; y < 480; y += 5)
         for (int x = 0; x < 640; x += 5) ASSERT_EQ(ScreenPixel(x, y), 0u) << x << "," << y;
 }
+
+TEST_F(WorldServerTest, AScriptedSceneOverTheWireShowsSpeechASittingGuildsmanAStackAndNumbers) {
+    EnterPlaying();
+    Server::EnteringNPC marta;
+    marta.Kind = 32;
+    marta.Name = "Marta";
+    marta.X = ws::kCentre + 2;
+    marta.Y = ws::kCentre + 1;
+    marta.Direction = 3;
+    marta.InstanceId = 5;
+    Server::ObjectEntersView olaf = ws::CharacterAt("Olaf", "ASH", false, -1, 3, 3, {20, 14, 4, 20, 0});
+    std::get<Server::EnteringCharacter>(olaf.Object).Posture = 1;
+    SendWorld(Server::ObjectEntersView{marta});
+    SendWorld(olaf);
+    SendWorld(ws::ItemAt(0, 5, 1, -2));  // a stack of five gold
+    SendWorld(ws::NPCAt(1, 3, -1, 2));   // a chicken, hit and then healed
+    SendWorld(Server::ObjectSpeaks{0, "Fresh bread, still warm!"});
+    SendWorld(ws::Hit(4, 7, 9));
+    ASSERT_TRUE(RunUntil([] { return AwarenessList.Count() == 4 && AwarenessList.At(3)->HPBar; }));
+    // Healing a few updates later shows beside the damage, which is still rising.
+    const int32_t hit = LoopTick;
+    ASSERT_TRUE(RunUntil([hit] { return LoopTick - hit >= 25; }));
+    SendWorld(ws::Hit(4, -3, 11));
+    ASSERT_TRUE(RunUntil([] { return AwarenessList.At(3)->DamageNumbers.size() == 2; }));
+    TWorldProjection view;
+    ASSERT_TRUE(CurrentProjection(view));
+    Input::MouseX = view.ScreenX(ws::kCentre + 1, ws::kCentre - 2) + 32;
+    Input::MouseY = view.ScreenY(ws::kCentre + 1, ws::kCentre - 2) + 16;
+    DrawFrame();
+    DrawFrame();  // the label follows the selection of the frame before
+    EXPECT_TRUE(golden::MatchesGolden("scene-speech-sitting-stack-numbers", "world"));
+}
