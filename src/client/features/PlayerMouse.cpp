@@ -5,15 +5,20 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "assets/AssetAddresses.h"
 #include "client/features/PlayerActions.h"
+#include "client/graphics/Fonts.h"
+#include "client/graphics/Graphics.h"
 #include "client/net/Net.h"
 #include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_NoticeWindow.h"
+#include "client/ui/UiPictures.h"
 #include "client/world/GameWorld.h"
 #include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
 #include "content/Content.h"
+#include "library/TSpriteBitmap.h"
 #include "protocol/action_messages.h"
 
 namespace {
@@ -26,6 +31,40 @@ constexpr int kMiniMapCentreDx = 20;
 constexpr int kLowestMapRow = 307;
 /// A click this near the top does not stand the player up (the window's top edge).
 constexpr int kLowestStandRow = 21;
+
+/// The board window's text: font 1, 20 pixels in from either side of its frame.
+constexpr int kBoardFont = 1, kBoardMargin = 20;
+
+/// The text broken at spaces into lines that fit the width; a word wider than a line stands
+/// alone on its own (its label cuts it).
+std::string WrapToWidth(const std::string& text, int width) {
+    std::string wrapped, line, word;
+    auto flushWord = [&] {
+        if (word.empty()) return;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && Fonts.TextWidth(kBoardFont, longer) > width) {
+            wrapped += line + "\n";
+            line = word;
+        } else {
+            line = longer;
+        }
+        word.clear();
+    };
+    for (char c : text) {
+        if (c == ' ')
+            flushWord();
+        else
+            word += c;
+    }
+    flushWord();
+    return wrapped + line;
+}
+
+void ShowBoard(const std::string& text) {
+    const TSpriteBitmap* frame = ui::RegistryPicture(assets::kLargeNoticeWindow);
+    const int width = (frame ? frame->Width : 300) - 2 * kBoardMargin;
+    new Tarn_LargeMessageBox("Information Board", WrapToWidth(text, width));
+}
 
 bool MiniMapShown() { return MainChar && MiniMapAllowed; }
 
@@ -82,7 +121,7 @@ void ClickTile(int x, int y, int mouseY, uint16_t button) {
     if (c.Items) SendToServer(Protocol::Client::PickUp{mapNumber, tx, ty});
     if (tile->Warp && InputIsFree()) {
         if (tile->Text)
-            new Tarn_LargeMessageBox("Information Board", *tile->Text);
+            ShowBoard(*tile->Text);
         else
             UseTile(x, y);
     }

@@ -7,6 +7,7 @@
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "platform/platform.h"
 #include "protocol/action_messages.h"
+#include "support/GoldenImage.h"
 
 using namespace ingametest;
 namespace C = Protocol::Client;
@@ -294,4 +295,19 @@ TEST_F(PlayerActionsTest, TheMiniMapIsDraggedAndStaysInView) {
     EXPECT_EQ(MiniMapX + 20, 639);
     EXPECT_EQ(MiniMapY, 307);
     EXPECT_TRUE(Server.Received.empty());
+}
+
+TEST_F(PlayerActionsTest, ABoardOfTwoHundredCharactersFitsItsWindow) {
+    const std::string text =
+        "The town board: the market opens at dawn, the mill needs two hands for the harvest, a grey wolf was "
+        "seen near the east gate, and the well by the square is safe to drink again. Ask Marta for bread!!!!!";
+    ASSERT_EQ(text.size(), 200u);
+    Tarn_Map_Tile& board = *CurrentMap->Tile(kX - 3, kY - 2);
+    board.Warp = 1;
+    *board.Text = text;
+    ClickTile(kX - 3, kY - 2, Input::kLeftButton);
+    Screen->Clear();
+    DrawGameWorld();
+    DrawAll();
+    EXPECT_TRUE(golden::MatchesGolden("information-board", "world"));
 }
