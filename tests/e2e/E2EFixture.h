@@ -1,16 +1,13 @@
 #pragma once
-// The game client against the real tarnel-server: the built server executable on a free loopback
-// port with a fresh data folder, and the whole client (start-up from its game folder, main loop,
-// screens, map cache) on the headless platform, driven only by clicks, keys and typed text. Each
-// client run is a child process following a script of steps, so a later run starts as fresh as a
-// restarted game would and finds only what earlier ones left in its folder, and several clients
-// can play at once.
+// The game client and the real tarnel-server together: the built server executable on a free
+// loopback port with a fresh data folder, and whole clients (start-up from a game folder of their
+// own, main loop, screens) on the headless platform, each a child process driven by a script of
+// steps: a step waits for its condition, then clicks and types as a player would.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,36 +26,19 @@
 #include "client/app/Modules.h"
 #include "client/app/TForm1.h"
 #include "client/net/TServerConnection.h"
-#include "client/player/CharacterState.h"
 #include "client/runtime/Hooks.h"
 #include "client/runtime/ProgramFolder.h"
-#include "client/screens/AccountForm.h"
-#include "client/screens/CharacterScreen.h"
-#include "client/screens/CreationWindow.h"
-#include "client/screens/LoginFlow.h"
-#include "client/screens/LoginWindows.h"
-#include "client/screens/PasswordWindow.h"
-#include "client/screens/TitleScreen.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Control.h"
-#include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_NoticeWindow.h"
-#include "client/ui/Tarn_Window.h"
-#include "client/world/GameWorld.h"
-#include "client/world/Tarn_Actor.h"
-#include "client/world/Tarn_Map.h"
-#include "client/world/World.h"
 #include "platform/headless/THeadlessPlatform.h"
-#include "protocol/catalogue.h"
 #include "support/TempFolder.h"
 
-namespace e2etest {
+namespace e2e {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using Protocol::ServerType;
-using Protocol::TypeByte;
 
 // ---- The client's side, run in a child process ------------------------------------------------
 
@@ -69,10 +49,14 @@ using TReport = std::map<std::string, std::string>;
 /// waits for its condition, then posts input; typed keys go out one per pass, as a player's would.
 class TPlayer {
 public:
+    static constexpr std::chrono::seconds kStepTime{30};
+
     struct TStep {
         std::string Name;
         std::function<bool()> Ready;
         std::function<void()> Act;
+        /// How long the step may wait for its condition.
+        std::chrono::seconds Time = kStepTime;
     };
 
     explicit TPlayer(Platform::THeadlessPlatform& host) : Host(host) {}
@@ -80,7 +64,7 @@ public:
     /// The steps capture this player, so they are made after it.
     void Start(std::vector<TStep> steps) {
         Steps = std::move(steps);
-        Deadline = Clock::now() + kStepTime;
+        if (!Steps.empty()) Deadline = Clock::now() + Steps.front().Time;
     }
 
     void Pump() {
@@ -95,7 +79,7 @@ public:
         if (Steps[Next].Ready()) {
             Steps[Next].Act();
             ++Next;
-            Deadline = Clock::now() + kStepTime;
+            if (Next < Steps.size()) Deadline = Clock::now() + Steps[Next].Time;
             return;
         }
         if (Clock::now() > Deadline)
@@ -105,8 +89,14 @@ public:
     }
 
     void Click(const Tarn_Control* control) {
-        const int x = static_cast<int>(control->X()) + control->Width() / 2;
-        const int y = static_cast<int>(control->Y()) + control->Height() / 2;
+        ClickAt(static_cast<int>(control->X()) + control->Width() / 2,
+                static_cast<int>(control->Y()) + control->Height() / 2);
+    }
+    /// The pointer moved to (x, y) of the picture, or clicked there.
+    void PointAt(int x, int y) {
+        Input.push_back([this, x, y] { Host.PostMouseMove(x, y); });
+    }
+    void ClickAt(int x, int y) {
         Input.push_back([this, x, y] {
             Host.PostMouseMove(x, y);
             Host.PostMouseDown(Platform::TMouseButton::Left, x, y);
@@ -133,7 +123,18 @@ public:
         }
     }
 
-    /// An arrow or other key pressed or released, as the keyboard sends it.
+    /// A key pressed and released.
+    void Press(uint16_t key) {
+        Input.push_back([this, key] {
+            Host.PostKeyDown(key);
+            Host.PostKeyUp(key);
+        });
+    }
+
+    /// Runs action in the pass of its turn among the queued input.
+    void Then(std::function<void()> action) { Input.push_back(std::move(action)); }
+
+    /// A key pressed, or let go, as the keyboard sends it (held in between).
     void KeyDown(uint16_t key) {
         Input.push_back([this, key] { Host.PostKeyDown(key); });
     }
@@ -144,13 +145,13 @@ public:
     /// The client's clock kept to the real one (40 passes a second), for play whose pace the
     /// server checks (walking); otherwise the client runs as fast as it can.
     bool RealTime = false;
+
     std::string Failure;
     bool Finished = false;
     /// What the screen shows, for a failure's message.
     std::function<std::string()> Describe = [] { return std::string(); };
 
 private:
-    static constexpr std::chrono::seconds kStepTime{30};
 
     void Finish(const std::string& failure) {
         Failure = failure;
@@ -213,118 +214,20 @@ inline bool NoticeShown(const char* caption) {
 
 inline bool Shown(const Tarn_Control* c) { return c && c->Visible && c->IsShown(); }
 
-inline std::string DescribeScreen() {
-    std::string text;
-    if (const Tarn_NoticeWindow* n = TopNotice()) {
-        text += "notice '" + n->CaptionLabel->Text + "':";
-        for (int i = 0; i < n->LineCount; ++i) text += " " + n->TextLines[static_cast<size_t>(i)]->Text;
-        text += "; ";
-    }
-    if (Shown(AccountForm.Form))
-        for (const Tarn_Edit* e : AccountForm.Edits) text += "[" + e->Text + "]";
-    if (Shown(CreationWindow.Window)) text += "name [" + CreationWindow.NameEdit->Text + "]";
-    if (CharacterScreenShown()) text += "character screen with " + std::to_string(CharacterCount);
-    if (GameScreenActive()) text += "game screen";
-    return text;
+/// How many messages of a type the run saw.
+inline int SeenCount(const TReport& report, uint8_t type) {
+    auto it = report.find("seen" + std::to_string(type));
+    return it == report.end() ? 0 : std::stoi(it->second);
 }
 
-struct TAccount {
-    std::string Name = "annabel", Password = "secret42";
-};
-
-/// Steps from the title screen through the account form to its accepted notice, closed.
-inline void CreateAccount(TPlayer& p, std::vector<TPlayer::TStep>& steps, const TAccount& a,
-                          const std::string& fullName, const std::string& location, const std::string& email) {
-    steps.push_back({"the title's main menu", [] { return Shown(TitleScreen.MainMenu); },
-                     [&p] { p.Click(ButtonOf(TitleScreen.MainMenu, 0)); }});
-    steps.push_back({"the account form", [] { return Shown(AccountForm.Form); },
-                     [&p, a, fullName, location, email] {
-                         const std::string values[6] = {a.Name, a.Password, a.Password, fullName, location, email};
-                         for (size_t i = 0; i < 6; ++i) p.Type(AccountForm.Edits[i], values[i]);
-                         p.Click(ButtonOf(AccountForm.Form, 0));
-                     }});
-    steps.push_back({"the account accepted notice", [] { return NoticeShown("Account accepted"); },
-                     [&p] { p.Click(TopNotice()->OkButton); }});
-}
-
-/// Steps from the character screen through the creation window (the second hair style) to the
-/// accepted notice, closed.
-inline void CreateCharacter(TPlayer& p, std::vector<TPlayer::TStep>& steps, const std::string& name) {
-    steps.push_back({"the character screen before creating " + name,
-                     [] { return CharacterScreenShown() && !TopNotice(); },
-                     [&p] { p.Click(ButtonOf(CharacterScreen.Root, 0)); }});
-    steps.push_back({"the creation window", [] { return Shown(CreationWindow.Window); },
-                     [&p, name] {
-                         p.Type(CreationWindow.NameEdit, name);
-                         p.Click(ButtonOf(CreationWindow.Window, 1));  // the next hair style
-                         p.Click(ButtonOf(CreationWindow.Window, 4));  // OK
-                     }});
-    steps.push_back({"the character accepted notice for " + name, [] { return NoticeShown("Character accepted"); },
-                     [&p] { p.Click(TopNotice()->OkButton); }});
-}
-
-/// Steps from the title screen through the login window to the character screen.
-inline void LogIn(TPlayer& p, std::vector<TPlayer::TStep>& steps, const TAccount& a) {
-    steps.push_back({"the title's main menu", [] { return Shown(TitleScreen.MainMenu) && !TopNotice(); },
-                     [&p] { p.Click(ButtonOf(TitleScreen.MainMenu, 1)); }});
-    steps.push_back({"the login window", [] { return Shown(LoginWindows.StdLoginWindow); },
-                     [&p, a] {
-                         p.Type(LoginWindows.StdLoginAccountEdit, a.Name);
-                         p.Type(LoginWindows.StdLoginPasswordEdit, a.Password);
-                         p.Click(ButtonOf(LoginWindows.StdLoginWindow, 0));
-                     }});
-}
-
-/// What the first frame drawn on the map shows: the ground around the player's character, the
-/// character at its fixed place, and the mini-map (blended half over the view, red for the
-/// player's tile).
-inline void ReportFirstWorldFrame(const Platform::THeadlessPlatform& host, TReport& report) {
-    int lit = 0, total = 0;
-    for (int y = 60; y < 300; y += 3)
-        for (int x = 100; x < 540; x += 3, ++total) lit += host.FramePixel(x, y) != 0;
-    report["view_lit_percent"] = std::to_string(lit * 100 / total);
-    const TFigureRect body = MainChar ? MainChar->SpriteRect : TFigureRect{};
-    report["player_feet"] = std::to_string(body.X + body.Width / 2) + "," + std::to_string(body.Y + body.Height);
-    const uint32_t mark = host.FramePixel(MiniMapX + 20, MiniMapY);
-    const int red = static_cast<int>(mark >> 16 & 255), green = static_cast<int>(mark >> 8 & 255),
-              blue = static_cast<int>(mark & 255);
-    report["minimap_player_red"] = red >= 128 && red > green + 40 && red > blue + 40 ? "1" : "0";
-}
-
-/// Steps from the character screen into the game with the first slot's character.
-inline void EnterWithFirstSlot(TPlayer& p, std::vector<TPlayer::TStep>& steps, TReport& report,
-                               const Platform::THeadlessPlatform& host) {
-    steps.push_back({"a character in the first slot",
-                     [] { return CharacterScreenShown() && CharacterCount >= 1 && !TopNotice(); },
-                     [&p, &report] {
-                         report["slot0"] = CharacterScreen.Slots[0].NameLabel->Text;
-                         p.Click(CharacterScreen.Slots[0].LoginButton);
-                     }});
-    steps.push_back({"the game screen on the character's map",
-                     [] {
-                         // The arrival is complete with message 46, which follows the placing.
-                         return GameScreenActive() && CurrentMap && CurrentMap->MapNumber == CharacterState.MapNumber &&
-                                GroundReady && Seen[TypeByte(ServerType::MapComplete)] > 0 && !ArrivalPending;
-                     },
-                     [&report, &host] {
-                         report["map"] = std::to_string(CurrentMap->MapNumber);
-                         report["map_width"] = std::to_string(CurrentMap->Width());
-                         report["map_height"] = std::to_string(CurrentMap->Height());
-                         report["name"] = CharacterState.Name;
-                         report["login_shown"] = CharacterScreenShown() ? "1" : "0";
-                         report["presents_at_arrival"] = std::to_string(host.Presents);
-                     }});
-    steps.push_back({"the first frame drawn on the map",
-                     [&report, &host] { return host.Presents > std::stoul(report["presents_at_arrival"]); },
-                     [&report, &host] { ReportFirstWorldFrame(host, report); }});
-}
-
-/// A client run's steps, made for its player once the client is set up.
-using TScript = std::function<std::vector<TPlayer::TStep>(TPlayer&, TReport&, const Platform::THeadlessPlatform&)>;
+/// Makes the run's steps once the player exists.
+using TScript =
+    std::function<std::vector<TPlayer::TStep>(TPlayer& player, TReport& report, Platform::THeadlessPlatform& host)>;
 
 /// Runs the client in this (child) process with its program folder at home and the server at
 /// address, and writes what it saw to fd as "key value" lines.
-[[noreturn]] inline void RunClient(const TScript& script, const std::string& home, const std::string& address, int fd) {
+[[noreturn]] inline void RunClient(const TScript& script, std::function<std::string()> describe,
+                                   const std::string& home, const std::string& address, int fd) {
     ::setenv("TARNEL_HOME", home.c_str(), 1);
     ::setenv("TARNEL_SERVER", address.c_str(), 1);
     Platform::THeadlessPlatform host;
@@ -333,11 +236,11 @@ using TScript = std::function<std::vector<TPlayer::TStep>(TPlayer&, TReport&, co
     RegisterClientModules();
 
     TReport report;
-    // Count the map exchange as every control sees it, before the world's own handling.
+    // Count the messages as every control sees them, before their owners' handling.
     RegisterStartupHook(TStartupStep::NetworkAdapters, [] { new TMessageCounter(); });
 
     TPlayer player(host);
-    player.Describe = DescribeScreen;
+    player.Describe = std::move(describe);
     player.Start(script(player, report, host));
     host.OnProcessMessages = [&player] { player.Pump(); };
     const int status = RunApplication();
@@ -345,8 +248,7 @@ using TScript = std::function<std::vector<TPlayer::TStep>(TPlayer&, TReport&, co
     report["status"] = std::to_string(status);
     report["failure"] = player.Finished ? player.Failure : "the client stopped before its last step";
     for (const auto& box : host.Boxes) report["box"] += box.Caption + ": " + box.Text + "; ";
-    for (ServerType type : {ServerType::MapCheck, ServerType::MapData, ServerType::MapComplete})
-        report["seen" + std::to_string(TypeByte(type))] = std::to_string(Seen[TypeByte(type)]);
+    for (const auto& [type, count] : Seen) report["seen" + std::to_string(type)] = std::to_string(count);
     std::string text;
     for (const auto& [key, value] : report) text += key + " " + value + "\n";
     ssize_t ignored = ::write(fd, text.data(), text.size());
@@ -365,30 +267,39 @@ inline std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-class PlayThrough : public ::testing::Test {
+class E2ETest : public ::testing::Test {
 protected:
+    /// A client started in its child process; its report comes with Finish.
+    struct TClientRun {
+        pid_t Pid = -1;
+        int Fd = -1;
+    };
+
     void SetUp() override {
         Root = Temp.Path();
         Home = Root + "/game";
         Data = Root + "/server";
-        fs::create_directories(Home);
         fs::create_directories(Data);
-
-        std::ofstream(Home + "/config.ini") << "Screenmode=window\r\nMusic=off\r\nSfx=off\r\nSoftpad=off\r\n";
-        std::ofstream(Home + "/mapcache.dat");
-        std::ofstream(Home + "/filcache.dat");
-        for (const char* name : {"gfx.dat", "gfx2.dat", "sfx", "mfx"}) {
-            const fs::path source = fs::path(TARNEL_GAME_DIR) / name;
-            if (fs::exists(source)) fs::create_symlink(source, fs::path(Home) / name);
-        }
-        ASSERT_TRUE(fs::exists(Home + "/gfx.dat")) << "the game folder has no resource files";
-
-        // Cheap hashes: the test is about the exchange, not about Argon2's cost.
-        std::ofstream(Data + "/server.conf") << "hash_opslimit = 1\nhash_memlimit_mib = 1\n";
+        MakeGameFolder(Home);
+        // Cheap hashes: the tests are about the exchange, not about Argon2's cost.
+        std::ofstream(Data + "/server.conf") << "hash_opslimit = 1\nhash_memlimit_mib = 1\n" << ExtraSettings;
         StartServer();
     }
 
     void TearDown() override { StopServer(); }
+
+    /// A game folder as an install leaves it: settings, empty caches, the resource files.
+    static void MakeGameFolder(const std::string& home) {
+        fs::create_directories(home);
+        std::ofstream(home + "/config.ini") << "Screenmode=window\r\nMusic=off\r\nSfx=off\r\nSoftpad=off\r\n";
+        std::ofstream(home + "/mapcache.dat");
+        std::ofstream(home + "/filcache.dat");
+        for (const char* name : {"gfx.dat", "gfx2.dat", "sfx", "mfx"}) {
+            const fs::path source = fs::path(TARNEL_GAME_DIR) / name;
+            if (fs::exists(source)) fs::create_symlink(source, fs::path(home) / name);
+        }
+        ASSERT_TRUE(fs::exists(home + "/gfx.dat")) << "the game folder has no resource files";
+    }
 
     void StartServer() {
         const std::string program = std::string(TARNEL_GAME_DIR) + "/tarnel-server";
@@ -438,12 +349,8 @@ protected:
         ServerPid = -1;
     }
 
-    /// A client running in a child process, with its program folder at home.
-    struct TClientRun {
-        pid_t Pid = -1;
-        int Fd = -1;
-    };
-    TClientRun StartClient(const TScript& script, const std::string& home) {
+    /// Starts a client with its program folder at home in a child process.
+    TClientRun StartClient(const TScript& script, std::function<std::string()> describe, const std::string& home) {
         int fds[2];
         if (::pipe(fds) != 0) return {};
         const std::string address = "127.0.0.1:" + std::to_string(Port);
@@ -451,25 +358,24 @@ protected:
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(fds[0]);
-            const int quiet = ::open((Root + "/client.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            const int quiet = ::open((home + "/client.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             ::dup2(quiet, 1);
-            RunClient(script, home, address, fds[1]);
+            RunClient(script, std::move(describe), home, address, fds[1]);
         }
         ::close(fds[1]);
         return {pid, fds[0]};
     }
-    /// Waits for the run's end: what it saw, or an empty report when it broke down.
-    TReport FinishClient(TClientRun run) {
-        if (run.Pid <= 0) return {};
-        const int fd = run.Fd;
-        const pid_t pid = run.Pid;
+
+    /// What the client saw once it ended, or an empty report when it broke down.
+    TReport Finish(TClientRun run) {
+        if (run.Pid < 0) return {};
         std::string text;
         char buffer[512];
         ssize_t n;
-        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-        ::close(fd);
+        while ((n = ::read(run.Fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+        ::close(run.Fd);
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        ::waitpid(run.Pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "client run ended with " << status;
         TReport report;
         std::istringstream lines(text);
@@ -479,54 +385,13 @@ protected:
         }
         return report;
     }
-    /// One client run from the game folder, start to end.
-    TReport PlayClient(const TScript& script) { return FinishClient(StartClient(script, Home)); }
 
-    /// A second game folder (another player's machine): the same game files, its own settings
-    /// and caches.
-    std::string MakeHome(const std::string& name) {
-        const std::string home = Root + "/" + name;
-        fs::create_directories(home);
-        for (const char* file : {"config.ini", "mapcache.dat", "filcache.dat"})
-            fs::copy_file(Home + "/" + file, home + "/" + file);
-        for (const char* name : {"gfx.dat", "gfx2.dat", "sfx", "mfx"}) {
-            const fs::path source = fs::path(TARNEL_GAME_DIR) / name;
-            if (fs::exists(source)) fs::create_symlink(source, fs::path(home) / name);
-        }
-        return home;
-    }
-
-    /// Rows of a query against the server's database, opened read-only; columns joined with '|'.
-    std::vector<std::string> Query(const std::string& sql) {
-        std::vector<std::string> rows;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2((Data + "/tarnel.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << "cannot open the server's database";
-            sqlite3_close(db);
-            return rows;
-        }
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
-        } else {
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                std::string row;
-                for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                    const unsigned char* value = sqlite3_column_text(statement, c);
-                    row += (c ? "|" : "") + std::string(value ? reinterpret_cast<const char*>(value) : "NULL");
-                }
-                rows.push_back(row);
-            }
-        }
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return rows;
-    }
-
+    /// Lines appended to the server's settings file before it starts.
+    std::string ExtraSettings;
     TTempFolder Temp{"e2e"};
     std::string Root, Home, Data;
     pid_t ServerPid = -1;
     int Port = 0;
 };
 
-}  // namespace e2etest
+}  // namespace e2e
