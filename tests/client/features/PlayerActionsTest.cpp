@@ -109,7 +109,7 @@ TEST_F(PlayerActionsTest, AShortPressTurnsAndAHeldKeyWalksTileAfterTile) {
 TEST_F(PlayerActionsTest, AHeldKeyThatFacesElsewhereTurnsAndWalksInOneGo) {
     Hold(VK_DOWN);  // facing 1 already: steps at once
     ASSERT_TRUE(RunUntil([] { return MainChar->Walking; }));
-    Hold(VK_RIGHT);  // examined after Down at each step's end? Left, Right, Up, Down: Right first
+    Hold(VK_RIGHT);  // at the step's end the held keys are examined Left, Right, Up, Down: Right wins
     ASSERT_TRUE(RunUntil([] { return MainChar->Pos.Y == kY + 1; }));
     Release(VK_DOWN);
     Release(VK_RIGHT);
@@ -310,4 +310,25 @@ TEST_F(PlayerActionsTest, ABoardOfTwoHundredCharactersFitsItsWindow) {
     DrawGameWorld();
     DrawAll();
     EXPECT_TRUE(golden::MatchesGolden("information-board", "world"));
+}
+
+TEST_F(PlayerActionsTest, KeysWithoutASpellUseTheChatEntryAndTheItemHotkeys) {
+    std::vector<std::string> calls;
+    PlayerActionHooks.SubmitChatText = [&calls](const std::string& text) { calls.push_back("submit " + text); };
+    PlayerActionHooks.ChatEntryPrefill = [&calls](const std::string& text) { calls.push_back("prefill " + text); };
+    PlayerActionHooks.UseItemHotkey = [&calls](int hotkey) { calls.push_back("hotkey " + std::to_string(hotkey)); };
+    Tap(VK_F1 + 6);  // F7
+    Tap(VK_F1 + 7);  // F8
+    Tap(VK_F1 + 8);  // F9
+    Tap(VK_F1 + 9);  // F10
+    Hold(VK_MENU);
+    Tap(VK_F1 + 7);
+    Tap(VK_F1 + 9);
+    Tap(Platform::VK_TAB);  // with Alt: nothing
+    Release(VK_MENU);
+    Pass();
+    Tap(Platform::VK_TAB);
+    EXPECT_EQ(calls, (std::vector<std::string>{"submit $s x", "hotkey 1", "hotkey 2", "hotkey 3", "hotkey 4",
+                                               "hotkey 6", "prefill ~"}));
+    EXPECT_TRUE(Server.Received.empty());
 }
