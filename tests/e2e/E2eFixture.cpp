@@ -123,6 +123,18 @@ TReport E2eFixture::PlayClient(const TScenario& scenario) {
     return report;
 }
 
+::testing::AssertionResult E2eFixture::Completed(const TReport& run) const {
+    auto at = [&run](const char* key) {
+        auto it = run.find(key);
+        return it == run.end() ? std::string() : it->second;
+    };
+    if (!run.count("failure")) return ::testing::AssertionFailure() << "the client run reported nothing";
+    if (!at("failure").empty()) return ::testing::AssertionFailure() << at("failure") << "\n" << ServerLog();
+    if (at("status") != "0") return ::testing::AssertionFailure() << "the client ended with " << at("status");
+    if (run.count("box")) return ::testing::AssertionFailure() << "a message box: " << at("box");
+    return ::testing::AssertionSuccess();
+}
+
 std::vector<std::string> E2eFixture::Query(const std::string& sql) {
     std::vector<std::string> rows;
     sqlite3* db = nullptr;

@@ -33,6 +33,9 @@ protected:
     /// Rows of a query against the server's database, opened read-only; columns joined with '|'.
     std::vector<std::string> Query(const std::string& sql);
     std::string ServerLog() const { return ReadText(Root + "/server.log"); }
+    /// Whether a client run went through all its steps and ended well: status 0, no message box
+    /// (with the server's log otherwise).
+    ::testing::AssertionResult Completed(const TReport& run) const;
 
     TTempFolder Temp{"e2e"};
     std::string Root, Home, Data;

@@ -52,10 +52,7 @@ TSteps SecondRun(TPlayer& p, TReport& report, const Platform::THeadlessPlatform&
 
 TEST_F(PlayThrough, NewAccountTwoCharactersOneDeletedThenBackWithTheCachedMap) {
     const TReport first = PlayClient(FirstRun);
-    ASSERT_EQ(first.count("failure"), 1u) << "the first client run reported nothing";
-    ASSERT_EQ(first.at("failure"), "") << ServerLog();
-    EXPECT_EQ(first.at("status"), "0");
-    EXPECT_EQ(first.count("box"), 0u) << first.at("box");
+    ASSERT_TRUE(Completed(first));
     EXPECT_EQ(first.at("before_delete"), "Alpha,Bravo");
     EXPECT_EQ(first.at("after_first_click"), "2") << "one click on delete must not delete";
     EXPECT_EQ(first.at("slot0"), "Bravo");
@@ -76,8 +73,7 @@ TEST_F(PlayThrough, NewAccountTwoCharactersOneDeletedThenBackWithTheCachedMap) {
     EXPECT_FALSE(cache.empty()) << "the received map was not saved";
 
     const TReport second = PlayClient(SecondRun);
-    ASSERT_EQ(second.count("failure"), 1u) << "the second client run reported nothing";
-    ASSERT_EQ(second.at("failure"), "") << ServerLog();
+    ASSERT_TRUE(Completed(second));
     EXPECT_EQ(second.at("slot0"), "Bravo");
     EXPECT_EQ(second.at("map"), first.at("map"));
     EXPECT_EQ(second.at("map_width"), first.at("map_width"));

@@ -90,10 +90,7 @@ TSteps MusicEvening(TPlayer& p, TReport& report, Platform::THeadlessPlatform& ho
 
 TEST_F(SoundPlayThrough, TownMusicThenSilenceBehindTheWarpThenAStaffSound) {
     const TReport run = PlayClient(MusicEvening);
-    ASSERT_EQ(run.count("failure"), 1u) << "the client run reported nothing";
-    ASSERT_EQ(run.at("failure"), "") << ServerLog();
-    EXPECT_EQ(run.at("status"), "0");
-    EXPECT_EQ(run.count("box"), 0u) << run.at("box");
+    ASSERT_TRUE(Completed(run));
     EXPECT_EQ(run.at("name"), "Cello");
     // The title's piece, then the town's once; Greenwood opened none.
     EXPECT_EQ(run.at("music"), "mfx041.mid,mfx001.mid");
