@@ -7,16 +7,9 @@
 #include <deque>
 #include <set>
 
-#include "E2EFixture.h"
+#include "E2eFixture.h"
 #include "client/features/PlayerActions.h"
-#include "client/player/CharacterState.h"
-#include "client/screens/AccountForm.h"
-#include "client/screens/CharacterScreen.h"
-#include "client/screens/CreationWindow.h"
-#include "client/screens/LoginWindows.h"
-#include "client/screens/TitleScreen.h"
-#include "client/ui/Tarn_Edit.h"
-#include "client/ui/Tarn_Window.h"
+#include "client/ui/Tarn_Control.h"
 #include "client/world/AwarenessList.h"
 #include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
@@ -25,7 +18,7 @@
 
 namespace {
 
-using namespace e2e;
+using namespace E2e;
 using Protocol::ServerType;
 using Protocol::TypeByte;
 
@@ -218,79 +211,16 @@ std::string Joined(const std::vector<int>& items) {
     return text;
 }
 
-struct TAccount {
-    std::string Name, Password;
-};
-
-std::string DescribeScreen() {
-    if (const Tarn_NoticeWindow* n = TopNotice()) return "notice '" + n->CaptionLabel->Text + "'";
-    if (CharacterScreenShown()) return "character screen with " + std::to_string(CharacterCount);
-    if (!GameScreenActive()) return "";
-    // Where the character stands and what stands near it, for a walk that got stuck.
-    std::string text = "game screen at " + PosText() + (ArrivalPending ? ", arriving" : "") + "; near:";
-    for (int i = 0; MainChar && i < AwarenessList.Count(); ++i) {
-        const Tarn_Object* o = AwarenessList.At(i);
-        if (!o || std::abs(o->Pos.X - MainChar->Pos.X) + std::abs(o->Pos.Y - MainChar->Pos.Y) > 4) continue;
-        text += " " + std::to_string(o->Type) + "@" + At(o->Pos.X, o->Pos.Y);
-    }
-    return text;
-}
-
-/// Steps from the title screen through the login window to the character screen.
-void LogIn(TPlayer& p, std::vector<TPlayer::TStep>& steps, const TAccount& a) {
-    steps.push_back({"the title's main menu", [] { return Shown(TitleScreen.MainMenu) && !TopNotice(); },
-                     [&p] { p.Click(ButtonOf(TitleScreen.MainMenu, 1)); }});
-    steps.push_back({"the login window", [] { return Shown(LoginWindows.StdLoginWindow); },
-                     [&p, a] {
-                         p.Type(LoginWindows.StdLoginAccountEdit, a.Name);
-                         p.Type(LoginWindows.StdLoginPasswordEdit, a.Password);
-                         p.Click(ButtonOf(LoginWindows.StdLoginWindow, 0));
-                     }});
-}
-
-/// Steps from the character screen into the game with the first slot's character, placed.
-void EnterWithFirstSlot(TPlayer& p, std::vector<TPlayer::TStep>& steps) {
-    steps.push_back({"a character in the first slot",
-                     [] { return CharacterScreenShown() && CharacterCount >= 1 && !TopNotice(); },
-                     [&p] { p.Click(CharacterScreen.Slots[0].LoginButton); }});
-    steps.push_back({"the game screen on the character's map",
-                     [] {
-                         return GameScreenActive() && CurrentMap && CurrentMap->MapNumber == CharacterState.MapNumber &&
-                                Seen[TypeByte(ServerType::MapComplete)] > 0 && Arrived();
-                     },
-                     [] {}});
-}
-
-/// A new account with one character (made in the creation window), into the game, at the
-/// real pace.
-void NewPlayer(TPlayer& p, std::vector<TPlayer::TStep>& steps, const TAccount& account, const std::string& character) {
+/// A new account with one character, into the game, at the real pace.
+void NewPlayer(TPlayer& p, TSteps& steps, TReport& report, const Platform::THeadlessPlatform& host,
+               const TAccount& account, const std::string& character) {
     p.RealTime = true;
-    steps.push_back({"the title's main menu", [] { return Shown(TitleScreen.MainMenu); },
-                     [&p] { p.Click(ButtonOf(TitleScreen.MainMenu, 0)); }});
-    steps.push_back({"the account form", [] { return Shown(AccountForm.Form); },
-                     [&p, account] {
-                         const std::string values[6] = {account.Name, account.Password, account.Password,
-                                                        "a player",   "tarnel",         account.Name + "@example.org"};
-                         for (size_t i = 0; i < 6; ++i) p.Type(AccountForm.Edits[i], values[i]);
-                         p.Click(ButtonOf(AccountForm.Form, 0));
-                     }});
-    steps.push_back({"the account accepted notice", [] { return NoticeShown("Account accepted"); },
-                     [&p] { p.Click(TopNotice()->OkButton); }});
-    LogIn(p, steps, account);
-    steps.push_back({"the character screen", [] { return CharacterScreenShown() && !TopNotice(); },
-                     [&p] { p.Click(ButtonOf(CharacterScreen.Root, 0)); }});
-    steps.push_back({"the creation window", [] { return Shown(CreationWindow.Window); },
-                     [&p, character] {
-                         p.Type(CreationWindow.NameEdit, character);
-                         p.Click(ButtonOf(CreationWindow.Window, 4));  // OK
-                     }});
-    steps.push_back({"the character accepted notice", [] { return NoticeShown("Character accepted"); },
-                     [&p] { p.Click(TopNotice()->OkButton); }});
-    EnterWithFirstSlot(p, steps);
+    NewAccount(p, steps, account);
+    CreateCharacter(p, steps, character);
+    EnterWithFirstSlot(p, steps, report, host);
 }
 
-void Walk(std::vector<TPlayer::TStep>& steps, const std::string& name, std::shared_ptr<TWalker> walker,
-          std::function<void()> then) {
+void Walk(TSteps& steps, const std::string& name, std::shared_ptr<TWalker> walker, std::function<void()> then) {
     // A creature in the way, or a step the server corrected on a busy machine, costs time.
     steps.push_back({name, [walker] { return walker->Drive(); }, std::move(then), std::chrono::seconds(90)});
 }
@@ -299,10 +229,10 @@ const TAccount kAlpha{"alpha", "secret42"}, kBravo{"bravo", "secret42"};
 
 /// Alpha: waits for Bravo, walks to the house and opens its door, out of the east gate, to
 /// Greenwood and back.
-TScript AlphaFirstEvening() {
-    return [](TPlayer& p, TReport& report, Platform::THeadlessPlatform&) {
-        std::vector<TPlayer::TStep> steps;
-        NewPlayer(p, steps, kAlpha, "alpha");
+TScenario AlphaFirstEvening() {
+    return [](TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) {
+        TSteps steps;
+        NewPlayer(p, steps, report, host, kAlpha, "alpha");
         steps.push_back(
             {"Bravo in view", [] { return Arrived() && InView("Bravo"); }, [&report] { report["start"] = PosText(); }});
         Walk(steps, "the house's threshold", std::make_shared<TWalker>(p, kHouseDoorX, kHouseDoorY + 1),
@@ -334,7 +264,7 @@ TScript AlphaFirstEvening() {
                          }});
         steps.push_back({"an item picked up",
                          [before] {
-                             return Seen[TypeByte(ServerType::PickedUp)] > 0 &&
+                             return Seen(TypeByte(ServerType::PickedUp)) > 0 &&
                                     ItemsOn(MainChar->Pos.X, MainChar->Pos.Y).size() < *before;
                          },
                          [&report] { report["picked_up"] = "1"; }});
@@ -354,10 +284,10 @@ TScript AlphaFirstEvening() {
 }
 
 /// Bravo: sees Alpha arrive, stand on the house's threshold, and leave the map.
-TScript BravoFirstEvening() {
-    return [](TPlayer& p, TReport& report, Platform::THeadlessPlatform&) {
-        std::vector<TPlayer::TStep> steps;
-        NewPlayer(p, steps, kBravo, "bravo");
+TScenario BravoFirstEvening() {
+    return [](TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) {
+        TSteps steps;
+        NewPlayer(p, steps, report, host, kBravo, "bravo");
         steps.push_back(
             {"Alpha in view", [] { return Arrived() && InView("Alpha"); },
              [&report] { report["alpha_first_seen"] = At(InView("Alpha")->Pos.X, InView("Alpha")->Pos.Y); }});
@@ -374,12 +304,12 @@ TScript BravoFirstEvening() {
 }
 
 /// Alpha's next evening: straight in, where he left.
-TScript AlphaNextEvening() {
-    return [](TPlayer& p, TReport& report, Platform::THeadlessPlatform&) {
-        std::vector<TPlayer::TStep> steps;
+TScenario AlphaNextEvening() {
+    return [](TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) {
+        TSteps steps;
         p.RealTime = true;
         LogIn(p, steps, kAlpha);
-        EnterWithFirstSlot(p, steps);
+        EnterWithFirstSlot(p, steps, report, host);
         steps.push_back({"placed", [] { return Arrived(); },
                          [&report] { report["entered"] = std::to_string(CurrentMap->MapNumber) + " " + PosText(); }});
         return steps;
@@ -388,20 +318,17 @@ TScript AlphaNextEvening() {
 
 }  // namespace
 
-using TownTogether = E2ETest;
+using TownTogether = E2eFixture;
 
 TEST_F(TownTogether, TwoPlayersMeetAndOneWalksThroughTheDoorTheGateAndToGreenwoodAndBack) {
     const std::string bravoHome = Root + "/bravo";
     MakeGameFolder(bravoHome);
-    const TClientRun alphaRun = StartClient(AlphaFirstEvening(), DescribeScreen, Home);
-    const TClientRun bravoRun = StartClient(BravoFirstEvening(), DescribeScreen, bravoHome);
+    const TClientRun alphaRun = StartClient(AlphaFirstEvening(), Home);
+    const TClientRun bravoRun = StartClient(BravoFirstEvening(), bravoHome);
     const TReport alpha = Finish(alphaRun);
     const TReport bravo = Finish(bravoRun);
-    ASSERT_EQ(alpha.count("failure"), 1u) << "Alpha's run reported nothing";
-    ASSERT_EQ(bravo.count("failure"), 1u) << "Bravo's run reported nothing";
-    EXPECT_EQ(alpha.at("failure"), "") << ReadText(Root + "/server.log");
-    EXPECT_EQ(bravo.at("failure"), "") << ReadText(Root + "/server.log");
-    EXPECT_EQ(alpha.count("box"), 0u) << alpha.at("box");
+    ASSERT_TRUE(Completed(alpha));
+    ASSERT_TRUE(Completed(bravo));
 
     // New characters start at the town's start, or next to it when the other stands there.
     const std::set<std::string> starts = {"15,11", "14,11", "16,11", "15,10", "15,12",
@@ -419,8 +346,7 @@ TEST_F(TownTogether, TwoPlayersMeetAndOneWalksThroughTheDoorTheGateAndToGreenwoo
     EXPECT_EQ(bravo.at("alpha_gone"), "1") << "Bravo's list lost Alpha when he left the map";
     EXPECT_EQ(alpha.at("back"), std::to_string(kTown) + " 46,11");
 
-    const TReport again = Finish(StartClient(AlphaNextEvening(), DescribeScreen, Home));
-    ASSERT_EQ(again.count("failure"), 1u);
-    EXPECT_EQ(again.at("failure"), "") << ReadText(Root + "/server.log");
+    const TReport again = PlayClient(AlphaNextEvening());
+    ASSERT_TRUE(Completed(again));
     EXPECT_EQ(again.at("entered"), alpha.at("back")) << "a new login finds him where he left";
 }
