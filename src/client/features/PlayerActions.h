@@ -61,6 +61,8 @@ void WalkRequest(int direction);
 void ContinueWalking(bool stepEnded);
 /// Message 45 for the tile of the current map, at most once a second. False when throttled.
 bool UseTile(int x, int y);
+/// The main loop's pass counter as the walk and attack requests carry it.
+uint32_t PassCounter();
 /// MainChar stands on a map with tiles (the stand-in of a map not held yet has none).
 bool MainCharOnMap();
 /// Whether MainChar may step onto the tile (x, y) of its map.

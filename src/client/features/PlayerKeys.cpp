@@ -122,7 +122,7 @@ void AttackRequest() {
     if (!InputIsFree() || !MainCharOnMap() || Input::IsHeld(Platform::VK_MENU)) return;
     Tarn_PC& pc = *MainChar;
     if (!NoEmote(pc) || pc.Walking || pc.Sitting || pc.Attacking) return;
-    SendToServer(Protocol::Client::Attack{static_cast<uint32_t>(LoopTick < 0 ? 0 : LoopTick)});
+    SendToServer(Protocol::Client::Attack{PassCounter()});
     pc.Look.EmoteFace = -1;
     pc.FaceCount = 0;
     pc.StartAttack();

@@ -30,8 +30,6 @@ struct TArrow {
 constexpr std::array<TArrow, 4> kHeldOrder = {
     {{Platform::VK_LEFT, 2}, {Platform::VK_RIGHT, 3}, {Platform::VK_UP, 4}, {Platform::VK_DOWN, 1}}};
 
-uint32_t PassCounter() { return static_cast<uint32_t>(LoopTick < 0 ? 0 : LoopTick); }
-
 void SendWalk(int direction, bool walk) {
     Protocol::Client::WalkOrTurn m;
     m.Direction = static_cast<uint8_t>(direction);
@@ -67,6 +65,8 @@ void TakeStep(int direction) {
 }
 
 }  // namespace
+
+uint32_t PassCounter() { return static_cast<uint32_t>(LoopTick < 0 ? 0 : LoopTick); }
 
 bool MainCharOnMap() { return MainChar && MainChar->Pos.Map && MainChar->Pos.Map->Width() > 0; }
 

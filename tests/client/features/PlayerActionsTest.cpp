@@ -332,3 +332,14 @@ TEST_F(PlayerActionsTest, KeysWithoutASpellUseTheChatEntryAndTheItemHotkeys) {
                                                "hotkey 6", "prefill ~"}));
     EXPECT_TRUE(Server.Received.empty());
 }
+
+TEST_F(PlayerActionsTest, TwoClicksOnAWarpWithinASecondUseItOnce) {
+    Tarn_Map_Tile& warp = *CurrentMap->Tile(kX + 2, kY);
+    warp.Warp = 1;
+    ClickTile(kX + 2, kY, Input::kLeftButton);
+    ClickTile(kX + 2, kY, Input::kLeftButton);
+    EXPECT_EQ(AllSent<C::UseTile>(), (std::vector<C::UseTile>{{ws::kStreetMapNumber, kX + 2, kY}}));
+    AdvanceClock(1000);
+    ClickTile(kX + 2, kY, Input::kLeftButton);
+    EXPECT_EQ(AllSent<C::UseTile>().size(), 2u);
+}
