@@ -109,32 +109,9 @@ void TPlayer::Pump() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-void TPlayer::KeepToRealTime() {
-    if (!ClockStarted) {
-        ClockStarted = true;
-        RealStart = Clock::now();
-        VirtualStart = Host.GetTickCount();
-    }
-    const auto virtualElapsed = std::chrono::milliseconds(Host.GetTickCount() - VirtualStart);
-    const auto realElapsed = Clock::now() - RealStart;
-    if (virtualElapsed > realElapsed) std::this_thread::sleep_for(virtualElapsed - realElapsed);
-}
-
 void TPlayer::Click(const Tarn_Control* control) {
     ClickAt(static_cast<int>(control->X()) + control->Width() / 2,
             static_cast<int>(control->Y()) + control->Height() / 2);
-}
-
-void TPlayer::PointAt(int x, int y) {
-    Input.push_back([this, x, y] { Host.PostMouseMove(x, y); });
-}
-
-void TPlayer::KeyDown(uint16_t key) {
-    Input.push_back([this, key] { Host.PostKeyDown(key); });
-}
-
-void TPlayer::KeyUp(uint16_t key) {
-    Input.push_back([this, key] { Host.PostKeyUp(key); });
 }
 
 void TPlayer::ClickAt(int x, int y) {
@@ -163,10 +140,40 @@ void TPlayer::Type(const Tarn_Control* edit, const std::string& text) {
     }
 }
 
+void TPlayer::Press(uint16_t key) {
+    Input.push_back([this, key] {
+        Host.PostKeyDown(key);
+        Host.PostKeyUp(key);
+    });
+}
+
 void TPlayer::Finish(const std::string& failure) {
     Failure = failure;
     Finished = true;
     Host.PostClose();
+}
+
+void TPlayer::PointAt(int x, int y) {
+    Input.push_back([this, x, y] { Host.PostMouseMove(x, y); });
+}
+
+void TPlayer::KeyDown(uint16_t key) {
+    Input.push_back([this, key] { Host.PostKeyDown(key); });
+}
+
+void TPlayer::KeyUp(uint16_t key) {
+    Input.push_back([this, key] { Host.PostKeyUp(key); });
+}
+
+void TPlayer::KeepToRealTime() {
+    if (!ClockStarted) {
+        ClockStarted = true;
+        RealStart = Clock::now();
+        VirtualStart = Host.GetTickCount();
+    }
+    const auto virtualElapsed = std::chrono::milliseconds(Host.GetTickCount() - VirtualStart);
+    const auto realElapsed = Clock::now() - RealStart;
+    if (virtualElapsed > realElapsed) std::this_thread::sleep_for(virtualElapsed - realElapsed);
 }
 
 // ---- What the screens show ----------------------------------------------------------------------

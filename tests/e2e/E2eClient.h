@@ -41,19 +41,23 @@ public:
     /// The steps capture this player, so they are made after it.
     void Start(std::vector<TStep> steps);
     void Pump();
-    void Click(const Tarn_Control* control);
-    /// Clicks into the edit and types the text (lower case, digits, space, '@' and '.').
-    void Type(const Tarn_Control* edit, const std::string& text);
     /// The pointer moved to (x, y) of the picture, or clicked there with the left button.
     void PointAt(int x, int y);
     void ClickAt(int x, int y);
     /// A key pressed, or let go, as the keyboard sends it (held in between).
     void KeyDown(uint16_t key);
     void KeyUp(uint16_t key);
-
     /// The client's clock kept to the real one (40 passes a second), for play whose pace the
     /// server checks (walking); otherwise the client runs as fast as it can.
     bool RealTime = false;
+
+    void Click(const Tarn_Control* control);
+    /// Clicks into the edit and types the text (lower case, digits, space, '@' and '.').
+    void Type(const Tarn_Control* edit, const std::string& text);
+    /// A key pressed and released.
+    void Press(uint16_t key);
+    /// Runs action in the pass of its turn among the queued input.
+    void Then(std::function<void()> action) { Input.push_back(std::move(action)); }
 
     std::string Failure;
     bool Finished = false;
@@ -64,11 +68,11 @@ private:
     void Finish(const std::string& failure);
     /// Waits until the real time since the first pump catches up with the platform's clock.
     void KeepToRealTime();
-
-    Platform::THeadlessPlatform& Host;
     bool ClockStarted = false;
     std::chrono::steady_clock::time_point RealStart;
     uint32_t VirtualStart = 0;
+
+    Platform::THeadlessPlatform& Host;
     std::vector<TStep> Steps;
     size_t Next = 0;
     std::chrono::steady_clock::time_point Deadline;

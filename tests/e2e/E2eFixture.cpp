@@ -32,9 +32,8 @@ E2eFixture::E2eFixture()
       MapsFolder(std::string(TARNEL_GAME_DIR) + "/maps") {}
 
 void E2eFixture::SetUp() {
-    fs::create_directories(Data);
     MakeGameFolder(Home);
-    if (HasFatalFailure()) return;
+    fs::create_directories(Data);
     std::ofstream(Data + "/server.conf") << ServerConfig;
     StartServer();
 }
@@ -98,8 +97,6 @@ void E2eFixture::StopServer() {
     ServerPid = -1;
 }
 
-TReport E2eFixture::PlayClient(const TScenario& scenario) { return Finish(StartClient(scenario, Home)); }
-
 E2eFixture::TClientRun E2eFixture::StartClient(const TScenario& scenario, const std::string& home) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
@@ -117,7 +114,7 @@ E2eFixture::TClientRun E2eFixture::StartClient(const TScenario& scenario, const 
 }
 
 TReport E2eFixture::Finish(TClientRun run) {
-    if (run.Pid <= 0) return {};
+    if (run.Pid < 0) return {};
     std::string text;
     char buffer[512];
     ssize_t n;
