@@ -107,12 +107,17 @@ void TGameServer::Tick() {
     sessions.reserve(Sessions.size());
     for (auto& [id, session] : Sessions) sessions.push_back(session);
     for (TSession* session : sessions) session->Tick();
+    if (WorldValue) WorldValue->Tick();
     if (Now >= NextPrune) {
         for (TRateLimiter* limiter :
              {&AccountLimiter, &AddressLimiter, &AccountRequestLimiter, &ClientIdLimiter})
             limiter->Prune(Now);
         NextPrune = Now + 60000;
     }
+}
+
+void TGameServer::Shutdown() {
+    if (WorldValue) WorldValue->Shutdown();
 }
 
 }  // namespace TarnelServer

@@ -7,6 +7,7 @@
 
 #include "server/core/GameServer.h"
 #include "server/core/Session.h"
+#include "server/core/TickStats.h"
 
 #include <atomic>
 #include <cstdint>
@@ -38,6 +39,7 @@ public:
     /// Times the loop woke up; safe from another thread (a socket it may not read from must not
     /// wake it over and over).
     uint64_t Wakeups() const { return WakeupCount; }
+    const TTickStats& TickStatistics() const { return Stats; }
 
 private:
     struct Connection {
@@ -67,9 +69,11 @@ private:
     std::atomic<uint64_t> WakeupCount{0};
     std::unordered_map<int, Connection> Connections;
     std::unordered_map<std::string, int> PerAddress;
+    TTickStats Stats;
 };
 
-/// Milliseconds of the monotonic clock.
+/// Milliseconds and microseconds of the monotonic clock.
 int64_t MonotonicMs();
+int64_t MonotonicUs();
 
 }  // namespace TarnelServer

@@ -59,6 +59,11 @@ bool ApplySetting(const std::string& key, const std::string& value, ServerSettin
         s.MapsFolder = value;
         return true;
     }
+    if (key == "creatures") {
+        if (value.empty()) return false;
+        s.CreaturesFile = value;
+        return true;
+    }
     if (key == "signups") {
         if (value == "open")
             s.SignUps = SignUpMode::Open;
@@ -97,6 +102,8 @@ bool ApplySetting(const std::string& key, const std::string& value, ServerSettin
     if (key == "max_clients") return ParseInt(value, 1, 1000000, s.MaxClients);
     if (key == "connections_per_address")
         return ParseInt(value, 1, 1000000, s.ConnectionsPerAddress);
+    if (key == "save_interval") return ParseInt(value, 1, 3600, s.SaveIntervalSeconds);
+    if (key == "ground_item_seconds") return ParseInt(value, 1, 86400, s.GroundItemSeconds);
     return false;
 }
 
@@ -146,6 +153,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const std::strin
             key = "data";
         else if (arg == "--maps")
             key = "maps";
+        else if (arg == "--creatures")
+            key = "creatures";
         else if (arg == "--config")
             key = "config";
         else {
@@ -166,6 +175,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const std::strin
     ServerSettings& s = result.Settings;
     s.DataFolder = DefaultDataFolder();
     s.MapsFolder = (std::filesystem::path(executableDir) / "maps").string();
+    s.CreaturesFile = (std::filesystem::path(executableDir) / "creatures.tsv").string();
     if (config.empty()) {
         // The data folder may name its own settings file; look where --data points.
         std::string data = s.DataFolder;
@@ -186,10 +196,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const std::strin
 
 const char* UsageText() {
     return "usage: tarnel-server [--port N] [--data DIR] [--config FILE] [--maps DIR]\n"
+           "                     [--creatures FILE]\n"
            "  --port N       TCP port to listen on (default 4610; 0 picks a free one)\n"
            "  --data DIR     folder of the database (default $XDG_DATA_HOME/tarnel/server)\n"
            "  --config FILE  settings file (default DIR/server.conf when it exists)\n"
-           "  --maps DIR     folder of the map sources (default: maps beside the program)\n";
+           "  --maps DIR     folder of the map sources (default: maps beside the program)\n"
+           "  --creatures FILE  the creature table (default: creatures.tsv beside the program)\n";
 }
 
 }  // namespace TarnelServer
