@@ -2,6 +2,7 @@
 
 #include "client/runtime/Log.h"
 #include "content/Content.h"
+#include "content/InventoryGrid.h"
 #include "protocol/content_widths.h"
 
 #include <algorithm>
@@ -41,13 +42,9 @@ TCharacterAppearance AppearanceOf(const Protocol::Look& look, const Protocol::Wo
 }
 
 int InventoryWeight(const std::vector<TCharacterState::TInventoryEntry>& inventory) {
-    int64_t tenths = 0;
-    for (const auto& entry : inventory) {
-        if (entry.Position == 0) continue;  // not carried in the grid
-        const Tarn_ItemData* item = Content::Item(entry.Item);
-        if (item && item->Weight > 0) tenths += int64_t{item->Weight} * entry.Amount;
-    }
-    return static_cast<int>((tenths + 9) / 10);
+    uint64_t tenths = 0;
+    for (const auto& entry : inventory) tenths += Content::CarriedTenths(entry.Item, entry.Amount, entry.Position);
+    return static_cast<int>(Content::WholeWeight(tenths));
 }
 
 void ReadCharacterState(const Protocol::Server::EnterGame& m, TCharacterState& s) {
@@ -112,7 +109,12 @@ void ReadCharacterState(const Protocol::Server::EnterGame& m, TCharacterState& s
             Log("enter game: unknown item %u in the inventory; ignored", entry.Item);
             continue;
         }
-        s.Inventory.push_back({entry.Item, entry.Amount, entry.Position});
+        int position = entry.Position;
+        if (position != 0 && !Content::InventoryGrid::IsCell(position)) {
+            Log("enter game: item %u at position %d, which is no cell; not placed", entry.Item, position);
+            position = 0;
+        }
+        s.Inventory.push_back({entry.Item, entry.Amount, position});
     }
     const int computed = InventoryWeight(s.Inventory);
     s.Weight = computed;

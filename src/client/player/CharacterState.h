@@ -75,8 +75,8 @@ int EquippedItem(int equipClass, int ordinal);
 /// the nearest valid one; an ordinal outside its class and an item not drawn when worn show
 /// nothing in that slot.
 TCharacterAppearance AppearanceOf(const Protocol::Look& look, const Protocol::Worn5& worn);
-/// The weight of an inventory: item weight × amount (tenths) over the placed entries, rounded up
-/// to whole units.
+/// The weight of an inventory in whole units, by the rule the server shares
+/// (Content::CarriedTenths).
 int InventoryWeight(const std::vector<TCharacterState::TInventoryEntry>& inventory);
 /// Fills the state from an enter-game message, checking every id and count.
 void ReadCharacterState(const Protocol::Server::EnterGame& message, TCharacterState& state);
