@@ -57,9 +57,9 @@ inline constexpr uint16_t kInvalidGround = 0xFFFF;
 /// allocated. (The starting town is 48 × 36, 1 728 tiles.)
 inline constexpr uint32_t kMaxTiles = 1u << 16;
 /// Largest decompressed tile records: the whole largest grid with a few objects on every tile.
-/// (The town's records are 3 860 bytes.)
+/// (The town's records are 4 082 bytes.)
 inline constexpr uint32_t kMaxDecodedBytes = 1u << 20;
-/// Most scenery objects and wall parts one map places. (The town has 173.)
+/// Most scenery objects and wall parts one map places. (The town has 245.)
 inline constexpr uint32_t kMaxObjects = 1u << 16;
 
 inline bool IsValidGround(uint32_t ground) { return ground < kGroundCount; }

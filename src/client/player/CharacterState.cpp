@@ -21,6 +21,13 @@ int WornAppearance(int equipClass, int ordinal) {
     return item->WornGraphic;
 }
 
+/// A look value from the server within 0..count-1; one beyond it is drawn as the last there is.
+int LookValue(const char* what, int value, int count) {
+    const int kept = std::clamp(value, 0, count - 1);
+    if (kept != value) Log("look: %s %d is not one of the %d; drawn as %d", what, value, count, kept);
+    return kept;
+}
+
 std::string BarText(int current, int maximum) { return std::to_string(current) + " / " + std::to_string(maximum); }
 
 }  // namespace
@@ -29,9 +36,9 @@ TCharacterAppearance AppearanceOf(const Protocol::Look& look, const Protocol::Wo
     using namespace Protocol;
     TCharacterAppearance a;
     a.Gender = look.Female ? 1 : 0;
-    a.Skin = std::clamp<int>(look.Skin, 0, Look::kSkins - 1);
-    a.HairStyle = std::clamp<int>(look.HairStyle, 0, Look::kHairStyles - 1);
-    a.HairColour = std::clamp<int>(look.HairColour, 0, Look::kHairColours - 1);
+    a.Skin = LookValue("skin", look.Skin, Look::kSkins);
+    a.HairStyle = LookValue("hair style", look.HairStyle, Look::kHairStyles);
+    a.HairColour = LookValue("hair colour", look.HairColour, Look::kHairColours);
     a.Armour = WornAppearance(look.Female ? kEquipFemaleArmour : kEquipMaleArmour, worn.Armour);
     a.Boots = WornAppearance(kEquipBoots, worn.Boots);
     a.Hat = WornAppearance(kEquipHat, worn.Hat);

@@ -153,10 +153,11 @@ void HandleServerNotice(const Protocol::Server::ServerNotice& message) {
 }
 
 void HandleFriendLoggedInOrOff(const Protocol::Server::FriendLoggedInOrOff& message) {
-    if (message.LoggedIn) {
+    // The sound is heard on every screen; the line needs the game screen to stand on.
+    if (message.LoggedIn) PlayInterfaceSound(kFriendInSound);
+    if (!GameScreenActive()) return;
+    if (message.LoggedIn)
         ShowPrivateNotification(message.Name + " logged in", kFriendInColour, kFriendNoticeX);
-        PlayInterfaceSound(kFriendInSound);
-    } else {
+    else
         ShowPrivateNotification(message.Name + " logged off", kFriendOffColour, kFriendNoticeX);
-    }
 }

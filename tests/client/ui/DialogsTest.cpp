@@ -557,4 +557,14 @@ TEST_F(NotificationTest, FriendLoggedInOrOff) {
     EXPECT_EQ(off->Label->Text, "Old tom logged off");
     EXPECT_EQ(off->Label->Colour, 11850495u);
     EXPECT_EQ(sounds.size(), 1u);
+
+    // Before the game screen is up the sound is still heard; there is nothing to show a line on.
+    Root->Visible = 0;
+    const int before = ControlList.Count();
+    m.LoggedIn = true;
+    ASSERT_TRUE(DispatchServerMessage(*MessageOf(m)));
+    m.LoggedIn = false;
+    ASSERT_TRUE(DispatchServerMessage(*MessageOf(m)));
+    EXPECT_EQ(ControlList.Count(), before);
+    EXPECT_EQ(sounds, (std::vector<int>{76, 76}));
 }
