@@ -50,8 +50,9 @@ struct ServerSettings {
     uint64_t HashMemLimitMiB = 64;
     int HashWorkers = 1;
     /// Password jobs queued or running at once, and per address; a request beyond either is
-    /// refused with the busy answer its message allows, never queued.
-    int HashQueue = 32;
+    /// refused with the busy answer its message allows, never queued. 64 jobs are about ten
+    /// seconds of hashing at the defaults, as long as a player waits for a login.
+    int HashQueue = 64;
     int HashesPerAddress = 4;
 
     int MaxClients = 4096;
