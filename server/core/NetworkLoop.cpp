@@ -185,7 +185,18 @@ void TNetworkLoop::Accept() {
             continue;
         }
         if (PerAddress[address] >= Server.Settings().ConnectionsPerAddress) {
-            LogLine("refused connection from " + peerText + ": too many from this address");
+            // A reconnect loop is refused thousands of times a minute: one line a minute says so.
+            CapRefusal& refused = CapRefusals[address];
+            const int64_t now = MonotonicMs();
+            if (now >= refused.NextLine) {
+                LogLine("refused connection from " + peerText + ": too many from this address" +
+                        (refused.Unlogged ? " (and " + std::to_string(refused.Unlogged) +
+                                                " more since the last line)"
+                                          : ""));
+                refused = {now + kCapRefusalLineMs, 0};
+            } else {
+                ++refused.Unlogged;
+            }
             close(fd);
             continue;
         }
@@ -287,7 +298,10 @@ void TNetworkLoop::CloseConnection(int fd, const std::string& reason) {
     epoll_ctl(EpollFd, EPOLL_CTL_DEL, fd, nullptr);
     close(fd);
     auto count = PerAddress.find(c.Session->Address());
-    if (count != PerAddress.end() && --count->second <= 0) PerAddress.erase(count);
+    if (count != PerAddress.end() && --count->second <= 0) {
+        PerAddress.erase(count);
+        CapRefusals.erase(c.Session->Address());
+    }
     Connections.erase(it);
 }
 

@@ -69,6 +69,13 @@ private:
     std::atomic<uint64_t> WakeupCount{0};
     std::unordered_map<int, Connection> Connections;
     std::unordered_map<std::string, int> PerAddress;
+    /// Refusals at the per-address cap: when the next may be logged, and how many were not.
+    struct CapRefusal {
+        int64_t NextLine = 0;
+        int Unlogged = 0;
+    };
+    static constexpr int64_t kCapRefusalLineMs = 60000;
+    std::unordered_map<std::string, CapRefusal> CapRefusals;
     TTickStats Stats;
 };
 

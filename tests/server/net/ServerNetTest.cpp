@@ -78,6 +78,15 @@ protected:
         SetLogEnabled(true);
     }
 
+    /// Connects the client and creates the account Annabel through it.
+    void ConnectAndCreateAnnabel(TarnelClientEnd::TLoopbackClient& client) {
+        ASSERT_TRUE(client.Connect(Loop->Port()));
+        client.End.SendHello(1);
+        ASSERT_TRUE(client.WaitFor(TypeByte(ServerType::Handshake)));
+        client.End.Send(C::CreateAccount{"Annabel", "secret42", "Ann Smith", "Harbour", "a@b.org"});
+        ASSERT_TRUE(client.WaitFor(TypeByte(ServerType::AccountCreated)));
+    }
+
     /// Drives the client's connection as its main loop does until a message of the type is
     /// received; the received list is emptied on the way, as the loop does, except that the
     /// wanted message is handed back.
@@ -257,11 +266,8 @@ TEST_F(ServerNetTest, OneAddressHoldsItsShareOfConnectionsAndAnotherStillConnect
 // own cap, which would end it before the answer).
 TEST_F(ServerNetTest, NothingIsReadFromAClientWhileItsPasswordIsChecked) {
     TarnelClientEnd::TLoopbackClient client;
-    ASSERT_TRUE(client.Connect(Loop->Port()));
-    client.End.SendHello(1);
-    ASSERT_TRUE(client.WaitFor(TypeByte(ServerType::Handshake)));
-    client.End.Send(C::CreateAccount{"Annabel", "secret42", "Ann Smith", "Harbour", "a@b.org"});
-    ASSERT_TRUE(client.WaitFor(TypeByte(ServerType::AccountCreated)));
+    ConnectAndCreateAnnabel(client);
+    if (HasFatalFailure()) return;
 
     Hasher->Hold(true);
     client.End.Send(C::Login{"Annabel", "secret42"});
@@ -282,11 +288,8 @@ TEST_F(ServerNetTest, NothingIsReadFromAClientWhileItsPasswordIsChecked) {
 
 TEST_F(ServerNetTest, AccountsSurviveARestart) {
     TarnelClientEnd::TLoopbackClient client;
-    ASSERT_TRUE(client.Connect(Loop->Port()));
-    client.End.SendHello(1);
-    ASSERT_TRUE(client.WaitFor(TypeByte(ServerType::Handshake)));
-    client.End.Send(C::CreateAccount{"Annabel", "secret42", "Ann Smith", "Harbour", "a@b.org"});
-    ASSERT_TRUE(client.WaitFor(TypeByte(ServerType::AccountCreated)));
+    ConnectAndCreateAnnabel(client);
+    if (HasFatalFailure()) return;
     client.Close();
 
     Stop();
