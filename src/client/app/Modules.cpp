@@ -11,15 +11,16 @@
 #include "client/net/Net.h"
 #include "client/player/Player.h"
 #include "client/screens/Screens.h"
+#include "client/sound/Sound.h"
 #include "client/ui/Interface.h"
 #include "client/world/World.h"
 
 namespace {
 
 // Add a module here, at its place in the dependency order (docs/architecture.md).
-constexpr std::array<const TClientModule*, 9> kModules = {
-    &RuntimeModule, &InputModule, &GraphicsModule, &NetModule,     &InterfaceModule,
-    &PlayerModule,  &WorldModule, &FeaturesModule, &ScreensModule,
+constexpr std::array<const TClientModule*, 10> kModules = {
+    &RuntimeModule,   &InputModule,  &GraphicsModule, &NetModule,      &SoundModule,
+    &InterfaceModule, &PlayerModule, &WorldModule,    &FeaturesModule, &ScreensModule,
 };
 
 }  // namespace

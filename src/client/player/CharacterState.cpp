@@ -21,16 +21,15 @@ int WornAppearance(int equipClass, int ordinal) {
     return item->WornGraphic;
 }
 
-/// A look value from the server within 0..count-1; one beyond it is drawn as the last there is.
+std::string BarText(int current, int maximum) { return std::to_string(current) + " / " + std::to_string(maximum); }
+
+}  // namespace
+
 int LookValue(const char* what, int value, int count) {
     const int kept = std::clamp(value, 0, count - 1);
     if (kept != value) Log("look: %s %d is not one of the %d; drawn as %d", what, value, count, kept);
     return kept;
 }
-
-std::string BarText(int current, int maximum) { return std::to_string(current) + " / " + std::to_string(maximum); }
-
-}  // namespace
 
 TCharacterAppearance AppearanceOf(const Protocol::Look& look, const Protocol::Worn5& worn) {
     using namespace Protocol;

@@ -71,6 +71,9 @@ enum : int {
 /// The item of an equipment ordinal of a class, 52 (nothing) for 0 and for an ordinal outside
 /// the class.
 int EquippedItem(int equipClass, int ordinal);
+/// A look value from the server (skin, hair style, hair colour) within 0..count-1: one outside
+/// is drawn as the nearest there is, with a line on stderr.
+int LookValue(const char* what, int value, int count);
 /// The picture form of a look and its worn items. Values outside the game's ranges are kept to
 /// the nearest valid one; an ordinal outside its class and an item not drawn when worn show
 /// nothing in that slot.
