@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "client/app/MainLoop.h"
@@ -83,6 +84,12 @@ struct FuzzedClient {
 
     /// A fresh client at the start the input asks for.
     void Start(uint8_t start) {
+        // An empty map cache, as on a fresh machine (map data stored by one input would change
+        // what the next one does).
+        std::ofstream(ProgramPath("mapcache.dat"), std::ios::binary | std::ios::trunc);
+        // The reset deletes stacked notices oldest first, which a player never can: no modal
+        // control then, so no notice expects to be the topmost.
+        ModalControl = nullptr;
         ResetClientModules();
         RegisterClientModules();
         PrepareMainLoop();
