@@ -39,8 +39,8 @@ void ResetInterface() {
     // In creation order: a control that deletes its own parts goes before them.
     while (ControlList.Count() > 0) delete ControlList.Items(0);
     GameScreenRoot = nullptr;
-    GameScreenKeyHandler = nullptr;
-    GameScreenMouseHandler = nullptr;
+    GameScreenKeys.Clear();
+    GameScreenMouse.Clear();
     InformationBar = nullptr;
     ResetControlLists();
     ResetNotificationCounters();

@@ -22,8 +22,8 @@ Tarn_Control* ModalControl = nullptr;
 int OpenFeatureWindows = 0;
 int32_t LastTabTick = -1;
 Tarn_Control* GameScreenRoot = nullptr;
-std::function<void(const Input::TKeyEvent&)> GameScreenKeyHandler;
-std::function<void(const Input::TMouseEvent&)> GameScreenMouseHandler;
+TEvent<const Input::TKeyEvent&> GameScreenKeys;
+TEvent<const Input::TMouseEvent&> GameScreenMouse;
 void PlayInterfaceSound(int number) { SoundRequested.Emit(number); }
 
 bool GameScreenActive() { return GameScreenRoot != nullptr && GameScreenRoot->Visible; }
@@ -254,7 +254,7 @@ void DispatchKeys(const Input::TKeyEvent& event) {
     // The live list by index: a control deleted by a handler makes at most one control miss
     // this event.
     for (int32_t i = 0; i < ControlList.Count(); ++i) ControlList.Items(i)->HandleKey(event);
-    if (GameScreenActive() && GameScreenKeyHandler) GameScreenKeyHandler(event);
+    if (GameScreenActive()) GameScreenKeys.Emit(event);
 }
 
 namespace {
@@ -298,7 +298,7 @@ void DispatchMouse(const Input::TEventQueue<Input::TMouseEvent>& events) {
                 break;
             }
         }
-        if (!consumed && GameScreenActive() && GameScreenMouseHandler) GameScreenMouseHandler(event);
+        if (!consumed && GameScreenActive()) GameScreenMouse.Emit(event);
     }
     ReleaseSnapshot(snapshot);
 }
