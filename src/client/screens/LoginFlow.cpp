@@ -140,10 +140,7 @@ void EnterGame(const Server::EnterGame& message) {
     EnterWorld(static_cast<uint16_t>(CharacterState.MapNumber), message.CurrentNPCIDBits);
     GameEntered.Emit(CharacterState);
     SendToServer(Client::EnteredGame{});
-    if (ChatLog) {
-        const std::string line = "Login with " + CharacterState.Name + "\r\n";
-        ChatLog->WriteBytes(line.data(), static_cast<int64_t>(line.size()));
-    }
+    LogChat(kLogSystem, "", "Login with " + CharacterState.Name);
     RequestRedraw();
 }
 
