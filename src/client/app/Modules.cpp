@@ -4,6 +4,7 @@
 
 #include "client/app/MainLoop.h"
 #include "client/app/WindowMode.h"
+#include "client/chat/Chat.h"
 #include "client/features/Features.h"
 #include "client/graphics/Graphics.h"
 #include "client/input/Input.h"
@@ -17,9 +18,9 @@
 namespace {
 
 // Add a module here, at its place in the dependency order (docs/architecture.md).
-constexpr std::array<const TClientModule*, 9> kModules = {
-    &RuntimeModule, &InputModule, &GraphicsModule, &NetModule,     &InterfaceModule,
-    &PlayerModule,  &WorldModule, &FeaturesModule, &ScreensModule,
+constexpr std::array<const TClientModule*, 10> kModules = {
+    &RuntimeModule, &InputModule,  &GraphicsModule, &NetModule,      &InterfaceModule,
+    &ChatModule,    &PlayerModule, &WorldModule,    &FeaturesModule, &ScreensModule,
 };
 
 }  // namespace
