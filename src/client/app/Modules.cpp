@@ -11,6 +11,7 @@
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
 #include "client/player/Player.h"
+#include "client/runtime/Events.h"
 #include "client/screens/Screens.h"
 #include "client/ui/Interface.h"
 #include "client/world/World.h"
@@ -30,6 +31,9 @@ std::span<const TClientModule* const> ClientModules() { return kModules; }
 void RegisterClientModules() {
     for (const TClientModule* module : kModules) module->Register();
     InstallServerMessageDispatch();
+    LeaveFullScreenRequested.Subscribe([] {
+        if (FullScreenActive) SetFullScreen(false);
+    });
 }
 
 void ResetClientModules() {

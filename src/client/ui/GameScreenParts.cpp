@@ -9,6 +9,8 @@
 
 TGameScreenParts GameScreen;
 std::function<void()> PartyRowsRefresh;
+std::function<void()> CharacterPanelRefresh;
+std::function<void()> OpenOwnPaperdoll;
 std::function<void(Tarn_Control*)> RaiseButtonClicked;
 std::function<void(Tarn_Control*)> RaiseButtonUpdate;
 
@@ -89,6 +91,8 @@ void ResetGameScreenParts() {
     GameWindows.clear();
     GameScreen = {};
     PartyRowsRefresh = nullptr;
+    CharacterPanelRefresh = nullptr;
+    OpenOwnPaperdoll = nullptr;
     RaiseButtonClicked = nullptr;
     RaiseButtonUpdate = nullptr;
 }

@@ -33,11 +33,9 @@ struct TGameScreenParts {
     /// The character panel's eighteen value labels, in the character window's order.
     std::array<Tarn_TextLabel*, 18> CharacterLabels{};
     std::array<Tarn_Control*, 6> RaiseButtons{};
+    /// The party panel's member count and scroll bar (the party feature fills the rows).
     Tarn_ScrollBar* PartyScrollBar = nullptr;
     Tarn_TextLabel* PartyCountLabel = nullptr;
-    Tarn_ScrollBar* OnlineScrollBar = nullptr;
-    Tarn_TextLabel* OnlineCountLabel = nullptr;
-    Tarn_ScrollBar* NewsScrollBar = nullptr;
 
     std::array<Tarn_Label*, 7> Panels() const {
         return {InventoryPanel, ChatPanel, CharacterPanel, SpellPanel, PartyPanel, OnlinePanel, NewsPanel};
@@ -69,6 +67,10 @@ void RunGameScreenBuilders(TGameScreenStep step, Tarn_Control* parent);
 
 /// Refreshes the party rows from the party scroll bar's position; set by the party feature.
 extern std::function<void()> PartyRowsRefresh;
+/// Menu button 5 shows the character panel and asks for this refresh; set by the stats feature.
+extern std::function<void()> CharacterPanelRefresh;
+/// The inventory panel's paperdoll button; set by the inventory feature.
+extern std::function<void()> OpenOwnPaperdoll;
 /// The character panel's raise buttons: click and per-pass update, set by the stats feature.
 extern std::function<void(Tarn_Control* button)> RaiseButtonClicked;
 extern std::function<void(Tarn_Control* button)> RaiseButtonUpdate;
