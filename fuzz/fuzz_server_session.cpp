@@ -7,13 +7,16 @@
 // record is sent as raw bytes.
 
 #include "server/clientend/TClientEnd.h"
+#include "server/core/CharacterStore.h"
 #include "server/core/Database.h"
 #include "server/core/GameServer.h"
 #include "server/core/Log.h"
 #include "server/core/MapStore.h"
 #include "server/core/PasswordHasher.h"
 #include "server/core/Session.h"
+#include "server/game/CreatureTable.h"
 #include "server/game/GameRows.h"
+#include "server/game/WorldSessions.h"
 
 #include <cstdlib>
 #include <memory>
@@ -35,7 +38,8 @@ struct World {
         Settings.AccountsPerAddressPerDay = 0;
         Settings.LoginFailuresPerAccount = Settings.LoginFailuresPerAddress = 1000000;
         Server = std::make_unique<TGameServer>(Settings, Db, Maps, Hasher);
-        AddGameRows(*Server);
+        Game = std::make_unique<TWorldSessions>(*Server, Creatures, Store, 1);
+        AddGameRows(*Server, *Game);
         // Two accounts: the fuzzed session logs in to the first; the second must never change.
         for (const char* name : {"Fuzzer", "Bystander"}) {
             Hasher.Hash("secret42", [&](bool, const std::string& hash) {
@@ -59,7 +63,10 @@ struct World {
     TDatabase Db{":memory:"};
     TMapStore Maps;
     TPasswordHasher Hasher{0, 1, 1u << 20};
+    TCreatureTable Creatures;
+    TCharacterStore Store{Db};
     std::unique_ptr<TGameServer> Server;
+    std::unique_ptr<TWorldSessions> Game;
 };
 
 World& TheWorld() {

@@ -1,5 +1,6 @@
 // tarnel-server: the reference game server. See `tarnel-server --help`.
 
+#include "server/core/CharacterStore.h"
 #include "server/core/Database.h"
 #include "server/core/GameServer.h"
 #include "server/core/Log.h"
@@ -7,7 +8,11 @@
 #include "server/core/NetworkLoop.h"
 #include "server/core/PasswordHasher.h"
 #include "server/core/ServerSettings.h"
+#include "server/game/CreatureTable.h"
 #include "server/game/GameRows.h"
+#include "server/game/WorldSessions.h"
+
+#include <sodium.h>
 
 #include <csignal>
 #include <cstdio>
@@ -58,13 +63,26 @@ int main(int argc, char** argv) {
         LogLine("error: no usable map in " + settings.MapsFolder);
         return 1;
     }
+    // Content mistakes stop the start-up: a world with a broken warp or an unknown creature
+    // would fail its players later.
+    TCreatureTable creatures;
+    std::vector<std::string> contentErrors = creatures.Load(settings.CreaturesFile);
+    if (contentErrors.empty()) contentErrors = creatures.CheckSpawns(maps);
+    for (const auto& e : CheckMapLinks(maps)) contentErrors.push_back(e);
+    if (!contentErrors.empty()) {
+        for (const auto& e : contentErrors) LogLine("error: " + e);
+        return 1;
+    }
     try {
         std::string dbPath = (std::filesystem::path(settings.DataFolder) / "tarnel.db").string();
         TDatabase db(dbPath);
         TPasswordHasher hasher(settings.HashWorkers, settings.HashOpsLimit,
                                settings.HashMemLimitMiB << 20);
         TGameServer server(settings, db, maps, hasher);
-        AddGameRows(server);
+        server.SetNowMs(MonotonicMs());
+        TCharacterStore characters(db);
+        TWorldSessions world(server, creatures, characters, randombytes_random());
+        AddGameRows(server, world);
         TNetworkLoop loop(server);
         std::string error;
         if (!loop.Listen(settings.Address, settings.Port, error)) {

@@ -1,7 +1,11 @@
 #include "server/core/AccountStore.h"
 
+#include "content/Experience.h"
+
 #include <sodium.h>
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace TarnelServer {
 
@@ -208,6 +212,8 @@ std::optional<CharacterRecord> TAccountStore::LoadCharacter(int64_t accountId,
     s.Bind(1, characterId).Bind(2, accountId);
     if (!s.Step()) return std::nullopt;
     CharacterRecord c = ReadCharacter(s);
+    // Rows from before levels followed the experience curve start at their level's requirement.
+    c.Experience = std::max(c.Experience, Content::ExperienceForLevel(c.Level));
 
     TStatement inv(Db.Handle(),
                    "SELECT item, amount, position FROM inventory WHERE character_id = ? "

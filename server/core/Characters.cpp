@@ -1,6 +1,7 @@
 #include "server/core/Characters.h"
 
 #include "content/Content.h"
+#include "content/Experience.h"
 #include "server/core/MapStore.h"
 
 namespace TarnelServer {
@@ -20,6 +21,7 @@ CharacterRecord NewCharacter(const std::string& name, const Protocol::Look& look
     c.Name = name;
     c.Look = look;
     c.Level = 1;
+    c.Experience = Content::ExperienceForLevel(c.Level);
     c.HitPoints = c.MaxHitPoints = 30;
     c.SecondPoints = c.MaxSecondPoints = 10;
     c.Stats.fill(kBaseStat);
@@ -34,14 +36,18 @@ CharacterRecord NewCharacter(const std::string& name, const Protocol::Look& look
     return c;
 }
 
-uint32_t CarriedWeight(const CharacterRecord& character) {
+uint64_t CarriedTenths(const CharacterRecord& character) {
     uint64_t tenths = 0;
     for (const auto& entry : character.Inventory) {
         if (entry.Position == 0 || entry.Position > kGridCells) continue;
         if (const auto* item = Content::Item(entry.Item); item && item->Weight > 0)
             tenths += static_cast<uint64_t>(item->Weight) * entry.Amount;
     }
-    return static_cast<uint32_t>((tenths + 9) / 10);
+    return tenths;
+}
+
+uint32_t CarriedWeight(const CharacterRecord& character) {
+    return static_cast<uint32_t>((CarriedTenths(character) + 9) / 10);
 }
 
 Protocol::Server::EnterGame BuildEnterGame(const CharacterRecord& c) {

@@ -47,11 +47,16 @@ void TGameServer::Tick() {
     sessions.reserve(Sessions.size());
     for (auto& [id, session] : Sessions) sessions.push_back(session);
     for (TSession* session : sessions) session->Tick();
+    if (WorldValue) WorldValue->Tick();
     if (Now >= NextPrune) {
         AccountLimiter.Prune(Now);
         AddressLimiter.Prune(Now);
         NextPrune = Now + 60000;
     }
+}
+
+void TGameServer::Shutdown() {
+    if (WorldValue) WorldValue->Shutdown();
 }
 
 }  // namespace TarnelServer

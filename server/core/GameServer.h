@@ -10,6 +10,7 @@
 #include "server/core/PasswordHasher.h"
 #include "server/core/ServerSettings.h"
 #include "server/core/SessionTable.h"
+#include "server/core/WorldHooks.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -50,8 +51,14 @@ public:
     void ReleaseAccount(int64_t accountId, uint64_t sessionId);
     bool IsAccountInUse(int64_t accountId) const { return AccountsInUse.count(accountId) != 0; }
 
-    /// The world tick: keep-alives and time-outs of every session, and upkeep.
+    /// The world the sessions enter and leave; none before it is set.
+    void SetWorld(IWorldHooks* world) { WorldValue = world; }
+    IWorldHooks* World() const { return WorldValue; }
+
+    /// The world tick: keep-alives and time-outs of every session, the world, and upkeep.
     void Tick();
+    /// The server stops: the world saves everyone before the connections close.
+    void Shutdown();
 
 private:
     ServerSettings SettingsValue;
@@ -66,6 +73,7 @@ private:
     uint64_t LastSessionId = 0;
     std::unordered_map<uint64_t, TSession*> Sessions;
     std::unordered_map<int64_t, uint64_t> AccountsInUse;
+    IWorldHooks* WorldValue = nullptr;
 };
 
 }  // namespace TarnelServer

@@ -1,6 +1,7 @@
 #include "server/core/MapStore.h"
 
 #include "library/Crc32.h"
+#include "server/core/MapSections.h"
 
 #include <algorithm>
 #include <charconv>
@@ -173,8 +174,16 @@ std::vector<std::string> ParseMapSource(const std::string& text, ServerMap& map)
             extras.push_back(std::move(extra));
             continue;
         }
+        if (IsSectionName(section)) {
+            std::string error;
+            if (!ParseSectionLine(section, content, words, map, error)) fail(error);
+            continue;
+        }
         // Top level.
-        if (words[0] == "map" && words.size() == 2) {
+        std::string error;
+        if (ParseTopLevelLine(words, map, error)) {
+            if (!error.empty()) fail(error);
+        } else if (words[0] == "map" && words.size() == 2) {
             uint32_t n = 0;
             if (!Number(words[1], kMaxMapNumber, n)) fail("map numbers run from 0 to 1023");
             map.Number = static_cast<uint16_t>(n);
@@ -188,8 +197,9 @@ std::vector<std::string> ParseMapSource(const std::string& text, ServerMap& map)
                 !Number(words[3], 4, startDirection) || startDirection == 0)
                 fail("start needs x, y and a direction from 1 to 4");
             haveStart = true;
-        } else if (words.size() == 1 && (words[0] == "legend" || words[0] == "grid" ||
-                                         words[0] == "objects" || words[0] == "texts")) {
+        } else if (words.size() == 1 &&
+                   (words[0] == "legend" || words[0] == "grid" || words[0] == "objects" ||
+                    words[0] == "texts" || IsSectionName(words[0]))) {
             section = words[0];
         } else {
             fail("unknown line '" + words[0] + "'");
@@ -260,6 +270,7 @@ std::vector<std::string> ParseMapSource(const std::string& text, ServerMap& map)
     map.StartX = static_cast<uint16_t>(startX);
     map.StartY = static_cast<uint16_t>(startY);
     map.StartDirection = static_cast<uint8_t>(startDirection);
+    for (auto& e : CheckSections(map)) errors.push_back(std::move(e));
     return errors;
 }
 

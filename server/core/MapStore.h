@@ -7,10 +7,54 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace TarnelServer {
+
+/// A piece of music as message 43 names it: kind 0 "mfx", 1 "jbox", 2 "oth"; number 0 stops.
+struct MapMusic {
+    uint8_t Kind = 0;
+    uint8_t Number = 0;
+    bool operator==(const MapMusic&) const = default;
+};
+
+/// Creatures of one kind living around a place: `Count` of them wander within `Radius` tiles of
+/// (X, Y) and come back `RespawnSeconds` after being killed.
+struct SpawnDef {
+    uint16_t Kind = 0;
+    uint16_t X = 0, Y = 0;
+    uint16_t Radius = 0;
+    uint16_t Count = 1;
+    uint32_t RespawnSeconds = 60;
+    std::string Name;  ///< shown instead of the kind's name; empty for none
+};
+
+/// A warp tile: using it moves the player to (ToX, ToY) of map ToMap, facing Direction, from
+/// level Level on.
+struct WarpDef {
+    uint16_t X = 0, Y = 0;
+    uint16_t ToMap = 0, ToX = 0, ToY = 0;
+    uint8_t Direction = 3;
+    uint8_t Level = 0;
+};
+
+/// A named rectangle (inclusive); the first area of the file that holds a tile is its area.
+struct AreaDef {
+    uint16_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool Prefix = true;             ///< the client says "You entered " before the name
+    std::optional<MapMusic> Music;  ///< replaces the map's music inside
+    std::string Name;
+
+    bool Contains(int x, int y) const { return x >= Left && x <= Right && y >= Top && y <= Bottom; }
+};
+
+/// Where players who die on a map come back.
+struct RespawnPoint {
+    uint16_t Map = 0, X = 0, Y = 0;
+    uint8_t Direction = 3;
+};
 
 struct ServerMap {
     uint16_t Number = 0;
@@ -20,6 +64,20 @@ struct ServerMap {
     uint8_t StartDirection = 3;  ///< 1..4
     std::vector<uint8_t> Data;   ///< ZIZOD-compressed tile records, as message 45 carries them
     uint32_t Checksum = 0;       ///< CRC-32 of Data
+
+    std::optional<MapMusic> Music;
+    std::optional<RespawnPoint> Respawn;  ///< none: the map's own start
+    std::vector<SpawnDef> Spawns;
+    std::vector<WarpDef> Warps;
+    std::vector<AreaDef> Areas;
+
+    /// The warp of a tile, or nullptr.
+    const WarpDef* WarpAt(int x, int y) const;
+    /// The area a tile belongs to, or nullptr.
+    const AreaDef* AreaAt(int x, int y) const;
+    /// The music playing on a tile: its area's, else the map's.
+    std::optional<MapMusic> MusicAt(int x, int y) const;
+    RespawnPoint RespawnFor() const;
 
     bool IsWalkable(int x, int y) const {
         return Content.IsInMap(x, y) && Content.At(x, y).Walkable;
@@ -45,9 +103,14 @@ public:
     /// The map new characters start on: the lowest number.
     const ServerMap* StartMap() const;
     size_t Count() const { return Maps.size(); }
+    /// Every map, by number.
+    const std::map<uint16_t, ServerMap>& All() const { return Maps; }
 
 private:
     std::map<uint16_t, ServerMap> Maps;
 };
+
+/// Warps and respawn points must lead to walkable tiles of maps that exist; the error texts.
+std::vector<std::string> CheckMapLinks(const TMapStore& maps);
 
 }  // namespace TarnelServer

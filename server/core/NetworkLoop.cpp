@@ -35,6 +35,12 @@ std::string PeerText(const sockaddr_in& address) {
 
 }  // namespace
 
+int64_t MonotonicUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 int64_t MonotonicMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -103,6 +109,24 @@ void TNetworkLoop::Stop() {
 void TNetworkLoop::Run() {
     std::vector<epoll_event> events(256);
     int64_t nextTick = MonotonicMs() + kTickMs;
+    // The tick runs as soon as it is due, also between two events of one wake-up, so a burst of
+    // input delays it by one event at most.
+    auto tickIfDue = [&] {
+        int64_t startUs = MonotonicUs();
+        int64_t now = startUs / 1000;
+        if (now < nextTick) return;
+        Server.SetNowMs(now);
+        Server.Tick();
+        int64_t late = startUs - nextTick * 1000;
+        nextTick += kTickMs;
+        // After a stall, tick again from now rather than racing to catch up.
+        int skipped = 0;
+        if (nextTick <= now) {
+            skipped = static_cast<int>((now - nextTick) / kTickMs) + 1;
+            nextTick = now + kTickMs;
+        }
+        Stats.Record(late, MonotonicUs() - startUs, skipped);
+    };
     while (!Stopping) {
         int64_t now = MonotonicMs();
         int timeout = static_cast<int>(nextTick > now ? nextTick - now : 0);
@@ -126,17 +150,14 @@ void TNetworkLoop::Run() {
                 if (events[i].events & EPOLLOUT) WriteTo(it->second);
                 if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) ReadFrom(it->second);
             }
+            tickIfDue();
+            Server.SetNowMs(MonotonicMs());
         }
-        now = MonotonicMs();
-        if (now >= nextTick) {
-            Server.SetNowMs(now);
-            Server.Tick();
-            nextTick += kTickMs;
-            // After a stall, tick again from now rather than racing to catch up.
-            if (nextTick <= now) nextTick = now + kTickMs;
-        }
+        tickIfDue();
         Settle();
     }
+    Server.Shutdown();
+    LogLine(Stats.Summary());
     while (!Connections.empty()) CloseConnection(Connections.begin()->first, "server stopping");
 }
 

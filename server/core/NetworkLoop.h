@@ -5,6 +5,7 @@
 
 #include "server/core/GameServer.h"
 #include "server/core/Session.h"
+#include "server/core/TickStats.h"
 
 #include <atomic>
 #include <cstdint>
@@ -33,6 +34,7 @@ public:
     /// Safe from another thread and from a signal handler.
     void Stop();
     size_t ConnectionCount() const { return Connections.size(); }
+    const TTickStats& TickStatistics() const { return Stats; }
 
 private:
     struct Connection {
@@ -58,9 +60,11 @@ private:
     uint16_t BoundPort = 0;
     std::atomic<bool> Stopping{false};
     std::unordered_map<int, Connection> Connections;
+    TTickStats Stats;
 };
 
-/// Milliseconds of the monotonic clock.
+/// Milliseconds and microseconds of the monotonic clock.
 int64_t MonotonicMs();
+int64_t MonotonicUs();
 
 }  // namespace TarnelServer

@@ -59,6 +59,11 @@ bool ApplySetting(const std::string& key, const std::string& value, ServerSettin
         s.MapsFolder = value;
         return true;
     }
+    if (key == "creatures") {
+        if (value.empty()) return false;
+        s.CreaturesFile = value;
+        return true;
+    }
     if (key == "signups") {
         if (value == "open")
             s.SignUps = SignUpMode::Open;
@@ -89,6 +94,8 @@ bool ApplySetting(const std::string& key, const std::string& value, ServerSettin
     if (key == "hash_memlimit_mib") return ParseNumber<uint64_t>(value, 1, 1024, s.HashMemLimitMiB);
     if (key == "hash_workers") return ParseInt(value, 0, 16, s.HashWorkers);
     if (key == "max_clients") return ParseInt(value, 1, 1000000, s.MaxClients);
+    if (key == "save_interval") return ParseInt(value, 1, 3600, s.SaveIntervalSeconds);
+    if (key == "ground_item_seconds") return ParseInt(value, 1, 86400, s.GroundItemSeconds);
     return false;
 }
 
@@ -138,6 +145,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const std::strin
             key = "data";
         else if (arg == "--maps")
             key = "maps";
+        else if (arg == "--creatures")
+            key = "creatures";
         else if (arg == "--config")
             key = "config";
         else {
@@ -158,6 +167,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const std::strin
     ServerSettings& s = result.Settings;
     s.DataFolder = DefaultDataFolder();
     s.MapsFolder = (std::filesystem::path(executableDir) / "maps").string();
+    s.CreaturesFile = (std::filesystem::path(executableDir) / "creatures.tsv").string();
     if (config.empty()) {
         // The data folder may name its own settings file; look where --data points.
         std::string data = s.DataFolder;
@@ -178,10 +188,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const std::strin
 
 const char* UsageText() {
     return "usage: tarnel-server [--port N] [--data DIR] [--config FILE] [--maps DIR]\n"
+           "                     [--creatures FILE]\n"
            "  --port N       TCP port to listen on (default 4610; 0 picks a free one)\n"
            "  --data DIR     folder of the database (default $XDG_DATA_HOME/tarnel/server)\n"
            "  --config FILE  settings file (default DIR/server.conf when it exists)\n"
-           "  --maps DIR     folder of the map sources (default: maps beside the program)\n";
+           "  --maps DIR     folder of the map sources (default: maps beside the program)\n"
+           "  --creatures FILE  the creature table (default: creatures.tsv beside the program)\n";
 }
 
 }  // namespace TarnelServer

@@ -19,9 +19,10 @@ enum class SignUpMode : uint8_t {
 struct ServerSettings {
     std::string Address = "127.0.0.1";
     uint16_t Port = 4610;
-    std::string DataFolder;  ///< holds the database; default under the user's data directory
-    std::string MapsFolder;  ///< the map sources; default "maps" beside the executable
-    std::string ConfigFile;  ///< the file these came from, if any
+    std::string DataFolder;     ///< holds the database; default under the user's data directory
+    std::string MapsFolder;     ///< the map sources; default "maps" beside the executable
+    std::string CreaturesFile;  ///< the creature table; default "creatures.tsv" beside it
+    std::string ConfigFile;     ///< the file these came from, if any
 
     SignUpMode SignUps = SignUpMode::Open;
     /// Accounts one address may create per day before reason 4; 0 = no limit.
@@ -44,6 +45,9 @@ struct ServerSettings {
     int HashWorkers = 1;
 
     int MaxClients = 4096;
+
+    int SaveIntervalSeconds = 30;  ///< changed characters are saved this often
+    int GroundItemSeconds = 180;   ///< items on the ground vanish after this
 };
 
 /// The default data folder: $XDG_DATA_HOME/tarnel/server, else ~/.local/share/tarnel/server.
@@ -55,7 +59,8 @@ std::vector<std::string> LoadSettingsFile(const std::string& path, ServerSetting
 /// Applies one setting; false for an unknown key or a value out of range.
 bool ApplySetting(const std::string& key, const std::string& value, ServerSettings& settings);
 
-/// Parses the command line (--port N, --data DIR, --config FILE, --maps DIR, --help).
+/// Parses the command line (--port N, --data DIR, --config FILE, --maps DIR, --creatures FILE,
+/// --help).
 /// A config file is read first, then the other options override it. Without --config,
 /// DIR/server.conf is read when it exists. Errors are returned as texts.
 struct CommandLine {

@@ -20,6 +20,9 @@ TSession::TSession(TGameServer& server, std::string address)
 }
 
 TSession::~TSession() {
+    // The character is saved before the account is free again, so a quick new login loads what
+    // was just played.
+    if (StateValue == SessionState::InGame && Server.World()) Server.World()->Leave(*this);
     if (Account.Id != 0) Server.ReleaseAccount(Account.Id, IdValue);
     Server.Unregister(this);
 }
@@ -34,6 +37,15 @@ void TSession::Close(const std::string& reason, bool flushFirst) {
 void TSession::Violation(const std::string& what) {
     LogLine("error #" + std::to_string(IdValue) + " " + AddressValue + ": " + what);
     Close(what);
+}
+
+void TSession::SendBytes(uint8_t type, const std::vector<uint8_t>& body) {
+    if (Closing) return;
+    if (!Link.Send(type, body)) {
+        Violation("message " + std::to_string(type) + " too long to send");
+        return;
+    }
+    if (Link.Outgoing.size() > kMaxBufferedOutput) Close("not reading what it is sent");
 }
 
 void TSession::Receive(const uint8_t* data, size_t count) {
@@ -144,7 +156,9 @@ std::vector<TSessionRow> TSession::ProtocolRows() {
              Client::ArrivedOnMap arrived;
              if (session.Decode(message, arrived)) session.OnArrived();
          }},
-        {ClientType::ArrivedOnMap, {S::AwaitEntered, S::InGame}, readOnly(Client::ArrivedOnMap{})},
+        // In the game, 18 ends the world's own placings (a warp, a correction, a respawn): the
+        // world's row (server/game/WorldRows.cpp).
+        {ClientType::ArrivedOnMap, {S::AwaitEntered}, readOnly(Client::ArrivedOnMap{})},
     };
 }
 

@@ -10,6 +10,7 @@
 
 #include "library/TBitStream.h"
 #include "protocol/framing.h"
+#include "protocol/message.h"
 #include "server/core/AccountStore.h"
 #include "server/core/SessionTable.h"
 
@@ -60,9 +61,12 @@ public:
     /// Writes a message to the client; too much unsent output ends the session.
     template <typename M>
     void Send(const M& message);
+    /// Frames a body already written for a type (its widths chosen by the caller), as Send does.
+    void SendBytes(uint8_t type, const std::vector<uint8_t>& body);
     /// Reads a body that must be exactly the encoding of M's fields; anything else is a violation.
-    template <typename M>
-    bool Decode(const Protocol::TClientLink::Message& message, M& out);
+    /// A context (such as the spell look-up of a cast) goes to M's Read and Write.
+    template <typename M, typename... Context>
+    bool Decode(const Protocol::TClientLink::Message& message, M& out, const Context&... context);
 
     /// The session's own rows: the hello, keep-alive, lobby, character screen and the way into the
     /// world. The server puts them into its table.
@@ -112,27 +116,26 @@ template <typename M>
 void TSession::Send(const M& message) {
     TBitStream body;
     message.Write(body);
-    std::vector<uint8_t> bytes = body.ReadAll();
-    if (!Link.Send(Protocol::TypeByte(M::kType), bytes)) {
-        Violation("message " + std::to_string(Protocol::TypeByte(M::kType)) + " too long to send");
-        return;
-    }
-    if (Link.Outgoing.size() > kMaxBufferedOutput) Close("not reading what it is sent");
+    SendBytes(Protocol::TypeByte(M::kType), body.ReadAll());
 }
 
-// A body must be exactly the encoding of the fields read from it: a short body (read as zero
-// bits), trailing bytes or stray padding bits all mean a client that does not speak the protocol.
-template <typename M>
-bool TSession::Decode(const Protocol::TClientLink::Message& message, M& out) {
+// A body must be exactly the encoding of the fields read from it: a body its struct refuses, a
+// short body (read as zero bits), trailing bytes or stray padding bits all mean a client that does
+// not speak the protocol. A refused body is never written back: its fields may break the struct's
+// own rules (an empty chat text).
+template <typename M, typename... Context>
+bool TSession::Decode(const Protocol::TClientLink::Message& message, M& out,
+                      const Context&... context) {
     TBitStream in;
     if (!message.Body.empty()) {
         in.WriteBytes(message.Body.data(), static_cast<int64_t>(message.Body.size()));
         in.Seek(0);
     }
-    out.Read(in);
-    TBitStream again;
-    out.Write(again);
-    if (again.ReadAll() == message.Body) return true;
+    if (Protocol::ReadMessage(out, in, context...)) {
+        TBitStream again;
+        out.Write(again, context...);
+        if (again.ReadAll() == message.Body) return true;
+    }
     Violation("malformed message " + std::to_string(message.Type));
     return false;
 }

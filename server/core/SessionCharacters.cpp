@@ -143,6 +143,7 @@ void TSession::OnMapAnswer(const Protocol::TClientLink::Message& message) {
 }
 
 void TSession::OnEnteredGame() {
+    if (Server.World()) Server.World()->PlaceArrival(Character);
     Server::PlayerPlaced placed;
     placed.MapNumber = Character.Map;
     placed.X = Character.X;
@@ -155,6 +156,7 @@ void TSession::OnEnteredGame() {
 
 void TSession::OnArrived() {
     StateValue = SessionState::InGame;
+    if (Server.World()) Server.World()->Enter(*this, Character);
     LogLine("world #" + std::to_string(IdValue) + " '" + Printable(Account.Name) + "': '" +
             Character.Name + "' entered map " + std::to_string(Character.Map) + " at " +
             std::to_string(Character.X) + "," + std::to_string(Character.Y));

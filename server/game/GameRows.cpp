@@ -4,9 +4,10 @@
 
 namespace TarnelServer {
 
-void AddGameRows(TGameServer& server) {
+void AddGameRows(TGameServer& server, TWorldSessions& world) {
     TSessionTable& table = server.Table();
     AddPingRows(table);
+    AddWorldRows(table, world);
 }
 
 }  // namespace TarnelServer

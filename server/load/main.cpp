@@ -3,16 +3,22 @@
 // answers every keep-alive for a fixed time, and reports what it saw. It stops by itself.
 //
 //   tarnel-load --port N [--sessions 500] [--seconds 60] [--connect-rate 100]
+//               [--mode enter|world] [--server-pid PID]
+//
+// In the world mode the players walk, say a line every 5 s and shout once a minute, and the run
+// ends with the goals of docs/server.md as GOAL lines.
 
 #include "library/Crc32.h"
 #include "protocol/enter_game.h"
 #include "protocol/map_messages.h"
 #include "server/clientend/TClientEnd.h"
+#include "server/load/WorldLoad.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +40,9 @@ namespace S = Protocol::Server;
 using Protocol::ServerType;
 using Protocol::TypeByte;
 using Clock = std::chrono::steady_clock;
+using TarnelLoad::TWorldMaps;
+using TarnelLoad::TWorldPlayer;
+using TarnelLoad::WorldTotals;
 
 constexpr int kMaxSessions = 5000;
 constexpr int kMaxSeconds = 600;
@@ -70,6 +80,7 @@ struct Session {
     double LoginMs = 0;
     std::string Error;
     int KeepAlives = 0;
+    std::unique_ptr<TWorldPlayer> World;  ///< the world mode's player
 };
 
 struct Totals {
@@ -79,6 +90,31 @@ struct Totals {
 };
 
 std::map<uint16_t, std::vector<uint8_t>> MapCache;
+TWorldMaps WorldMaps;
+int ServerPid = 0;
+long RssInWorldKiB = 0;
+
+/// The server's resident memory in KiB, or 0 when it cannot be read.
+long ServerRssKiB() {
+    if (ServerPid <= 0) return 0;
+    FILE* f = std::fopen(("/proc/" + std::to_string(ServerPid) + "/status").c_str(), "r");
+    if (!f) return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+    std::fclose(f);
+    return kib;
+}
+
+/// One goal line, in the form scripts/bench and scripts/load print.
+void PrintGoal(const char* name, double ratio, const char* op, double target) {
+    bool met = std::string(op) == "<=" ? ratio <= target : ratio < target;
+    std::printf("GOAL %s ratio=%.4g target%s%g %s\n", name, ratio, op, target,
+                met ? "MET" : "MISSED");
+}
+WorldTotals World;
+const Clock::time_point Epoch = Clock::now();
 
 int OpenSocket(uint16_t port) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -110,6 +146,7 @@ void Advance(Session& s) {
         ServerFrame f = std::move(e.Received.front());
         e.Received.pop_front();
         uint8_t t = f.Type;
+        if (s.World) s.World->Read(f, e, WorldMaps, Epoch, s.At == Stage::InGame, World);
         if (t == TypeByte(ServerType::KeepAlive)) {
             e.Send(C::KeepAliveAnswer{});
             ++s.KeepAlives;
@@ -174,6 +211,7 @@ void Advance(Session& s) {
                 if (t == TypeByte(ServerType::MapData)) {
                     auto data = f.As<S::MapData>();
                     MapCache[data.MapNumber] = data.Data;
+                    WorldMaps.Learn(data.MapNumber, data.Data);
                     continue;
                 }
                 if (t != TypeByte(ServerType::EnterGame)) return Fail(s, "no enter game");
@@ -235,7 +273,10 @@ void RunSessions(std::vector<Session>& sessions, uint16_t port, int connectPerSe
                         seconds, holdSeconds);
             std::fflush(stdout);
         }
-        if (holdUntil && allIn && now >= *holdUntil) break;
+        if (holdUntil && allIn && now >= *holdUntil) {
+            RssInWorldKiB = ServerRssKiB();
+            break;
+        }
         if (!holdUntil && nextOpen == sessions.size() && active == 0) break;
         if (now >= giveUp && !allIn) break;
         if (active == 0 && nextOpen == sessions.size()) break;
@@ -255,6 +296,7 @@ void RunSessions(std::vector<Session>& sessions, uint16_t port, int connectPerSe
                     Fail(s, "closed by the server");
                     continue;
                 }
+                if (s.World) s.World->ReceivedAt(Clock::now());
                 s.End.Receive(buffer, static_cast<size_t>(n));
                 if (s.End.Broken) {
                     Fail(s, "broken framing from the server");
@@ -263,6 +305,17 @@ void RunSessions(std::vector<Session>& sessions, uint16_t port, int connectPerSe
                 bool hadData = s.End.Has(TypeByte(ServerType::MapData));
                 Advance(s);
                 if (hadData) ++totals.MapData;
+            }
+        }
+        now = Clock::now();
+        for (Session* s : order) {
+            if (!s->World || s->At != Stage::InGame || !allIn) continue;
+            s->World->Act(s->End, WorldMaps, now, Epoch, World);
+            // Out at once rather than at the next wake-up, so a line's time is its sending time.
+            if (!s->End.Outgoing.empty()) {
+                auto& out = s->End.Outgoing;
+                ssize_t n = send(s->Fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0) out.erase(out.begin(), out.begin() + n);
             }
         }
     }
@@ -284,6 +337,7 @@ void RunSessions(std::vector<Session>& sessions, uint16_t port, int connectPerSe
 
 int main(int argc, char** argv) {
     int port = 0, sessions = 500, seconds = 60, rate = 100;
+    bool worldMode = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string arg = argv[i];
         int value = std::atoi(argv[i + 1]);
@@ -295,6 +349,11 @@ int main(int argc, char** argv) {
             seconds = value;
         else if (arg == "--connect-rate")
             rate = value;
+        else if (arg == "--server-pid")
+            ServerPid = value;
+        else if (arg == "--mode" &&
+                 (std::string(argv[i + 1]) == "world" || std::string(argv[i + 1]) == "enter"))
+            worldMode = std::string(argv[i + 1]) == "world";
         else {
             std::fprintf(stderr, "tarnel-load: unknown option %s\n", arg.c_str());
             return 2;
@@ -304,11 +363,12 @@ int main(int argc, char** argv) {
         seconds > kMaxSeconds || rate < 1) {
         std::fprintf(stderr,
                      "usage: tarnel-load --port N [--sessions 1..%d] [--seconds 1..%d] "
-                     "[--connect-rate N]\n",
+                     "[--connect-rate N] [--mode enter|world] [--server-pid PID]\n",
                      kMaxSessions, kMaxSeconds);
         return 2;
     }
 
+    long rssBefore = ServerRssKiB();
     auto setupLimit = Clock::now() + std::chrono::seconds(kSetupLimitSeconds);
     for (Goal goal : {Goal::CreateAccount, Goal::CreateCharacter}) {
         std::vector<Session> setup(static_cast<size_t>(sessions));
@@ -327,7 +387,10 @@ int main(int argc, char** argv) {
     }
 
     std::vector<Session> players(static_cast<size_t>(sessions));
-    for (int i = 0; i < sessions; ++i) players[static_cast<size_t>(i)].Index = i;
+    for (int i = 0; i < sessions; ++i) {
+        players[static_cast<size_t>(i)].Index = i;
+        if (worldMode) players[static_cast<size_t>(i)].World = std::make_unique<TWorldPlayer>(i);
+    }
     Totals t;
     Clock::time_point holdUntil{};
     RunSessions(players, static_cast<uint16_t>(port), rate,
@@ -345,5 +408,38 @@ int main(int argc, char** argv) {
         "load: keep-alives answered %d (%.2f per session per second), map data sent %d times\n",
         t.KeepAlives, t.KeepAlives / static_cast<double>(sessions) / seconds, t.MapData);
     for (auto& [what, n] : t.Errors) std::printf("load:   %d x %s\n", n, what.c_str());
+    if (worldMode) {
+        std::vector<double>& lat = World.SayLatencyMs;
+        std::sort(lat.begin(), lat.end());
+        auto at = [&](double p) {
+            return lat.empty() ? 0.0 : lat[static_cast<size_t>(p * (lat.size() - 1))];
+        };
+        constexpr double kTickMs = 125;
+        double refused = World.Steps ? static_cast<double>(World.Corrections) / World.Steps : 0;
+        double perSessionKiB = RssInWorldKiB > 0 && rssBefore > 0
+                                   ? static_cast<double>(RssInWorldKiB - rssBefore) / sessions
+                                   : 0;
+        std::printf("load: world: %.2f steps per player and second (at most 2)\n",
+                    World.Steps / static_cast<double>(sessions) / seconds);
+        std::printf(
+            "load: world: %d steps (%d refused), %d lines said and heard %zu times "
+            "(median %.1f ms, p99 %.1f ms, max %.1f ms), %d shouts heard %d times\n",
+            World.Steps, World.Corrections, World.Says, lat.size(), at(0.5), at(0.99), at(1.0),
+            World.Shouts, World.ShoutsHeard);
+        rusage self{};
+        getrusage(RUSAGE_SELF, &self);
+        std::printf("load: world: the load client itself used %.1f s of CPU\n",
+                    self.ru_utime.tv_sec + self.ru_stime.tv_sec +
+                        (self.ru_utime.tv_usec + self.ru_stime.tv_usec) / 1e6);
+        std::printf(
+            "load: world: server memory %ld KiB before any connection, %ld KiB in the "
+            "world: %.1f KiB per session\n",
+            rssBefore, RssInWorldKiB, perSessionKiB);
+        PrintGoal("world_say_latency_p99_vs_tick", at(0.99) / kTickMs, "<=", 1);
+        PrintGoal("world_decode_errors", World.DecodeErrors, "<=", 0);
+        PrintGoal("world_dropped_sessions", t.DroppedByServer + (sessions - t.Entered), "<=", 0);
+        PrintGoal("world_refused_steps_share", refused, "<", 0.01);
+        PrintGoal("world_memory_per_session_vs_100KiB", perSessionKiB / 100, "<=", 1);
+    }
     return t.Entered == sessions ? 0 : 1;
 }

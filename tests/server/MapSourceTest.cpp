@@ -1,5 +1,7 @@
 #include "server/core/MapStore.h"
 
+#include "assets/AssetAddresses.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,17 @@ std::string WithGrid(const std::string& legendExtra, const std::string& grid,
                      const std::string& tail = "", const std::string& start = "start 0 0 3") {
     return "map 3\n" + start + "\nlegend\n,  ground 1 walk\n#  ground 4 wall 10\n" + legendExtra +
            "end\ngrid\n" + grid + "end\n" + tail;
+}
+
+/// The source is refused with an error that mentions the expected words.
+void ExpectRefused(const std::string& source, const std::string& expected) {
+    ServerMap map;
+    auto errors = ParseMapSource(source, map);
+    ASSERT_FALSE(errors.empty()) << expected;
+    bool found = std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+        return e.find(expected) != std::string::npos;
+    });
+    EXPECT_TRUE(found) << "expected '" << expected << "', got '" << errors.front() << "'";
 }
 
 TEST(MapSourceTest, LegendGridObjectsAndTextsMakeTheTiles) {
@@ -71,15 +84,80 @@ TEST(MapSourceTest, MistakesAreReportedAndTheMapRefused) {
         {"start 0 0 3\nlegend\n,  ground 1 walk\nend\ngrid\n,\nend\n", "'map'"},
         {"map 1\nstart 0 0 3\nlegend\n,  ground 1 walk\nend\ngrid\n,\n", "no 'end'"},
     };
-    for (const auto& [source, expected] : cases) {
+    for (const auto& [source, expected] : cases) ExpectRefused(source, expected);
+}
+
+TEST(MapSourceTest, SectionsDescribeMusicRespawnSpawnsWarpsAndAreas) {
+    ServerMap map;
+    auto errors = ParseMapSource(
+        WithGrid("W  ground 1 block warp\n", ",,,W\n,,,,\n",
+                 "spawns\n1 0 1 2 3 30\n32 1 1 0 1 60 name \"Old Tom\"  # a villager\nend\n"
+                 "warps\n3 0  9 4 5 2  7\nend\n"
+                 "areas\n0 0 1 1 1 The Square\n0 0 3 1 0 music 1 5 Tarnel  fields \nend\n",
+                 "start 0 0 3\nmusic 0 12\nrespawn 9 1 2 4"),
+        map);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_TRUE(map.Music);
+    EXPECT_EQ(*map.Music, (MapMusic{0, 12}));
+    RespawnPoint respawn = map.RespawnFor();
+    EXPECT_EQ(respawn.Map, 9);
+    EXPECT_EQ(respawn.Direction, 4);
+    ASSERT_EQ(map.Spawns.size(), 2u);
+    EXPECT_EQ(map.Spawns[0].Count, 3);
+    EXPECT_EQ(map.Spawns[0].Radius, 2);
+    EXPECT_EQ(map.Spawns[0].RespawnSeconds, 30u);
+    EXPECT_EQ(map.Spawns[1].Name, "Old Tom");
+    const WarpDef* warp = map.WarpAt(3, 0);
+    ASSERT_NE(warp, nullptr);
+    EXPECT_EQ(warp->ToMap, 9);
+    EXPECT_EQ(warp->Level, 7);
+    EXPECT_EQ(map.AreaAt(1, 1)->Name, "The Square");
+    EXPECT_EQ(map.AreaAt(3, 1)->Name, "Tarnel  fields");
+    EXPECT_FALSE(map.AreaAt(3, 1)->Prefix);
+    EXPECT_EQ(*map.MusicAt(3, 1), (MapMusic{1, 5}));
+    EXPECT_EQ(*map.MusicAt(0, 0), (MapMusic{0, 12}));
+
+    // Without a respawn line, players return to the map's own start.
+    ServerMap plain;
+    ASSERT_TRUE(ParseMapSource(WithGrid("", ",,\n"), plain).empty());
+    EXPECT_EQ(plain.RespawnFor().Map, 3);
+    EXPECT_FALSE(plain.Music);
+}
+
+TEST(MapSourceTest, SectionMistakesAreReported) {
+    // tail (sections), a word the error must contain
+    const std::pair<std::string, std::string> cases[] = {
+        {"spawns\n1 0 0 2 3\nend\n", "a spawn is"},
+        {"spawns\n1 0 0 2 0 30\nend\n", "a spawn is"},
+        {"spawns\n1 0 0 2 1 30 named\nend\n", "name"},
+        {"spawns\n1 0 0 2 1 30 name \"" + std::string(32, 'a') + "\"\nend\n", "31"},
+        {"spawns\n1 1 0 2 1 30\nend\n", "walkable"},
+        {"spawns\n1 0 0 0 1023 30\n1 0 0 0 1 30\nend\n", "at most 1023"},
+        {"warps\n2 0 1 1 1 5 0\nend\n", "a warp is"},
+        {"warps\n0 0 1 1 1 1 0\nend\n", "warp word"},
+        {"areas\n2 0 1 0 1 Backwards\nend\n", "an area is"},
+        {"areas\n0 0 9 9 1 Too big\nend\n", "outside"},
+        {"areas\n0 0 1 0 1\nend\n", "name"},
+        {"music 0\n", "music is"},
+        {"respawn 1 2 3 9\n", "respawn is"},
+    };
+    for (const auto& [tail, expected] : cases) ExpectRefused(WithGrid("", ",#,\n", tail), expected);
+}
+
+TEST(MapSourceTest, WarpsAndRespawnsMustLeadToWalkableTilesOfLoadedMaps) {
+    TMapStore store;
+    auto add = [&](const std::string& source) {
         ServerMap map;
-        auto errors = ParseMapSource(source, map);
-        ASSERT_FALSE(errors.empty()) << expected;
-        bool found = std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
-            return e.find(expected) != std::string::npos;
-        });
-        EXPECT_TRUE(found) << "expected '" << expected << "', got '" << errors.front() << "'";
-    }
+        ASSERT_TRUE(ParseMapSource(source, map).empty());
+        store.Add(std::move(map));
+    };
+    add(WithGrid("W  ground 1 block warp\n", ",#W\n", "warps\n2 0 4 0 0 1 0\nend\n"));
+    EXPECT_EQ(CheckMapLinks(store).size(), 1u);  // map 4 is not loaded
+    add("map 4\nstart 1 0 3\nrespawn 3 1 0 1\nlegend\n,  ground 1 walk\n#  ground 4\nend\n"
+        "grid\n#,\nend\n");
+    auto errors = CheckMapLinks(store);
+    ASSERT_EQ(errors.size(), 2u);  // (0, 0) of map 4 is a wall; (1, 0) of map 3 too
+    EXPECT_NE(errors[0].find("not walkable"), std::string::npos);
 }
 
 TEST(MapSourceTest, TheStartingTownLoadsWithEverythingATownNeeds) {
@@ -90,28 +168,48 @@ TEST(MapSourceTest, TheStartingTownLoadsWithEverythingATownNeeds) {
     ASSERT_NE(town, nullptr);
     EXPECT_TRUE(town->IsWalkable(town->StartX, town->StartY));
 
-    int walls = 0, doors = 0, scenery = 0, water = 0, texts = 0;
+    // Numbers from the picture catalogue (assets/AssetAddresses.h): what each tile shows.
+    int walls = 0, doors = 0, scenery = 0, water = 0, roads = 0, floors = 0, texts = 0;
     for (const auto& tile : town->Content.Tiles) {
         for (uint16_t v : tile.Objects) {
             MapObjectRef ref = ClassifyObjectValue(v);
             if (ref.ObjectKind == MapObjectRef::Kind::Scenery) ++scenery;
             if (ref.ObjectKind == MapObjectRef::Kind::WallPart) {
                 ++walls;
-                if (ref.Number == 331 || ref.Number == 333) ++doors;
+                if (assets::DoorState(ref.Number) == 0) {
+                    ++doors;
+                    // A closed door blocks until it is used (opened by the server for a while).
+                    EXPECT_FALSE(tile.Walkable);
+                    EXPECT_TRUE(tile.Warp);
+                }
             }
         }
-        if (!tile.Walkable && tile.Objects.empty()) ++water;
+        assets::GroundInfo ground = assets::GroundTileInfo(tile.Ground);
+        EXPECT_FALSE(ground.Rune) << tile.Ground;
+        if (ground.Kind == assets::GroundKind::Water) {
+            ++water;
+            EXPECT_FALSE(tile.Walkable);
+        }
+        if (ground.Kind == assets::GroundKind::Dirt) ++roads;
+        if (ground.Kind == assets::GroundKind::Floor) ++floors;
         if (tile.HasText) ++texts;
     }
-    EXPECT_GT(walls, 50);
-    EXPECT_GE(doors, 3);
-    EXPECT_GT(scenery, 20);
-    EXPECT_GT(water, 10);
+    EXPECT_GT(walls, 100);
+    EXPECT_GE(doors, 7);  // four gate wings and three house doors
+    EXPECT_GT(scenery, 40);
+    EXPECT_GT(water, 20);
+    EXPECT_GT(roads, 40);
+    EXPECT_GT(floors, 30);
     EXPECT_GE(texts, 1);
+    EXPECT_FALSE(town->Spawns.empty());
+    EXPECT_FALSE(town->Warps.empty());
+    EXPECT_FALSE(town->Areas.empty());
+    EXPECT_TRUE(town->Music);
 
     MapDataContent decoded;
     EXPECT_TRUE(DecodeMapData(town->Data.data(), town->Data.size(), decoded).Ok());
     EXPECT_EQ(decoded, town->Content);
+    EXPECT_TRUE(CheckMapLinks(store).empty()) << CheckMapLinks(store).front();
 }
 
 }  // namespace

@@ -1,18 +1,22 @@
 #pragma once
-// Sessions of a real server core (SQLite in memory, cheap password hashing on the calling
-// thread) driven by the client's end of the protocol, byte for byte, without sockets.
+// Sessions of a real server (SQLite in memory, cheap password hashing on the calling thread, the
+// world and every feature's rows) driven by the client's end of the protocol, byte for byte,
+// without sockets.
 
 #include "protocol/enter_game.h"
 #include "protocol/login_messages.h"
 #include "protocol/map_messages.h"
 #include "server/clientend/TClientEnd.h"
+#include "server/core/CharacterStore.h"
 #include "server/core/Database.h"
 #include "server/core/GameServer.h"
 #include "server/core/Log.h"
 #include "server/core/MapStore.h"
 #include "server/core/PasswordHasher.h"
 #include "server/core/Session.h"
+#include "server/game/CreatureTable.h"
 #include "server/game/GameRows.h"
+#include "server/game/WorldSessions.h"
 
 #include <gtest/gtest.h>
 
@@ -97,12 +101,15 @@ protected:
         MakeServer();
     }
 
-    /// Rebuilds the server core with the current Settings (the database is kept).
+    /// Rebuilds the server and its world with the current Settings, Maps and Creatures (the
+    /// database is kept).
     void MakeServer() {
+        World.reset();
         Server.reset();
         Server = std::make_unique<TGameServer>(Settings, Db, Maps, Hasher);
-        AddGameRows(*Server);
         Server->SetNowMs(Now);
+        World = std::make_unique<TWorldSessions>(*Server, Creatures, Store, Seed);
+        AddGameRows(*Server, *World);
     }
 
     void Advance(int64_t ms) {
@@ -176,7 +183,11 @@ protected:
     TMapStore Maps;
     // The smallest cost libsodium allows: these tests are about the rules, not the hash.
     TPasswordHasher Hasher{0, 1, 1u << 20};
+    TCreatureTable Creatures;
+    TCharacterStore Store{Db};
+    uint32_t Seed = 7;  ///< the world's random numbers
     std::unique_ptr<TGameServer> Server;
+    std::unique_ptr<TWorldSessions> World;  ///< after Server: it leaves the server first
     int64_t Now = 1000000;
 };
 

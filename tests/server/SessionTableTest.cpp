@@ -1,5 +1,6 @@
-// The session table: every client message type in every session state reaches its row or ends the
-// session as a protocol violation (or, in the world's states, passes), and never anything else.
+// The session table as the server builds it (the session's rows, the world's and every feature's):
+// every client message type in every session state reaches its row or ends the session as a
+// protocol violation (or, in the world's states, passes), and never anything else.
 
 #include "ServerFixture.h"
 
@@ -65,8 +66,12 @@ TEST_F(SessionTableTest, EveryTypeInEveryStateReachesItsRowOrEndsTheSessionOrPas
                                  reason.find("before the hello") != std::string::npos ||
                                  reason.find("unknown message type") != std::string::npos;
             if (table.Find(type, state)) {
-                // The row ran: it served the message or found its (empty) body malformed.
+                // The row ran: it served the message or found its (empty) body malformed; a row
+                // answers what it reads in full with a refusal at most, never a close.
                 EXPECT_FALSE(refused) << reason;
+                if (peer->Session->IsClosing()) {
+                    EXPECT_NE(reason.find("malformed message"), std::string::npos) << reason;
+                }
             } else if (table.Passes(type, state)) {
                 EXPECT_FALSE(peer->Session->IsClosing()) << reason;
                 EXPECT_TRUE(peer->End.Received.empty());
@@ -94,11 +99,19 @@ TEST_F(SessionTableTest, WhatTheRuleMeansForTheCellsThatMatter) {
         {ClientType::PingRequest, S::AwaitHello, false, false},
         {ClientType::PingRequest, S::AwaitMapAnswer, true, false},
         {ClientType::WalkOrTurn, S::Lobby, false, false},
-        {ClientType::WalkOrTurn, S::AwaitArrival, false, true},  // not served yet: passes
-        {ClientType::MapAnswer, S::InGame, false, true},
+        // The world's requests count from client 18 on; before that they pass unread.
+        {ClientType::WalkOrTurn, S::AwaitEntered, false, true},
+        {ClientType::ChatText, S::AwaitArrival, false, true},
+        {ClientType::WalkOrTurn, S::InGame, true, false},
+        {ClientType::CastSpell, S::InGame, true, false},
+        {ClientType::MapAnswer, S::AwaitMapAnswer, true, false},
+        {ClientType::MapAnswer, S::InGame, true, false},     // the world's map change
+        {ClientType::TradeRequest, S::InGame, false, true},  // no feature serves it yet
         {ClientType::EnteredGame, S::AwaitMapAnswer, false, false},
-        {ClientType::EnteredGame, S::InGame, true, false},  // a repeat: read and ignored
+        {ClientType::EnteredGame, S::InGame, true, false},         // a repeat: read and ignored
+        {ClientType::ArrivedOnMap, S::AwaitEntered, true, false},  // read and ignored
         {ClientType::ArrivedOnMap, S::AwaitArrival, true, false},
+        {ClientType::ArrivedOnMap, S::InGame, true, false},  // ends the world's placing
     };
     for (const Cell& c : cells) {
         SCOPED_TRACE(std::to_string(Protocol::TypeByte(c.type)) + " in " +

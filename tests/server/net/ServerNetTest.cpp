@@ -1,5 +1,6 @@
-// tarnel-server's core on a free loopback port, on its own thread, with hashing on a worker
-// thread as the executable runs it; clients are the game's TServerConnection and raw sockets.
+// tarnel-server (its core, the world and every feature's rows) on a free loopback port, on its
+// own thread, with hashing on a worker thread as the executable runs it; clients are the game's
+// TServerConnection and raw sockets.
 
 #include "client/net/TServerConnection.h"
 #include "library/Crc32.h"
@@ -7,9 +8,12 @@
 #include "protocol/enter_game.h"
 #include "protocol/map_messages.h"
 #include "server/clientend/TClientEnd.h"
+#include "server/core/CharacterStore.h"
 #include "server/core/Log.h"
 #include "server/core/NetworkLoop.h"
+#include "server/game/CreatureTable.h"
 #include "server/game/GameRows.h"
+#include "server/game/WorldSessions.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +40,8 @@ protected:
         Settings.HashOpsLimit = 1;
         Settings.HashMemLimitMiB = 1;
         ASSERT_TRUE(Maps.LoadFolder(std::string(TARNEL_SOURCE_DIR) + "/content/maps").empty());
+        ASSERT_TRUE(
+            Creatures.Load(std::string(TARNEL_SOURCE_DIR) + "/content/creatures.tsv").empty());
         Start();
     }
 
@@ -44,7 +50,10 @@ protected:
         Hasher = std::make_unique<TPasswordHasher>(Settings.HashWorkers, Settings.HashOpsLimit,
                                                    Settings.HashMemLimitMiB << 20);
         Server = std::make_unique<TGameServer>(Settings, *Db, Maps, *Hasher);
-        AddGameRows(*Server);
+        Server->SetNowMs(MonotonicMs());
+        Store = std::make_unique<TCharacterStore>(*Db);
+        World = std::make_unique<TWorldSessions>(*Server, Creatures, *Store, 5);
+        AddGameRows(*Server, *World);
         Loop = std::make_unique<TNetworkLoop>(*Server);
         std::string error;
         ASSERT_TRUE(Loop->Listen("127.0.0.1", 0, error)) << error;
@@ -56,6 +65,8 @@ protected:
         Loop->Stop();
         Thread.join();
         Loop.reset();
+        World.reset();
+        Store.reset();
         Server.reset();
         Hasher.reset();
         Db.reset();
@@ -110,7 +121,10 @@ protected:
     TMapStore Maps;
     std::unique_ptr<TDatabase> Db;
     std::unique_ptr<TPasswordHasher> Hasher;
+    TCreatureTable Creatures;
     std::unique_ptr<TGameServer> Server;
+    std::unique_ptr<TCharacterStore> Store;
+    std::unique_ptr<TWorldSessions> World;
     std::unique_ptr<TNetworkLoop> Loop;
     std::thread Thread;
     std::vector<uint8_t> Seen;

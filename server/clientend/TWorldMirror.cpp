@@ -1,0 +1,191 @@
+#include "server/clientend/TWorldMirror.h"
+
+#include "mapdata/MapData.h"
+
+namespace TarnelClientEnd {
+
+using Protocol::ServerType;
+using Protocol::TypeByte;
+
+namespace {
+
+/// Reads the body as M with the widths when M takes them, and writes it back.
+template <typename M>
+bool ReadExact(const ServerFrame& frame, M& out, const Protocol::WorldWidths& widths) {
+    TBitStream in;
+    if (!frame.Body.empty()) {
+        in.WriteBytes(frame.Body.data(), static_cast<int64_t>(frame.Body.size()));
+        in.Seek(0);
+    }
+    TBitStream again;
+    bool ok = true;
+    if constexpr (requires { out.Read(in, widths); }) {
+        if constexpr (std::is_same_v<decltype(out.Read(in, widths)), bool>)
+            ok = out.Read(in, widths);
+        else
+            out.Read(in, widths);
+        out.Write(again, widths);
+    } else {
+        if constexpr (std::is_same_v<decltype(out.Read(in)), bool>)
+            ok = out.Read(in);
+        else
+            out.Read(in);
+        out.Write(again);
+    }
+    return ok && again.ReadAll() == frame.Body;
+}
+
+template <typename M>
+bool Read(const ServerFrame& frame, SeenMessage& seen, const Protocol::WorldWidths& widths) {
+    M message;
+    if (!ReadExact(frame, message, widths)) return false;
+    seen.Message = std::move(message);
+    return true;
+}
+
+}  // namespace
+
+std::string MirrorEntry::Label() const {
+    switch (What) {
+        case Kind::Character: return "pc:" + Name;
+        case Kind::NPC: return "npc:" + std::to_string(InstanceId);
+        case Kind::Item: return "item:" + std::to_string(Number);
+    }
+    return {};
+}
+
+Protocol::WorldWidths TWorldMirror::Widths() const {
+    Protocol::WorldWidths w;
+    w.ListLength = static_cast<uint32_t>(List.size());
+    auto size = MapSizes.find(Map);
+    if (size != MapSizes.end()) {
+        w.MapWidth = size->second.first;
+        w.MapHeight = size->second.second;
+    }
+    w.CurrentNPCIDBits = NPCIdBits;
+    return w;
+}
+
+std::string TWorldMirror::Describe(uint32_t value, bool objectNumber) const {
+    if (objectNumber) {
+        if (value == 0) return "me";
+        --value;
+    }
+    return value < List.size() ? List[value].Label() : std::string();
+}
+
+int TWorldMirror::IndexOf(const std::string& label) const {
+    for (size_t i = 0; i < List.size(); ++i)
+        if (List[i].Label() == label) return static_cast<int>(i);
+    return -1;
+}
+
+bool TWorldMirror::Apply(const ServerFrame& frame, SeenMessage& seen) {
+    seen = SeenMessage{frame.Type, std::monostate{}, {}};
+    const Protocol::WorldWidths w = Widths();
+    bool ok = true;
+    switch (static_cast<ServerType>(frame.Type)) {
+        case ServerType::ObjectMoved: ok = Read<S::ObjectMoved>(frame, seen, w); break;
+        case ServerType::ObjectEntersView: ok = Read<S::ObjectEntersView>(frame, seen, w); break;
+        case ServerType::ObjectDisappears: ok = Read<S::ObjectDisappears>(frame, seen, w); break;
+        case ServerType::ObjectSpeaks: ok = Read<S::ObjectSpeaks>(frame, seen, w); break;
+        case ServerType::ObjectAttacks: ok = Read<S::ObjectAttacks>(frame, seen, w); break;
+        case ServerType::HitPointsChanged: ok = Read<S::HitPointsChanged>(frame, seen, w); break;
+        case ServerType::SecondBarChanged: ok = Read<S::SecondBarChanged>(frame, seen, w); break;
+        case ServerType::SitOrStand: ok = Read<S::SitOrStand>(frame, seen, w); break;
+        case ServerType::SpellEffect: ok = Read<S::SpellEffect>(frame, seen, w); break;
+        case ServerType::Emote: ok = Read<S::Emote>(frame, seen, w); break;
+        case ServerType::PlayerPlaced: ok = Read<S::PlayerPlaced>(frame, seen, w); break;
+        case ServerType::DoorsOpen: ok = Read<S::DoorsOpen>(frame, seen, w); break;
+        case ServerType::EntranceRefused: ok = Read<S::EntranceRefused>(frame, seen, w); break;
+        case ServerType::AreaEntered: ok = Read<S::AreaEntered>(frame, seen, w); break;
+        case ServerType::Music: ok = Read<S::Music>(frame, seen, w); break;
+        case ServerType::SoundEffect: ok = Read<S::SoundEffect>(frame, seen, w); break;
+        case ServerType::ExperienceGained: ok = Read<S::ExperienceGained>(frame, seen, w); break;
+        case ServerType::OwnStatusValues: ok = Read<S::OwnStatusValues>(frame, seen, w); break;
+        case ServerType::WhisperReceived: ok = Read<S::WhisperReceived>(frame, seen, w); break;
+        case ServerType::ChannelChat: ok = Read<S::ChannelChat>(frame, seen, w); break;
+        case ServerType::WhisperNotDelivered:
+            ok = Read<S::WhisperNotDelivered>(frame, seen, w);
+            break;
+        case ServerType::DropHappened: ok = Read<S::DropHappened>(frame, seen, w); break;
+        case ServerType::PickedUp: ok = Read<S::PickedUp>(frame, seen, w); break;
+        case ServerType::DropRefused: ok = Read<S::DropRefused>(frame, seen, w); break;
+        case ServerType::PickUpRefused: ok = Read<S::PickUpRefused>(frame, seen, w); break;
+        case ServerType::ItemDropped: ok = Read<S::ItemDropped>(frame, seen, w); break;
+        case ServerType::MapCheck: ok = Read<S::MapCheck>(frame, seen, w); break;
+        case ServerType::MapData: ok = Read<S::MapData>(frame, seen, w); break;
+        case ServerType::EnterGame: ok = Read<S::EnterGame>(frame, seen, w); break;
+        default: return true;
+    }
+    if (!ok) {
+        ++DecodeErrors;
+        return false;
+    }
+    auto fault = [&] {
+        ++DecodeErrors;
+        return false;
+    };
+    if (auto* m = std::get_if<S::ObjectEntersView>(&seen.Message)) {
+        MirrorEntry e;
+        if (auto* npc = std::get_if<S::EnteringNPC>(&m->Object)) {
+            e = {MirrorEntry::Kind::NPC,
+                 npc->Name.value_or(""),
+                 npc->Kind,
+                 npc->InstanceId,
+                 0,
+                 npc->X,
+                 npc->Y};
+        } else if (auto* pc = std::get_if<S::EnteringCharacter>(&m->Object)) {
+            e = {MirrorEntry::Kind::Character, pc->Name, 0, 0, 0, pc->X, pc->Y, pc->Direction};
+        } else if (auto* item = std::get_if<S::EnteringItem>(&m->Object)) {
+            e = {MirrorEntry::Kind::Item, "", item->Item, 0, item->Amount, item->X, item->Y};
+        }
+        seen.Subject = e.Label();
+        List.push_back(e);
+    } else if (auto* m = std::get_if<S::ObjectDisappears>(&seen.Message)) {
+        if (m->Index >= List.size()) return fault();
+        seen.Subject = List[m->Index].Label();
+        List.erase(List.begin() + m->Index);
+    } else if (auto* m = std::get_if<S::ObjectMoved>(&seen.Message)) {
+        if (m->Index >= List.size()) return fault();
+        seen.Subject = List[m->Index].Label();
+        MirrorEntry& e = List[m->Index];
+        e.Direction = m->Direction;
+        if (m->OneStep) {
+            e.X = static_cast<uint16_t>(e.X + (m->Direction == 1 ? 1 : m->Direction == 4 ? -1 : 0));
+            e.Y = static_cast<uint16_t>(e.Y + (m->Direction == 3 ? 1 : m->Direction == 2 ? -1 : 0));
+        } else {
+            e.X = m->X;
+            e.Y = m->Y;
+        }
+    } else if (auto* m = std::get_if<S::ObjectSpeaks>(&seen.Message)) {
+        seen.Subject = Describe(m->Index, false);
+    } else if (auto* m = std::get_if<S::ObjectAttacks>(&seen.Message)) {
+        seen.Subject = Describe(m->Index, false);
+    } else if (auto* m = std::get_if<S::HitPointsChanged>(&seen.Message)) {
+        seen.Subject = Describe(m->Object, true);
+    } else if (auto* m = std::get_if<S::SecondBarChanged>(&seen.Message)) {
+        seen.Subject = Describe(m->Object, true);
+    } else if (auto* m = std::get_if<S::SitOrStand>(&seen.Message)) {
+        seen.Subject = Describe(m->Object, true);
+    } else if (auto* m = std::get_if<S::SpellEffect>(&seen.Message)) {
+        seen.Subject = Describe(m->Object, true);
+    } else if (auto* m = std::get_if<S::Emote>(&seen.Message)) {
+        seen.Subject = Describe(m->Object, true);
+    } else if (auto* m = std::get_if<S::PickUpRefused>(&seen.Message)) {
+        if (m->Owner > 0) seen.Subject = Describe(m->Owner, true);
+    } else if (auto* m = std::get_if<S::PlayerPlaced>(&seen.Message)) {
+        Map = m->MapNumber;
+    } else if (auto* m = std::get_if<S::EnterGame>(&seen.Message)) {
+        Map = m->MapNumber;
+        NPCIdBits = m->CurrentNPCIDBits;
+    } else if (auto* m = std::get_if<S::MapData>(&seen.Message)) {
+        MapDataContent content;
+        if (DecodeMapData(m->Data.data(), m->Data.size(), content).Ok())
+            MapSizes[m->MapNumber] = {content.Width, content.Height};
+    }
+    return true;
+}
+
+}  // namespace TarnelClientEnd

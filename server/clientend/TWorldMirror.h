@@ -1,0 +1,76 @@
+#pragma once
+// What a client keeps of the world to read the world messages: its awareness list, its map's
+// size and the width of NPC instance ids. Every server frame is read exactly as the game client
+// reads it, with the widths of the list as it stands, and must write back to the same bytes; a
+// frame that does not is a decode error. Used by the server's bot tests and the load client.
+
+#include "protocol/character_messages.h"
+#include "protocol/chat_messages.h"
+#include "protocol/enter_game.h"
+#include "protocol/inventory_messages.h"
+#include "protocol/map_messages.h"
+#include "protocol/sound_messages.h"
+#include "protocol/world_messages.h"
+#include "server/clientend/TClientEnd.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace TarnelClientEnd {
+
+namespace S = Protocol::Server;
+
+/// One object of the awareness list.
+struct MirrorEntry {
+    enum class Kind : uint8_t { NPC, Character, Item } What = Kind::NPC;
+    std::string Name;         ///< a character's name; an NPC's own name
+    uint16_t Number = 0;      ///< NPC kind or item
+    uint32_t InstanceId = 0;  ///< NPCs
+    uint32_t Amount = 0;      ///< items
+    uint16_t X = 0, Y = 0;
+    uint8_t Direction = 3;
+
+    /// "pc:Name", "npc:<instance id>" or "item:<item>".
+    std::string Label() const;
+};
+
+using WorldMessage =
+    std::variant<std::monostate, S::ObjectMoved, S::ObjectEntersView, S::ObjectDisappears,
+                 S::ObjectSpeaks, S::ObjectAttacks, S::HitPointsChanged, S::SecondBarChanged,
+                 S::SitOrStand, S::SpellEffect, S::Emote, S::PlayerPlaced, S::DoorsOpen,
+                 S::EntranceRefused, S::AreaEntered, S::Music, S::SoundEffect, S::ExperienceGained,
+                 S::OwnStatusValues, S::WhisperReceived, S::ChannelChat, S::WhisperNotDelivered,
+                 S::DropHappened, S::PickedUp, S::DropRefused, S::PickUpRefused, S::ItemDropped,
+                 S::MapCheck, S::MapData, S::EnterGame>;
+
+/// A frame as read: its type, the message, and the list entry it names ("me" for object number
+/// 0), resolved before the message changed the list.
+struct SeenMessage {
+    uint8_t Type = 0;
+    WorldMessage Message;
+    std::string Subject;
+};
+
+class TWorldMirror {
+public:
+    /// Reads a frame and applies what it changes (12, 14, 15, 30, 45); false when it does not
+    /// read back exactly or names an object past the list. Other types read as nothing.
+    bool Apply(const ServerFrame& frame, SeenMessage& seen);
+    /// The widths the next world message is read with.
+    Protocol::WorldWidths Widths() const;
+    /// The entry a list index (or object number) names, "" past the list.
+    std::string Describe(uint32_t value, bool objectNumber) const;
+    int IndexOf(const std::string& label) const;
+
+    std::vector<MirrorEntry> List;
+    uint16_t Map = 0;
+    uint8_t NPCIdBits = 0;
+    /// Sizes of the maps whose data arrived (or that the caller knows from its cache).
+    std::map<uint16_t, std::pair<uint16_t, uint16_t>> MapSizes;
+    int DecodeErrors = 0;
+};
+
+}  // namespace TarnelClientEnd

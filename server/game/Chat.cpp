@@ -1,0 +1,73 @@
+// The chat relay's world part: local speech to those who see the speaker, shouts to everyone,
+// whispers to one player by name. A text's first character chooses its rule.
+
+#include "server/game/World.h"
+
+#include "protocol/encodings.h"
+#include "server/core/Log.h"
+
+namespace TarnelServer {
+
+namespace {
+
+/// The client sends at most 124 characters (its entry line plus rewriting).
+constexpr size_t kMaxChatText = 124;
+constexpr uint8_t kGlobalChannel = 1;
+constexpr uint8_t kNotFound = 0;
+
+bool AllPrintable(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 32 || c == 127) return false;
+    return true;
+}
+
+/// Texts with these first characters are commands and channels that other features serve
+/// (group "'", guild "&", staff "$" and "@"); they are not spoken aloud.
+bool IsFeatureText(const std::string& text) {
+    char c = text[0];
+    return c == '\'' || c == '&' || c == '$' || c == '@' || text == "#usage" || text == "#loc" ||
+           text == "#arenarec";
+}
+
+}  // namespace
+
+void TWorld::Chat(TPlayer& player, const std::string& text) {
+    if (!player.Serving()) return DropRequest(player);
+    if (text.empty() || text.size() > kMaxChatText || !AllPrintable(text)) {
+        LogLine("chat '" + player.Character.Name + "': dropped a text of " +
+                std::to_string(text.size()) + " characters that no client sends");
+        return;
+    }
+    if (text[0] == '!') return Whisper(player, text.substr(1));
+    if (text[0] == '~' || text[0] == '%') return Shout(player, text.substr(1));
+    if (IsFeatureText(text)) return;
+    Say(player, text);
+}
+
+void TWorld::Say(TPlayer& player, const std::string& text) {
+    for (TPlayer* viewer : player.Watchers)
+        viewer->Sink->Speaks(Widths(*viewer), static_cast<uint32_t>(viewer->IndexOf(&player)),
+                             text);
+}
+
+void TWorld::Shout(TPlayer& player, const std::string& text) {
+    if (text.empty()) return;
+    for (auto& [id, other] : Players)
+        if (other.get() != &player)
+            other->Sink->Channel(kGlobalChannel, player.Character.Name, text);
+}
+
+void TWorld::Whisper(TPlayer& player, const std::string& text) {
+    size_t space = text.find(' ');
+    std::string name = text.substr(0, space);
+    std::string message = space == std::string::npos ? std::string() : text.substr(space + 1);
+    TPlayer* target = name.empty() ? nullptr : FindPlayer(name);
+    if (!target || message.empty()) {
+        // The refusal names the addressee in at most the 15 characters a name field holds.
+        player.Sink->WhisperFailed(name.substr(0, Protocol::kMaxNameLength), kNotFound);
+        return;
+    }
+    target->Sink->Whisper(player.Character.Name, message);
+}
+
+}  // namespace TarnelServer

@@ -1,0 +1,185 @@
+#include "server/game/World.h"
+
+#include "server/core/Log.h"
+#include "server/core/NameRules.h"
+
+#include <algorithm>
+
+namespace TarnelServer {
+
+TWorld::TWorld(const TMapStore& maps, const TCreatureTable& creatures, ICharacterStore& store,
+               WorldSettings settings, uint32_t seed)
+    : Maps(maps), Creatures(creatures), Store(store), Settings(settings), Random(seed) {
+    for (const auto& [number, map] : maps.All()) {
+        auto world = std::make_unique<TMapWorld>(map);
+        SpawnCreatures(*world);
+        MapWorlds.emplace(number, std::move(world));
+    }
+    NextSave = int64_t{Settings.SaveIntervalSeconds} * 1000;
+}
+
+TWorld::~TWorld() = default;
+
+void TWorld::SetNow(int64_t now) {
+    if (now > NowMs) NowMs = now;
+}
+
+TMapWorld* TWorld::MapWorld(uint16_t number) {
+    auto it = MapWorlds.find(number);
+    return it == MapWorlds.end() ? nullptr : it->second.get();
+}
+
+TPlayer* TWorld::FindPlayer(const std::string& name) const {
+    auto it = Names.find(LowerName(name));
+    return it == Names.end() ? nullptr : it->second;
+}
+
+TPlayer* TWorld::FindCharacter(int64_t characterId) const {
+    auto it = Players.find(characterId);
+    return it == Players.end() ? nullptr : it->second.get();
+}
+
+void TWorld::SpawnCreatures(TMapWorld& map) {
+    uint32_t instance = 0;
+    for (const SpawnDef& spawn : map.Map().Spawns) {
+        const CreatureKind* kind = Creatures.Find(spawn.Kind);
+        for (uint16_t i = 0; i < spawn.Count; ++i) {
+            auto creature = std::make_unique<TCreature>();
+            creature->Kind = kind;
+            creature->Spawn = &spawn;
+            creature->InstanceId = ++instance;
+            TCreature& c = *creature;
+            map.Creatures.push_back(std::move(creature));
+            // A table without the kind is refused at start-up; such a spawn stays empty here.
+            if (kind) Respawn(map, c);
+        }
+    }
+}
+
+void TWorld::ArrivalTile(uint16_t mapNumber, uint16_t& x, uint16_t& y) {
+    TMapWorld* map = MapWorld(mapNumber);
+    if (!map) return;
+    int fx = x, fy = y;
+    PlaceArriving(*map, fx, fy);
+    x = static_cast<uint16_t>(fx);
+    y = static_cast<uint16_t>(fy);
+}
+
+void TWorld::PlaceArriving(TMapWorld& map, int& x, int& y) {
+    // Clients that never arrive give their tile back after this long.
+    constexpr int64_t kArrivalHoldMs = 30000;
+    map.NearestFree(x, y, 5, NowMs);
+    map.Reserve(x, y, NowMs, NowMs + kArrivalHoldMs);
+}
+
+TPlayer* TWorld::Enter(const CharacterRecord& character, TPlayerSink& sink) {
+    // The account claim keeps a character from entering twice; a second one is turned away.
+    if (FindCharacter(character.Id)) return nullptr;
+    auto owned = std::make_unique<TPlayer>();
+    TPlayer& p = *owned;
+    p.Character = character;
+    p.Sink = &sink;
+    // The session placed the character on a map that exists; anything else is a broken caller.
+    TMapWorld& map = *MapWorlds.at(character.Map);
+    p.X = character.X;
+    p.Y = character.Y;
+    p.Direction = character.Direction;
+    p.Steps.Fill(NowMs);
+    p.LastVitalsAt = NowMs;
+    p.NextVitalsReport = NowMs + 5000;
+    Players.emplace(character.Id, std::move(owned));
+    Names[LowerName(character.Name)] = &p;
+    map.Release(p.X, p.Y);
+    Appear(map, p);
+    ShowCurrentArea(p, map, true, p.X, p.Y);
+    return &p;
+}
+
+void TWorld::Leave(TPlayer& player) {
+    if (player.OnMap)
+        Vanish(MapOf(player), player);
+    else
+        HideFromWatchers(player);
+    // Objects must not keep watching a player who is gone.
+    for (TWorldObject* o : player.Aware) std::erase(o->Watchers, &player);
+    player.Aware.clear();
+    CallOffChasers(player);
+    SavePlayers({&player});
+    int64_t id = player.Character.Id;
+    auto name = Names.find(LowerName(player.Character.Name));
+    if (name != Names.end() && name->second == &player) Names.erase(name);
+    Players.erase(id);
+}
+
+void TWorld::SyncCharacter(TPlayer& p) {
+    p.Character.X = p.X;
+    p.Character.Y = p.Y;
+    p.Character.Direction = p.Direction;
+}
+
+void TWorld::SavePlayers(const std::vector<TPlayer*>& players) {
+    std::vector<const CharacterRecord*> changed;
+    for (TPlayer* p : players) {
+        if (!p->Dirty) continue;
+        SyncCharacter(*p);
+        changed.push_back(&p->Character);
+    }
+    if (changed.empty()) return;
+    try {
+        Store.SaveStates(changed);
+        for (TPlayer* p : players) p->Dirty = false;
+    } catch (const std::exception& e) {
+        // Kept dirty: the next save tries again.
+        LogLine(std::string("error: saving ") + std::to_string(changed.size()) +
+                " character(s): " + e.what());
+    }
+}
+
+void TWorld::SaveAll() {
+    std::vector<TPlayer*> all;
+    all.reserve(Players.size());
+    for (auto& [id, p] : Players) all.push_back(p.get());
+    SavePlayers(all);
+}
+
+void TWorld::DropRequest(TPlayer& player) {
+    if (!player.Drops.Take(NowMs)) player.Sink->Close("flooding");
+}
+
+void TWorld::Tick() {
+    for (auto& [number, map] : MapWorlds) {
+        map->CloseDoors(NowMs);
+        TickCreatures(*map);
+        ExpireItems(*map);
+    }
+    for (auto& [id, p] : Players) {
+        if (p->Dead && NowMs >= p->RespawnAt) RespawnPlayer(*p);
+        TickVitals(*p);
+    }
+    if (NowMs >= NextSave) {
+        SaveAll();
+        NextSave = NowMs + int64_t{Settings.SaveIntervalSeconds} * 1000;
+    }
+}
+
+bool TWorld::CheckViews(std::string& fault) const {
+    for (const auto& entry : Players) {
+        const TPlayer* p = entry.second.get();
+        for (const TWorldObject* o : p->Aware) {
+            if (std::count(o->Watchers.begin(), o->Watchers.end(), p) != 1)
+                return fault = p->Character.Name + " lists an object that does not know it", false;
+            if (p->OnMap && o->OnMap && Distance(*p, *o) > kViewLeave)
+                return fault = p->Character.Name + " lists an object out of view", false;
+        }
+        if (!p->OnMap) continue;
+        const TMapWorld& map = *MapWorlds.at(p->Character.Map);
+        bool missing = false;
+        map.Grid().ForEachNear(p->X, p->Y, kViewEnter, [&](TWorldObject& o) {
+            if (&o != p && p->IndexOf(&o) < 0) missing = true;
+        });
+        if (missing) return fault = p->Character.Name + " misses an object in view", false;
+    }
+    return true;
+}
+
+}  // namespace TarnelServer

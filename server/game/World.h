@@ -1,0 +1,185 @@
+#pragma once
+// The living world: every map with its players, creatures, ground items and doors, the rules
+// of walking, talking, fighting and carrying, and the clock that drives creatures, healing and
+// saving. Sessions hand it decoded requests and hear back only through each player's sink. It
+// owns no socket and no global state; its clock is set by the caller.
+
+#include "server/core/CharacterStore.h"
+#include "server/core/MapStore.h"
+#include "server/game/CreatureTable.h"
+#include "server/game/MapWorld.h"
+#include "server/game/Outbound.h"
+#include "server/game/WorldObjects.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+
+namespace TarnelServer {
+
+struct WorldSettings {
+    int SaveIntervalSeconds = 30;  ///< changed characters are saved this often
+    int GroundItemSeconds = 180;   ///< items on the ground vanish after this
+};
+
+class TWorld {
+public:
+    /// Objects enter a player's view within this distance and leave it beyond kViewLeave.
+    static constexpr int kViewEnter = 12;
+    static constexpr int kViewLeave = 14;
+
+    TWorld(const TMapStore& maps, const TCreatureTable& creatures, ICharacterStore& store,
+           WorldSettings settings, uint32_t seed);
+    ~TWorld();
+    TWorld(const TWorld&) = delete;
+    TWorld& operator=(const TWorld&) = delete;
+
+    /// Milliseconds of a monotonic clock; never goes back.
+    void SetNow(int64_t now);
+    int64_t Now() const { return NowMs; }
+
+    // ---- Sessions ----------------------------------------------------------------------------
+    /// The character arrives (client 18 after entering): he appears on his map, sees and is
+    /// seen. The sink must outlive the player. nullptr when the character is in the world already.
+    TPlayer* Enter(const CharacterRecord& character, TPlayerSink& sink);
+    /// The player leaves: viewers forget him, chasers go home, his state is saved. The player
+    /// is gone afterwards.
+    void Leave(TPlayer& player);
+    /// Saves every changed character in one transaction (the timer, and at shutdown).
+    void SaveAll();
+
+    // ---- Requests, already decoded ------------------------------------------------------------
+    /// Where a character entering on a map stands: its tile, or the nearest free one within 5
+    /// when an actor holds it.
+    void ArrivalTile(uint16_t map, uint16_t& x, uint16_t& y);
+    /// Client 26 during a map change; false when it is not the answer expected (a protocol
+    /// fault the session closes for).
+    bool MapAnswer(TPlayer& player, uint16_t map, uint8_t current);
+    /// Client 18: the client finished arriving.
+    void Arrived(TPlayer& player);
+    /// Client 8: direction 1..4; the position is the client's, only compared.
+    void Walk(TPlayer& player, uint8_t direction, bool step, uint16_t x, uint16_t y,
+              uint32_t loopTick);
+    void Attack(TPlayer& player);
+    void SitOrStand(TPlayer& player);
+    void Emote(TPlayer& player, uint8_t emote);
+    void TalkTo(TPlayer& player, uint32_t instanceId);
+    void UseTile(TPlayer& player, uint16_t map, uint16_t x, uint16_t y);
+    /// Client 24: a spell the player does not hold in a slot is ignored; casting itself comes
+    /// with the spells.
+    void CastSpell(TPlayer& player, uint8_t spell);
+    void Chat(TPlayer& player, const std::string& text);
+    void DropItem(TPlayer& player, uint16_t map, uint16_t x, uint16_t y, uint16_t item,
+                  uint32_t amount);
+    void PickUp(TPlayer& player, uint16_t map, uint16_t x, uint16_t y);
+
+    /// Creatures, healing, doors, ground items, respawns and the save timer; every 125 ms.
+    void Tick();
+
+    // ---- Look-ups -----------------------------------------------------------------------------
+    /// The player in the world with this name, letter case ignored, or nullptr.
+    TPlayer* FindPlayer(const std::string& name) const;
+    TPlayer* FindCharacter(int64_t characterId) const;
+    TMapWorld* MapWorld(uint16_t number);
+    size_t PlayerCount() const { return Players.size(); }
+    /// Checks every awareness list against the watchers and the view rules (tests).
+    bool CheckViews(std::string& fault) const;
+
+    /// Grants experience through the one path every source uses (kills now, skills later):
+    /// message 28, then the level ups it reaches.
+    void GrantExperience(TPlayer& player, uint32_t amount);
+
+private:
+    // World.cpp
+    void SpawnCreatures(TMapWorld& map);
+    void MarkDirty(TPlayer& player) { player.Dirty = true; }
+    void SyncCharacter(TPlayer& player);
+    void SavePlayers(const std::vector<TPlayer*>& players);
+    /// Counts a request that could not be served; too many close the connection as flooding.
+    void DropRequest(TPlayer& player);
+    TMapWorld& MapOf(const TPlayer& player) { return *MapWorlds.at(player.Character.Map); }
+    /// The nearest free tile within 5 of (x, y), kept for the player until he arrives.
+    void PlaceArriving(TMapWorld& map, int& x, int& y);
+
+    // WorldView.cpp: the awareness lists.
+    ViewWidths Widths(const TPlayer& viewer) const;
+    void Show(TPlayer& viewer, TWorldObject& object);
+    void Hide(TPlayer& viewer, size_t index);
+    void HideFromWatchers(TWorldObject& object);
+    /// Object number for the viewer: 0 himself, list position + 1, or -1 when not listed.
+    int64_t ObjectNumber(const TPlayer& viewer, const TWorldObject& object) const;
+    /// Puts an object on its map, seen by everyone within view; a player also sees his view.
+    void Appear(TMapWorld& map, TWorldObject& object);
+    /// Takes an object off its map; every watcher forgets it.
+    void Vanish(TMapWorld& map, TWorldObject& object);
+    /// Moves an object one step (step true, 13 step form) or to any tile (13 absolute).
+    void MoveObject(TMapWorld& map, TWorldObject& object, int x, int y, uint8_t direction,
+                    bool step);
+    /// The player's list follows his place: beyond kViewLeave out, within kViewEnter in. After
+    /// a step from (oldX, oldY) only the strip that came into view is looked at.
+    void RefreshView(TMapWorld& map, TPlayer& player, bool step, int oldX, int oldY);
+    /// Empties the player's list, highest index first.
+    void ClearView(TPlayer& player);
+    void ShowCurrentArea(TPlayer& player, const TMapWorld& map, bool always, int oldX, int oldY);
+
+    template <typename F>
+    void ForWatchers(const TWorldObject& object, F&& f) {
+        for (TPlayer* p : object.Watchers) f(*p);
+    }
+
+    // Movement.cpp
+    void Correct(TPlayer& player);
+    void Teleport(TPlayer& player, uint16_t map, int x, int y, uint8_t direction);
+    void BeginMapChange(TPlayer& player, uint16_t map, int x, int y, uint8_t direction);
+    void OpenDoor(TMapWorld& map, int x, int y);
+
+    // Creatures.cpp
+    void TickCreatures(TMapWorld& map);
+    void TickCreature(TMapWorld& map, TCreature& creature);
+    bool CreatureStep(TMapWorld& map, TCreature& creature, int toX, int toY);
+    /// One greedy step towards (x, y); false when both ways are blocked.
+    bool StepTowards(TMapWorld& map, TCreature& creature, int x, int y);
+    void Wander(TMapWorld& map, TCreature& creature);
+    void StartChase(TCreature& creature, TPlayer& target);
+    void CallOffChasers(const TPlayer& player);
+    void Respawn(TMapWorld& map, TCreature& creature);
+
+    // Combat.cpp
+    TCreature* AttackTarget(TMapWorld& map, TPlayer& attacker);
+    uint32_t PlayerDamage(const TPlayer& attacker);
+    void HurtCreature(TMapWorld& map, TCreature& creature, TPlayer& attacker, uint32_t damage);
+    void KillCreature(TMapWorld& map, TCreature& creature);
+    void HurtPlayer(TPlayer& player, uint32_t damage);
+    void KillPlayer(TPlayer& player);
+    void RespawnPlayer(TPlayer& player);
+    void LevelUp(TPlayer& player);
+    void TickVitals(TPlayer& player);
+
+    // GroundItems.cpp
+    TGroundItem& PlaceItem(TMapWorld& map, int x, int y, uint16_t item, uint32_t amount,
+                           int64_t owner);
+    void DropLoot(TMapWorld& map, TCreature& creature);
+    void ExpireItems(TMapWorld& map);
+
+    // Chat.cpp
+    void Say(TPlayer& player, const std::string& text);
+    void Shout(TPlayer& player, const std::string& text);
+    void Whisper(TPlayer& player, const std::string& text);
+
+    const TMapStore& Maps;
+    const TCreatureTable& Creatures;
+    ICharacterStore& Store;
+    WorldSettings Settings;
+    std::mt19937 Random;
+    int64_t NowMs = 0;
+    int64_t NextSave = 0;
+    uint64_t NextItemId = 1;
+    std::map<uint16_t, std::unique_ptr<TMapWorld>> MapWorlds;
+    std::unordered_map<int64_t, std::unique_ptr<TPlayer>> Players;  ///< by character id
+    std::unordered_map<std::string, TPlayer*> Names;                ///< lower-case name
+};
+
+}  // namespace TarnelServer

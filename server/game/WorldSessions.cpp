@@ -1,0 +1,67 @@
+#include "server/game/WorldSessions.h"
+
+namespace TarnelServer {
+
+namespace {
+
+WorldSettings SettingsOf(const ServerSettings& s) {
+    return WorldSettings{s.SaveIntervalSeconds, s.GroundItemSeconds};
+}
+
+}  // namespace
+
+TWorldSessions::TWorldSessions(TGameServer& server, const TCreatureTable& creatures,
+                               ICharacterStore& store, uint32_t seed)
+    : Server(server),
+      WorldValue(server.Maps(), creatures, store, SettingsOf(server.Settings()), seed) {
+    WorldValue.SetNow(server.NowMs());
+    Server.SetWorld(this);
+}
+
+TWorldSessions::~TWorldSessions() {
+    if (Server.World() == this) Server.SetWorld(nullptr);
+}
+
+TPlayer* TWorldSessions::PlayerOf(const TSession& session) const {
+    auto it = Entries.find(session.Id());
+    return it == Entries.end() ? nullptr : it->second.Player;
+}
+
+TPlayer* TWorldSessions::Serve(const TSession& session) {
+    TPlayer* player = PlayerOf(session);
+    if (player) WorldValue.SetNow(Server.NowMs());
+    return player;
+}
+
+void TWorldSessions::PlaceArrival(CharacterRecord& character) {
+    WorldValue.SetNow(Server.NowMs());
+    WorldValue.ArrivalTile(character.Map, character.X, character.Y);
+}
+
+void TWorldSessions::Enter(TSession& session, const CharacterRecord& character) {
+    WorldValue.SetNow(Server.NowMs());
+    Entry& entry = Entries[session.Id()];
+    entry.Sink = std::make_unique<TSessionSink>(session);
+    entry.Player = WorldValue.Enter(character, *entry.Sink);
+    if (!entry.Player) session.Close("character already in the world");
+}
+
+void TWorldSessions::Leave(TSession& session) {
+    auto it = Entries.find(session.Id());
+    if (it == Entries.end()) return;
+    WorldValue.SetNow(Server.NowMs());
+    if (it->second.Player) WorldValue.Leave(*it->second.Player);
+    Entries.erase(it);
+}
+
+void TWorldSessions::Tick() {
+    WorldValue.SetNow(Server.NowMs());
+    WorldValue.Tick();
+}
+
+void TWorldSessions::Shutdown() {
+    WorldValue.SetNow(Server.NowMs());
+    WorldValue.SaveAll();
+}
+
+}  // namespace TarnelServer

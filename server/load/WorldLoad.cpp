@@ -1,0 +1,204 @@
+#include "server/load/WorldLoad.h"
+
+#include "assets/AssetAddresses.h"
+#include "protocol/action_messages.h"
+#include "protocol/chat_messages.h"
+#include "protocol/map_messages.h"
+
+#include <string>
+
+namespace TarnelLoad {
+
+using namespace TarnelClientEnd;
+namespace C = Protocol::Client;
+using Protocol::ServerType;
+using Protocol::TypeByte;
+
+namespace {
+
+constexpr auto kStepPace = std::chrono::milliseconds(500);  // a tile per 500 ms, as the client
+constexpr auto kSayEvery = std::chrono::seconds(5);
+constexpr auto kShoutEvery = std::chrono::seconds(60);
+constexpr uint16_t kNonBlockingKind = 189;
+constexpr auto kSafeAfterStep = std::chrono::milliseconds(300);
+// Doors stay open 4 s; a player counts on a little less. Using a tile: once a second at most.
+constexpr auto kDoorOpen = std::chrono::milliseconds(3500);
+constexpr auto kUseEvery = std::chrono::milliseconds(1000);
+
+bool IsDoor(const MapTileData& tile) {
+    for (uint16_t value : tile.Objects)
+        if (value >= MapFormat::kWallPartValueBase &&
+            assets::DoorState(value - MapFormat::kWallPartValueBase) == 0)
+            return true;
+    return false;
+}
+constexpr uint16_t kWoodenBarricade = 614, kStoneBarricade = 615;
+
+void Neighbour(int x, int y, int direction, int& nx, int& ny) {
+    nx = x + (direction == 1 ? 1 : direction == 4 ? -1 : 0);
+    ny = y + (direction == 3 ? 1 : direction == 2 ? -1 : 0);
+}
+
+double MsSince(Clock::time_point epoch, Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(t - epoch).count();
+}
+
+}  // namespace
+
+void TWorldMaps::Learn(uint16_t number, const std::vector<uint8_t>& data) {
+    if (Maps.count(number)) return;
+    MapDataContent content;
+    if (DecodeMapData(data.data(), data.size(), content).Ok()) Maps[number] = std::move(content);
+}
+
+const MapDataContent* TWorldMaps::Find(uint16_t number) const {
+    auto it = Maps.find(number);
+    return it == Maps.end() ? nullptr : &it->second;
+}
+
+void TWorldMaps::SeedSizes(TWorldMirror& mirror) const {
+    for (const auto& [number, map] : Maps) mirror.MapSizes[number] = {map.Width, map.Height};
+}
+
+TWorldPlayer::TWorldPlayer(int index) : Random(static_cast<uint32_t>(index) * 2654435761u + 1) {}
+
+void TWorldPlayer::Read(const ServerFrame& frame, TClientEnd& end, const TWorldMaps& maps,
+                        Clock::time_point epoch, bool inGame, WorldTotals& totals) {
+    maps.SeedSizes(Mirror);
+    SeenMessage seen;
+    if (!Mirror.Apply(frame, seen)) {
+        ++totals.DecodeErrors;
+        return;
+    }
+    if (auto* placed = std::get_if<S::PlayerPlaced>(&seen.Message)) {
+        // After entering, a 30 corrects a refused step.
+        if (inGame) ++totals.Corrections;
+        Placed = true;
+        X = placed->X;
+        Y = placed->Y;
+        Direction = placed->Direction;
+        Arriving = true;
+    } else if (frame.Type == TypeByte(ServerType::MapComplete)) {
+        if (inGame) end.Send(Protocol::Client::ArrivedOnMap{});
+        Arriving = false;
+    } else if (auto* moved = std::get_if<S::ObjectMoved>(&seen.Message)) {
+        if (moved->OneStep) LastStep[seen.Subject] = Received;
+    } else if (frame.Type == TypeByte(ServerType::ObjectDisappears)) {
+        LastStep.erase(seen.Subject);
+    } else if (auto* door = std::get_if<S::DoorsOpen>(&seen.Message)) {
+        OpenDoors[{door->X, door->Y}] = Received + kDoorOpen;
+    } else if (auto* said = std::get_if<S::ObjectSpeaks>(&seen.Message)) {
+        if (said->Text.rfind("t=", 0) == 0) {
+            double sent = std::strtod(said->Text.c_str() + 2, nullptr);
+            totals.SayLatencyMs.push_back(MsSince(epoch, Received) - sent);
+        }
+    } else if (auto* channel = std::get_if<S::ChannelChat>(&seen.Message)) {
+        if (channel->Channel == 1) ++totals.ShoutsHeard;
+    }
+}
+
+bool TWorldPlayer::MayStepOnto(const MapDataContent& map, int x, int y, bool turning,
+                               Clock::time_point now) const {
+    if (!map.IsInMap(x, y)) return false;
+    auto door = OpenDoors.find({x, y});
+    bool open = door != OpenDoors.end() && now < door->second;
+    if (!open && (!map.At(x, y).Walkable || map.At(x, y).Warp)) return false;
+    for (const MirrorEntry& e : Mirror.List) {
+        int dx = e.X > x ? e.X - x : x - e.X, dy = e.Y > y ? e.Y - y : y - e.Y;
+        if (dx + dy > 1) continue;
+        bool onIt = dx + dy == 0;
+        // A player next to the tile may step onto it at this very moment, before this player
+        // hears of it, unless he has just stepped (players walk a tile per 500 ms). Going on
+        // straight, only those facing the tile are feared, since they fear this player in turn;
+        // turning, every one of them. Steps are then refused only when the world changed faster.
+        if (e.What == MirrorEntry::Kind::Character) {
+            if (onIt) return false;
+            int fx = 0, fy = 0;
+            Neighbour(e.X, e.Y, e.Direction, fx, fy);
+            auto last = LastStep.find(e.Label());
+            bool justStepped = last != LastStep.end() && now - last->second <= kSafeAfterStep;
+            if ((turning || (fx == x && fy == y)) && !justStepped) return false;
+        }
+        if (e.What == MirrorEntry::Kind::NPC && e.Number != kNonBlockingKind) return false;
+        if (onIt && e.What == MirrorEntry::Kind::Item &&
+            (e.Number == kWoodenBarricade || e.Number == kStoneBarricade))
+            return false;
+    }
+    return true;
+}
+
+void TWorldPlayer::Walk(TClientEnd& end, const MapDataContent& map, Clock::time_point now,
+                        WorldTotals& totals) {
+    auto step = [&](uint8_t d, int nx, int ny) {
+        X = nx;
+        Y = ny;
+        Direction = d;
+        end.Send(C::WalkOrTurn{d, true, static_cast<uint16_t>(nx), static_cast<uint16_t>(ny),
+                               ++LoopTick});
+        ++totals.Steps;
+    };
+    // Mostly on straight ahead; else another way in random order, which is freer when the
+    // others can foresee it: then the player first turns (as a short key press does) and goes
+    // on straight next time.
+    uint8_t first = static_cast<uint8_t>(std::uniform_int_distribution<int>(1, 4)(Random));
+    bool straight = std::uniform_int_distribution<int>(0, 3)(Random) != 0;
+    uint8_t turnTo = 0;
+    for (int k = straight ? -1 : 0; k < 4; ++k) {
+        uint8_t d = k < 0 ? Direction : static_cast<uint8_t>((first + k - 1) % 4 + 1);
+        int nx = 0, ny = 0;
+        Neighbour(X, Y, d, nx, ny);
+        bool turning = d != Direction;
+        // A closed door ahead is opened as the client does: use the tile, step later.
+        if (map.IsInMap(nx, ny) && IsDoor(map.At(nx, ny)) &&
+            !MayStepOnto(map, nx, ny, turning, now)) {
+            if (now < NextUse) continue;
+            NextUse = now + kUseEvery;
+            end.Send(C::UseTile{Mirror.Map, static_cast<uint16_t>(nx), static_cast<uint16_t>(ny)});
+            return;
+        }
+        if (MayStepOnto(map, nx, ny, turning, now)) return step(d, nx, ny);
+        if (turning && !turnTo && MayStepOnto(map, nx, ny, false, now)) turnTo = d;
+    }
+    if (!turnTo) return;
+    Direction = turnTo;
+    end.Send(C::WalkOrTurn{turnTo, false, static_cast<uint16_t>(X), static_cast<uint16_t>(Y),
+                           ++LoopTick});
+}
+
+void TWorldPlayer::Act(TClientEnd& end, const TWorldMaps& maps, Clock::time_point now,
+                       Clock::time_point epoch, WorldTotals& totals) {
+    if (!Placed || Arriving) return;
+    if (!Started) {
+        // Each player's first acts fall at random within their periods, as players arriving
+        // one by one would spread them.
+        Started = true;
+        auto offset = [&](Clock::duration period) {
+            return now + std::chrono::duration_cast<Clock::duration>(
+                             period * std::uniform_real_distribution<double>(0, 1)(Random));
+        };
+        NextStep = offset(kStepPace);
+        NextSay = offset(kSayEvery);
+        NextShout = offset(kShoutEvery);
+    }
+    if (now >= NextStep) {
+        NextStep += kStepPace;
+        if (NextStep < now) NextStep = now + kStepPace;
+        if (const MapDataContent* map = maps.Find(Mirror.Map)) {
+            Walk(end, *map, now, totals);
+        }
+    }
+    if (now >= NextSay) {
+        NextSay += kSayEvery;
+        char text[48];
+        std::snprintf(text, sizeof text, "t=%.1f hello", MsSince(epoch, now));
+        end.Send(C::ChatText{text});
+        ++totals.Says;
+    }
+    if (now >= NextShout) {
+        NextShout += kShoutEvery;
+        end.Send(C::ChatText{"~anyone for the fields?"});
+        ++totals.Shouts;
+    }
+}
+
+}  // namespace TarnelLoad

@@ -1,0 +1,76 @@
+#pragma once
+// The load client's players: once in the world they walk legal steps as fast as the client
+// may, say a line with its send time every 5 s and shout once a minute, and read every frame
+// through their own awareness list, as the game client does.
+
+#include "mapdata/MapData.h"
+#include "server/clientend/TClientEnd.h"
+#include "server/clientend/TWorldMirror.h"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace TarnelLoad {
+
+using Clock = std::chrono::steady_clock;
+
+struct WorldTotals {
+    std::vector<double> SayLatencyMs;  ///< from a line's sending to a viewer's reading it
+    int DecodeErrors = 0;
+    int Steps = 0, Corrections = 0, Says = 0, Shouts = 0, ShoutsHeard = 0;
+};
+
+/// The maps the players know, from the map data some of them received.
+class TWorldMaps {
+public:
+    void Learn(uint16_t number, const std::vector<uint8_t>& data);
+    const MapDataContent* Find(uint16_t number) const;
+    void SeedSizes(TarnelClientEnd::TWorldMirror& mirror) const;
+
+private:
+    std::map<uint16_t, MapDataContent> Maps;
+};
+
+class TWorldPlayer {
+public:
+    explicit TWorldPlayer(int index);
+
+    /// Every frame from the server, before the caller's own handling; inGame once the player
+    /// entered (the caller answers the messages of entering).
+    void Read(const TarnelClientEnd::ServerFrame& frame, TarnelClientEnd::TClientEnd& end,
+              const TWorldMaps& maps, Clock::time_point epoch, bool inGame, WorldTotals& totals);
+    /// Walks, says and shouts when their time has come.
+    void Act(TarnelClientEnd::TClientEnd& end, const TWorldMaps& maps, Clock::time_point now,
+             Clock::time_point epoch, WorldTotals& totals);
+    int DecodeErrors() const { return Mirror.DecodeErrors; }
+    /// When the bytes being read came from the socket: a line's latency ends there.
+    void ReceivedAt(Clock::time_point t) { Received = t; }
+
+private:
+    void Walk(TarnelClientEnd::TClientEnd& end, const MapDataContent& map, Clock::time_point now,
+              WorldTotals& totals);
+    /// Whether a step onto (x, y) is free and unlikely to race another player's; turning is a
+    /// step in a new direction, which the others cannot foresee.
+    bool MayStepOnto(const MapDataContent& map, int x, int y, bool turning,
+                     Clock::time_point now) const;
+
+    TarnelClientEnd::TWorldMirror Mirror;
+    std::mt19937 Random;
+    bool Placed = false, Arriving = false, Started = false;
+    Clock::time_point Received;
+    /// When each player in view was last seen stepping (by label).
+    std::map<std::string, Clock::time_point> LastStep;
+    /// Doors this player heard open (message 88), until they close again.
+    std::map<std::pair<int, int>, Clock::time_point> OpenDoors;
+    Clock::time_point NextUse;
+    int X = 0, Y = 0;
+    uint8_t Direction = 3;
+    uint32_t LoopTick = 1;
+    Clock::time_point NextStep, NextSay, NextShout;
+};
+
+}  // namespace TarnelLoad

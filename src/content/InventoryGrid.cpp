@@ -1,0 +1,42 @@
+#include "content/InventoryGrid.h"
+
+namespace Content {
+
+namespace {
+
+bool Inside(int column, int row) {
+    return column >= 0 && column < InventoryGrid::kColumns && row >= 0 &&
+           row < InventoryGrid::kRows;
+}
+
+}  // namespace
+
+bool InventoryGrid::IsFree(int column, int row) const {
+    return Inside(column, row) && !(Mask >> (row * kColumns + column) & 1);
+}
+
+void InventoryGrid::Occupy(int position, int width, int height) {
+    if (position < 1 || position > kCells) return;
+    int column = Column(position), row = Row(position);
+    for (int c = column; c < column + width; ++c)
+        for (int r = row; r < row + height; ++r)
+            if (Inside(c, r)) Mask |= uint64_t{1} << (r * kColumns + c);
+}
+
+bool InventoryGrid::Fits(int column, int row, int width, int height) const {
+    if (width <= 0 || height <= 0) return false;
+    for (int c = column; c < column + width; ++c)
+        for (int r = row; r < row + height; ++r)
+            if (!IsFree(c, r)) return false;
+    return true;
+}
+
+int InventoryGrid::FindFreePlace(int width, int height) const {
+    if (width <= 0 || height <= 0) return 0;
+    for (int column = 0; column <= kColumns - width; ++column)
+        for (int row = 0; row <= kRows - height; ++row)
+            if (Fits(column, row, width, height)) return Position(column, row);
+    return 0;
+}
+
+}  // namespace Content

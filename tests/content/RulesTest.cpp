@@ -1,0 +1,74 @@
+// The rules both programs apply: the experience curve and the inventory grid's placement.
+
+#include "content/Experience.h"
+#include "content/InventoryGrid.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Content::InventoryGrid;
+
+TEST(ExperienceCurve, RequirementsAndLevels) {
+    // level   experience needed
+    const std::pair<int, uint32_t> kRequirements[] = {
+        {0, 0}, {1, 133}, {2, 864}, {10, 66708}, {-3, 0},
+    };
+    for (auto [level, experience] : kRequirements)
+        EXPECT_EQ(Content::ExperienceForLevel(level), experience) << level;
+    EXPECT_EQ(Content::ExperienceForLevel(Content::kMaxLevel + 5),
+              Content::ExperienceForLevel(Content::kMaxLevel));
+    EXPECT_LT(Content::ExperienceForLevel(Content::kMaxLevel), Content::kMaxExperience);
+
+    // experience   level
+    const std::pair<uint32_t, int> kLevels[] = {
+        {0, 0},   {132, 0},   {133, 1},    {863, 1},
+        {864, 2}, {66707, 9}, {66708, 10}, {Content::kMaxExperience, Content::kMaxLevel},
+    };
+    for (auto [experience, level] : kLevels)
+        EXPECT_EQ(Content::LevelForExperience(experience), level) << experience;
+}
+
+TEST(InventoryGridRule, FreePlaceSearchIsColumnMajor) {
+    InventoryGrid grid;
+    EXPECT_EQ(grid.FindFreePlace(2, 1), InventoryGrid::Position(0, 0));
+    // Column 0, rows 0..2 taken: a 1 x 1 stack lands below them, not in column 1.
+    grid.Occupy(InventoryGrid::Position(0, 0), 1, 3);
+    EXPECT_EQ(grid.FindFreePlace(1, 1), InventoryGrid::Position(0, 3));
+    EXPECT_EQ(grid.FindFreePlace(1, 2), InventoryGrid::Position(1, 0));
+}
+
+TEST(InventoryGridRule, StacksStayInsideTheGrid) {
+    InventoryGrid grid;
+    // A 2 x 3 stack fits at column 12 but not at 13, and not at row 2.
+    EXPECT_TRUE(grid.Fits(12, 0, 2, 3));
+    EXPECT_FALSE(grid.Fits(13, 0, 2, 3));
+    EXPECT_FALSE(grid.Fits(0, 2, 2, 3));
+    EXPECT_FALSE(grid.Fits(0, 0, 0, 1));
+    // Every column but the last full: a 2-wide stack has nowhere to go, a 1-wide one has.
+    for (int column = 0; column < 13; ++column)
+        grid.Occupy(InventoryGrid::Position(column, 0), 1, 4);
+    EXPECT_EQ(grid.FindFreePlace(2, 1), 0);
+    EXPECT_EQ(grid.FindFreePlace(1, 4), InventoryGrid::Position(13, 0));
+    grid.Occupy(InventoryGrid::Position(13, 0), 1, 4);
+    EXPECT_EQ(grid.FindFreePlace(1, 1), 0);
+}
+
+TEST(InventoryGridRule, RowsTwoAndThreeAreTheSecondWord) {
+    // Cell 28 is the first of row 2: the boundary the client's two 32-bit words split at.
+    InventoryGrid grid;
+    grid.Occupy(InventoryGrid::Position(13, 1), 1, 2);
+    EXPECT_FALSE(grid.IsFree(13, 1));
+    EXPECT_FALSE(grid.IsFree(13, 2));
+    EXPECT_TRUE(grid.IsFree(0, 2));
+    EXPECT_EQ(InventoryGrid::Position(0, 2), 29);
+    EXPECT_EQ(InventoryGrid::Column(29), 0);
+    EXPECT_EQ(InventoryGrid::Row(29), 2);
+    // Positions outside 1..56 occupy nothing.
+    InventoryGrid empty;
+    empty.Occupy(0, 2, 2);
+    empty.Occupy(57, 1, 1);
+    EXPECT_EQ(empty.FindFreePlace(1, 1), 1);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The real tarnel-server killed without warning (SIGKILL) after a pick-up and a timer save, then
+// started again: the item is there once, the saved position holds, and the database is whole.
+
+#include "protocol/action_messages.h"
+#include "protocol/enter_game.h"
+#include "protocol/inventory_messages.h"
+#include "protocol/map_messages.h"
+#include "server/clientend/TClientEnd.h"
+#include "server/core/Database.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace C = Protocol::Client;
+namespace S = Protocol::Server;
+using Protocol::ServerType;
+using Protocol::TypeByte;
+using TarnelClientEnd::TLoopbackClient;
+
+class CrashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tarnel-crash-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        Folder = pattern;
+        std::ofstream conf(Folder + "/server.conf");
+        conf << "port = 0\nsave_interval = 1\nhash_opslimit = 1\nhash_memlimit_mib = 1\n";
+    }
+    void TearDown() override {
+        if (Pid > 0) {
+            ::kill(Pid, SIGKILL);
+            ::waitpid(Pid, nullptr, 0);
+        }
+        std::filesystem::remove_all(Folder);
+    }
+
+    /// Starts the server and returns its port (0 when it did not start).
+    uint16_t Start() {
+        std::string log = Folder + "/server.log";
+        std::filesystem::remove(log);
+        Pid = ::fork();
+        if (Pid == 0) {
+            FILE* out = std::freopen(log.c_str(), "w", stderr);
+            (void)out;
+            std::string server = std::string(TARNEL_GAME_DIR) + "/tarnel-server";
+            ::execl(server.c_str(), server.c_str(), "--data", Folder.c_str(), nullptr);
+            ::_exit(127);
+        }
+        for (int i = 0; i < 200; ++i) {
+            std::ifstream in(log);
+            std::stringstream text;
+            text << in.rdbuf();
+            size_t at = text.str().find("listening on 127.0.0.1:");
+            if (at != std::string::npos)
+                return static_cast<uint16_t>(std::stoi(text.str().substr(at + 23)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
+    }
+    void Kill(int signal) {
+        ::kill(Pid, signal);
+        ::waitpid(Pid, nullptr, 0);
+        Pid = -1;
+    }
+
+    /// Logs in and selects the first character; the enter-game message, if it came.
+    std::optional<S::EnterGame> Enter(TLoopbackClient& client, uint16_t port) {
+        if (!client.Connect(port)) return std::nullopt;
+        client.End.SendHello(7);
+        if (!client.WaitFor(TypeByte(ServerType::Handshake))) return std::nullopt;
+        client.End.Send(C::Login{"Crashtest", "secret42"});
+        auto list = client.WaitFor<S::LoginAccepted>();
+        if (!list) return std::nullopt;
+        if (list->List.Characters.empty()) {
+            C::CreateCharacter create;
+            create.Name = "Survivor";
+            client.End.Send(create);
+            if (!client.WaitFor<S::CharacterCreated>()) return std::nullopt;
+        }
+        client.End.Send(C::SelectCharacter{0});
+        auto check = client.WaitFor<S::MapCheck>();
+        if (!check) return std::nullopt;
+        client.End.Send(C::MapAnswer{check->MapNumber, 0});
+        auto enter = client.WaitFor<S::EnterGame>();
+        if (!enter) return std::nullopt;
+        client.End.Send(C::EnteredGame{});
+        if (!client.WaitFor(TypeByte(ServerType::MapComplete))) return std::nullopt;
+        client.End.Send(Protocol::Client::ArrivedOnMap{});
+        client.Pump(100);
+        return enter;
+    }
+
+    static uint32_t Gold(const S::EnterGame& enter) {
+        for (const auto& e : enter.Inventory)
+            if (e.Item == 0) return e.Amount;
+        return 0;
+    }
+
+    std::string Folder;
+    pid_t Pid = -1;
+};
+
+TEST_F(CrashTest, AKilledServerKeepsCarriedItemsOnceAndTheSavedPosition) {
+    uint16_t port = Start();
+    ASSERT_NE(port, 0);
+    {
+        TLoopbackClient account;
+        ASSERT_TRUE(account.Connect(port));
+        account.End.SendHello(3);
+        ASSERT_TRUE(account.WaitFor(TypeByte(ServerType::Handshake)));
+        account.End.Send(
+            C::CreateAccount{"Crashtest", "secret42", "Crash Test", "Here", "crash@example.org"});
+        ASSERT_TRUE(account.WaitFor<S::AccountCreated>());
+    }
+    TLoopbackClient client;
+    auto enter = Enter(client, port);
+    ASSERT_TRUE(enter);
+    uint32_t gold = Gold(*enter);
+    uint16_t x = enter->X, y = enter->Y;
+    // Drop ten gold at the feet and take it back: carried again, committed before the answer.
+    client.End.Send(C::DropItem{enter->MapNumber, x, y, 0, 10});
+    ASSERT_TRUE(client.WaitFor<S::DropHappened>());
+    client.End.Send(C::PickUp{enter->MapNumber, x, y});
+    auto picked = client.WaitFor<S::PickedUp>();
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->Amount, 10u);
+    // A step east along the street, then time for a timer save.
+    client.End.Send(C::WalkOrTurn{1, true, static_cast<uint16_t>(x + 1), y, 50});
+    client.Pump(100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    Kill(SIGKILL);
+
+    port = Start();
+    ASSERT_NE(port, 0);
+    TLoopbackClient again;
+    auto back = Enter(again, port);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Gold(*back), gold);
+    EXPECT_EQ(back->X, x + 1);
+    EXPECT_EQ(back->Y, y);
+    again.Close();
+    Kill(SIGTERM);
+
+    TarnelServer::TDatabase db(Folder + "/tarnel.db");
+    TarnelServer::TStatement check(db.Handle(), "PRAGMA integrity_check");
+    ASSERT_TRUE(check.Step());
+    EXPECT_EQ(check.Text(0), "ok");
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// Chat, emotes, sitting, talking to creatures, and what the world keeps of it all.
+
+#include "WorldFixture.h"
+
+namespace WorldTest {
+namespace {
+
+class TalkTest : public WorldFixture {
+public:
+    CharacterRecord Stored(const TPlayer& p) {
+        return *Accounts.LoadCharacter(p.Character.AccountId, p.Character.Id);
+    }
+};
+
+TEST_F(TalkTest, SpeechReachesThoseWhoSeeTheSpeakerButNotHim) {
+    TPlayer& a = Join("Alice", 3, 3);
+    TPlayer& b = Join("Bruno", 5, 5);
+    TPlayer& far = Join("Farah", 3, 28);
+    World->Chat(a, "Hello there");
+    World->Chat(a, "#whatever");
+    World->Chat(a, "#usage");  // a command of the chat features, not speech
+    EXPECT_EQ(SinkOf(b).Count("16"), 2);
+    EXPECT_EQ(SinkOf(b).Last("16")->Text, "#whatever");
+    EXPECT_EQ(SinkOf(b).Last("16")->Name, "pc:Alice");
+    EXPECT_EQ(SinkOf(a).Count("16"), 0);
+    EXPECT_EQ(SinkOf(far).Count("16"), 0);
+}
+
+TEST_F(TalkTest, ShoutsReachEveryOtherPlayerOnEveryMap) {
+    TPlayer& a = Join("Alice", 3, 3);
+    TPlayer& b = Join("Bruno", 3, 28);
+    TPlayer& c = Join("Carla", 5, 5, 6);
+    World->Chat(a, "~anyone?");
+    World->Chat(a, "%still here");
+    for (const TPlayer* p : {&b, &c}) {
+        ASSERT_EQ(SinkOf(*p).Count("18"), 2);
+        EXPECT_EQ(SinkOf(*p).Last("18")->A, 1);
+        EXPECT_EQ(SinkOf(*p).Last("18")->Name, "Alice");
+        EXPECT_EQ(SinkOf(*p).Last("18")->Text, "still here");
+    }
+    EXPECT_EQ(SinkOf(a).Count("18"), 0);
+}
+
+TEST_F(TalkTest, WhispersFindTheirPlayerInAnyLetterCase) {
+    TPlayer& a = Join("Alice", 3, 3);
+    TPlayer& b = Join("Bruno", 3, 28);
+    World->Chat(a, "!bRUNO meet me at the well");
+    ASSERT_TRUE(SinkOf(b).Last("17"));
+    EXPECT_EQ(SinkOf(b).Last("17")->Name, "Alice");
+    EXPECT_EQ(SinkOf(b).Last("17")->Text, "meet me at the well");
+    // name, what 33 names
+    const std::pair<const char*, const char*> kMissing[] = {
+        {"!Nobody hi", "Nobody"},
+        {"!Averyveryverylongname hi", "Averyveryverylo"},
+        {"!Bruno", "Bruno"},
+    };
+    for (auto [text, named] : kMissing) {
+        World->Chat(a, text);
+        const Event* failed = SinkOf(a).Last("33");
+        ASSERT_TRUE(failed) << text;
+        EXPECT_EQ(failed->A, 0);
+        EXPECT_EQ(failed->Name, named);
+    }
+    EXPECT_EQ(SinkOf(b).Count("17"), 1);
+}
+
+TEST_F(TalkTest, TextsNoClientSendsAreDropped) {
+    TPlayer& a = Join("Alice", 3, 3);
+    TPlayer& b = Join("Bruno", 4, 4);
+    World->Chat(a, std::string("bad\x01text"));
+    World->Chat(a, std::string(125, 'a'));
+    EXPECT_EQ(SinkOf(b).Count("16"), 0);
+    World->Chat(a, std::string(124, 'a'));
+    EXPECT_EQ(SinkOf(b).Count("16"), 1);
+}
+
+TEST_F(TalkTest, EmotesAndPosturesReachViewersAndThePlayer) {
+    TPlayer& a = Join("Alice", 3, 3);
+    TPlayer& b = Join("Bruno", 4, 4);
+    World->Emote(a, 13);
+    EXPECT_EQ(SinkOf(a).Last("32")->Index, 0);
+    EXPECT_EQ(SinkOf(b).Last("32")->Name, "pc:Alice");
+    EXPECT_EQ(SinkOf(b).Last("32")->A, 13);
+    World->Emote(a, 2);  // within a second of the last
+    Skip(1000);
+    World->Emote(a, 12);  // the level-up emote is the server's
+    EXPECT_EQ(SinkOf(b).Count("32"), 1);
+    World->SitOrStand(a);
+    EXPECT_EQ(SinkOf(a).Last("29")->A, 1);
+    EXPECT_EQ(SinkOf(b).Last("29")->Name, "pc:Alice");
+    World->SitOrStand(a);
+    EXPECT_EQ(SinkOf(b).Last("29")->A, 0);
+    EXPECT_EQ(a.Character.Posture, 0);
+}
+
+TEST_F(TalkTest, ACreatureWithinFiveTilesAnswersTheTalkerOnly) {
+    TPlayer& a = Join("Alice", 9, 6);
+    TPlayer& b = Join("Bruno", 10, 6);
+    World->TalkTo(a, 2);  // the villager at (12, 4)
+    const Event* said = SinkOf(a).Last("16");
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->Name, "npc:2");
+    EXPECT_EQ(said->Text, "Good day, traveller!");
+    EXPECT_EQ(SinkOf(b).Count("16"), 0);
+    World->TalkTo(a, 1);     // the chicken has nothing to say
+    World->TalkTo(a, 4);     // the wolf is far away
+    World->TalkTo(a, 1000);  // nobody
+    World->TalkTo(a, 0);
+    EXPECT_EQ(SinkOf(a).Count("16"), 1);
+}
+
+TEST_F(TalkTest, TooManyDroppedRequestsCloseTheConnection) {
+    TPlayer& a = Join("Alice", 5, 5);
+    Step(a, 1);  // into the wall: a correction, then everything is dropped until 18
+    for (int i = 0; i < 200; ++i) World->Emote(a, 1);
+    EXPECT_TRUE(SinkOf(a).ClosedFor.empty());
+    World->Emote(a, 1);
+    EXPECT_EQ(SinkOf(a).ClosedFor, "flooding");
+}
+
+TEST_F(TalkTest, ChangedCharactersAreSavedTogetherOnTheTimerAndAtLeaving) {
+    TPlayer& a = Join("Alice", 3, 3);
+    TPlayer& b = Join("Bruno", 8, 8);
+    Join("Carla", 20, 20);  // does nothing: not saved
+    Step(a, 3);
+    Skip(500);
+    Step(b, 2);
+    World->SitOrStand(b);
+    int before = Store.SaveTransactions();
+    Advance(30000);
+    EXPECT_EQ(Store.SaveTransactions(), before + 1);
+    EXPECT_EQ(Stored(a).Y, 4);
+    EXPECT_EQ(Stored(b).Y, 7);
+    EXPECT_EQ(Stored(b).Posture, 1);
+    Skip(500);
+    Step(a, 3);
+    CharacterRecord saved = a.Character;
+    World->Leave(a);
+    EXPECT_EQ(Stored(b).Y, 7);
+    CharacterRecord stored = *Accounts.LoadCharacter(saved.AccountId, saved.Id);
+    EXPECT_EQ(stored.Y, 5);
+}
+
+}  // namespace
+}  // namespace WorldTest
