@@ -12,17 +12,26 @@
 #include "server/game/WorldObjects.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace TarnelServer {
 
+class TWorld;
+
+/// A staff command: "$word arguments", the arguments split at spaces.
+using TStaffCommand =
+    std::function<void(TWorld& world, TPlayer& player, const std::vector<std::string>& arguments)>;
+
 struct WorldSettings {
-    int SaveIntervalSeconds = 30;  ///< changed characters are saved this often
-    int GroundItemSeconds = 180;   ///< items on the ground vanish after this
+    int SaveIntervalSeconds = 30;    ///< changed characters are saved this often
+    int GroundItemSeconds = 180;     ///< items on the ground vanish after this
+    std::vector<std::string> Staff;  ///< names that may use the staff commands, any letter case
 };
 
 class TWorld {
@@ -78,6 +87,15 @@ public:
 
     /// Creatures, healing, doors, ground items, respawns and the save timer; every 125 ms.
     void Tick();
+
+    // ---- Chat features (ChatCommands.cpp) ------------------------------------------------------
+    /// Adds "$word" to the staff commands; a word that has one already is a programming error.
+    void AddStaffCommand(const std::string& word, TStaffCommand command);
+    bool IsStaff(const TPlayer& player) const;
+    /// A line of the system channel (18 channel 5, no speaker) to the player.
+    void SystemLine(TPlayer& player, const std::string& text);
+    /// Everyone in the game, in no particular order.
+    std::vector<const TPlayer*> PlayersInGame() const;
 
     // ---- Look-ups -----------------------------------------------------------------------------
     /// The player in the world with this name, letter case ignored, or nullptr.
@@ -169,6 +187,19 @@ private:
     void Shout(TPlayer& player, const std::string& text);
     void Whisper(TPlayer& player, const std::string& text);
 
+    // ChatCommands.cpp
+    void AddBuiltInStaffCommands();
+    /// False (and one system line per burst) beyond 5 texts in 3 seconds.
+    bool ChatAllowed(TPlayer& player);
+    void Greet(TPlayer& player);
+    void GroupChat(TPlayer& player, const std::string& text);
+    void GuildChat(TPlayer& player, const std::string& text);
+    /// "#usage", "#loc", "#arenarec"; false for any other text.
+    bool PlayerCommand(TPlayer& player, const std::string& text);
+    void StaffCommand(TPlayer& player, const std::string& text);
+    void MoveByStaff(TPlayer& player, uint16_t map, int x, int y);
+    std::string DescribeTile(uint16_t map, int x, int y);
+
     const TMapStore& Maps;
     const TCreatureTable& Creatures;
     ICharacterStore& Store;
@@ -180,6 +211,7 @@ private:
     std::map<uint16_t, std::unique_ptr<TMapWorld>> MapWorlds;
     std::unordered_map<int64_t, std::unique_ptr<TPlayer>> Players;  ///< by character id
     std::unordered_map<std::string, TPlayer*> Names;                ///< lower-case name
+    std::map<std::string, TStaffCommand> StaffCommands;             ///< by word, without "$"
 };
 
 }  // namespace TarnelServer

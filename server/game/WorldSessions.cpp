@@ -5,7 +5,7 @@ namespace TarnelServer {
 namespace {
 
 WorldSettings SettingsOf(const ServerSettings& s) {
-    return WorldSettings{s.SaveIntervalSeconds, s.GroundItemSeconds};
+    return WorldSettings{s.SaveIntervalSeconds, s.GroundItemSeconds, s.Staff};
 }
 
 }  // namespace
