@@ -42,7 +42,10 @@ inline void Goal(const Times& times, const std::string& name, const std::string&
     }
     const double ratio = m->second / p->second;
     const bool met = std::string(op) == "<=" ? ratio <= target : ratio >= target;
-    std::printf("GOAL %s ratio=%.2f target%s%g %s\n", name.c_str(), ratio, op, target, met ? "MET" : "MISSED");
+    // Two decimals, or two significant digits for a ratio too small to show in them.
+    std::printf(
+        ratio != 0 && ratio < 0.01 ? "GOAL %s ratio=%.2g target%s%g %s\n" : "GOAL %s ratio=%.2f target%s%g %s\n",
+        name.c_str(), ratio, op, target, met ? "MET" : "MISSED");
 }
 
 /// The program's main: runs the registered benchmarks, then the goals.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BenchGoals.h"
+#include "FrameMemcpy.h"
 #include "client/graphics/ScaleSimd.h"
 #include "client/graphics/ScreenSurface.h"
 #include "library/TPixelSurface.h"
@@ -201,18 +202,7 @@ void BM_Frame_Sdl32Rle(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame_Sdl32Rle)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameMemcpy(benchmark::State& state) {
-    uint8_t* a = AllocatePixelBuffer(kW * kH * 3);
-    uint8_t* b = AllocatePixelBuffer(kW * kH * 3);
-    std::memset(a, 1, kW * kH * 3);
-    for (auto _ : state) {
-        std::memcpy(b, a, kW * kH * 3);
-        benchmark::DoNotOptimize(b);
-        benchmark::ClobberMemory();
-    }
-    FreePixelBuffer(a);
-    FreePixelBuffer(b);
-}
+void BM_FrameMemcpy(benchmark::State& state) { bench::FrameMemcpy(state); }
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 // A 400 x 300 translucent panel over the frame, fast path against the per-pixel loop.

@@ -43,6 +43,8 @@
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/Tarn_Window.h"
+#include "client/world/GameWorld.h"
+#include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
 #include "platform/headless/THeadlessPlatform.h"
@@ -213,8 +215,25 @@ void LogIn(TPlayer& p, std::vector<TPlayer::TStep>& steps, const TAccount& a) {
                      }});
 }
 
+/// What the first frame drawn on the map shows: the ground around the player's character, the
+/// character at its fixed place, and the mini-map (blended half over the view, red for the
+/// player's tile).
+void ReportFirstWorldFrame(const Platform::THeadlessPlatform& host, TReport& report) {
+    int lit = 0, total = 0;
+    for (int y = 60; y < 300; y += 3)
+        for (int x = 100; x < 540; x += 3, ++total) lit += host.FramePixel(x, y) != 0;
+    report["view_lit_percent"] = std::to_string(lit * 100 / total);
+    const TFigureRect body = MainChar ? MainChar->SpriteRect : TFigureRect{};
+    report["player_feet"] = std::to_string(body.X + body.Width / 2) + "," + std::to_string(body.Y + body.Height);
+    const uint32_t mark = host.FramePixel(MiniMapX + 20, MiniMapY);
+    const int red = static_cast<int>(mark >> 16 & 255), green = static_cast<int>(mark >> 8 & 255),
+              blue = static_cast<int>(mark & 255);
+    report["minimap_player_red"] = red >= 128 && red > green + 40 && red > blue + 40 ? "1" : "0";
+}
+
 /// Steps from the character screen into the game with the first slot's character.
-void EnterWithFirstSlot(TPlayer& p, std::vector<TPlayer::TStep>& steps, TReport& report) {
+void EnterWithFirstSlot(TPlayer& p, std::vector<TPlayer::TStep>& steps, TReport& report,
+                        const Platform::THeadlessPlatform& host) {
     steps.push_back({"a character in the first slot",
                      [] { return CharacterScreenShown() && CharacterCount >= 1 && !TopNotice(); },
                      [&p, &report] {
@@ -227,17 +246,21 @@ void EnterWithFirstSlot(TPlayer& p, std::vector<TPlayer::TStep>& steps, TReport&
                          return GameScreenActive() && CurrentMap && CurrentMap->MapNumber == CharacterState.MapNumber &&
                                 GroundReady && Seen[TypeByte(ServerType::MapComplete)] > 0 && !ArrivalPending;
                      },
-                     [&report] {
+                     [&report, &host] {
                          report["map"] = std::to_string(CurrentMap->MapNumber);
                          report["map_width"] = std::to_string(CurrentMap->Width());
                          report["map_height"] = std::to_string(CurrentMap->Height());
                          report["name"] = CharacterState.Name;
                          report["login_shown"] = CharacterScreenShown() ? "1" : "0";
+                         report["presents_at_arrival"] = std::to_string(host.Presents);
                      }});
+    steps.push_back({"the first frame drawn on the map",
+                     [&report, &host] { return host.Presents > std::stoul(report["presents_at_arrival"]); },
+                     [&report, &host] { ReportFirstWorldFrame(host, report); }});
 }
 
 /// The first evening: a new account, two characters, one deleted, into the game.
-std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report) {
+std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report, const Platform::THeadlessPlatform& host) {
     std::vector<TPlayer::TStep> steps;
     steps.push_back({"the title's main menu", [] { return Shown(TitleScreen.MainMenu); },
                      [&p] { p.Click(ButtonOf(TitleScreen.MainMenu, 0)); }});
@@ -279,15 +302,15 @@ std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report) {
                          p.Click(CharacterScreen.Slots[0].DeleteButton);
                      }});
     steps.push_back({"one character left", [] { return CharacterCount == 1; }, [] {}});
-    EnterWithFirstSlot(p, steps, report);
+    EnterWithFirstSlot(p, steps, report, host);
     return steps;
 }
 
 /// The next evening: the same account, straight into the game.
-std::vector<TPlayer::TStep> SecondRun(TPlayer& p, TReport& report) {
+std::vector<TPlayer::TStep> SecondRun(TPlayer& p, TReport& report, const Platform::THeadlessPlatform& host) {
     std::vector<TPlayer::TStep> steps;
     LogIn(p, steps, TAccount{});
-    EnterWithFirstSlot(p, steps, report);
+    EnterWithFirstSlot(p, steps, report, host);
     return steps;
 }
 
@@ -307,7 +330,7 @@ std::vector<TPlayer::TStep> SecondRun(TPlayer& p, TReport& report) {
 
     TPlayer player(host);
     player.Describe = DescribeScreen;
-    player.Start(first ? FirstRun(player, report) : SecondRun(player, report));
+    player.Start(first ? FirstRun(player, report, host) : SecondRun(player, report, host));
     host.OnProcessMessages = [&player] { player.Pump(); };
     const int status = RunApplication();
 
@@ -487,6 +510,11 @@ TEST_F(PlayThrough, NewAccountTwoCharactersOneDeletedThenBackWithTheCachedMap) {
     EXPECT_EQ(first.at("seen44"), "1");
     EXPECT_EQ(first.at("seen45"), "1") << "an empty cache needs the map's data";
     EXPECT_EQ(first.at("seen46"), "1");
+    // The first frame on the map: the ground all around the character standing at (288, 176),
+    // whose feet are at the tile's middle, and the mini-map with the player's red tile.
+    EXPECT_GE(std::stoi(first.at("view_lit_percent")), 90);
+    EXPECT_EQ(first.at("player_feet"), "320,197");
+    EXPECT_EQ(first.at("minimap_player_red"), "1");
 
     const std::string cache = ReadText(Home + "/mapcache.dat");
     EXPECT_FALSE(cache.empty()) << "the received map was not saved";
@@ -500,6 +528,9 @@ TEST_F(PlayThrough, NewAccountTwoCharactersOneDeletedThenBackWithTheCachedMap) {
     EXPECT_EQ(second.at("seen44"), "1");
     EXPECT_EQ(second.at("seen45"), "0") << "the cached map is current: no map data";
     EXPECT_EQ(second.at("seen46"), "1");
+    EXPECT_GE(std::stoi(second.at("view_lit_percent")), 90);
+    EXPECT_EQ(second.at("player_feet"), "320,197");
+    EXPECT_EQ(second.at("minimap_player_red"), "1");
     EXPECT_EQ(ReadText(Home + "/mapcache.dat"), cache);
 
     StopServer();

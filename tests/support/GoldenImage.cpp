@@ -41,9 +41,27 @@ bool UpdateRequested() {
     return false;
 }
 
+TImage Crop(const TImage& image, int x, int y, int w, int h) {
+    TImage out;
+    out.Width = w;
+    out.Height = h;
+    out.Rgb.assign(static_cast<size_t>(w) * h * 3, 0);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const int sx = x + c, sy = y + r;
+            if (sx < 0 || sy < 0 || sx >= image.Width || sy >= image.Height) continue;
+            std::memcpy(&out.Rgb[(static_cast<size_t>(r) * w + c) * 3],
+                        &image.Rgb[(static_cast<size_t>(sy) * image.Width + sx) * 3], 3);
+        }
+    return out;
+}
+
 ::testing::AssertionResult MatchesGolden(const std::string& name, const std::string& folder) {
+    return MatchesGolden(ScreenImage(), name, folder);
+}
+
+::testing::AssertionResult MatchesGolden(const TImage& actual, const std::string& name, const std::string& folder) {
     const std::string fixture = std::string(TARNEL_SOURCE_DIR) + "/tests/fixtures/" + folder + "/" + name + ".png";
-    const TImage actual = ScreenImage();
     if (UpdateRequested()) {
         std::filesystem::create_directories(std::filesystem::path(fixture).parent_path());
         if (!WriteRgbPng(fixture, actual)) return ::testing::AssertionFailure() << "cannot write " << fixture;

@@ -18,7 +18,11 @@ using TImage = TRgbImage;
 TImage ScreenImage();
 bool UpdateRequested();
 
-/// Compares with tests/fixtures/<folder>/<name>.png.
+/// The rectangle (x, y, w, h) of an image; parts outside it are black.
+TImage Crop(const TImage& image, int x, int y, int w, int h);
+
+/// Compares the screen (or an image) with tests/fixtures/<folder>/<name>.png.
 ::testing::AssertionResult MatchesGolden(const std::string& name, const std::string& folder = "ui");
+::testing::AssertionResult MatchesGolden(const TImage& actual, const std::string& name, const std::string& folder);
 
 }  // namespace golden

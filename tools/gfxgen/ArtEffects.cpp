@@ -57,9 +57,17 @@ Image SpellEffect(int e) {
                 switch (shape) {
                 case EffectShape::Burst: a = std::max(0.0, 1 - r / (maxR * (0.3 + 0.7 * t))) * (1.2 - t); break;
                 case EffectShape::Ring: a = std::max(0.0, 1 - std::abs(r - maxR * (0.2 + 0.75 * t)) / 4.0) * (1.1 - t * 0.6); break;
-                case EffectShape::Pillar:
-                    a = std::max(0.0, 1 - std::abs(dx) / (fw * 0.18)) * (y > fh * (1 - t) ? 1.0 : 0.0) * (0.5 + 0.5 * Hash01(y / 2, f, e));
+                case EffectShape::Pillar: {
+                    // A beam of light that climbs over the frames: bright in the middle, fainter
+                    // towards its top, in streaks, and thinned out (dithered) where it is faint so
+                    // the ground shows through.
+                    double core = std::max(0.0, 1 - std::abs(dx) / (fw * 0.24));
+                    double fade = 0.35 + 0.65 * y / fh;
+                    double streak = 0.55 + 0.45 * Hash01(x, f, e);
+                    a = (y > fh * (1 - t) ? 1.0 : 0.0) * core * fade * streak;
+                    if (Hash01(x, y, e * 13 + f) > a * 1.8) a = 0;
                     break;
+                }
                 case EffectShape::Sparkle: a = Hash01(x / 2, y / 2, e * 31 + f) > 0.92 - 0.04 * std::sin(t * M_PI) ? 1.0 : 0.0; break;
                 case EffectShape::Orb: a = std::max(0.0, 1 - r / (maxR * 0.55)) * (0.6 + 0.4 * std::sin((t + 0.1) * M_PI)); break;
                 case EffectShape::Bolt: {

@@ -161,5 +161,6 @@ void RunMainLoop() {
     PrepareMainLoop();
     while (MainLoopPass() != TPassResult::Quit) {
     }
+    Call(LoopHooks.AfterLoop);
     CloseChatLog();
 }

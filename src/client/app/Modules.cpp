@@ -13,14 +13,15 @@
 #include "client/player/Player.h"
 #include "client/runtime/Events.h"
 #include "client/screens/Screens.h"
+#include "client/sound/Sound.h"
 #include "client/ui/Interface.h"
 #include "client/world/World.h"
 
 namespace {
 
 // Add a module here, at its place in the dependency order (docs/architecture.md).
-constexpr std::array<const TClientModule*, 10> kModules = {
-    &RuntimeModule, &InputModule,  &GraphicsModule, &NetModule,      &InterfaceModule,
+constexpr std::array<const TClientModule*, 11> kModules = {
+    &RuntimeModule, &InputModule,  &GraphicsModule, &NetModule,      &SoundModule,   &InterfaceModule,
     &ChatModule,    &PlayerModule, &WorldModule,    &FeaturesModule, &ScreensModule,
 };
 

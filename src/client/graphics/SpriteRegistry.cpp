@@ -17,6 +17,7 @@ void SpriteRegistry::Adopt(std::unique_ptr<GfxFile> gfx, std::unique_ptr<GfxFile
 }
 
 void SpriteRegistry::BuildLists() {
+    ++Generation;
     All.Clear(kRemoveKeep);
     for (auto& g : Groups) g.Clear(kRemoveKeep);
     for (GfxFile* file : {Gfx2.get(), Gfx.get()}) {

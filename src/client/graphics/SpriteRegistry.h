@@ -31,6 +31,9 @@ public:
     int SweepUnused(uint32_t now);
 
     LinkedList<TSpriteBitmap> All;
+    /// Counts the times the lists were rebuilt, so tables of pointers into them know when to
+    /// forget what they hold.
+    uint32_t Generation = 0;
 
 private:
     void BuildLists();

@@ -83,6 +83,10 @@ struct TLoopHooks {
     std::function<void()> Present;
 
     std::function<void()> UnloadSweep;  ///< graphics; every 512th pass
+
+    /// Once after the loop, before the chat log closes: the workers stop and every media device
+    /// closes while the platform still exists. Sound.
+    std::function<void()> AfterLoop;
 };
 extern TLoopHooks LoopHooks;
 

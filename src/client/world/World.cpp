@@ -5,9 +5,10 @@
 #include "client/runtime/Hooks.h"
 #include "client/runtime/Log.h"
 #include "client/runtime/ProgramFolder.h"
+#include "client/world/GameWorld.h"
+#include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/Tarn_MapCache.h"
-#include "client/world/Tarn_Object.h"
 #include "mapdata/MapData.h"
 #include "protocol/login_messages.h"
 
@@ -15,7 +16,7 @@
 
 Tarn_Map* CurrentMap = nullptr;
 Tarn_MapCache* MapCache = nullptr;
-Tarn_Object* MainChar = nullptr;
+Tarn_PC* MainChar = nullptr;
 int MapSelX = -1;
 int MapSelY = -1;
 bool GroundReady = false;
@@ -51,8 +52,10 @@ void HandleMapData(const Protocol::Server::MapData& message) {
     SetMapReady(true);
     // The waiting handler of a character login sees message 12 before the loop stores a map data
     // message that came in the same pass, so the switch found no map: build it now that it is here.
-    if (CurrentMap && CurrentMap->MapNumber == message.MapNumber && CurrentMap->Width() == 0)
+    if (CurrentMap && CurrentMap->MapNumber == message.MapNumber && CurrentMap->Width() == 0) {
         SwitchToMap(message.MapNumber);
+        PlaceMainCharOnArrivedMap();
+    }
 }
 
 void HandleMapComplete() { ArrivalPending = false; }
@@ -111,9 +114,11 @@ void RegisterWorld() {
         [](const Server::MiniMapPermission& message) { MiniMapAllowed = message.Code != 0; });
     OnServer<Server::NPCIdentifierWidth>(
         [](const Server::NPCIdentifierWidth& message) { CurrentNPCIDBits = static_cast<uint8_t>(message.Code); });
+    RegisterWorldScreen();
 }
 
 void ResetWorld() {
+    ResetWorldScreen();
     delete MainChar;
     MainChar = nullptr;
     delete CurrentMap;

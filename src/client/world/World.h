@@ -11,13 +11,14 @@
 class Tarn_Map;
 class Tarn_MapCache;
 class Tarn_Object;
+class Tarn_PC;
 
 /// The map the player is on; none before the first switch.
 extern Tarn_Map* CurrentMap;
 /// Created at start-up from "mapcache.dat"; lives for the whole run.
 extern Tarn_MapCache* MapCache;
 /// The player's own character, once in the game.
-extern Tarn_Object* MainChar;
+extern Tarn_PC* MainChar;
 /// The selected tile, −1 for none.
 extern int MapSelX;
 extern int MapSelY;

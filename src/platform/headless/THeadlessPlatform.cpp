@@ -17,8 +17,18 @@ void THeadlessPlatform::AdvanceClock(uint32_t milliseconds) {
     Counter += uint64_t{milliseconds} * 1000;
 }
 
+void THeadlessPlatform::Post(std::function<void()> event) {
+    std::lock_guard guard(PendingLock);
+    Pending.push_back(std::move(event));
+}
+
+size_t THeadlessPlatform::PendingEvents() const {
+    std::lock_guard guard(PendingLock);
+    return Pending.size();
+}
+
 void THeadlessPlatform::Deliver(const std::function<void(TFormEvents&)>& event) {
-    Pending.push_back([this, event] {
+    Post([this, event] {
         if (Events != nullptr) event(*Events);
     });
 }
@@ -50,11 +60,11 @@ void THeadlessPlatform::PostMouseUp(TMouseButton button, int x, int y) {
 }
 
 void THeadlessPlatform::PostClose() {
-    Pending.push_back([this] { CloseForm(); });
+    Post([this] { CloseForm(); });
 }
 
 void THeadlessPlatform::PostResize(int width, int height) {
-    Pending.push_back([this, width, height] {
+    Post([this, width, height] {
         Width = width;
         Height = height;
         if (Events != nullptr) Events->FormResize();
@@ -62,7 +72,7 @@ void THeadlessPlatform::PostResize(int width, int height) {
 }
 
 void THeadlessPlatform::PostMessage(const TMessage& message) {
-    Pending.push_back([this, message] {
+    Post([this, message] {
         if (Hook) Hook(message);
     });
 }
@@ -79,7 +89,7 @@ void THeadlessPlatform::Run() {
         if (TerminatedFlag) break;
         if (Timer && Events != nullptr) {
             Events->Timer1Timer();
-        } else if (Pending.empty()) {
+        } else if (PendingEvents() == 0) {
             break;
         }
     }
@@ -89,10 +99,15 @@ void THeadlessPlatform::ProcessMessages() {
     ++ProcessMessagesCalls;
     if (OnProcessMessages) OnProcessMessages();
     // Events posted while delivering wait for the next call, as a real queue's would.
-    size_t count = Pending.size();
-    while (count-- > 0 && !Pending.empty()) {
-        auto event = std::move(Pending.front());
-        Pending.pop_front();
+    size_t count = PendingEvents();
+    while (count-- > 0) {
+        std::function<void()> event;
+        {
+            std::lock_guard guard(PendingLock);
+            if (Pending.empty()) break;
+            event = std::move(Pending.front());
+            Pending.pop_front();
+        }
         event();
     }
 }
@@ -215,39 +230,89 @@ char THeadlessPlatform::KeyToChar(uint16_t key, bool shift) {
     }
 }
 
+bool THeadlessPlatform::OpenAudio() {
+    std::lock_guard guard(MediaLock);
+    ++AudioOpens;
+    AudioOpen = AudioOpen || AudioWorks;
+    return AudioOpen;
+}
+
 TMediaDevice THeadlessPlatform::MediaOpen(TMediaType type, const std::string& file) {
+    {
+        std::lock_guard guard(MediaLock);
+        if (!AudioOpen) return 0;
+    }
+    if (OnMediaOpen) OnMediaOpen(file);
     if (::access(file.c_str(), R_OK) != 0) return 0;
-    TMediaDevice id = NextMedia++;
+    std::lock_guard guard(MediaLock);
+    const TMediaDevice id = NextMedia++;
     Media[id] = TMedia{type, file};
+    MediaOpened.push_back(file);
     return id;
 }
 
 bool THeadlessPlatform::MediaPlay(TMediaDevice device, bool notify) {
+    std::lock_guard guard(MediaLock);
     auto it = Media.find(device);
-    if (it == Media.end()) return false;
+    if (it == Media.end() || !MediaPlayWorks) return false;
+    // One piece of music plays at a time, as on a real mixer.
+    if (it->second.Type == TMediaType::Sequencer) {
+        for (auto& [id, media] : Media) {
+            if (media.Type == TMediaType::Sequencer) media.Playing = false;
+        }
+    }
     it->second.Playing = true;
     it->second.Notify = notify;
     return true;
 }
 
 void THeadlessPlatform::MediaStop(TMediaDevice device) {
+    std::lock_guard guard(MediaLock);
     auto it = Media.find(device);
     if (it != Media.end()) it->second.Playing = false;
 }
 
 TMediaStatus THeadlessPlatform::MediaStatus(TMediaDevice device) {
+    std::lock_guard guard(MediaLock);
     auto it = Media.find(device);
     if (it == Media.end()) return TMediaStatus::NotOpen;
     return it->second.Playing ? TMediaStatus::Playing : TMediaStatus::Stopped;
 }
 
-void THeadlessPlatform::MediaClose(TMediaDevice device) { Media.erase(device); }
+void THeadlessPlatform::MediaClose(TMediaDevice device) {
+    std::lock_guard guard(MediaLock);
+    Media.erase(device);
+}
 
 void THeadlessPlatform::FinishMedia(TMediaDevice device) {
-    auto it = Media.find(device);
-    if (it == Media.end() || !it->second.Playing) return;
-    it->second.Playing = false;
-    if (it->second.Notify) PostMessage({kMM_MCINOTIFY, 1, static_cast<intptr_t>(device)});
+    bool notify = false;
+    {
+        std::lock_guard guard(MediaLock);
+        auto it = Media.find(device);
+        if (it == Media.end() || !it->second.Playing) return;
+        it->second.Playing = false;
+        notify = it->second.Notify;
+    }
+    if (notify) PostMessage({kMM_MCINOTIFY, 1, static_cast<intptr_t>(device)});
+}
+
+size_t THeadlessPlatform::OpenMediaCount() {
+    std::lock_guard guard(MediaLock);
+    return Media.size();
+}
+
+std::vector<std::string> THeadlessPlatform::PlayingMedia() {
+    std::lock_guard guard(MediaLock);
+    std::vector<std::string> files;
+    for (const auto& [id, media] : Media) {
+        if (media.Playing) files.push_back(media.File);
+    }
+    return files;
+}
+
+std::vector<std::string> THeadlessPlatform::OpenedMedia() {
+    std::lock_guard guard(MediaLock);
+    return MediaOpened;
 }
 
 std::optional<std::vector<uint8_t>> THeadlessPlatform::ReadUserValue(const std::string& key,

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +41,7 @@ public:
     /// The user resizes the window's client area.
     void PostResize(int width, int height);
     void PostMessage(const TMessage& message);
-    size_t PendingEvents() const { return Pending.size(); }
+    size_t PendingEvents() const;
     /// Runs at the start of every ProcessMessages(), before pending events are delivered.
     std::function<void()> OnProcessMessages;
     uint32_t ProcessMessagesCalls = 0;
@@ -82,8 +83,20 @@ public:
 
     std::vector<THardwareAddress> Adapters;
 
-    /// Ends a playing media device as if it reached its end.
+    /// Whether OpenAudio finds a sound output, and how often it was asked.
+    bool AudioWorks = true;
+    int AudioOpens = 0;
+    /// Runs inside MediaOpen, on the opening thread, before the file is looked at (a test can
+    /// hold a worker in the middle of a load).
+    std::function<void(const std::string& file)> OnMediaOpen;
+    /// Whether MediaPlay succeeds for an open device.
+    bool MediaPlayWorks = true;
+    /// Ends a playing media device as if it reached its end; any thread.
     void FinishMedia(TMediaDevice device);
+    /// The devices open now, the files of those playing, and every file opened so far.
+    size_t OpenMediaCount();
+    std::vector<std::string> PlayingMedia();
+    std::vector<std::string> OpenedMedia();
 
     // ---- TPlatform ----
     void SetTitle(const std::string& title) override { TitleText = title; }
@@ -127,6 +140,8 @@ public:
     /// A United States layout.
     char KeyToChar(uint16_t virtualKey, bool shift) override;
 
+    bool OpenAudio() override;
+    void ThreadEnding() override {}
     TMediaDevice MediaOpen(TMediaType type, const std::string& file) override;
     bool MediaPlay(TMediaDevice device, bool notify) override;
     void MediaStop(TMediaDevice device) override;
@@ -148,9 +163,12 @@ private:
     };
 
     void Deliver(const std::function<void(TFormEvents&)>& event);
+    void Post(std::function<void()> event);
 
     std::string TitleText;
     TFormEvents* Events = nullptr;
+    // Workers post notifications and use the media devices: both are guarded.
+    mutable std::mutex PendingLock;
     std::deque<std::function<void()>> Pending;
     TMessageHook Hook;
     bool TerminatedFlag = false;
@@ -160,7 +178,10 @@ private:
     bool Locked = false;  ///< Frame is the frame buffer (not a presented picture)
     uint32_t Tick = 1000;
     uint64_t Counter = 1000000;
+    std::mutex MediaLock;
+    bool AudioOpen = false;
     std::map<TMediaDevice, TMedia> Media;
+    std::vector<std::string> MediaOpened;
     TMediaDevice NextMedia = 1;
 };
 

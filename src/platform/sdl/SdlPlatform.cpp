@@ -279,6 +279,8 @@ public:
         return LayoutFreeKeyChar(virtualKey, shift);
     }
 
+    bool OpenAudio() override { return Media.OpenAudio(); }
+    void ThreadEnding() override { SDL_TLSCleanup(); }
     TMediaDevice MediaOpen(TMediaType type, const std::string& file) override {
         return Media.Open(type, file);
     }
@@ -337,7 +339,7 @@ private:
 
     void Dispatch(const SDL_Event& event) {
         if (event.type == MediaUserEvent()) {
-            const TMediaDevice device = Media.Finished(event.user.code);
+            const TMediaDevice device = Media.Finished(static_cast<TMediaDevice>(event.user.code));
             if (device != 0 && Hook) Hook({kMM_MCINOTIFY, 1, static_cast<intptr_t>(device)});
             return;
         }

@@ -188,6 +188,7 @@ protected:
                                         "XDG_CONFIG_HOME=" + Home + "/config",
                                         "LSAN_OPTIONS=suppressions=" TARNEL_SOURCE_DIR "/tests/support/lsan.supp"};
         if (Port != 0) env.push_back("TARNEL_SERVER=127.0.0.1:" + std::to_string(Port));
+        env.insert(env.end(), ClientEnv.begin(), ClientEnv.end());
         ClientLog = Home + "/tarnel.log";
         ClientPid = Spawn({executable}, env, ClientLog);
         const auto deadline = Clock::now() + std::chrono::seconds(20);
@@ -276,11 +277,26 @@ protected:
         return false;
     }
 
+    /// Closes the game window as a window manager does.
+    void CloseWindow() {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = GameWindow;
+        event.xclient.message_type = XInternAtom(X, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(X, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(X, GameWindow, False, NoEventMask, &event);
+        XFlush(X);
+    }
+
     /// What the client and the server said, for failure messages.
     std::string Logs() {
         return "tarnel said:\n" + ReadFile(ClientLog) + "\ntarnel-server said:\n" + ReadFile(ServerLog);
     }
 
+    /// More environment for the client ("NAME=value").
+    std::vector<std::string> ClientEnv;
     pid_t XvfbPid = -1;
     pid_t ServerPid = -1;
     pid_t ClientPid = -1;

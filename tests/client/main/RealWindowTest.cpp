@@ -28,16 +28,7 @@ TEST_F(RealWindow, OpensRunsAndClosesOnRequest) {
     // What the window shows, for a person to look at: tarnel-window.ppm beside the test.
     Screenshot().Save("tarnel-window.ppm");
 
-    // Close as a window manager does.
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = GameWindow;
-    event.xclient.message_type = XInternAtom(X, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(X, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(X, GameWindow, False, NoEventMask, &event);
-    XFlush(X);
+    CloseWindow();
 
     ASSERT_EQ(realwindow::WaitFor(ClientPid, std::chrono::seconds(10), status), 0) << "tarnel did not quit; it said:\n"
                                                                                    << realwindow::ReadFile(ClientLog);

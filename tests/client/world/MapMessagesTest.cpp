@@ -98,7 +98,7 @@ TEST_F(WorldTest, SwitchingBuildsTheCachedMapAndDropsTheOldOne) {
         if (x == y) tile.Objects = {WallPartValue(7)};
     });
     HandleMapData(DataFor(3, data));
-    MainChar = new Tarn_Object(OT_PC);
+    MainChar = new Tarn_PC();
 
     ASSERT_TRUE(SwitchToMap(3));
     ASSERT_NE(CurrentMap, nullptr);

@@ -1,0 +1,54 @@
+#pragma once
+// The game world on screen: the player's own character, the seams the player's actions and the
+// status display plug into, the screen tints and the mini-map's place, and the one registration
+// that puts the world's drawing, updating and message handling into the client.
+
+#include <cstdint>
+#include <functional>
+
+class Tarn_PC;
+struct TCharacterState;
+
+/// What other parts of the client plug into the world.
+struct TWorldSeams {
+    /// The attack key is held (player actions); without it, MainChar's attack runs its full
+    /// five updates.
+    std::function<bool()> MainCharAttackHeld;
+    /// MainChar finished a step (the walk request may start the next one at once).
+    std::function<void()> MainCharStepEnded;
+    /// MainChar's attack ended (held, the attack key attacks again).
+    std::function<void()> MainCharAttackEnded;
+    /// MainChar's hit points, level or stat points changed: the status display refreshes.
+    std::function<void()> StatusChanged;
+};
+extern TWorldSeams WorldSeams;
+
+/// The screen tints of server message 121; cleared on leaving the game.
+struct TScreenTints {
+    bool Blue = false;
+    bool Offset = false;
+    int Red = 0, Green = 0, BlueOffset = 0;
+};
+extern TScreenTints ScreenTints;
+
+/// Where the mini-map is drawn (its diamonds are centred on (MiniMapX + 20, MiniMapY)); the
+/// player may drag it.
+extern int MiniMapX;
+extern int MiniMapY;
+inline constexpr int kMiniMapStartX = 530, kMiniMapStartY = 100;
+
+/// Builds MainChar from the character state at its position on the current map.
+void CreateMainChar(const TCharacterState& state);
+/// The map of the enter-game message arrived after it: MainChar takes its place there.
+void PlaceMainCharOnArrivedMap();
+/// Deletes every world object the server told of, the awareness list, MainChar, and clears the
+/// tints.
+void LeaveWorld();
+/// One world update of every object (the main loop's every fifth pass).
+void UpdateWorldObjects();
+
+/// Adds the world screen to the client (part of the world module's Register): frame tables,
+/// world update, drawing, entering and leaving the game, and server message 121.
+void RegisterWorldScreen();
+/// The awareness list's objects deleted, tints, seams and the mini-map's place to their start.
+void ResetWorldScreen();
