@@ -33,12 +33,6 @@ constexpr TCutRect kHoldOff{441, 16, 459, 32}, kHoldOn{460, 16, 478, 32};
 constexpr int kEntryX = 120, kEntryY = 308, kEntryWidth = 380, kEntryHeight = 20, kEntryMaxLength = 110;
 constexpr int kModeX = 16, kModeY = 309, kModeWidth = 83, kModeHeight = 21;
 
-bool SameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 /// "bOBBY" → "Bobby".
 std::string Capitalised(std::string name) {
     for (size_t i = 0; i < name.size(); ++i) {
@@ -272,6 +266,12 @@ void ClearChatArea() {
     if (ChatArea.Entry) ChatArea.Entry->Text.clear();
     UpdateChatMode();
     SelectList(ChatArea.Local);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 // ---- Writing and selecting ------------------------------------------------------------------------

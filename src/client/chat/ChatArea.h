@@ -76,6 +76,8 @@ Tarn_ChatList* ExistingPrivateChat(const std::string& name);
 void ClosePrivateChat(Tarn_ChatList* list);
 /// Hides every list and shows list (none for null); the scroll bar keeps its relative position.
 void SelectList(Tarn_ChatList* list);
+/// Player names compare without letter case.
+bool SameName(const std::string& a, const std::string& b);
 /// The partner of the private conversation shown, or empty.
 std::string VisiblePartner();
 
