@@ -4,32 +4,11 @@
 // and typed keys. Each client run is a child process, so the second one starts as fresh as a
 // restarted game would and finds only what the first left in its folder.
 
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <deque>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "client/app/Modules.h"
-#include "client/app/TForm1.h"
+#include "E2EFixture.h"
 #include "client/net/TServerConnection.h"
 #include "client/player/CharacterState.h"
-#include "client/runtime/Hooks.h"
-#include "client/runtime/ProgramFolder.h"
 #include "client/screens/AccountForm.h"
 #include "client/screens/CharacterScreen.h"
 #include "client/screens/CreationWindow.h"
@@ -37,152 +16,19 @@
 #include "client/screens/LoginWindows.h"
 #include "client/screens/PasswordWindow.h"
 #include "client/screens/TitleScreen.h"
-#include "client/ui/Tarn_Button.h"
-#include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_Edit.h"
-#include "client/ui/Tarn_Label.h"
-#include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/Tarn_Window.h"
 #include "client/world/GameWorld.h"
 #include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
-#include "platform/headless/THeadlessPlatform.h"
 #include "protocol/catalogue.h"
-#include "support/TempFolder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace e2e;
 using Protocol::ServerType;
 using Protocol::TypeByte;
-
-// ---- The client's side, run in a child process ------------------------------------------------
-
-/// What one client run saw, handed to the test as "key value" lines.
-using TReport = std::map<std::string, std::string>;
-
-/// Feeds the running client one step at a time from the headless platform's message pump: a step
-/// waits for its condition, then posts input; typed keys go out one per pass, as a player's would.
-class TPlayer {
-public:
-    struct TStep {
-        std::string Name;
-        std::function<bool()> Ready;
-        std::function<void()> Act;
-    };
-
-    explicit TPlayer(Platform::THeadlessPlatform& host) : Host(host) {}
-
-    /// The steps capture this player, so they are made after it.
-    void Start(std::vector<TStep> steps) {
-        Steps = std::move(steps);
-        Deadline = Clock::now() + kStepTime;
-    }
-
-    void Pump() {
-        if (!Input.empty()) {
-            Input.front()();
-            Input.pop_front();
-            return;
-        }
-        if (Finished) return;
-        if (Next == Steps.size()) return Finish("");
-        if (Steps[Next].Ready()) {
-            Steps[Next].Act();
-            ++Next;
-            Deadline = Clock::now() + kStepTime;
-            return;
-        }
-        if (Clock::now() > Deadline)
-            return Finish("timed out waiting for: " + Steps[Next].Name + " (" + Describe() + ")");
-        // The server answers in real time while the client's clock is the platform's.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-
-    void Click(const Tarn_Control* control) {
-        const int x = static_cast<int>(control->X()) + control->Width() / 2;
-        const int y = static_cast<int>(control->Y()) + control->Height() / 2;
-        Input.push_back([this, x, y] {
-            Host.PostMouseMove(x, y);
-            Host.PostMouseDown(Platform::TMouseButton::Left, x, y);
-            Host.PostMouseUp(Platform::TMouseButton::Left, x, y);
-        });
-    }
-
-    /// Clicks into the edit and types the text (lower case, digits, space, '@' and '.').
-    void Type(const Tarn_Control* edit, const std::string& text) {
-        Click(edit);
-        for (char c : text) {
-            uint16_t key = static_cast<uint16_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
-            bool shift = false;
-            if (c == ' ') key = Platform::VK_SPACE;
-            if (c == '.') key = 190;
-            if (c == '@') key = '2', shift = true;
-            // The toolkit reads Shift when it handles the key, a pass later: release it after.
-            Input.push_back([this, key, shift] {
-                if (shift) Host.PostKeyDown(Platform::VK_SHIFT);
-                Host.PostKeyDown(key);
-                Host.PostKeyUp(key);
-            });
-            if (shift) Input.push_back([this] { Host.PostKeyUp(Platform::VK_SHIFT); });
-        }
-    }
-
-    std::string Failure;
-    bool Finished = false;
-    /// What the screen shows, for a failure's message.
-    std::function<std::string()> Describe = [] { return std::string(); };
-
-private:
-    static constexpr std::chrono::seconds kStepTime{30};
-
-    void Finish(const std::string& failure) {
-        Failure = failure;
-        Finished = true;
-        Host.PostClose();
-    }
-
-    Platform::THeadlessPlatform& Host;
-    std::vector<TStep> Steps;
-    size_t Next = 0;
-    Clock::time_point Deadline;
-    std::deque<std::function<void()>> Input;
-};
-
-/// Server messages the client received, by type.
-std::map<uint8_t, int> Seen;
-
-/// An invisible control that counts every message it is offered (every control sees every
-/// message); it lives as long as the client process.
-class TMessageCounter : public Tarn_BlankLabel {
-public:
-    TMessageCounter() { Visible = 0; }
-    void HandleMessage(ServerMessage& message) override { ++Seen[message.Type]; }
-};
-
-/// The n-th button whose parent is the given control, in creation order.
-Tarn_Button* ButtonOf(const Tarn_Control* parent, int n) {
-    for (int i = 0; i < ControlList.Count(); ++i) {
-        auto* button = dynamic_cast<Tarn_Button*>(ControlList.Items(i));
-        if (button && button->Parent == parent && n-- == 0) return button;
-    }
-    return nullptr;
-}
-
-Tarn_NoticeWindow* TopNotice() {
-    for (int i = ControlList.Count() - 1; i >= 0; --i)
-        if (auto* n = dynamic_cast<Tarn_NoticeWindow*>(ControlList.Items(i))) return n;
-    return nullptr;
-}
-
-bool NoticeShown(const char* caption) {
-    const Tarn_NoticeWindow* n = TopNotice();
-    return n && n->CaptionLabel->Text == caption;
-}
-
-bool Shown(const Tarn_Control* c) { return c && c->Visible && c->IsShown(); }
 
 std::string DescribeScreen() {
     std::string text;
@@ -314,152 +160,10 @@ std::vector<TPlayer::TStep> SecondRun(TPlayer& p, TReport& report, const Platfor
     return steps;
 }
 
-/// Runs the client in this (child) process with its program folder at home and the server at
-/// address, and writes what it saw to fd as "key value" lines.
-[[noreturn]] void RunClient(bool first, const std::string& home, const std::string& address, int fd) {
-    ::setenv("TARNEL_HOME", home.c_str(), 1);
-    ::setenv("TARNEL_SERVER", address.c_str(), 1);
-    Platform::THeadlessPlatform host;
-    Platform::InstallHost(&host);
-    InitProgramFolder();
-    RegisterClientModules();
-
-    TReport report;
-    // Count the map exchange as every control sees it, before the world's own handling.
-    RegisterStartupHook(TStartupStep::NetworkAdapters, [] { new TMessageCounter(); });
-
-    TPlayer player(host);
-    player.Describe = DescribeScreen;
-    player.Start(first ? FirstRun(player, report, host) : SecondRun(player, report, host));
-    host.OnProcessMessages = [&player] { player.Pump(); };
-    const int status = RunApplication();
-
-    report["status"] = std::to_string(status);
-    report["failure"] = player.Finished ? player.Failure : "the client stopped before its last step";
-    for (const auto& box : host.Boxes) report["box"] += box.Caption + ": " + box.Text + "; ";
-    for (ServerType type : {ServerType::MapCheck, ServerType::MapData, ServerType::MapComplete})
-        report["seen" + std::to_string(TypeByte(type))] = std::to_string(Seen[TypeByte(type)]);
-    std::string text;
-    for (const auto& [key, value] : report) text += key + " " + value + "\n";
-    ssize_t ignored = ::write(fd, text.data(), text.size());
-    (void)ignored;
-    ::close(fd);
-    std::fflush(nullptr);
-    ::_exit(0);
-}
-
-// ---- The test's side ------------------------------------------------------------------------------
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class PlayThrough : public ::testing::Test {
+class PlayThrough : public E2ETest {
 protected:
-    void SetUp() override {
-        Root = Temp.Path();
-        Home = Root + "/game";
-        Data = Root + "/server";
-        fs::create_directories(Home);
-        fs::create_directories(Data);
-
-        std::ofstream(Home + "/config.ini") << "Screenmode=window\r\nMusic=off\r\nSfx=off\r\nSoftpad=off\r\n";
-        std::ofstream(Home + "/mapcache.dat");
-        std::ofstream(Home + "/filcache.dat");
-        for (const char* name : {"gfx.dat", "gfx2.dat", "sfx", "mfx"}) {
-            const fs::path source = fs::path(TARNEL_GAME_DIR) / name;
-            if (fs::exists(source)) fs::create_symlink(source, fs::path(Home) / name);
-        }
-        ASSERT_TRUE(fs::exists(Home + "/gfx.dat")) << "the game folder has no resource files";
-
-        // Cheap hashes: the test is about the exchange, not about Argon2's cost.
-        std::ofstream(Data + "/server.conf") << "hash_opslimit = 1\nhash_memlimit_mib = 1\n";
-        StartServer();
-    }
-
-    void TearDown() override { StopServer(); }
-
-    void StartServer() {
-        const std::string program = std::string(TARNEL_GAME_DIR) + "/tarnel-server";
-        ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program;
-        const std::string log = Root + "/server.log";
-        ServerPid = ::fork();
-        ASSERT_GE(ServerPid, 0);
-        if (ServerPid == 0) {
-            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-            const std::string maps = std::string(TARNEL_GAME_DIR) + "/maps";
-            ::execl(program.c_str(), program.c_str(), "--port", "0", "--data", Data.c_str(), "--maps", maps.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // The start-up line names the port the system picked.
-        const std::string marker = "listening on 127.0.0.1:";
-        const auto deadline = Clock::now() + std::chrono::seconds(30);
-        while (Clock::now() < deadline) {
-            const std::string text = ReadText(log);
-            const size_t at = text.find(marker);
-            if (at != std::string::npos && text.find(',', at) != std::string::npos) {
-                Port = std::atoi(text.c_str() + at + marker.size());
-                break;
-            }
-            int status = 0;
-            ASSERT_NE(::waitpid(ServerPid, &status, WNOHANG), ServerPid) << "tarnel-server ended:\n" << text;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ASSERT_GT(Port, 0) << ReadText(log);
-    }
-
-    void StopServer() {
-        if (ServerPid <= 0) return;
-        ::kill(ServerPid, SIGTERM);
-        int status = 0;
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (::waitpid(ServerPid, &status, WNOHANG) == 0) {
-            if (Clock::now() > deadline) {
-                ::kill(ServerPid, SIGKILL);
-                ::waitpid(ServerPid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ServerPid = -1;
-    }
-
-    /// One client run in a child process; what it saw, or an empty report when it broke down.
-    TReport PlayClient(bool first) {
-        int fds[2];
-        if (::pipe(fds) != 0) return {};
-        const std::string address = "127.0.0.1:" + std::to_string(Port);
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            const int quiet = ::open((Root + "/client.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            ::dup2(quiet, 1);
-            RunClient(first, Home, address, fds[1]);
-        }
-        ::close(fds[1]);
-        std::string text;
-        char buffer[512];
-        ssize_t n;
-        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-        ::close(fds[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "client run ended with " << status;
-        TReport report;
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);) {
-            const size_t space = line.find(' ');
-            report[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
-        }
-        return report;
-    }
+    /// One client run; what it saw, or an empty report when it broke down.
+    TReport PlayClient(bool first) { return Finish(StartClient(first ? FirstRun : SecondRun, DescribeScreen, Home)); }
 
     /// Rows of a query against the server's database, opened read-only; columns joined with '|'.
     std::vector<std::string> Query(const std::string& sql) {
@@ -487,11 +191,6 @@ protected:
         sqlite3_close(db);
         return rows;
     }
-
-    TTempFolder Temp{"e2e"};
-    std::string Root, Home, Data;
-    pid_t ServerPid = -1;
-    int Port = 0;
 };
 
 TEST_F(PlayThrough, NewAccountTwoCharactersOneDeletedThenBackWithTheCachedMap) {
@@ -507,9 +206,9 @@ TEST_F(PlayThrough, NewAccountTwoCharactersOneDeletedThenBackWithTheCachedMap) {
     EXPECT_EQ(first.at("login_shown"), "0");
     EXPECT_NE(first.at("map_width"), "0");
     EXPECT_NE(first.at("map_height"), "0");
-    EXPECT_EQ(first.at("seen44"), "1");
-    EXPECT_EQ(first.at("seen45"), "1") << "an empty cache needs the map's data";
-    EXPECT_EQ(first.at("seen46"), "1");
+    EXPECT_EQ(SeenCount(first, 44), 1);
+    EXPECT_EQ(SeenCount(first, 45), 1) << "an empty cache needs the map's data";
+    EXPECT_EQ(SeenCount(first, 46), 1);
     // The first frame on the map: the ground all around the character standing at (288, 176),
     // whose feet are at the tile's middle, and the mini-map with the player's red tile.
     EXPECT_GE(std::stoi(first.at("view_lit_percent")), 90);
@@ -525,9 +224,9 @@ TEST_F(PlayThrough, NewAccountTwoCharactersOneDeletedThenBackWithTheCachedMap) {
     EXPECT_EQ(second.at("slot0"), "Bravo");
     EXPECT_EQ(second.at("map"), first.at("map"));
     EXPECT_EQ(second.at("map_width"), first.at("map_width"));
-    EXPECT_EQ(second.at("seen44"), "1");
-    EXPECT_EQ(second.at("seen45"), "0") << "the cached map is current: no map data";
-    EXPECT_EQ(second.at("seen46"), "1");
+    EXPECT_EQ(SeenCount(second, 44), 1);
+    EXPECT_EQ(SeenCount(second, 45), 0) << "the cached map is current: no map data";
+    EXPECT_EQ(SeenCount(second, 46), 1);
     EXPECT_GE(std::stoi(second.at("view_lit_percent")), 90);
     EXPECT_EQ(second.at("player_feet"), "320,197");
     EXPECT_EQ(second.at("minimap_player_red"), "1");
