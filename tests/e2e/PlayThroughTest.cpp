@@ -6,7 +6,7 @@
 
 #include <sqlite3.h>
 
-#include "E2EFixture.h"
+#include "E2ESteps.h"
 #include "client/net/TServerConnection.h"
 #include "client/player/CharacterState.h"
 #include "client/screens/AccountForm.h"
@@ -29,37 +29,6 @@ namespace {
 using namespace e2e;
 using Protocol::ServerType;
 using Protocol::TypeByte;
-
-std::string DescribeScreen() {
-    std::string text;
-    if (const Tarn_NoticeWindow* n = TopNotice()) {
-        text += "notice '" + n->CaptionLabel->Text + "':";
-        for (int i = 0; i < n->LineCount; ++i) text += " " + n->TextLines[static_cast<size_t>(i)]->Text;
-        text += "; ";
-    }
-    if (Shown(AccountForm.Form))
-        for (const Tarn_Edit* e : AccountForm.Edits) text += "[" + e->Text + "]";
-    if (Shown(CreationWindow.Window)) text += "name [" + CreationWindow.NameEdit->Text + "]";
-    if (CharacterScreenShown()) text += "character screen with " + std::to_string(CharacterCount);
-    if (GameScreenActive()) text += "game screen";
-    return text;
-}
-
-struct TAccount {
-    std::string Name = "annabel", Password = "secret42";
-};
-
-/// Steps from the title screen through the login window to the character screen.
-void LogIn(TPlayer& p, std::vector<TPlayer::TStep>& steps, const TAccount& a) {
-    steps.push_back({"the title's main menu", [] { return Shown(TitleScreen.MainMenu) && !TopNotice(); },
-                     [&p] { p.Click(ButtonOf(TitleScreen.MainMenu, 1)); }});
-    steps.push_back({"the login window", [] { return Shown(LoginWindows.StdLoginWindow); },
-                     [&p, a] {
-                         p.Type(LoginWindows.StdLoginAccountEdit, a.Name);
-                         p.Type(LoginWindows.StdLoginPasswordEdit, a.Password);
-                         p.Click(ButtonOf(LoginWindows.StdLoginWindow, 0));
-                     }});
-}
 
 /// What the first frame drawn on the map shows: the ground around the player's character, the
 /// character at its fixed place, and the mini-map (blended half over the view, red for the
@@ -108,31 +77,9 @@ void EnterWithFirstSlot(TPlayer& p, std::vector<TPlayer::TStep>& steps, TReport&
 /// The first evening: a new account, two characters, one deleted, into the game.
 std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report, const Platform::THeadlessPlatform& host) {
     std::vector<TPlayer::TStep> steps;
-    steps.push_back({"the title's main menu", [] { return Shown(TitleScreen.MainMenu); },
-                     [&p] { p.Click(ButtonOf(TitleScreen.MainMenu, 0)); }});
-    steps.push_back({"the account form", [] { return Shown(AccountForm.Form); },
-                     [&p] {
-                         const char* values[6] = {"annabel",  "secret42", "secret42",
-                                                  "ann bell", "harbour",  "ann@example.org"};
-                         for (size_t i = 0; i < 6; ++i) p.Type(AccountForm.Edits[i], values[i]);
-                         p.Click(ButtonOf(AccountForm.Form, 0));
-                     }});
-    steps.push_back({"the account accepted notice", [] { return NoticeShown("Account accepted"); },
-                     [&p] { p.Click(TopNotice()->OkButton); }});
+    CreateAccount(p, steps, TAccount{});
     LogIn(p, steps, TAccount{});
-    for (const char* name : {"alpha", "bravo"}) {
-        steps.push_back({std::string("the character screen before creating ") + name,
-                         [] { return CharacterScreenShown() && !TopNotice(); },
-                         [&p] { p.Click(ButtonOf(CharacterScreen.Root, 0)); }});
-        steps.push_back({"the creation window", [] { return Shown(CreationWindow.Window); },
-                         [&p, name] {
-                             p.Type(CreationWindow.NameEdit, name);
-                             p.Click(ButtonOf(CreationWindow.Window, 1));  // the next hair style
-                             p.Click(ButtonOf(CreationWindow.Window, 4));  // OK
-                         }});
-        steps.push_back({std::string("the character accepted notice for ") + name,
-                         [] { return NoticeShown("Character accepted"); }, [&p] { p.Click(TopNotice()->OkButton); }});
-    }
+    for (const char* name : {"alpha", "bravo"}) CreateCharacter(p, steps, name);
     steps.push_back({"two characters listed", [] { return CharacterCount == 2 && !TopNotice(); },
                      [&p, &report] {
                          report["before_delete"] =
