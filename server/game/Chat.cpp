@@ -1,6 +1,7 @@
 // The chat relay's world part: local speech to those who see the speaker, shouts to everyone,
-// whispers to one player by name. A text's first character chooses its rule; the group, guild,
-// player and staff commands are in ChatCommands.cpp.
+// whispers to one player by name. A text's first character chooses its rule; "$" texts go to
+// the staff commands (StaffCommands.cpp), the group, guild, player commands and announcements
+// to ChatCommands.cpp.
 
 #include "server/game/World.h"
 
@@ -38,8 +39,8 @@ void TWorld::Chat(TPlayer& player, const std::string& text) {
         case '%': return Shout(player, text.substr(1));
         case '\'': return GroupChat(player, text.substr(1));
         case '&': return GuildChat(player, text.substr(1));
-        case '$':
-        case '@': return StaffCommand(player, text);
+        case '$': return StaffCommand(player, text);
+        case '@': return Announce(player, text.substr(1));
         default:
             if (!PlayerCommand(player, text)) Say(player, text);
     }

@@ -5,19 +5,14 @@
 #include "server/game/World.h"
 
 #include "server/core/Log.h"
-#include "server/core/NameRules.h"
 
 #include <charconv>
-#include <sstream>
-#include <stdexcept>
 
 namespace TarnelServer {
 
 namespace {
 
-constexpr uint8_t kGroupChannel = 3;
 constexpr uint8_t kAnnouncementChannel = 4;
-constexpr uint8_t kSystemChannel = 5;
 constexpr uint8_t kGreetingChannel = 6;
 /// The speaker of the greeting (a valid name: the Name encoding holds letters only).
 constexpr const char* kGreeter = "Tarnel";
@@ -29,13 +24,6 @@ constexpr const char* kNoGroupLine = "You are not in a group.";
 constexpr const char* kNoGuildLine = "You are not in a guild.";
 constexpr const char* kUnknownCommandLine = "Unknown command.";
 constexpr const char* kNoArenaRecordLine = "No arena record.";
-
-std::vector<std::string> Words(const std::string& text) {
-    std::vector<std::string> words;
-    std::istringstream in(text);
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
 
 template <typename T>
 bool Number(const std::string& text, T& out) {
@@ -52,22 +40,6 @@ bool Place(const std::vector<std::string>& arguments, uint16_t& map, int& x, int
 std::string At(int x, int y) { return std::to_string(x) + ", " + std::to_string(y); }
 
 }  // namespace
-
-void TWorld::AddStaffCommand(const std::string& word, TStaffCommand command) {
-    if (!StaffCommands.emplace(word, std::move(command)).second)
-        throw std::logic_error("a second staff command $" + word);
-}
-
-bool TWorld::IsStaff(const TPlayer& player) const {
-    const std::string name = LowerName(player.Character.Name);
-    for (const std::string& staff : Settings.Staff)
-        if (LowerName(staff) == name) return true;
-    return false;
-}
-
-void TWorld::SystemLine(TPlayer& player, const std::string& text) {
-    player.Sink->Channel(kSystemChannel, "", text);
-}
 
 std::vector<const TPlayer*> TWorld::PlayersInGame() const {
     std::vector<const TPlayer*> players;
@@ -102,7 +74,8 @@ bool TWorld::PlayerCommand(TPlayer& player, const std::string& text) {
         SystemLine(player, "!Name text whispers; 'text to your group; &text to your guild.");
         SystemLine(player, "Commands: #usage, #loc (where you are), #arenarec, #ping.");
         if (IsStaff(player))
-            SystemLine(player, "Staff: $w map x y, $s map x y, @text to everyone.");
+            SystemLine(player,
+                       "Staff: $w map x y, $s map x y, $music kind number, $sound number, @text.");
         return true;
     }
     if (text == "#loc") {
@@ -119,26 +92,16 @@ bool TWorld::PlayerCommand(TPlayer& player, const std::string& text) {
     return false;
 }
 
-void TWorld::StaffCommand(TPlayer& player, const std::string& text) {
+void TWorld::Announce(TPlayer& player, const std::string& text) {
     // Players learn nothing of the staff's commands, not even that they exist.
     if (!IsStaff(player)) return SystemLine(player, kUnknownCommandLine);
-    if (text[0] == '@') {
-        const std::string message = text.substr(1);
-        if (message.empty()) return;
-        LogLine("staff '" + player.Character.Name + "' announces: " + message);
-        for (auto& [id, other] : Players)
-            other->Sink->Channel(kAnnouncementChannel, player.Character.Name, message);
-        return;
-    }
-    std::vector<std::string> words = Words(text.substr(1));
-    auto command = words.empty() ? StaffCommands.end() : StaffCommands.find(words[0]);
-    if (command == StaffCommands.end()) return SystemLine(player, kUnknownCommandLine);
-    LogLine("staff '" + player.Character.Name + "': " + text);
-    words.erase(words.begin());
-    command->second(*this, player, words);
+    if (text.empty()) return;
+    LogLine("staff '" + player.Character.Name + "' announces: " + text);
+    for (auto& [id, other] : Players)
+        other->Sink->Channel(kAnnouncementChannel, player.Character.Name, text);
 }
 
-void TWorld::AddBuiltInStaffCommands() {
+void TWorld::AddChatStaffCommands() {
     AddStaffCommand("w", [](TWorld& world, TPlayer& player, const std::vector<std::string>& a) {
         uint16_t map = 0;
         int x = 0, y = 0;

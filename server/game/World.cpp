@@ -16,7 +16,8 @@ TWorld::TWorld(const TMapStore& maps, const TCreatureTable& creatures, ICharacte
         MapWorlds.emplace(number, std::move(world));
     }
     NextSave = int64_t{Settings.SaveIntervalSeconds} * 1000;
-    AddBuiltInStaffCommands();
+    AddChatStaffCommands();
+    AddSoundStaffCommands();
 }
 
 TWorld::~TWorld() = default;

@@ -88,7 +88,7 @@ public:
     /// Creatures, healing, doors, ground items, respawns and the save timer; every 125 ms.
     void Tick();
 
-    // ---- Chat features (ChatCommands.cpp) ------------------------------------------------------
+    // ---- Staff commands (StaffCommands.cpp) and chat features (ChatCommands.cpp) ---------------
     /// Adds "$word" to the staff commands; a word that has one already is a programming error.
     void AddStaffCommand(const std::string& word, TStaffCommand command);
     bool IsStaff(const TPlayer& player) const;
@@ -187,8 +187,13 @@ private:
     void Shout(TPlayer& player, const std::string& text);
     void Whisper(TPlayer& player, const std::string& text);
 
+    // StaffCommands.cpp
+    /// A "$" text: the staff command its first word names, run with the other words.
+    void StaffCommand(TPlayer& player, const std::string& text);
+
     // ChatCommands.cpp
-    void AddBuiltInStaffCommands();
+    /// "$w" and "$s".
+    void AddChatStaffCommands();
     /// False (and one system line per burst) beyond 5 texts in 3 seconds.
     bool ChatAllowed(TPlayer& player);
     void Greet(TPlayer& player);
@@ -196,9 +201,17 @@ private:
     void GuildChat(TPlayer& player, const std::string& text);
     /// "#usage", "#loc", "#arenarec"; false for any other text.
     bool PlayerCommand(TPlayer& player, const std::string& text);
-    void StaffCommand(TPlayer& player, const std::string& text);
+    /// "@text" from staff: channel 4 to everyone.
+    void Announce(TPlayer& player, const std::string& text);
     void MoveByStaff(TPlayer& player, uint16_t map, int x, int y);
     std::string DescribeTile(uint16_t map, int x, int y);
+
+    // Sounds.cpp
+    /// 43 with the music unless the client was told this piece last: every 43 starts its piece
+    /// from the beginning.
+    void TellMusic(TPlayer& player, MapMusic music);
+    /// "$music kind number" and "$sound number", so every piece and sound can be tried.
+    void AddSoundStaffCommands();
 
     const TMapStore& Maps;
     const TCreatureTable& Creatures;

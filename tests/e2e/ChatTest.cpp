@@ -3,18 +3,30 @@
 // limit and the online list before and after one of them leaves by the exit button. The two
 // scripts meet at marker files in the test's folder.
 
-#include "E2ESteps.h"
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "E2eFixture.h"
 #include "client/chat/ChatArea.h"
 #include "client/chat/Tarn_ChatList.h"
 #include "client/chat/Tarn_ChatTab.h"
 #include "client/features/OnlineList.h"
 #include "client/player/CharacterState.h"
+#include "client/screens/CharacterScreen.h"
+#include "client/screens/TitleScreen.h"
 #include "client/ui/GameScreenParts.h"
+#include "client/ui/Tarn_Button.h"
+#include "client/ui/Tarn_Edit.h"
+#include "client/ui/Tarn_Label.h"
+#include "client/ui/Tarn_NoticeWindow.h"
 #include "protocol/catalogue.h"
 
+namespace E2e {
 namespace {
 
-using namespace e2e;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 using Protocol::ServerType;
 using Protocol::TypeByte;
 
@@ -71,13 +83,11 @@ private:
 };
 
 /// The steps of a new player up to the game screen, with the server's greeting in "sys".
-void IntoTheGame(TPlayer& p, TSteps& steps, const TAccount& account, const std::string& character) {
-    CreateAccount(p, steps, account);
-    LogIn(p, steps, account);
+void IntoTheGame(TPlayer& p, TSteps& steps, TReport& report, const Platform::THeadlessPlatform& host,
+                 const TAccount& account, const std::string& character) {
+    NewAccount(p, steps, account);
     CreateCharacter(p, steps, character);
-    steps.push_back({"a character in the first slot",
-                     [] { return CharacterScreenShown() && CharacterCount >= 1 && !TopNotice(); },
-                     [&p] { p.Click(CharacterScreen.Slots[0].LoginButton); }});
+    EnterWithFirstSlot(p, steps, report, host);
     steps.push_back({"the greeting after arriving",
                      [] {
                          return GameScreenActive() && ChatArea.System &&
@@ -88,18 +98,17 @@ void IntoTheGame(TPlayer& p, TSteps& steps, const TAccount& account, const std::
 }
 
 /// A step that sends text as the entry line's Enter does, at least kChatPause after the last.
-void Send(TPlayer& p, TSteps& steps, const std::string& text, std::function<bool()> answered) {
+void Send(TSteps& steps, const std::string& text, std::function<bool()> answered) {
     auto sentAt = std::make_shared<Clock::time_point>();
     steps.push_back({"time to send " + text, [] { return true; }, [sentAt] { *sentAt = Clock::now(); }});
     steps.push_back({"the pause before " + text, [sentAt] { return Clock::now() - *sentAt >= kChatPause; },
                      [text] { SubmitChatText(text); }});
     steps.push_back({"the answer to " + text, std::move(answered), [] {}});
-    (void)p;
 }
 
-TSteps Alpha(TPlayer& p, TReport& report, const TMeeting& meet) {
+TSteps Alpha(TPlayer& p, TReport& report, const Platform::THeadlessPlatform& host, const TMeeting& meet) {
     TSteps steps;
-    IntoTheGame(p, steps, {"alphaacct", "secret42", "al pha", "harbour", "al@example.org"}, "alpha");
+    IntoTheGame(p, steps, report, host, {"alphaacct", "secret42"}, "alpha");
     steps.push_back({"bravo in the game",
                      [meet] {
                          meet.Arrive("alpha-in");
@@ -110,11 +119,11 @@ TSteps Alpha(TPlayer& p, TReport& report, const TMeeting& meet) {
                          p.Press(Platform::VK_RETURN);
                      }});
     steps.push_back({"the own line in loc", [] { return Has(ChatArea.Local, "Alpha  hello bravo"); }, [] {}});
-    Send(p, steps, "~hello everyone", [] { return Has(ChatArea.Global, "Alpha  hello everyone"); });
-    Send(p, steps, "!bravo psst", [] { return Has(ChatArea.Private[0], "Alpha  psst"); });
-    Send(p, steps, "!Nobody hello",
+    Send(steps, "~hello everyone", [] { return Has(ChatArea.Global, "Alpha  hello everyone"); });
+    Send(steps, "!bravo psst", [] { return Has(ChatArea.Private[0], "Alpha  psst"); });
+    Send(steps, "!Nobody hello",
          [] { return ChatArea.VisibleList() == ChatArea.System && Has(ChatArea.System, "Nobody couldn't be found"); });
-    Send(p, steps, "#loc", [] {
+    Send(steps, "#loc", [] {
         for (const std::string& line : Lines(ChatArea.System))
             if (line.rfind("Map ", 0) == 0) return true;
         return false;
@@ -161,9 +170,9 @@ TSteps Alpha(TPlayer& p, TReport& report, const TMeeting& meet) {
     return steps;
 }
 
-TSteps Bravo(TPlayer& p, TReport& report, const TMeeting& meet) {
+TSteps Bravo(TPlayer& p, TReport& report, const Platform::THeadlessPlatform& host, const TMeeting& meet) {
     TSteps steps;
-    IntoTheGame(p, steps, {"bravoacct", "secret42", "bra vo", "harbour", "br@example.org"}, "bravo");
+    IntoTheGame(p, steps, report, host, {"bravoacct", "secret42"}, "bravo");
     steps.push_back({"alpha's shout and whisper",
                      [meet] {
                          meet.Arrive("bravo-in");
@@ -173,7 +182,7 @@ TSteps Bravo(TPlayer& p, TReport& report, const TMeeting& meet) {
                      [&report, meet] {
                          report["bravo_tab"] = ChatArea.WideTabs[0]->Visible ? ChatArea.WideTabs[0]->Text() : "";
                          report["bravo_tab_list"] = Joined(Lines(ChatArea.WideTabs[0]->List));
-                         report["bravo_spoken_to"] = std::to_string(Seen[TypeByte(ServerType::ObjectSpeaks)]);
+                         report["bravo_spoken_to"] = std::to_string(Seen(TypeByte(ServerType::ObjectSpeaks)));
                          meet.Arrive("bravo-heard");
                      }});
     auto leftAt = std::make_shared<Clock::time_point>();
@@ -187,37 +196,28 @@ TSteps Bravo(TPlayer& p, TReport& report, const TMeeting& meet) {
                      [&report] {
                          report["bravo_online"] = OnlineNames();
                          report["bravo_online_count"] = OnlinePanel.CountLabel->Text;
-                         report["bravo_spoken_to_at_end"] = std::to_string(Seen[TypeByte(ServerType::ObjectSpeaks)]);
+                         report["bravo_spoken_to_at_end"] = std::to_string(Seen(TypeByte(ServerType::ObjectSpeaks)));
                      }});
     return steps;
 }
 
-std::string DescribeGame() {
-    std::string text = DescribeScreen();
-    if (ChatArea.System) text += "; sys: " + Joined(Lines(ChatArea.System));
-    return text;
-}
-
 // ---- The test ------------------------------------------------------------------------------------
 
-class ChatEndToEnd : public E2ETest {};
+class ChatEndToEnd : public E2eFixture {};
 
 TEST_F(ChatEndToEnd, TwoPlayersTalkWhisperShoutAndSeeWhoIsOnline) {
     const TMeeting meet(Root);
     const std::string bravoHome = Root + "/bravo";
     MakeGameFolder(bravoHome);
     TClientRun alpha = StartClient(
-        [meet](TPlayer& p, TReport& r, Platform::THeadlessPlatform&) { return Alpha(p, r, meet); }, DescribeGame, Home);
-    TClientRun bravo =
-        StartClient([meet](TPlayer& p, TReport& r, Platform::THeadlessPlatform&) { return Bravo(p, r, meet); },
-                    DescribeGame, bravoHome);
+        [meet](TPlayer& p, TReport& r, Platform::THeadlessPlatform& host) { return Alpha(p, r, host, meet); }, Home);
+    TClientRun bravo = StartClient(
+        [meet](TPlayer& p, TReport& r, Platform::THeadlessPlatform& host) { return Bravo(p, r, host, meet); },
+        bravoHome);
     const TReport a = Finish(alpha);
     const TReport b = Finish(bravo);
-    ASSERT_EQ(a.count("failure"), 1u) << "alpha's client reported nothing";
-    ASSERT_EQ(b.count("failure"), 1u) << "bravo's client reported nothing";
-    EXPECT_EQ(a.at("failure"), "") << ReadText(Root + "/server.log");
-    EXPECT_EQ(b.at("failure"), "") << ReadText(Root + "/server.log");
-    if (a.at("failure") != "" || b.at("failure") != "") return;
+    ASSERT_TRUE(Completed(a));
+    ASSERT_TRUE(Completed(b));
 
     // Alpha: the whisper's tab keeps the name as typed; the missing player and "#loc" in "sys".
     EXPECT_EQ(a.at("alpha_tab"), "bravo");
@@ -241,3 +241,4 @@ TEST_F(ChatEndToEnd, TwoPlayersTalkWhisperShoutAndSeeWhoIsOnline) {
 }
 
 }  // namespace
+}  // namespace E2e

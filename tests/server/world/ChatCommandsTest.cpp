@@ -3,8 +3,6 @@
 
 #include "WorldFixture.h"
 
-#include <stdexcept>
-
 namespace WorldTest {
 namespace {
 
@@ -79,7 +77,7 @@ TEST_F(ChatCommandsTest, UsageListsTheCommandsAndTheStaffsOnlyToStaff) {
     Say(b, "#usage");
     lines = SystemLines(b);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[3], "Staff: $w map x y, $s map x y, @text to everyone.");
+    EXPECT_EQ(lines[3], "Staff: $w map x y, $s map x y, $music kind number, $sound number, @text.");
     EXPECT_EQ(SinkOf(a).Count("16"), 0);  // "#usage" is not spoken
 }
 
@@ -161,21 +159,6 @@ TEST_F(ChatCommandsTest, StaffCommandsAnswerWhatTheyFindOrHowToAsk) {
     }
     EXPECT_EQ(a.X, 3);
     EXPECT_EQ(a.Y, 3);
-}
-
-TEST_F(ChatCommandsTest, FeaturesAddTheirOwnStaffCommands) {
-    StaffAre({"Alice"});
-    std::vector<std::string> heard;
-    World->AddStaffCommand(
-        "music", [&](TWorld& world, TPlayer& player, const std::vector<std::string>& arguments) {
-            heard = arguments;
-            world.SystemLine(player, "Playing.");
-        });
-    EXPECT_THROW(World->AddStaffCommand("w", nullptr), std::logic_error);
-    TPlayer& a = Join("Alice", 3, 3);
-    Say(a, "$music  0   7");
-    EXPECT_EQ(heard, (std::vector<std::string>{"0", "7"}));
-    EXPECT_EQ(SystemLines(a), std::vector<std::string>{"Playing."});
 }
 
 }  // namespace
