@@ -1,9 +1,24 @@
 #include "client/features/Features.h"
 
+#include "client/features/ChatMessages.h"
+#include "client/features/News.h"
+#include "client/features/OnlineList.h"
 #include "client/features/Ping.h"
+#include "client/features/Screenshot.h"
+#include "client/features/SendChat.h"
 
-void RegisterFeatures() { RegisterPing(); }
+void RegisterFeatures() {
+    RegisterPing();
+    RegisterSendChat();
+    RegisterChatMessages();
+    RegisterOnlineList();
+    RegisterScreenshots();
+}
 
-void ResetFeatures() { LastPingTime = 0; }
+void ResetFeatures() {
+    LastPingTime = 0;
+    ResetOnlineList();
+    ResetNews();
+}
 
 const TClientModule FeaturesModule{"features", RegisterFeatures, ResetFeatures};
