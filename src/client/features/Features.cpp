@@ -1,15 +1,26 @@
 #include "client/features/Features.h"
 
+#include "client/features/ChatMessages.h"
+#include "client/features/News.h"
+#include "client/features/OnlineList.h"
 #include "client/features/Ping.h"
 #include "client/features/PlayerActions.h"
+#include "client/features/Screenshot.h"
+#include "client/features/SendChat.h"
 
 void RegisterFeatures() {
     RegisterPing();
     RegisterPlayerActions();
+    RegisterSendChat();
+    RegisterChatMessages();
+    RegisterOnlineList();
+    RegisterScreenshots();
 }
 
 void ResetFeatures() {
     LastPingTime = 0;
+    ResetOnlineList();
+    ResetNews();
     ResetPlayerActions();
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "client/chat/ChatArea.h"
 #include "client/features/PlayerActions.h"
 #include "client/net/Net.h"
 #include "client/player/CharacterState.h"
@@ -169,8 +170,10 @@ void HandleGameScreenKey(const Input::TKeyEvent& event) {
 }
 
 void RegisterPlayerActions() {
-    GameScreenKeyHandler = HandleGameScreenKey;
-    GameScreenMouseHandler = HandleGameScreenMouse;
+    GameScreenKeys.Subscribe(HandleGameScreenKey);
+    GameScreenMouse.Subscribe(HandleGameScreenMouse);
+    PlayerActionHooks.SubmitChatText = SubmitChatText;
+    PlayerActionHooks.ChatEntryPrefill = ChatEntryPrefill;
     WorldSeams.MainCharAttackHeld = [] { return Input::IsHeld(Platform::VK_CONTROL); };
     WorldSeams.MainCharAttackEnded = [] {
         if (Input::IsHeld(Platform::VK_CONTROL)) AttackRequest();

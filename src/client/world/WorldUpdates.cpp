@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <variant>
 
+#include "client/chat/ChatArea.h"
 #include "client/net/MessageRegistry.h"
 #include "client/player/CharacterState.h"
+#include "client/runtime/ChatLog.h"
 #include "client/runtime/Log.h"
 #include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Control.h"
@@ -22,6 +24,8 @@ TWorldChat WorldChat;
 namespace {
 
 constexpr int kOwnSitSound = 13;
+/// The chat line kind of another player's speech.
+constexpr int kSpeechLineKind = 0;
 constexpr int kInformationTicks = 160;
 
 /// An NPC arrived while no id width was set: logged once per game, not per NPC.
@@ -242,6 +246,11 @@ void HandleAreaEntered(const Protocol::Server::AreaEntered& m) {
 }
 
 void RegisterWorldUpdates() {
+    WorldChat.CharacterSpoke = [](const std::string& speaker, const std::string& text) {
+        AddChatLine(ChatArea.Local, speaker, text, kSpeechLineKind);
+        LogChat(kLogLocal, speaker, text);
+    };
+    WorldChat.SystemLine = AddSystemLine;
     using namespace Protocol::Server;
     OnServer<ObjectMoved>(CurrentWorldWidths, HandleObjectMoved);
     OnServer<ObjectEntersView>(CurrentWorldWidths, HandleObjectEntersView);

@@ -30,8 +30,9 @@ void HandleOwnLookChanged(const Protocol::Server::OwnLookChanged& m);
 void HandleEntranceRefused(const Protocol::Server::EntranceRefused& m);
 void HandleAreaEntered(const Protocol::Server::AreaEntered& m);
 
-/// The texts the world messages put into the chat area: another character's speech for the
-/// "loc" list and the chat log, and system lines. The chat area plugs in here.
+/// Where the world messages' texts go: another character's speech to the "loc" list and the chat
+/// log, system lines to "sys". The world's Register points them at the chat area; tests of the
+/// handlers alone record them instead.
 struct TWorldChat {
     std::function<void(const std::string& speaker, const std::string& text)> CharacterSpoke;
     std::function<void(const std::string& text, int kind)> SystemLine;

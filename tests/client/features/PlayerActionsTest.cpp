@@ -309,7 +309,9 @@ TEST_F(PlayerActionsTest, ABoardOfTwoHundredCharactersFitsItsWindow) {
     Screen->Clear();
     DrawGameWorld();
     DrawAll();
-    EXPECT_TRUE(golden::MatchesGolden("information-board", "world"));
+    // The window over the view; the interface around it shows the wall clock.
+    EXPECT_TRUE(
+        golden::MatchesGolden(golden::Crop(golden::ScreenImage(), 160, 50, 320, 210), "information-board", "world"));
 }
 
 TEST_F(PlayerActionsTest, KeysWithoutASpellUseTheChatEntryAndTheItemHotkeys) {

@@ -3,6 +3,7 @@
 // frame of the game screen as the player sees it.
 
 #include "InGameFixture.h"
+#include "client/screens/GameScreen.h"
 #include "support/GoldenImage.h"
 #include "support/WorldSceneApply.h"
 

@@ -3,6 +3,8 @@
 // gates.
 
 #include "InGameFixture.h"
+#include "client/chat/ChatArea.h"
+#include "client/chat/Tarn_ChatList.h"
 #include "client/world/WorldUpdates.h"
 
 using namespace ingametest;
@@ -83,4 +85,20 @@ TEST_F(WorldWireTest, OutsideTheGameTheWorldMessagesChangeNothing) {
     EXPECT_EQ(MainChar, nullptr);
     EXPECT_EQ(CurrentMap, nullptr);
     EXPECT_TRUE(CharacterScreenShown()) << "the client carries on";
+}
+
+TEST_F(WorldWireTest, ACharactersSpeechReachesTheLocalChatAndAnAreaTheSystemList) {
+    EnterPlaying();
+    ASSERT_NE(ChatArea.Local, nullptr);
+    SendWorld(ws::CharacterAt("Mara", nullptr, true, 1, 0, 3, {}));
+    SendWorld(NPC(20, kX + 2, kY, 7));
+    SendWorld(Server::ObjectSpeaks{1, "Hoo"});
+    SendWorld(Server::ObjectSpeaks{0, "Good evening"});
+    Server.Send(Server::AreaEntered{true, "Tarnel"});
+    ASSERT_TRUE(RunUntil([] { return AwarenessList.Count() == 2 && AwarenessList.At(0)->SpeechBubble; }));
+    Settle();
+    ASSERT_GE(ChatArea.Local->Lines.Count(), 1);
+    EXPECT_EQ(ChatArea.Local->Lines.Items(ChatArea.Local->Lines.Count() - 1)->Text, "Mara  Good evening");
+    ASSERT_GE(ChatArea.System->Lines.Count(), 1);
+    EXPECT_EQ(ChatArea.System->Lines.Items(ChatArea.System->Lines.Count() - 1)->Text, "You entered Tarnel");
 }
