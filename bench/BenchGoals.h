@@ -52,6 +52,15 @@ inline void Goal(const Times& times, const std::string& name, const std::string&
     GoalRatio(name, m->second / p->second, op, target);
 }
 
+/// A goal against a fixed budget instead of a peer (a loop pass, a memory limit): ratio =
+/// measured / budget, lower is better.
+inline void BudgetGoal(const std::string& name, double measured, double budget, double target = 1) {
+    const double ratio = measured / budget;
+    std::printf(
+        ratio != 0 && ratio < 0.01 ? "GOAL %s ratio=%.2g target<=%g %s\n" : "GOAL %s ratio=%.2f target<=%g %s\n",
+        name.c_str(), ratio, target, ratio <= target ? "MET" : "MISSED");
+}
+
 /// The program's main: runs the registered benchmarks, then the goals.
 inline int RunWithGoals(int argc, char** argv, const std::function<void(const Times&)>& goals) {
     benchmark::Initialize(&argc, argv);

@@ -205,12 +205,6 @@ BENCHMARK(MapDecodePlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZizodOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(InflateRecords)->Unit(benchmark::kMillisecond);
 
-/// A goal against a fixed budget, in the GOAL line form: ratio = measured / budget.
-void BudgetGoal(const char* name, double measured, double budget) {
-    const double ratio = measured / budget;
-    std::printf("GOAL %s ratio=%.2f target<=1 %s\n", name, ratio, ratio <= 1 ? "MET" : "MISSED");
-}
-
 /// The peak heap of one build, measured outside the timing loop.
 double PeakBuildBytes() {
     const Sample& s = TheSample();
@@ -241,14 +235,15 @@ double PeakCraftedBytes() {
 int main(int argc, char** argv) {
     return bench::RunWithGoals(argc, argv, [](const bench::Times& t) {
         auto build = t.find("MapBuild");
-        BudgetGoal("map-build-256x256-30000-time-vs-20ms", build == t.end() ? 1e9 : build->second, kTimeBudgetSeconds);
-        BudgetGoal("map-build-256x256-30000-peak-heap-vs-16MB", PeakBuildBytes(), kMemoryBudgetBytes);
+        bench::BudgetGoal("map-build-256x256-30000-time-vs-20ms", build == t.end() ? 1e9 : build->second,
+                          kTimeBudgetSeconds);
+        bench::BudgetGoal("map-build-256x256-30000-peak-heap-vs-16MB", PeakBuildBytes(), kMemoryBudgetBytes);
         double crafted = 0;
         for (const char* arg : {"CraftedRefused/0", "CraftedRefused/1"}) {
             auto found = t.find(arg);
             crafted = std::max(crafted, found == t.end() ? 1e9 : found->second);
         }
-        BudgetGoal("map-crafted-refused-time-vs-50ms", crafted, kCraftedTimeBudgetSeconds);
-        BudgetGoal("map-crafted-refused-peak-heap-vs-16MB", PeakCraftedBytes(), kMemoryBudgetBytes);
+        bench::BudgetGoal("map-crafted-refused-time-vs-50ms", crafted, kCraftedTimeBudgetSeconds);
+        bench::BudgetGoal("map-crafted-refused-peak-heap-vs-16MB", PeakCraftedBytes(), kMemoryBudgetBytes);
     });
 }

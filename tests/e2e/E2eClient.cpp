@@ -86,10 +86,11 @@ void ReportFirstWorldFrame(const Platform::THeadlessPlatform& host, TReport& rep
 
 void TPlayer::Start(std::vector<TStep> steps) {
     Steps = std::move(steps);
-    Deadline = Clock::now() + kStepTime;
+    if (!Steps.empty()) Deadline = Clock::now() + Steps.front().Time;
 }
 
 void TPlayer::Pump() {
+    if (RealTime) KeepToRealTime();
     if (!Input.empty()) {
         Input.front()();
         Input.pop_front();
@@ -100,7 +101,7 @@ void TPlayer::Pump() {
     if (Steps[Next].Ready()) {
         Steps[Next].Act();
         ++Next;
-        Deadline = Clock::now() + kStepTime;
+        if (Next < Steps.size()) Deadline = Clock::now() + Steps[Next].Time;
         return;
     }
     if (Clock::now() > Deadline) return Finish("timed out waiting for: " + Steps[Next].Name + " (" + Describe() + ")");
@@ -109,8 +110,11 @@ void TPlayer::Pump() {
 }
 
 void TPlayer::Click(const Tarn_Control* control) {
-    const int x = static_cast<int>(control->X()) + control->Width() / 2;
-    const int y = static_cast<int>(control->Y()) + control->Height() / 2;
+    ClickAt(static_cast<int>(control->X()) + control->Width() / 2,
+            static_cast<int>(control->Y()) + control->Height() / 2);
+}
+
+void TPlayer::ClickAt(int x, int y) {
     Input.push_back([this, x, y] {
         Host.PostMouseMove(x, y);
         Host.PostMouseDown(Platform::TMouseButton::Left, x, y);
@@ -147,6 +151,29 @@ void TPlayer::Finish(const std::string& failure) {
     Failure = failure;
     Finished = true;
     Host.PostClose();
+}
+
+void TPlayer::PointAt(int x, int y) {
+    Input.push_back([this, x, y] { Host.PostMouseMove(x, y); });
+}
+
+void TPlayer::KeyDown(uint16_t key) {
+    Input.push_back([this, key] { Host.PostKeyDown(key); });
+}
+
+void TPlayer::KeyUp(uint16_t key) {
+    Input.push_back([this, key] { Host.PostKeyUp(key); });
+}
+
+void TPlayer::KeepToRealTime() {
+    if (!ClockStarted) {
+        ClockStarted = true;
+        RealStart = Clock::now();
+        VirtualStart = Host.GetTickCount();
+    }
+    const auto virtualElapsed = std::chrono::milliseconds(Host.GetTickCount() - VirtualStart);
+    const auto realElapsed = Clock::now() - RealStart;
+    if (virtualElapsed > realElapsed) std::this_thread::sleep_for(virtualElapsed - realElapsed);
 }
 
 // ---- What the screens show ----------------------------------------------------------------------

@@ -26,10 +26,14 @@ using TReport = std::map<std::string, std::string>;
 /// waits for its condition, then posts input; typed keys go out one per pass, as a player's would.
 class TPlayer {
 public:
+    static constexpr std::chrono::seconds kStepTime{30};
+
     struct TStep {
         std::string Name;
         std::function<bool()> Ready;
         std::function<void()> Act;
+        /// How long the step may wait for its condition.
+        std::chrono::seconds Time = kStepTime;
     };
 
     explicit TPlayer(Platform::THeadlessPlatform& host) : Host(host) {}
@@ -37,6 +41,16 @@ public:
     /// The steps capture this player, so they are made after it.
     void Start(std::vector<TStep> steps);
     void Pump();
+    /// The pointer moved to (x, y) of the picture, or clicked there with the left button.
+    void PointAt(int x, int y);
+    void ClickAt(int x, int y);
+    /// A key pressed, or let go, as the keyboard sends it (held in between).
+    void KeyDown(uint16_t key);
+    void KeyUp(uint16_t key);
+    /// The client's clock kept to the real one (40 passes a second), for play whose pace the
+    /// server checks (walking); otherwise the client runs as fast as it can.
+    bool RealTime = false;
+
     void Click(const Tarn_Control* control);
     /// Clicks into the edit and types the text (lower case, digits, space, '@' and '.').
     void Type(const Tarn_Control* edit, const std::string& text);
@@ -51,9 +65,12 @@ public:
     std::function<std::string()> Describe = [] { return std::string(); };
 
 private:
-    static constexpr std::chrono::seconds kStepTime{30};
-
     void Finish(const std::string& failure);
+    /// Waits until the real time since the first pump catches up with the platform's clock.
+    void KeepToRealTime();
+    bool ClockStarted = false;
+    std::chrono::steady_clock::time_point RealStart;
+    uint32_t VirtualStart = 0;
 
     Platform::THeadlessPlatform& Host;
     std::vector<TStep> Steps;

@@ -34,11 +34,12 @@ public:
     /// Runs handler for every client message of the type, after it was recorded.
     void On(uint8_t clientType, Handler handler) { Handlers[clientType] = std::move(handler); }
 
-    /// Frames and sends a protocol message. Sending the handshake also creates F on this side.
-    template <typename M>
-    void Send(const M& message) {
+    /// Frames and sends a protocol message, written with the context its Write takes besides the
+    /// stream (the world messages' widths). Sending the handshake also creates F on this side.
+    template <typename M, typename... Context>
+    void Send(const M& message, const Context&... context) {
         TBitStream body;
-        message.Write(body);
+        message.Write(body, context...);
         SendFrame(Protocol::TypeByte(M::kType), body.ReadAll());
         if constexpr (std::is_same_v<M, Protocol::Server::Handshake>) Link.HandshakeSent(message.Seed);
     }

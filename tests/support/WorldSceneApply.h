@@ -1,6 +1,6 @@
 #pragma once
-// Builds a world scene (WorldScenes.h) with the world's own operations, the way the handlers of
-// the world messages do: for tests and benchmarks that draw a scene without a server.
+// Builds a world scene (WorldScenes.h) through the handlers of the world messages, without a
+// server: for tests and benchmarks that draw a scene.
 
 #include <cstdio>
 #include <variant>
@@ -11,6 +11,7 @@
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
 #include "client/world/WorldObjects.h"
+#include "client/world/WorldUpdates.h"
 #include "support/WorldScenes.h"
 
 namespace worldscene {
@@ -18,25 +19,12 @@ namespace worldscene {
 inline void Apply(const TSceneStep& step) {
     using namespace Protocol::Server;
     struct Visitor {
-        void operator()(const ObjectEntersView& m) const {
-            if (auto* npc = std::get_if<EnteringNPC>(&m.Object)) AddEnteringNPC(*npc);
-            if (auto* pc = std::get_if<EnteringCharacter>(&m.Object)) AddEnteringCharacter(*pc);
-            if (auto* item = std::get_if<EnteringItem>(&m.Object)) AddEnteringItem(*item);
-        }
-        void operator()(const ObjectSpeaks& m) const {
-            if (Tarn_Object* o = AwarenessList.At(static_cast<int>(m.Index))) o->ShowSpeech(m.Text);
-        }
-        void operator()(const HitPointsChanged& m) const {
-            const int amount = m.Negative ? -static_cast<int>(m.Amount) : static_cast<int>(m.Amount);
-            if (Tarn_Object* o = AwarenessList.ByNumber(static_cast<int>(m.Object))) o->Damage(amount, m.HealthLevel);
-        }
-        void operator()(const SpellEffect& m) const {
-            if (Tarn_Object* o = AwarenessList.ByNumber(static_cast<int>(m.Object))) o->StartEffect(m.Value, m.Flag);
-        }
-        void operator()(const Emote& m) const {
-            if (Tarn_Object* o = AwarenessList.ByNumber(static_cast<int>(m.Object))) o->StartEmote(m.Value);
-        }
-        void operator()(const DoorsOpen& m) const { OpenDoorsAt(CurrentMap, m.X, m.Y); }
+        void operator()(const ObjectEntersView& m) const { HandleObjectEntersView(m); }
+        void operator()(const ObjectSpeaks& m) const { HandleObjectSpeaks(m); }
+        void operator()(const HitPointsChanged& m) const { HandleHitPointsChanged(m); }
+        void operator()(const SpellEffect& m) const { HandleSpellEffect(m); }
+        void operator()(const Emote& m) const { HandleEmote(m); }
+        void operator()(const DoorsOpen& m) const { HandleDoorsOpen(m); }
         void operator()(const TUpdates& m) const {
             for (int i = 0; i < m.Count; ++i) UpdateWorldObjects();
         }

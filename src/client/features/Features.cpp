@@ -4,11 +4,13 @@
 #include "client/features/News.h"
 #include "client/features/OnlineList.h"
 #include "client/features/Ping.h"
+#include "client/features/PlayerActions.h"
 #include "client/features/Screenshot.h"
 #include "client/features/SendChat.h"
 
 void RegisterFeatures() {
     RegisterPing();
+    RegisterPlayerActions();
     RegisterSendChat();
     RegisterChatMessages();
     RegisterOnlineList();
@@ -19,6 +21,7 @@ void ResetFeatures() {
     LastPingTime = 0;
     ResetOnlineList();
     ResetNews();
+    ResetPlayerActions();
 }
 
 const TClientModule FeaturesModule{"features", RegisterFeatures, ResetFeatures};

@@ -16,11 +16,12 @@ struct ClientMessage {
     ClientMessage(uint8_t type, TBitStream* body) : Type(type), Body(body) {}
 };
 
-/// A new body holding a protocol message, written by its struct.
-template <typename M>
-TBitStream* WriteBody(const M& message) {
+/// A new body holding a protocol message, written by its struct (with the context its Write
+/// takes besides the stream, if any).
+template <typename M, typename... Context>
+TBitStream* WriteBody(const M& message, const Context&... context) {
     auto* body = new TBitStream(0, 50, 50);
-    message.Write(*body);
+    message.Write(*body, context...);
     return body;
 }
 

@@ -13,10 +13,10 @@
 /// connection. Takes the body.
 void SendToServer(uint8_t type, TBitStream* body);
 
-/// Writes a protocol message and queues it.
-template <typename M>
-void SendToServer(const M& message) {
-    SendToServer(Protocol::TypeByte(M::kType), WriteBody(message));
+/// Writes a protocol message (with its write context, if any) and queues it.
+template <typename M, typename... Context>
+void SendToServer(const M& message, const Context&... context) {
+    SendToServer(Protocol::TypeByte(M::kType), WriteBody(message, context...));
 }
 
 /// The messages received for this pass (every control sees them first); null before the

@@ -18,6 +18,8 @@ struct TWorldSeams {
     std::function<void()> MainCharStepEnded;
     /// MainChar's attack ended (held, the attack key attacks again).
     std::function<void()> MainCharAttackEnded;
+    /// MainChar's world update is done (the walk request's restart counter runs on it).
+    std::function<void()> MainCharUpdated;
     /// MainChar's hit points, level or stat points changed: the status display refreshes.
     std::function<void()> StatusChanged;
 };

@@ -237,6 +237,7 @@ void Tarn_PC::Update() {
     }
     if (Walking) UpdateWalk();
     if (Attacking) UpdateAttack();
+    if (this == MainChar && WorldSeams.MainCharUpdated) WorldSeams.MainCharUpdated();
     if (Dying && ++DyingCount >= kDyingUpdates) {
         TARN_ASSERT(this != MainChar, "this!=MainChar", "objects");
         delete this;  // the last thing this update does

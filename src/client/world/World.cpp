@@ -9,6 +9,7 @@
 #include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/Tarn_MapCache.h"
+#include "client/world/WorldUpdates.h"
 #include "mapdata/MapData.h"
 #include "protocol/login_messages.h"
 
@@ -115,10 +116,12 @@ void RegisterWorld() {
     OnServer<Server::NPCIdentifierWidth>(
         [](const Server::NPCIdentifierWidth& message) { CurrentNPCIDBits = static_cast<uint8_t>(message.Code); });
     RegisterWorldScreen();
+    RegisterWorldUpdates();
 }
 
 void ResetWorld() {
     ResetWorldScreen();
+    ResetWorldUpdates();
     delete MainChar;
     MainChar = nullptr;
     delete CurrentMap;

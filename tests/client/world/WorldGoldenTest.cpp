@@ -141,3 +141,16 @@ TEST_F(WorldGoldenTest, ScreenTints) {
         EXPECT_TRUE(Region(c.Name, 160, 0, 320, 320)) << c.Name;
     }
 }
+
+TEST_F(WorldGoldenTest, TheHouseDoorOpenAfterItsMessageAndClosedFourSecondsLater) {
+    // The street scene opened the house's door (message 88) at (kCentre - 5, kCentre + 1).
+    const Tarn_Map_Tile& door = *CurrentMap->Tile(ws::kCentre - 5, ws::kCentre + 1);
+    ASSERT_TRUE(door.Walkable);
+    DrawFrame();
+    EXPECT_TRUE(Region("door-open", 400, 20, 240, 200));
+    Host.AdvanceClock(Tarn_WallPart::kDoorOpenMs + 1);
+    Update();
+    ASSERT_FALSE(door.Walkable);
+    DrawFrame();
+    EXPECT_TRUE(Region("door-closed", 400, 20, 240, 200));
+}

@@ -2,102 +2,16 @@
 // street, the enter-game message, the mini-map permission, a screen tint and the arrival, then a
 // frame of the game screen as the player sees it.
 
-#include <filesystem>
-#include <fstream>
-
-#include "../screens/ScreensFixture.h"
-#include "GameWorldFixture.h"
-#include "client/runtime/ProgramFolder.h"
+#include "InGameFixture.h"
 #include "client/screens/GameScreen.h"
-#include "client/world/Tarn_MapCache.h"
-#include "client/world/WorldRenderer.h"
-#include "library/Crc32.h"
-#include "protocol/screen_tint.h"
 #include "support/GoldenImage.h"
-#include "support/TempFolder.h"
 #include "support/WorldSceneApply.h"
 
 namespace {
 
-using namespace screenstest;
-namespace ws = worldscene;
+using namespace ingametest;
 
-class WorldServerTest : public ScreensTest {
-protected:
-    void SetUp() override {
-        ScreensTest::SetUp();
-        ProgramFolder = Folder.Path();
-        std::ofstream(Folder / "mapcache.dat").close();
-        worldtest::UseMapPictures(true);
-        RunStartupHooks(TStartupStep::World);
-        RunStartupHooks(TStartupStep::MapCache);
-        Street = ws::StreetMapBytes();
-    }
-
-    static Server::EnterGame EnterStreet() {
-        Server::EnterGame m;
-        m.Name = "Annabel";
-        m.Level = 3;
-        m.HitPoints = m.MaxHitPoints = 30;
-        m.Look.Female = true;
-        m.Look.Skin = 1;
-        m.Look.HairStyle = 3;
-        m.Look.HairColour = 2;
-        m.Worn = {3, 2, 1, 5, 18};  // dressed, a windowed hat, a dagger, wings
-        m.GuildMember = true;
-        m.GuildName = "Wardens";
-        m.RankName = "Scout";
-        m.GuildTag = "WRD";
-        m.MapNumber = ws::kStreetMapNumber;
-        m.X = m.Y = ws::kCentre;
-        m.Direction = 1;
-        m.CurrentNPCIDBits = 9;
-        return m;
-    }
-
-    /// The server's side of entering: 44, then 45 when asked (26), 12, 113 and a tint; 46
-    /// after the client's 62.
-    void ServeEntry(const Server::EnterGame& enter, bool miniMap, Server::ScreenTint tint) {
-        Server.On(TypeByte(ClientType::SelectCharacter),
-                  [this, enter](TScriptedServer& s, const TScriptedServer::Message&) {
-                      if (enter.MapNumber != ws::kStreetMapNumber) {
-                          s.Send(enter);  // a map the client has never been told of
-                          return;
-                      }
-                      s.Send(Server::MapCheck{ws::kStreetMapNumber, Crc32(Street.data(), Street.size()),
-                                              static_cast<uint32_t>(Street.size())});
-                  });
-        Server.On(TypeByte(ClientType::MapAnswer),
-                  [this, enter, miniMap, tint](TScriptedServer& s, const TScriptedServer::Message& m) {
-                      Client::MapAnswer answer;
-                      TBitStream body;
-                      body.WriteBytes(m.Body.data(), static_cast<int64_t>(m.Body.size()));
-                      body.Seek(0);
-                      answer.Read(body);
-                      if (!answer.Current) s.Send(Server::MapData{ws::kStreetMapNumber, Street, false});
-                      s.Send(enter);
-                      s.Send(Server::MiniMapPermission{miniMap ? 1u : 0u});
-                      s.Send(tint);
-                  });
-        Server.On(TypeByte(ClientType::EnteredGame),
-                  [](TScriptedServer& s, const TScriptedServer::Message&) { s.Send(Server::MapComplete{}); });
-    }
-
-    void Enter(const Server::EnterGame& enter, bool miniMap, Server::ScreenTint tint) {
-        ServeEntry(enter, miniMap, tint);
-        LogInWith(ListOf({Entry("Annabel", 3)}));
-        SlotLoginPressed(0);
-        ASSERT_TRUE(RunUntil([this] { return CountSent(ClientType::ArrivedOnMap) == 1; }));
-    }
-
-    void DrawFrame() {
-        Screen->Clear();
-        DrawGameWorld();
-    }
-
-    TTempFolder Folder{"world-server"};
-    std::vector<uint8_t> Street;
-};
+using WorldServerTest = InGameTest;
 
 }  // namespace
 
@@ -160,4 +74,36 @@ TEST_F(WorldServerTest, EnteringAMapNotHeldShowsABlackGameArea) {
     EXPECT_EQ(MapSelX, -1);
     for (int y = 0; y < 480; y += 5)
         for (int x = 0; x < 640; x += 5) ASSERT_EQ(ScreenPixel(x, y), 0u) << x << "," << y;
+}
+
+TEST_F(WorldServerTest, AScriptedSceneOverTheWireShowsSpeechASittingGuildsmanAStackAndNumbers) {
+    EnterPlaying();
+    Server::EnteringNPC marta;
+    marta.Kind = 32;
+    marta.Name = "Marta";
+    marta.X = ws::kCentre + 2;
+    marta.Y = ws::kCentre + 1;
+    marta.Direction = 3;
+    marta.InstanceId = 5;
+    Server::ObjectEntersView olaf = ws::CharacterAt("Olaf", "ASH", false, -1, 3, 3, {20, 14, 4, 20, 0});
+    std::get<Server::EnteringCharacter>(olaf.Object).Posture = 1;
+    SendWorld(Server::ObjectEntersView{marta});
+    SendWorld(olaf);
+    SendWorld(ws::ItemAt(0, 5, 1, -2));  // a stack of five gold
+    SendWorld(ws::NPCAt(1, 3, -1, 2));   // a chicken, hit and then healed
+    SendWorld(Server::ObjectSpeaks{0, "Fresh bread, still warm!"});
+    SendWorld(ws::Hit(4, 7, 9));
+    ASSERT_TRUE(RunUntil([] { return AwarenessList.Count() == 4 && AwarenessList.At(3)->HPBar; }));
+    // Healing a few updates later shows beside the damage, which is still rising.
+    const int32_t hit = LoopTick;
+    ASSERT_TRUE(RunUntil([hit] { return LoopTick - hit >= 25; }));
+    SendWorld(ws::Hit(4, -3, 11));
+    ASSERT_TRUE(RunUntil([] { return AwarenessList.At(3)->DamageNumbers.size() == 2; }));
+    TWorldProjection view;
+    ASSERT_TRUE(CurrentProjection(view));
+    Input::MouseX = view.ScreenX(ws::kCentre + 1, ws::kCentre - 2) + 32;
+    Input::MouseY = view.ScreenY(ws::kCentre + 1, ws::kCentre - 2) + 16;
+    DrawFrame();
+    DrawFrame();  // the label follows the selection of the frame before
+    EXPECT_TRUE(golden::MatchesGolden("scene-speech-sitting-stack-numbers", "world"));
 }
