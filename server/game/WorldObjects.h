@@ -100,6 +100,10 @@ struct TPlayer : TWorldObject {
     int64_t NextAttackAt = 0;
     uint32_t LastLoopTick = 0;
     TRateLimit Drops{200, 10000};  ///< requests dropped while they could not be served
+    TRateLimit ItemRequests{20, 1000};
+    bool ItemBudgetSpent = false;  ///< the excess of this burst is logged already
+    TRateLimit Uses{1, 1000};
+    TRateLimit Paperdolls{1, 1000};
 
     int64_t LastDamagedAt = -1000000;
     int64_t LastVitalsAt = 0;
