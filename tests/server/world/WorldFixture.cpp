@@ -123,7 +123,9 @@ WorldFixture::WorldFixture() {
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_TRUE(CheckMapLinks(Maps).empty());
     EXPECT_TRUE(Creatures.CheckSpawns(Maps).empty());
-    World = std::make_unique<TWorld>(Maps, Creatures, Store, WorldSettings{}, 7);
+    WorldSettings settings;
+    settings.MinimumLevels = {{31, 15}};  // the dark blade
+    World = std::make_unique<TWorld>(Maps, Creatures, Store, settings, 7);
     World->SetNow(Now);
 }
 
