@@ -9,8 +9,8 @@
 #include "server/core/PasswordHasher.h"
 #include "server/core/ServerSettings.h"
 #include "server/game/CreatureTable.h"
-#include "server/game/ItemLevels.h"
 #include "server/game/GameRows.h"
+#include "server/game/ItemLevels.h"
 #include "server/game/WorldSessions.h"
 
 #include <sodium.h>

@@ -154,13 +154,14 @@ CreateStatus TAccountStore::CreateCharacter(int64_t accountId, CharacterRecord& 
         count.Bind(1, accountId);
         if (count.Step() && count.Int(0) >= Protocol::kMaxCharacters) return CreateStatus::Full;
     }
-    TStatement s(Db.Handle(),
-                 "INSERT INTO characters (account_id, name, title, blocked, female, skin, "
-                 "hair_style, hair_colour, level, experience, hit_points, max_hit_points, "
-                 "second_points, max_second_points, stat_points, stat_str, stat_int, stat_wis, "
-                 "stat_agi, stat_con, stat_cha, map, x, y, direction, posture, max_weight, created_at) "
-                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                 "?, ?, ?)");
+    TStatement s(
+        Db.Handle(),
+        "INSERT INTO characters (account_id, name, title, blocked, female, skin, "
+        "hair_style, hair_colour, level, experience, hit_points, max_hit_points, "
+        "second_points, max_second_points, stat_points, stat_str, stat_int, stat_wis, "
+        "stat_agi, stat_con, stat_cha, map, x, y, direction, posture, max_weight, created_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?)");
     auto bind = [&s](int64_t value) { s.BindNext(value); };
     bind(accountId);
     s.BindNext(c.Name).BindNext(c.Title);

@@ -12,21 +12,26 @@ namespace TarnelServer {
 // Prepared once: an item request is a handful of these in one transaction.
 struct TCharacterStore::Statements {
     explicit Statements(sqlite3* db)
-        : TakeStack(db, "UPDATE inventory SET amount = amount - ?3 "
-                        "WHERE character_id = ?1 AND item = ?2 AND amount >= ?3"),
-          DropEmpty(db, "DELETE FROM inventory WHERE character_id = ? AND item = ? AND amount = 0 "
-                        "AND item <> 0"),
-          GiveStack(db, "INSERT INTO inventory (character_id, item, amount, position) "
-                        "VALUES (?, ?, ?, ?) ON CONFLICT(character_id, item) DO UPDATE SET "
-                        "amount = amount + excluded.amount"),
+        : TakeStack(db,
+                    "UPDATE inventory SET amount = amount - ?3 "
+                    "WHERE character_id = ?1 AND item = ?2 AND amount >= ?3"),
+          DropEmpty(db,
+                    "DELETE FROM inventory WHERE character_id = ? AND item = ? AND amount = 0 "
+                    "AND item <> 0"),
+          GiveStack(db,
+                    "INSERT INTO inventory (character_id, item, amount, position) "
+                    "VALUES (?, ?, ?, ?) ON CONFLICT(character_id, item) DO UPDATE SET "
+                    "amount = amount + excluded.amount"),
           MoveStack(db, "UPDATE inventory SET position = ? WHERE character_id = ? AND item = ?"),
           TakeOff(db, "DELETE FROM equipment WHERE character_id = ? AND slot = ? AND item = ?"),
           PutOn(db, "INSERT INTO equipment (character_id, slot, item) VALUES (?, ?, ?)"),
           Lift(db, "DELETE FROM ground_items WHERE id = ? AND item = ? AND amount = ?"),
-          Lay(db, "INSERT INTO ground_items (id, map, x, y, item, amount, owner, protected_until, "
-                  "expires_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-          Log(db, "INSERT INTO item_log (time, item, amount, from_place, to_place, reason) "
-                  "VALUES (?, ?, ?, ?, ?, ?)") {}
+          Lay(db,
+              "INSERT INTO ground_items (id, map, x, y, item, amount, owner, protected_until, "
+              "expires_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          Log(db,
+              "INSERT INTO item_log (time, item, amount, from_place, to_place, reason) "
+              "VALUES (?, ?, ?, ?, ?, ?)") {}
 
     TStatement TakeStack, DropEmpty, GiveStack, MoveStack, TakeOff, PutOn, Lift, Lay, Log;
 };
@@ -43,10 +48,10 @@ void RunOne(sqlite3* db, TStatement& s, const char* what) {
 
 std::string PlaceName(const ItemPlace& p) {
     switch (p.Where) {
-    case ItemPlace::Kind::Inventory: return InventoryPlace(p.Character);
-    case ItemPlace::Kind::Equipment: return EquipmentPlace(p.Character, p.Spot);
-    case ItemPlace::Kind::Ground: return GroundPlace(p.Ground.Id);
-    case ItemPlace::Kind::Outside: break;
+        case ItemPlace::Kind::Inventory: return InventoryPlace(p.Character);
+        case ItemPlace::Kind::Equipment: return EquipmentPlace(p.Character, p.Spot);
+        case ItemPlace::Kind::Ground: return GroundPlace(p.Ground.Id);
+        case ItemPlace::Kind::Outside: break;
     }
     return "outside";
 }
@@ -84,21 +89,21 @@ void TCharacterStore::Debit(const ItemTransfer& t) {
     sqlite3* db = Db.Handle();
     const ItemPlace& p = t.From;
     switch (p.Where) {
-    case ItemPlace::Kind::Inventory:
-        S->TakeStack.Bind(1, p.Character).Bind(2, t.Item).Bind(3, t.Amount);
-        RunOne(db, S->TakeStack, "not held");
-        S->DropEmpty.Bind(1, p.Character).Bind(2, t.Item).Run();
-        S->DropEmpty.Reset();
-        break;
-    case ItemPlace::Kind::Equipment:
-        S->TakeOff.Bind(1, p.Character).Bind(2, p.Spot).Bind(3, t.Item);
-        RunOne(db, S->TakeOff, "not worn");
-        break;
-    case ItemPlace::Kind::Ground:
-        S->Lift.Bind(1, static_cast<int64_t>(p.Ground.Id)).Bind(2, t.Item).Bind(3, t.Amount);
-        RunOne(db, S->Lift, "not on the ground");
-        break;
-    case ItemPlace::Kind::Outside: break;
+        case ItemPlace::Kind::Inventory:
+            S->TakeStack.Bind(1, p.Character).Bind(2, t.Item).Bind(3, t.Amount);
+            RunOne(db, S->TakeStack, "not held");
+            S->DropEmpty.Bind(1, p.Character).Bind(2, t.Item).Run();
+            S->DropEmpty.Reset();
+            break;
+        case ItemPlace::Kind::Equipment:
+            S->TakeOff.Bind(1, p.Character).Bind(2, p.Spot).Bind(3, t.Item);
+            RunOne(db, S->TakeOff, "not worn");
+            break;
+        case ItemPlace::Kind::Ground:
+            S->Lift.Bind(1, static_cast<int64_t>(p.Ground.Id)).Bind(2, t.Item).Bind(3, t.Amount);
+            RunOne(db, S->Lift, "not on the ground");
+            break;
+        case ItemPlace::Kind::Outside: break;
     }
 }
 
@@ -106,24 +111,24 @@ void TCharacterStore::Credit(const ItemTransfer& t) {
     sqlite3* db = Db.Handle();
     const ItemPlace& p = t.To;
     switch (p.Where) {
-    case ItemPlace::Kind::Inventory:
-        S->GiveStack.Bind(1, p.Character).Bind(2, t.Item).Bind(3, t.Amount).Bind(4, p.Spot);
-        RunOne(db, S->GiveStack, "no room in the stack or the grid");
-        break;
-    case ItemPlace::Kind::Equipment:
-        S->PutOn.Bind(1, p.Character).Bind(2, p.Spot).Bind(3, t.Item);
-        RunOne(db, S->PutOn, "slot taken");
-        break;
-    case ItemPlace::Kind::Ground: {
-        const GroundRecord& g = p.Ground;
-        for (int64_t v : {static_cast<int64_t>(g.Id), int64_t{g.Map}, int64_t{g.X}, int64_t{g.Y},
-                          int64_t{t.Item}, int64_t{t.Amount}, g.Owner, g.ProtectedUntil,
-                          g.ExpiresAt})
-            S->Lay.BindNext(v);
-        RunOne(db, S->Lay, "ground row exists");
-        break;
-    }
-    case ItemPlace::Kind::Outside: break;
+        case ItemPlace::Kind::Inventory:
+            S->GiveStack.Bind(1, p.Character).Bind(2, t.Item).Bind(3, t.Amount).Bind(4, p.Spot);
+            RunOne(db, S->GiveStack, "no room in the stack or the grid");
+            break;
+        case ItemPlace::Kind::Equipment:
+            S->PutOn.Bind(1, p.Character).Bind(2, p.Spot).Bind(3, t.Item);
+            RunOne(db, S->PutOn, "slot taken");
+            break;
+        case ItemPlace::Kind::Ground: {
+            const GroundRecord& g = p.Ground;
+            for (int64_t v :
+                 {static_cast<int64_t>(g.Id), int64_t{g.Map}, int64_t{g.X}, int64_t{g.Y},
+                  int64_t{t.Item}, int64_t{t.Amount}, g.Owner, g.ProtectedUntil, g.ExpiresAt})
+                S->Lay.BindNext(v);
+            RunOne(db, S->Lay, "ground row exists");
+            break;
+        }
+        case ItemPlace::Kind::Outside: break;
     }
 }
 
@@ -148,9 +153,8 @@ bool TCharacterStore::CommitItems(std::span<const ItemTransfer> transfers) {
                               &S->Lift, &S->Lay, &S->Log})
             s->Reset();
         const ItemTransfer& first = transfers.front();
-        LogLine("error: item " + std::to_string(first.Item) + " " + PlaceName(first.From) +
-                " -> " + PlaceName(first.To) + " (" + std::string(first.Reason) +
-                "): " + e.what());
+        LogLine("error: item " + std::to_string(first.Item) + " " + PlaceName(first.From) + " -> " +
+                PlaceName(first.To) + " (" + std::string(first.Reason) + "): " + e.what());
         return false;
     }
 }
@@ -171,8 +175,9 @@ bool TCharacterStore::CommitMove(int64_t character, uint16_t item, uint8_t posit
 }
 
 std::vector<GroundRecord> TCharacterStore::LoadGround() {
-    TStatement s(Db.Handle(), "SELECT id, map, x, y, item, amount, owner, protected_until, "
-                              "expires_at FROM ground_items ORDER BY id");
+    TStatement s(Db.Handle(),
+                 "SELECT id, map, x, y, item, amount, owner, protected_until, "
+                 "expires_at FROM ground_items ORDER BY id");
     std::vector<GroundRecord> rows;
     while (s.Step())
         rows.push_back({static_cast<uint64_t>(s.Int(0)), static_cast<uint16_t>(s.Int(1)),

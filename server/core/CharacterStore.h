@@ -42,9 +42,7 @@ struct ItemPlace {
     static ItemPlace Equipment(int64_t character, uint8_t slot) {
         return {Kind::Equipment, character, slot, {}};
     }
-    static ItemPlace OnGround(const GroundRecord& ground) {
-        return {Kind::Ground, 0, 0, ground};
-    }
+    static ItemPlace OnGround(const GroundRecord& ground) { return {Kind::Ground, 0, 0, ground}; }
 };
 
 /// An amount of an item leaving one place for another, logged with its reason. A debit must find

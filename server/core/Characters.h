@@ -36,8 +36,7 @@ uint8_t FreePlace(const CharacterRecord& character, const Tarn_ItemData& item);
 /// Takes an amount the entry holds; an entry at 0 goes, except gold, which stays.
 void TakeFromInventory(CharacterRecord& character, uint16_t item, uint32_t amount);
 /// Adds to the item's entry, or makes one at the position.
-void GiveToInventory(CharacterRecord& character, uint16_t item, uint32_t amount,
-                     uint8_t position);
+void GiveToInventory(CharacterRecord& character, uint16_t item, uint32_t amount, uint8_t position);
 
 /// Message 12 for the character, as it stands on its map.
 Protocol::Server::EnterGame BuildEnterGame(const CharacterRecord& character);

@@ -132,9 +132,9 @@ CREATE TABLE item_log (
 )sql";
 
 /// The ordinal columns of version 1 in paperdoll slot order 0..14.
-const char* const kV1SlotColumns[15] = {"ring1",  "ring2",  "bracelet1", "bracelet2", "bracer1",
-                                        "bracer2", "boots", "hat",       "weapon",    "shield",
-                                        "charm",  "necklace", "belt",    "armour",    "gloves"};
+const char* const kV1SlotColumns[15] = {"ring1",   "ring2",    "bracelet1", "bracelet2", "bracer1",
+                                        "bracer2", "boots",    "hat",       "weapon",    "shield",
+                                        "charm",   "necklace", "belt",      "armour",    "gloves"};
 
 }  // namespace
 
@@ -245,8 +245,9 @@ void TDatabase::Migrate() {
 void TDatabase::MigrateToV2() {
     Exec(kSchemaV2Tables);
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    TStatement log(Db, "INSERT INTO item_log (time, item, amount, from_place, to_place, reason) "
-                       "VALUES (?, ?, ?, 'created', ?, 'migration')");
+    TStatement log(Db,
+                   "INSERT INTO item_log (time, item, amount, from_place, to_place, reason) "
+                   "VALUES (?, ?, ?, 'created', ?, 'migration')");
     auto logged = [&](int64_t item, int64_t amount, const std::string& place) {
         log.Bind(1, now).Bind(2, item).Bind(3, amount).Bind(4, place).Run();
         log.Reset();
@@ -256,18 +257,19 @@ void TDatabase::MigrateToV2() {
     // takes the first free place; a stack that fits nowhere keeps cell 56 and is laid out again
     // by the client's own search on the next entry.
     {
-        TStatement rows(Db, "SELECT character_id, item, amount, position FROM inventory "
-                            "ORDER BY character_id, rowid");
-        TStatement put(Db, "INSERT INTO inventory_v2 (character_id, item, amount, position) "
-                           "VALUES (?, ?, ?, ?)");
+        TStatement rows(Db,
+                        "SELECT character_id, item, amount, position FROM inventory "
+                        "ORDER BY character_id, rowid");
+        TStatement put(Db,
+                       "INSERT INTO inventory_v2 (character_id, item, amount, position) "
+                       "VALUES (?, ?, ?, ?)");
         int64_t character = -1;
         Content::InventoryGrid grid;
         struct Row {
             int64_t Item, Amount, Position;
         };
         std::vector<std::pair<int64_t, Row>> all;
-        while (rows.Step())
-            all.push_back({rows.Int(0), {rows.Int(1), rows.Int(2), rows.Int(3)}});
+        while (rows.Step()) all.push_back({rows.Int(0), {rows.Int(1), rows.Int(2), rows.Int(3)}});
         for (auto& [owner, row] : all) {
             if (owner != character) {
                 character = owner;

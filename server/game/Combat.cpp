@@ -82,7 +82,8 @@ TCreature* TWorld::AttackTarget(TMapWorld& map, TPlayer& attacker) {
 
 uint32_t TWorld::PlayerDamage(const TPlayer& attacker) {
     const CharacterRecord& c = attacker.Character;
-    double base = 1 + c.Level / 2 + c.Stats[0] / 2 + EquipOrdinal(c.Equipment[Protocol::kWeaponSlot]) / 4;
+    double base =
+        1 + c.Level / 2 + c.Stats[0] / 2 + EquipOrdinal(c.Equipment[Protocol::kWeaponSlot]) / 4;
     for (int item : EquippedItems(c))
         for (const Tarn_BuffEffect& e : Content::ItemEffectList(item))
             if (e.Kind == kEffectDamage && std::isfinite(e.Factor) && e.Factor > 0)

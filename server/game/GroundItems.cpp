@@ -59,9 +59,15 @@ GroundRecord TWorld::NewGround(const TMapWorld& map, int x, int y, uint16_t item
 }
 
 GroundRecord TWorld::RecordOf(const TMapWorld& map, const TGroundItem& g) const {
-    return {g.Id,    map.Number(), g.X,
-            g.Y,     g.Item,       g.Amount,
-            g.Owner, g.ProtectedUntil + Settings.WallOffsetMs, g.ExpiresAt + Settings.WallOffsetMs};
+    return {g.Id,
+            map.Number(),
+            g.X,
+            g.Y,
+            g.Item,
+            g.Amount,
+            g.Owner,
+            g.ProtectedUntil + Settings.WallOffsetMs,
+            g.ExpiresAt + Settings.WallOffsetMs};
 }
 
 void TWorld::LoadGround() {

@@ -162,8 +162,8 @@ void TWorld::UseItem(TPlayer& player, uint16_t item) {
     if (heal == 0 && restore == 0) return;
     if (!player.Uses.Take(NowMs)) return;
 
-    const ItemTransfer t{item, 1, ItemPlace::Inventory(c.Id, entry->Position),
-                         ItemPlace::Outside(), "use"};
+    const ItemTransfer t{item, 1, ItemPlace::Inventory(c.Id, entry->Position), ItemPlace::Outside(),
+                         "use"};
     if (!Store.CommitItems({&t, 1})) return;
     TakeFromInventory(c, item, 1);
     player.Sink->ItemTaken(item, 1);
@@ -173,8 +173,8 @@ void TWorld::UseItem(TPlayer& player, uint16_t item) {
     c.HitPoints = static_cast<uint16_t>(c.HitPoints + healed);
     c.SecondPoints = static_cast<uint16_t>(c.SecondPoints + restored);
     if (healed > 0)
-        player.Sink->HitPoints(Widths(player), 0, -healed,
-                               HealthLevel(c.HitPoints, c.MaxHitPoints), true);
+        player.Sink->HitPoints(Widths(player), 0, -healed, HealthLevel(c.HitPoints, c.MaxHitPoints),
+                               true);
     if (restored > 0) player.Sink->SecondBar(Widths(player), 0, -restored);
     MarkDirty(player);
 }
@@ -190,7 +190,8 @@ void TWorld::ShowPaperdoll(TPlayer& player, const std::string& name) {
     m.Female = c.Look.Female;
     m.Texts = {"Wanderer", c.Title, "", "Peasant", "", "", ""};
     for (int slot = 0; slot < Protocol::kPaperdollSlotCount; ++slot)
-        m.Ordinals[static_cast<size_t>(slot)] = EquipOrdinal(c.Equipment[static_cast<size_t>(slot)]);
+        m.Ordinals[static_cast<size_t>(slot)] =
+            EquipOrdinal(c.Equipment[static_cast<size_t>(slot)]);
     player.Sink->Paperdoll(m);
 }
 

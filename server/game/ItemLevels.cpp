@@ -23,7 +23,8 @@ std::vector<std::string> LoadItemLevels(const std::string& path,
         std::istringstream fields(line);
         long item = -1, level = -1;
         std::string rest;
-        if (!(fields >> item >> level) || (fields >> rest) || !Content::Equip(static_cast<int>(item)) ||
+        if (!(fields >> item >> level) || (fields >> rest) ||
+            !Content::Equip(static_cast<int>(item)) ||
             Content::Equip(static_cast<int>(item))->EquipClass == kNotEquippable || level < 1 ||
             level > 120) {
             errors.push_back(path + ":" + std::to_string(number) +

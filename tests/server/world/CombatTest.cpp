@@ -116,7 +116,7 @@ TEST_F(CombatTest, ARangedWeaponReachesSixTilesUnlessSomethingBlocks) {
     TPlayer& a = Join("Alice", 4, 4);
     a.Direction = 1;
     a.Character.Equipment[Protocol::kWeaponSlot] = 99;  // a short bow
-    World->Attack(a);  // the chicken six tiles ahead
+    World->Attack(a);                                   // the chicken six tiles ahead
     EXPECT_EQ(SinkOf(a).Last("27")->Name, "npc:1");
     TPlayer& b = Join("Bruno", 10, 13);
     b.Direction = 2;  // north, with the wall at (10, 10)'s door in between

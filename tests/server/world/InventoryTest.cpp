@@ -24,8 +24,9 @@ public:
     /// paperdoll, in key order.
     std::string Rows(const TPlayer& p) {
         std::string rows;
-        TStatement inv(Db.Handle(), "SELECT item, amount, position FROM inventory "
-                                    "WHERE character_id = ? ORDER BY item");
+        TStatement inv(Db.Handle(),
+                       "SELECT item, amount, position FROM inventory "
+                       "WHERE character_id = ? ORDER BY item");
         inv.Bind(1, p.Character.Id);
         while (inv.Step())
             rows += std::to_string(inv.Int(0)) + ":" + std::to_string(inv.Int(1)) + "@" +
@@ -47,8 +48,8 @@ public:
         for (const auto& [item, text] : inv) rows += text;
         for (int slot = 0; slot < Protocol::kPaperdollSlotCount; ++slot)
             if (p.Character.Equipment[slot] != NONE_ITEM)
-                rows += std::to_string(slot) + "=" + std::to_string(p.Character.Equipment[slot]) +
-                        " ";
+                rows +=
+                    std::to_string(slot) + "=" + std::to_string(p.Character.Equipment[slot]) + " ";
         return rows;
     }
     int64_t LogRows(const std::string& reason) {
@@ -62,8 +63,8 @@ public:
         InventoryEntry* entry = FindEntry(c, item);
         uint8_t position = entry ? entry->Position : FreePlace(c, *Content::Item(item));
         ASSERT_NE(position, 0);
-        const ItemTransfer t{item, amount, ItemPlace::Outside(), ItemPlace::Inventory(c.Id, position),
-                             "test"};
+        const ItemTransfer t{item, amount, ItemPlace::Outside(),
+                             ItemPlace::Inventory(c.Id, position), "test"};
         ASSERT_TRUE(Store.CommitItems({&t, 1}));
         GiveToInventory(c, item, amount, position);
     }
@@ -100,10 +101,10 @@ TEST_F(InventoryTest, EachRequestInEachStateGivesItsAnswerAndItsRows) {
          [](TWorld& w, TPlayer& p) { w.Equip(p, kSword, 8); }, "34 1 8", "0:50@1 8=1 "},
         {"equip into a slot of another class", none,
          [](TWorld& w, TPlayer& p) { w.Equip(p, kSword, 9); }, "36 3", ""},
-        {"equip into slot 15", none, [](TWorld& w, TPlayer& p) { w.Equip(p, kSword, 15); },
+        {"equip into slot 15", none, [](TWorld& w, TPlayer& p) { w.Equip(p, kSword, 15); }, "36 3",
+         ""},
+        {"equip an item not held", none, [](TWorld& w, TPlayer& p) { w.Equip(p, kSilverRing, 0); },
          "36 3", ""},
-        {"equip an item not held", none,
-         [](TWorld& w, TPlayer& p) { w.Equip(p, kSilverRing, 0); }, "36 3", ""},
         {"equip gold", none, [](TWorld& w, TPlayer& p) { w.Equip(p, kGold, 8); }, "36 3", ""},
         {"equip into a filled slot",
          [](InventoryTest& t, TPlayer& p) {
@@ -125,8 +126,7 @@ TEST_F(InventoryTest, EachRequestInEachStateGivesItsAnswerAndItsRows) {
         {"armour of the other gender",
          [](InventoryTest& t, TPlayer& p) { t.Give(p, kFemaleShirt, 1); },
          [](TWorld& w, TPlayer& p) { w.Equip(p, kFemaleShirt, 13); }, "36 1", ""},
-        {"armour of the own gender",
-         [](InventoryTest& t, TPlayer& p) { t.Give(p, kMaleShirt, 1); },
+        {"armour of the own gender", [](InventoryTest& t, TPlayer& p) { t.Give(p, kMaleShirt, 1); },
          [](TWorld& w, TPlayer& p) { w.Equip(p, kMaleShirt, 13); }, "34 21 13",
          "0:50@1 1:1@4 13=21 "},
         {"a level below the item's least",
@@ -156,8 +156,8 @@ TEST_F(InventoryTest, EachRequestInEachStateGivesItsAnswerAndItsRows) {
          [](TWorld& w, TPlayer& p) { w.JunkItem(p, kGold, 50); }, "21 0 50", "0:0@1 1:1@4 "},
         {"junk the whole sword", none, [](TWorld& w, TPlayer& p) { w.JunkItem(p, kSword, 1); },
          "21 1 1", "0:50@1 "},
-        {"junk more than held", none, [](TWorld& w, TPlayer& p) { w.JunkItem(p, kGold, 51); },
-         "", ""},
+        {"junk more than held", none, [](TWorld& w, TPlayer& p) { w.JunkItem(p, kGold, 51); }, "",
+         ""},
         {"junk amount 0", none, [](TWorld& w, TPlayer& p) { w.JunkItem(p, kGold, 0); }, "", ""},
         {"move the sword to a free place", none,
          [](TWorld& w, TPlayer& p) { w.MoveItem(p, kSword, 14); }, "", "0:50@1 1:1@14 "},
@@ -169,8 +169,8 @@ TEST_F(InventoryTest, EachRequestInEachStateGivesItsAnswerAndItsRows) {
          [](TWorld& w, TPlayer& p) { w.MoveItem(p, kSword, 18); }, "", "0:50@1 1:1@18 "},
         {"move to position 0", none, [](TWorld& w, TPlayer& p) { w.MoveItem(p, kSword, 0); }, "",
          ""},
-        {"move to position 57", none, [](TWorld& w, TPlayer& p) { w.MoveItem(p, kSword, 57); },
-         "", ""},
+        {"move to position 57", none, [](TWorld& w, TPlayer& p) { w.MoveItem(p, kSword, 57); }, "",
+         ""},
         {"use a heal potion", [](InventoryTest& t, TPlayer& p) { t.Give(p, kHealPotion, 2); },
          [](TWorld& w, TPlayer& p) {
              p.Character.HitPoints = 10;
@@ -198,8 +198,8 @@ TEST_F(InventoryTest, EachRequestInEachStateGivesItsAnswerAndItsRows) {
 
 TEST_F(InventoryTest, AHealingPotionHealsUpToTheMaximumAndOnlyOnceASecond) {
     TPlayer& a = Join("Alice", 3, 3);
-    Give(a, kRejuvenation, 3);  // 30 hit points and 15 second points
-    a.Character.HitPoints = 25;  // of 30
+    Give(a, kRejuvenation, 3);     // 30 hit points and 15 second points
+    a.Character.HitPoints = 25;    // of 30
     a.Character.SecondPoints = 4;  // of 10
     World->UseItem(a, kRejuvenation);
     ASSERT_NE(SinkOf(a).Last("27"), nullptr);
@@ -296,6 +296,22 @@ TEST_F(InventoryTest, GroundItemsAreRowsThatARestartPutsBackAndDecayLogs) {
     TStatement ground(Db.Handle(), "SELECT COUNT(*) FROM ground_items");
     ASSERT_TRUE(ground.Step());
     EXPECT_EQ(ground.Int(0), 0);
+}
+
+TEST_F(InventoryTest, AFailedCommitChangesNothingAndConfirmsNothing) {
+    TPlayer& a = Join("Alice", 3, 3);
+    World->DropItem(a, 5, 4, 3, kGold, 5);
+    std::string held = Held(a);
+    SinkOf(a).Clear();
+    Store.BetweenDebitAndCredit = [] { throw TDatabaseError("injected"); };
+    World->DropItem(a, 5, 4, 3, kSword, 1);
+    World->PickUp(a, 5, 4, 3);
+    World->Equip(a, kSword, 8);
+    World->JunkItem(a, kGold, 1);
+    EXPECT_EQ(Answer(a), "22; 23; 36 3");
+    EXPECT_EQ(Held(a), held);
+    EXPECT_EQ(Rows(a), held);
+    EXPECT_EQ(World->MapWorld(5)->ItemCount(), 1);
 }
 
 }  // namespace
