@@ -189,7 +189,7 @@ void TAccountStore::SaveLists(const CharacterRecord& c, int64_t now) {
     // transactions of the character store, each logged.
     TStatement log(Db.Handle(),
                    "INSERT INTO item_log (time, item, amount, from_place, to_place, reason) "
-                   "VALUES (?, ?, ?, 'created', ?, 'new character')");
+                   "VALUES (?, ?, ?, 'outside', ?, 'new character')");
     TStatement inv(
         Db.Handle(),
         "INSERT INTO inventory (character_id, item, amount, position) VALUES (?, ?, ?, ?)");

@@ -247,7 +247,7 @@ void TDatabase::MigrateToV2() {
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     TStatement log(Db,
                    "INSERT INTO item_log (time, item, amount, from_place, to_place, reason) "
-                   "VALUES (?, ?, ?, 'created', ?, 'migration')");
+                   "VALUES (?, ?, ?, 'outside', ?, 'migration')");
     auto logged = [&](int64_t item, int64_t amount, const std::string& place) {
         log.Bind(1, now).Bind(2, item).Bind(3, amount).Bind(4, place).Run();
         log.Reset();

@@ -26,6 +26,8 @@
 
 #include "client/app/Modules.h"
 #include "client/app/TForm1.h"
+#include "client/features/Inventory.h"
+#include "client/net/Net.h"
 #include "client/net/TServerConnection.h"
 #include "client/player/CharacterState.h"
 #include "client/runtime/Hooks.h"
@@ -48,7 +50,9 @@
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
 #include "platform/headless/THeadlessPlatform.h"
+#include "protocol/action_messages.h"
 #include "protocol/catalogue.h"
+#include "protocol/inventory_messages.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -259,6 +263,37 @@ void EnterWithFirstSlot(TPlayer& p, std::vector<TPlayer::TStep>& steps, TReport&
                      [&report, &host] { ReportFirstWorldFrame(host, report); }});
 }
 
+/// The inventory as "item:amount@cell" in list order.
+std::string HeldItems() {
+    std::string held;
+    for (const auto& e : Inventory.Entries())
+        held += std::to_string(e.ItemType) + ":" + std::to_string(e.Amount) + "@" + std::to_string(e.Position()) + " ";
+    return held;
+}
+
+/// What the inventory panel's drags send: the sword moved two columns right, 20 gold dropped on
+/// the player's own tile and picked up again, each step waiting for the server's answer.
+void CarryItems(std::vector<TPlayer::TStep>& steps, TReport& report) {
+    using namespace Protocol::Client;
+    steps.push_back({"the inventory loaded", [] { return Inventory.AmountOf(0) == 50; },
+                     [&report] {
+                         report["inventory_entered"] = HeldItems();
+                         if (Inventory.Move(1, 5, 0)) SendToServer(MoveInventoryItem{1, 6});
+                         const auto& c = CharacterState;
+                         SendToServer(DropItem{static_cast<uint16_t>(c.MapNumber), static_cast<uint16_t>(c.X),
+                                               static_cast<uint16_t>(c.Y), 0, 20});
+                     }});
+    steps.push_back({"the drop confirmed (19) and the gold seen on the ground (14)",
+                     [] { return Inventory.AmountOf(0) == 30 && Seen[TypeByte(ServerType::ObjectEntersView)] > 0; },
+                     [] {
+                         const auto& c = CharacterState;
+                         SendToServer(PickUp{static_cast<uint16_t>(c.MapNumber), static_cast<uint16_t>(c.X),
+                                             static_cast<uint16_t>(c.Y)});
+                     }});
+    steps.push_back({"the pick-up confirmed (20)", [] { return Inventory.AmountOf(0) == 50; },
+                     [&report] { report["inventory_played"] = HeldItems(); }});
+}
+
 /// The first evening: a new account, two characters, one deleted, into the game.
 std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report, const Platform::THeadlessPlatform& host) {
     std::vector<TPlayer::TStep> steps;
@@ -303,6 +338,7 @@ std::vector<TPlayer::TStep> FirstRun(TPlayer& p, TReport& report, const Platform
                      }});
     steps.push_back({"one character left", [] { return CharacterCount == 1; }, [] {}});
     EnterWithFirstSlot(p, steps, report, host);
+    CarryItems(steps, report);
     return steps;
 }
 
@@ -311,6 +347,8 @@ std::vector<TPlayer::TStep> SecondRun(TPlayer& p, TReport& report, const Platfor
     std::vector<TPlayer::TStep> steps;
     LogIn(p, steps, TAccount{});
     EnterWithFirstSlot(p, steps, report, host);
+    steps.push_back({"the inventory loaded", [] { return Inventory.AmountOf(0) == 50; },
+                     [&report] { report["inventory_entered"] = HeldItems(); }});
     return steps;
 }
 
@@ -516,6 +554,11 @@ TEST_F(PlayThrough, NewAccountTwoCharactersOneDeletedThenBackWithTheCachedMap) {
     EXPECT_EQ(first.at("player_feet"), "320,197");
     EXPECT_EQ(first.at("minimap_player_red"), "1");
 
+    // The new character's gold and sword, the sword moved two columns, 20 gold dropped and taken
+    // back; the next entry shows the same layout.
+    EXPECT_EQ(first.at("inventory_entered"), "0:50@1 1:1@4 ");
+    EXPECT_EQ(first.at("inventory_played"), "0:50@1 1:1@6 ");
+
     const std::string cache = ReadText(Home + "/mapcache.dat");
     EXPECT_FALSE(cache.empty()) << "the received map was not saved";
 
@@ -532,6 +575,7 @@ TEST_F(PlayThrough, NewAccountTwoCharactersOneDeletedThenBackWithTheCachedMap) {
     EXPECT_EQ(second.at("player_feet"), "320,197");
     EXPECT_EQ(second.at("minimap_player_red"), "1");
     EXPECT_EQ(ReadText(Home + "/mapcache.dat"), cache);
+    EXPECT_EQ(second.at("inventory_entered"), first.at("inventory_played"));
 
     StopServer();
     EXPECT_EQ(Query("SELECT name, full_name, location, email, activated, banned, last_login IS NOT NULL "
@@ -548,6 +592,11 @@ TEST_F(PlayThrough, NewAccountTwoCharactersOneDeletedThenBackWithTheCachedMap) {
               std::vector<std::string>{"0"})
         << "the deleted character's items are gone with it";
     EXPECT_FALSE(Query("SELECT id FROM client_ids").empty());
+    EXPECT_EQ(Query("SELECT item, amount, position FROM inventory ORDER BY item"),
+              (std::vector<std::string>{"0|50|1", "1|1|6"}));
+    EXPECT_EQ(Query("SELECT reason, item, amount FROM item_log WHERE reason IN ('drop', 'pick up') ORDER BY id"),
+              (std::vector<std::string>{"drop|0|20", "pick up|0|20"}));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM ground_items"), std::vector<std::string>{"0"});
 }
 
 }  // namespace

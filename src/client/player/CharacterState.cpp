@@ -70,10 +70,10 @@ void ReadCharacterState(const Protocol::Server::EnterGame& m, TCharacterState& s
 
     const bool female = m.Look.Female;
     // By paperdoll slot, so the client, the server and the wire share one numbering.
-    const int ordinals[Protocol::kPaperdollSlotCount] = {
-        m.Rings[0],   m.Rings[1],    m.Bracelets[0], m.Bracelets[1], m.Bracers[0],
-        m.Bracers[1], m.Worn.Boots,  m.Worn.Hat,     m.Worn.Weapon,  m.Worn.Shield,
-        m.Charm,      m.Necklace,    m.Belt,         m.Worn.Armour,  m.Gloves};
+    const int ordinals[Protocol::kPaperdollSlotCount] = {m.Rings[0],    m.Rings[1],    m.Bracelets[0], m.Bracelets[1],
+                                                         m.Bracers[0],  m.Bracers[1],  m.Worn.Boots,   m.Worn.Hat,
+                                                         m.Worn.Weapon, m.Worn.Shield, m.Charm,        m.Necklace,
+                                                         m.Belt,        m.Worn.Armour, m.Gloves};
     for (int slot = 0; slot < Protocol::kPaperdollSlotCount; ++slot)
         s.Equipment[static_cast<size_t>(slot)] =
             EquippedItem(Protocol::PaperdollSlotClass(slot, female), ordinals[slot]);

@@ -50,7 +50,6 @@ struct TCharacterState {
 };
 extern TCharacterState CharacterState;
 
-
 /// The item of an equipment ordinal of a class, 52 (nothing) for 0 and for an ordinal outside
 /// the class.
 int EquippedItem(int equipClass, int ordinal);
