@@ -1,5 +1,7 @@
 #include "server/core/ServerSettings.h"
 
+#include "server/core/NameRules.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +30,21 @@ bool ParseNumber(const std::string& text, T low, T high, T& out) {
 
 bool ParseInt(const std::string& text, int low, int high, int& out) {
     return ParseNumber<int>(text, low, high, out);
+}
+
+/// "Name, Name, ...": every name valid; an empty value names nobody.
+bool ParseNames(const std::string& value, std::vector<std::string>& out) {
+    std::vector<std::string> names;
+    std::string rest = value;
+    while (!Trim(rest).empty()) {
+        size_t comma = rest.find(',');
+        std::string name = Trim(rest.substr(0, comma));
+        if (!IsValidCharacterName(name)) return false;
+        names.push_back(name);
+        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+    }
+    out = std::move(names);
+    return true;
 }
 
 }  // namespace
@@ -96,6 +113,7 @@ bool ApplySetting(const std::string& key, const std::string& value, ServerSettin
     if (key == "max_clients") return ParseInt(value, 1, 1000000, s.MaxClients);
     if (key == "save_interval") return ParseInt(value, 1, 3600, s.SaveIntervalSeconds);
     if (key == "ground_item_seconds") return ParseInt(value, 1, 86400, s.GroundItemSeconds);
+    if (key == "staff") return ParseNames(value, s.Staff);
     return false;
 }
 

@@ -48,6 +48,10 @@ struct ServerSettings {
 
     int SaveIntervalSeconds = 30;  ///< changed characters are saved this often
     int GroundItemSeconds = 180;   ///< items on the ground vanish after this
+
+    /// Characters who may use the staff commands ("$", "@"); names as written, letter case
+    /// ignored when compared.
+    std::vector<std::string> Staff;
 };
 
 /// The default data folder: $XDG_DATA_HOME/tarnel/server, else ~/.local/share/tarnel/server.

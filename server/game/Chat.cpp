@@ -1,5 +1,6 @@
 // The chat relay's world part: local speech to those who see the speaker, shouts to everyone,
-// whispers to one player by name. A text's first character chooses its rule.
+// whispers to one player by name. A text's first character chooses its rule; "$" texts go to
+// the staff commands (StaffCommands.cpp).
 
 #include "server/game/World.h"
 
@@ -22,10 +23,10 @@ bool AllPrintable(const std::string& text) {
 }
 
 /// Texts with these first characters are commands and channels that other features serve
-/// (group "'", guild "&", staff "$" and "@"); they are not spoken aloud.
+/// (group "'", guild "&", announcements "@"); they are not spoken aloud.
 bool IsFeatureText(const std::string& text) {
     char c = text[0];
-    return c == '\'' || c == '&' || c == '$' || c == '@' || text == "#usage" || text == "#loc" ||
+    return c == '\'' || c == '&' || c == '@' || text == "#usage" || text == "#loc" ||
            text == "#arenarec";
 }
 
@@ -40,6 +41,7 @@ void TWorld::Chat(TPlayer& player, const std::string& text) {
     }
     if (text[0] == '!') return Whisper(player, text.substr(1));
     if (text[0] == '~' || text[0] == '%') return Shout(player, text.substr(1));
+    if (text[0] == '$') return StaffCommand(player, text);
     if (IsFeatureText(text)) return;
     Say(player, text);
 }

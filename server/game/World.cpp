@@ -16,6 +16,7 @@ TWorld::TWorld(const TMapStore& maps, const TCreatureTable& creatures, ICharacte
         MapWorlds.emplace(number, std::move(world));
     }
     NextSave = int64_t{Settings.SaveIntervalSeconds} * 1000;
+    AddSoundStaffCommands();
 }
 
 TWorld::~TWorld() = default;

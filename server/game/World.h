@@ -12,17 +12,26 @@
 #include "server/game/WorldObjects.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace TarnelServer {
 
+class TWorld;
+
+/// A staff command: "$word arguments", the arguments split at spaces.
+using TStaffCommand =
+    std::function<void(TWorld& world, TPlayer& player, const std::vector<std::string>& arguments)>;
+
 struct WorldSettings {
-    int SaveIntervalSeconds = 30;  ///< changed characters are saved this often
-    int GroundItemSeconds = 180;   ///< items on the ground vanish after this
+    int SaveIntervalSeconds = 30;    ///< changed characters are saved this often
+    int GroundItemSeconds = 180;     ///< items on the ground vanish after this
+    std::vector<std::string> Staff;  ///< names that may use the staff commands, any letter case
     /// Wall clock minus the world's clock, in ms: stored ground times are of the wall clock, so
     /// they keep their meaning across a restart.
     int64_t WallOffsetMs = 0;
@@ -96,6 +105,13 @@ public:
 
     /// Creatures, healing, doors, ground items, respawns and the save timer; every 125 ms.
     void Tick();
+
+    // ---- Staff commands (StaffCommands.cpp) ---------------------------------------------------
+    /// Adds "$word" to the staff commands; a word that has one already is a programming error.
+    void AddStaffCommand(const std::string& word, TStaffCommand command);
+    bool IsStaff(const TPlayer& player) const;
+    /// A line of the system channel (18 channel 5, no speaker) to the player.
+    void SystemLine(TPlayer& player, const std::string& text);
 
     // ---- Look-ups -----------------------------------------------------------------------------
     /// The player in the world with this name, letter case ignored, or nullptr.
@@ -198,6 +214,17 @@ private:
     void Shout(TPlayer& player, const std::string& text);
     void Whisper(TPlayer& player, const std::string& text);
 
+    // StaffCommands.cpp
+    /// A "$" text: the staff command its first word names, run with the other words.
+    void StaffCommand(TPlayer& player, const std::string& text);
+
+    // Sounds.cpp
+    /// 43 with the music unless the client was told this piece last: every 43 starts its piece
+    /// from the beginning.
+    void TellMusic(TPlayer& player, MapMusic music);
+    /// "$music kind number" and "$sound number", so every piece and sound can be tried.
+    void AddSoundStaffCommands();
+
     const TMapStore& Maps;
     const TCreatureTable& Creatures;
     ICharacterStore& Store;
@@ -209,6 +236,7 @@ private:
     std::map<uint16_t, std::unique_ptr<TMapWorld>> MapWorlds;
     std::unordered_map<int64_t, std::unique_ptr<TPlayer>> Players;  ///< by character id
     std::unordered_map<std::string, TPlayer*> Names;                ///< lower-case name
+    std::map<std::string, TStaffCommand> StaffCommands;             ///< by word, without "$"
 };
 
 }  // namespace TarnelServer

@@ -10,6 +10,7 @@
 #include "server/game/Limits.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace TarnelServer {
@@ -91,7 +92,8 @@ struct TPlayer : TWorldObject {
     int64_t RespawnAt = 0;
     bool HealOnPlacing = false;  ///< a respawn on another map: the healing follows its 30
     bool WarpSoundOnArrival = false;
-    bool Dirty = false;  ///< changed since the last save
+    std::optional<MapMusic> MusicSent;  ///< the last 43, none before the first
+    bool Dirty = false;                 ///< changed since the last save
 
     TStepBucket Steps;
     TRateLimit Turns{8, 1000};

@@ -181,8 +181,10 @@ void TWorld::ShowCurrentArea(TPlayer& player, const TMapWorld& map, bool always,
     const AreaDef* area = m.AreaAt(player.X, player.Y);
     if (area && (always || area != m.AreaAt(oldX, oldY)))
         player.Sink->AreaEntered(area->Prefix, area->Name);
+    // A step or a warp on the map tells the music only where the place's piece changes, so a
+    // piece a staff member asked for plays on until then.
     std::optional<MapMusic> music = m.MusicAt(player.X, player.Y);
-    if (always || music != m.MusicAt(oldX, oldY)) player.Sink->Music(music.value_or(MapMusic{}));
+    if (always || music != m.MusicAt(oldX, oldY)) TellMusic(player, music.value_or(MapMusic{}));
 }
 
 }  // namespace TarnelServer

@@ -70,4 +70,24 @@ TEST_F(SettingsTest, MistakesAreErrorsNotDefaults) {
         EXPECT_EQ(Parse(args).Errors.size(), errors) << args.front();
 }
 
+TEST_F(SettingsTest, StaffNamesAreCheckedLikeCharacterNames) {
+    // value, accepted, names
+    const std::tuple<const char*, bool, std::vector<std::string>> cases[] = {
+        {"Alice", true, {"Alice"}},
+        {" Alice ,bruno,  CARLA ", true, {"Alice", "bruno", "CARLA"}},
+        {"", true, {}},
+        {"Alice,", true, {"Alice"}},
+        {"Alice,,Bruno", false, {}},
+        {"Al", false, {}},
+        {"Alice Bruno", false, {}},
+        {"Alice;Bruno", false, {}},
+    };
+    for (const auto& [value, accepted, names] : cases) {
+        ServerSettings s;
+        s.Staff = {"Before"};
+        EXPECT_EQ(ApplySetting("staff", value, s), accepted) << value;
+        EXPECT_EQ(s.Staff, accepted ? names : std::vector<std::string>{"Before"}) << value;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,164 @@
+#include "E2eFixture.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace E2e {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+E2eFixture::E2eFixture()
+    : Root(Temp.Path()),
+      Home(Root + "/game"),
+      Data(Root + "/server"),
+      MapsFolder(std::string(TARNEL_GAME_DIR) + "/maps") {}
+
+void E2eFixture::SetUp() {
+    fs::create_directories(Home);
+    fs::create_directories(Data);
+    std::ofstream(Home + "/config.ini") << ClientConfig;
+    std::ofstream(Home + "/mapcache.dat");
+    std::ofstream(Home + "/filcache.dat");
+    for (const char* name : {"gfx.dat", "gfx2.dat", "sfx", "mfx"}) {
+        const fs::path source = fs::path(TARNEL_GAME_DIR) / name;
+        if (fs::exists(source)) fs::create_symlink(source, fs::path(Home) / name);
+    }
+    ASSERT_TRUE(fs::exists(Home + "/gfx.dat")) << "the game folder has no resource files";
+    std::ofstream(Data + "/server.conf") << ServerConfig;
+    StartServer();
+}
+
+void E2eFixture::StartServer() {
+    const std::string program = std::string(TARNEL_GAME_DIR) + "/tarnel-server";
+    ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program;
+    const std::string log = Root + "/server.log";
+    ServerPid = ::fork();
+    ASSERT_GE(ServerPid, 0);
+    if (ServerPid == 0) {
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execl(program.c_str(), program.c_str(), "--port", "0", "--data", Data.c_str(), "--maps", MapsFolder.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The start-up line names the port the system picked.
+    const std::string marker = "listening on 127.0.0.1:";
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < deadline) {
+        const std::string text = ReadText(log);
+        const size_t at = text.find(marker);
+        if (at != std::string::npos && text.find(',', at) != std::string::npos) {
+            Port = std::atoi(text.c_str() + at + marker.size());
+            break;
+        }
+        int status = 0;
+        ASSERT_NE(::waitpid(ServerPid, &status, WNOHANG), ServerPid) << "tarnel-server ended:\n" << text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_GT(Port, 0) << ReadText(log);
+}
+
+void E2eFixture::StopServer() {
+    if (ServerPid <= 0) return;
+    ::kill(ServerPid, SIGTERM);
+    int status = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (::waitpid(ServerPid, &status, WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            ::kill(ServerPid, SIGKILL);
+            ::waitpid(ServerPid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ServerPid = -1;
+}
+
+TReport E2eFixture::PlayClient(const TScenario& scenario) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const std::string address = "127.0.0.1:" + std::to_string(Port);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const int quiet = ::open((Root + "/client.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        ::dup2(quiet, 1);
+        RunClient(scenario, Home, address, fds[1]);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "client run ended with " << status;
+    TReport report;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t space = line.find(' ');
+        report[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+    }
+    return report;
+}
+
+::testing::AssertionResult E2eFixture::Completed(const TReport& run) const {
+    auto at = [&run](const char* key) {
+        auto it = run.find(key);
+        return it == run.end() ? std::string() : it->second;
+    };
+    if (!run.count("failure")) return ::testing::AssertionFailure() << "the client run reported nothing";
+    if (!at("failure").empty()) return ::testing::AssertionFailure() << at("failure") << "\n" << ServerLog();
+    if (at("status") != "0") return ::testing::AssertionFailure() << "the client ended with " << at("status");
+    if (run.count("box")) return ::testing::AssertionFailure() << "a message box: " << at("box");
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> E2eFixture::Query(const std::string& sql) {
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((Data + "/tarnel.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open the server's database";
+        sqlite3_close(db);
+        return rows;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
+    } else {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                const unsigned char* value = sqlite3_column_text(statement, c);
+                row += (c ? "|" : "") + std::string(value ? reinterpret_cast<const char*>(value) : "NULL");
+            }
+            rows.push_back(row);
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+}  // namespace E2e

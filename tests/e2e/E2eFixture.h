@@ -1,0 +1,50 @@
+#pragma once
+// The server's side of the end-to-end tests: the built tarnel-server executable on a free
+// loopback port with a fresh data folder, and a game folder with the resource files for the
+// client runs (E2eClient.h), each in a child process so that every run starts as fresh as a
+// restarted game would and finds only what the runs before left in its folder.
+
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "E2eClient.h"
+#include "support/TempFolder.h"
+
+namespace E2e {
+
+std::string ReadText(const std::string& path);
+
+class E2eFixture : public ::testing::Test {
+protected:
+    E2eFixture();
+    /// Writes the game folder's config.ini and the server's settings, then starts the server; a
+    /// test changes ClientConfig, ServerConfig or MapsFolder before calling it.
+    void SetUp() override;
+    void TearDown() override { StopServer(); }
+
+    void StartServer();
+    void StopServer();
+    /// One client run in a child process; what it saw, or an empty report when it broke down.
+    TReport PlayClient(const TScenario& scenario);
+    /// Rows of a query against the server's database, opened read-only; columns joined with '|'.
+    std::vector<std::string> Query(const std::string& sql);
+    std::string ServerLog() const { return ReadText(Root + "/server.log"); }
+    /// Whether a client run went through all its steps and ended well: status 0, no message box
+    /// (with the server's log otherwise).
+    ::testing::AssertionResult Completed(const TReport& run) const;
+
+    TTempFolder Temp{"e2e"};
+    std::string Root, Home, Data;
+    std::string ClientConfig = "Screenmode=window\r\nMusic=off\r\nSfx=off\r\nSoftpad=off\r\n";
+    /// Cheap hashes: the tests are about the exchange, not about Argon2's cost.
+    std::string ServerConfig = "hash_opslimit = 1\nhash_memlimit_mib = 1\n";
+    std::string MapsFolder;
+    pid_t ServerPid = -1;
+    int Port = 0;
+};
+
+}  // namespace E2e
