@@ -18,8 +18,7 @@ using Content::InventoryGrid;
 constexpr int64_t kMaxAmount = std::numeric_limits<int32_t>::max();
 
 bool Inside(int column, int row, int width, int height) {
-    return column >= 0 && row >= 0 && column <= InventoryGrid::kColumns - width &&
-           row <= InventoryGrid::kRows - height;
+    return column >= 0 && row >= 0 && column <= InventoryGrid::kColumns - width && row <= InventoryGrid::kRows - height;
 }
 
 }  // namespace
@@ -52,8 +51,7 @@ void TInventory::Load(const std::vector<TCharacterState::TInventoryEntry>& entri
             entry.Column = column;
             entry.Row = row;
         } else {
-            std::fprintf(stderr, "inventory: item %d cannot lie at cell %d; held unplaced\n", e.Item,
-                         e.Position);
+            std::fprintf(stderr, "inventory: item %d cannot lie at cell %d; held unplaced\n", e.Item, e.Position);
         }
         List.push_back(entry);
         Rebuild();
@@ -106,8 +104,7 @@ bool TInventory::Remove(int item, int64_t amount) {
         return false;
     }
     entry->Amount -= static_cast<int32_t>(amount);
-    if (entry->Amount == 0 && item != GOLD_ITEM)
-        List.erase(List.begin() + IndexOf(item));
+    if (entry->Amount == 0 && item != GOLD_ITEM) List.erase(List.begin() + IndexOf(item));
     Rebuild();
     return true;
 }

@@ -47,8 +47,8 @@ std::string Counted(uint32_t amount, const Tarn_ItemData& data) {
 bool Take(int item, uint32_t amount, const char* message) {
     if (!Known(item, message)) return false;
     if (!Inventory.Holds(item, amount)) {
-        std::fprintf(stderr, "inventory: message %s removes %u of item %d, %lld held; ignored\n", message, amount,
-                     item, static_cast<long long>(Inventory.AmountOf(item)));
+        std::fprintf(stderr, "inventory: message %s removes %u of item %d, %lld held; ignored\n", message, amount, item,
+                     static_cast<long long>(Inventory.AmountOf(item)));
         return false;
     }
     return Inventory.Remove(item, amount);
@@ -60,12 +60,12 @@ void SlotChanged(int slot) {
     using namespace Protocol;
     const int item = CharacterState.Equipment[static_cast<size_t>(slot)];
     switch (slot) {
-    case kArmourSlot: MainChar->Look.SetWorn(Tarn_Look::kArmour, item); break;
-    case kBootsSlot: MainChar->Look.SetWorn(Tarn_Look::kBoots, item); break;
-    case kHatSlot: MainChar->Look.SetWorn(Tarn_Look::kHat, item); break;
-    case kWeaponSlot: MainChar->Look.SetWorn(Tarn_Look::kWeapon, item); break;
-    case kShieldSlot: MainChar->Look.SetWorn(Tarn_Look::kShield, item); break;
-    default: break;
+        case kArmourSlot: MainChar->Look.SetWorn(Tarn_Look::kArmour, item); break;
+        case kBootsSlot: MainChar->Look.SetWorn(Tarn_Look::kBoots, item); break;
+        case kHatSlot: MainChar->Look.SetWorn(Tarn_Look::kHat, item); break;
+        case kWeaponSlot: MainChar->Look.SetWorn(Tarn_Look::kWeapon, item); break;
+        case kShieldSlot: MainChar->Look.SetWorn(Tarn_Look::kShield, item); break;
+        default: break;
     }
     if (PaperdollSlotChanged) PaperdollSlotChanged(slot);
 }
@@ -102,37 +102,37 @@ void Unequipped(const S::Unequipped& m) {
 
 std::string PickUpRefusalText(const S::PickUpRefused& m) {
     switch (m.Reason) {
-    case 0: return "[Warning] Item is out of reach";
-    case S::PickUpRefused::kProtected: {
-        // The owner must be a player character the list holds; anything else loses the name.
-        const Tarn_Object* owner = m.Owner > 0 ? AwarenessList.ByNumber(static_cast<int>(m.Owner)) : nullptr;
-        if (owner && owner->Type == OT_PC)
-            return "[Warning] This item is protected by " + static_cast<const Tarn_PC*>(owner)->Name;
-        return "[Warning] This item is protected";
-    }
-    case 2: return "[Warning] You don't have enough space in your inventory";
-    case 3: return "[Warning] You have too much weight";
-    default: return "[Warning] You can't pick up this item";
+        case 0: return "[Warning] Item is out of reach";
+        case S::PickUpRefused::kProtected: {
+            // The owner must be a player character the list holds; anything else loses the name.
+            const Tarn_Object* owner = m.Owner > 0 ? AwarenessList.ByNumber(static_cast<int>(m.Owner)) : nullptr;
+            if (owner && owner->Type == OT_PC)
+                return "[Warning] This item is protected by " + static_cast<const Tarn_PC*>(owner)->Name;
+            return "[Warning] This item is protected";
+        }
+        case 2: return "[Warning] You don't have enough space in your inventory";
+        case 3: return "[Warning] You have too much weight";
+        default: return "[Warning] You can't pick up this item";
     }
 }
 
 std::string EquipRefusalText(uint32_t reason) {
     switch (reason) {
-    case 0: return "[Warning] You have already equipped an item of this type";
-    case 1: return "[Warning] You can't equip this item (wrong gender)";
-    case 2: return "[Warning] You can't equip this item (level too low)";
-    case 3: return "[Warning] You can't equip this item";
-    case 4: return "[Warning] You can't equip this item (wrong class)";
-    default: return "";
+        case 0: return "[Warning] You have already equipped an item of this type";
+        case 1: return "[Warning] You can't equip this item (wrong gender)";
+        case 2: return "[Warning] You can't equip this item (level too low)";
+        case 3: return "[Warning] You can't equip this item";
+        case 4: return "[Warning] You can't equip this item (wrong class)";
+        default: return "";
     }
 }
 
 std::string UnequipRefusalText(uint32_t reason) {
     switch (reason) {
-    case 0: return "[Warning] Not enough space in inventory to unequip this item";
-    case 1: return "[Warning] This item is cursed. You need a cure potion/spell to take it off";
-    case 2: return "[Warning] You can't unequip this item";
-    default: return "";
+        case 0: return "[Warning] Not enough space in inventory to unequip this item";
+        case 1: return "[Warning] This item is cursed. You need a cure potion/spell to take it off";
+        case 2: return "[Warning] You can't unequip this item";
+        default: return "";
     }
 }
 
@@ -168,8 +168,7 @@ void RegisterInventory() {
                : m.Code == 1 ? "[Warning] You can't drop or trade this item"
                              : "[Warning] You can't drop this item");
     });
-    OnServer<S::PickUpRefused>(CurrentWorldWidths,
-                               [](const S::PickUpRefused& m) { Inform(PickUpRefusalText(m)); });
+    OnServer<S::PickUpRefused>(CurrentWorldWidths, [](const S::PickUpRefused& m) { Inform(PickUpRefusalText(m)); });
     OnServer<S::Equipped>(Equipped);
     OnServer<S::Unequipped>(Unequipped);
     OnServer<S::EquipRefused>([](const S::EquipRefused& m) {

@@ -13,6 +13,8 @@
 #include "client/net/Net.h"
 #include "client/net/TServerConnection.h"
 #include "client/player/Player.h"
+#include "client/runtime/Events.h"
+#include "client/runtime/Hooks.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/world/AwarenessList.h"
@@ -20,8 +22,6 @@
 #include "client/world/World.h"
 #include "content/Content.h"
 #include "protocol/inventory_messages.h"
-#include "client/runtime/Events.h"
-#include "client/runtime/Hooks.h"
 #include "support/UiFixture.h"
 
 using namespace uitest;
@@ -44,8 +44,7 @@ TEST(InventoryGridTest, OnePlacementRuleForBothSides) {
         {"column-major: column 0 rows 0-2 taken", {{1, {1, 3}}}, 1, 1, InventoryGrid::Position(0, 3)},
         {"a 2 x 3 item fits at column 12", {{1, {12, 4}}}, 2, 3, InventoryGrid::Position(12, 0)},
         {"column 13 is too narrow for width 2", {{1, {13, 4}}}, 2, 3, 0},
-        {"cell 28 boundary: rows 2-3 of column 0", {{1, {1, 2}}, {2, {13, 4}}}, 1, 2,
-         InventoryGrid::Position(0, 2)},
+        {"cell 28 boundary: rows 2-3 of column 0", {{1, {1, 2}}, {2, {13, 4}}}, 1, 2, InventoryGrid::Position(0, 2)},
         {"a full grid", {{1, {14, 4}}}, 1, 1, 0},
         {"size 0", {}, 0, 1, 0},
     };
@@ -100,8 +99,8 @@ public:
     std::string Held() const {
         std::string held;
         for (const auto& e : Inventory.Entries())
-            held += std::to_string(e.ItemType) + ":" + std::to_string(e.Amount) + "@" + std::to_string(e.Position()) +
-                    " ";
+            held +=
+                std::to_string(e.ItemType) + ":" + std::to_string(e.Amount) + "@" + std::to_string(e.Position()) + " ";
         return held;
     }
 
@@ -117,8 +116,8 @@ TEST_F(InventoryTest, WeightIsRoundedUpFromTenths) {
         int Weight;
     };
     // Item weights in tenths: the silver ring 1, the bone bracelet 2; gold weighs nothing.
-    const Case kCases[] = {{kSilverRing, 1, 1}, {kSilverRing, 10, 1}, {kSilverRing, 11, 2}, {kBoneBracelet, 5, 1},
-                           {kBoneBracelet, 6, 2}};
+    const Case kCases[] = {
+        {kSilverRing, 1, 1}, {kSilverRing, 10, 1}, {kSilverRing, 11, 2}, {kBoneBracelet, 5, 1}, {kBoneBracelet, 6, 2}};
     for (const Case& c : kCases) {
         Inventory.Load({{kGold, 1000, 1}, {static_cast<uint16_t>(c.Item), c.Amount, 8}}, 80);
         EXPECT_EQ(Inventory.GetIntWeight(), c.Weight) << c.Item << " x " << c.Amount;
@@ -132,10 +131,10 @@ TEST_F(InventoryTest, WeightIsRoundedUpFromTenths) {
 TEST_F(InventoryTest, LoadingKeepsTheFirstOfDuplicatesAndLeavesBadPlacesUnplaced) {
     Inventory.Load({{kGold, 50, 1},
                     {kGold, 7, 20},
-                    {kSilverRing, 2, 0},    // position 0: skipped
-                    {kPotion, 3, 57},       // past the grid
-                    {kSword, 1, 14},        // column 13, rows 0-2: fits
-                    {kMaleShirt, 1, 14},    // overlaps the sword
+                    {kSilverRing, 2, 0},     // position 0: skipped
+                    {kPotion, 3, 57},        // past the grid
+                    {kSword, 1, 14},         // column 13, rows 0-2: fits
+                    {kMaleShirt, 1, 14},     // overlaps the sword
                     {kFemaleShirt, 1, 41}},  // 2 x 3 from row 2 leaves the grid
                    80);
     EXPECT_EQ(Held(), "0:50@1 45:3@0 1:1@14 21:1@0 15:1@0 ");
@@ -225,35 +224,98 @@ TEST_F(InventoryTest, ConfirmationsChangeTheListWithTheirTexts) {
     };
     const char* kAsBefore = "0:50@1 1:1@4 ";
     const Case kCases[] = {
-        {"19 your drop", [](InventoryTest& t) { t.Receive(S::DropHappened{0, 20}); }, "0:30@1 1:1@4 ",
-         "[Information] You dropped 20 Gold", "You dropped 20 Gold #10"},
-        {"19 the whole gold keeps it at 0", [](InventoryTest& t) { t.Receive(S::DropHappened{0, 50}); },
+        {"19 your drop",
+         [](InventoryTest& t) {
+             t.Receive(S::DropHappened{0, 20});
+         },
+         "0:30@1 1:1@4 ", "[Information] You dropped 20 Gold", "You dropped 20 Gold #10"},
+        {"19 the whole gold keeps it at 0",
+         [](InventoryTest& t) {
+             t.Receive(S::DropHappened{0, 50});
+         },
          "0:0@1 1:1@4 ", "[Information] You dropped 50 Gold", "You dropped 50 Gold #10"},
-        {"21 your junk", [](InventoryTest& t) { t.Receive(S::JunkHappened{1, 1}); }, "0:50@1 ",
-         "[Information] You junked 1 Wooden Sword", "You destroyed 1 Wooden Sword #10"},
-        {"20 a pick-up", [](InventoryTest& t) { t.Receive(S::PickedUp{132, 3}); }, "0:50@1 1:1@4 132:3@15 ",
-         "[Information] You picked up 3 Silver Ring", "You picked up 3 Silver Ring #11"},
-        {"20 onto the stack", [](InventoryTest& t) { t.Receive(S::PickedUp{0, 5}); }, "0:55@1 1:1@4 ",
-         "[Information] You picked up 5 Gold", "You picked up 5 Gold #11"},
-        {"41 given, silently", [](InventoryTest& t) { t.Receive(S::ItemGiven{0, 5}); }, "0:55@1 1:1@4 ", "", ""},
-        {"42 taken, silently", [](InventoryTest& t) { t.Receive(S::ItemTaken{0, 5}); }, "0:45@1 1:1@4 ", "", ""},
+        {"21 your junk",
+         [](InventoryTest& t) {
+             t.Receive(S::JunkHappened{1, 1});
+         },
+         "0:50@1 ", "[Information] You junked 1 Wooden Sword", "You destroyed 1 Wooden Sword #10"},
+        {"20 a pick-up",
+         [](InventoryTest& t) {
+             t.Receive(S::PickedUp{132, 3});
+         },
+         "0:50@1 1:1@4 132:3@15 ", "[Information] You picked up 3 Silver Ring", "You picked up 3 Silver Ring #11"},
+        {"20 onto the stack",
+         [](InventoryTest& t) {
+             t.Receive(S::PickedUp{0, 5});
+         },
+         "0:55@1 1:1@4 ", "[Information] You picked up 5 Gold", "You picked up 5 Gold #11"},
+        {"41 given, silently",
+         [](InventoryTest& t) {
+             t.Receive(S::ItemGiven{0, 5});
+         },
+         "0:55@1 1:1@4 ", "", ""},
+        {"42 taken, silently",
+         [](InventoryTest& t) {
+             t.Receive(S::ItemTaken{0, 5});
+         },
+         "0:45@1 1:1@4 ", "", ""},
         // Values that cannot stand leave everything as it was.
-        {"19 more than held", [](InventoryTest& t) { t.Receive(S::DropHappened{0, 51}); }, kAsBefore, "", ""},
-        {"19 amount 0", [](InventoryTest& t) { t.Receive(S::DropHappened{0, 0}); }, kAsBefore, "", ""},
-        {"19 an item not held", [](InventoryTest& t) { t.Receive(S::DropHappened{2, 1}); }, kAsBefore, "", ""},
-        {"21 id 715", [](InventoryTest& t) { t.Receive(S::JunkHappened{715, 1}); }, kAsBefore, "", ""},
-        {"20 id 1023", [](InventoryTest& t) { t.Receive(S::PickedUp{1023, 1}); }, kAsBefore, "", ""},
-        {"20 amount 0", [](InventoryTest& t) { t.Receive(S::PickedUp{132, 0}); }, kAsBefore, "", ""},
+        {"19 more than held",
+         [](InventoryTest& t) {
+             t.Receive(S::DropHappened{0, 51});
+         },
+         kAsBefore, "", ""},
+        {"19 amount 0",
+         [](InventoryTest& t) {
+             t.Receive(S::DropHappened{0, 0});
+         },
+         kAsBefore, "", ""},
+        {"19 an item not held",
+         [](InventoryTest& t) {
+             t.Receive(S::DropHappened{2, 1});
+         },
+         kAsBefore, "", ""},
+        {"21 id 715",
+         [](InventoryTest& t) {
+             t.Receive(S::JunkHappened{715, 1});
+         },
+         kAsBefore, "", ""},
+        {"20 id 1023",
+         [](InventoryTest& t) {
+             t.Receive(S::PickedUp{1023, 1});
+         },
+         kAsBefore, "", ""},
+        {"20 amount 0",
+         [](InventoryTest& t) {
+             t.Receive(S::PickedUp{132, 0});
+         },
+         kAsBefore, "", ""},
         {"41 past 2^31 - 1",
          [](InventoryTest& t) {
              for (int i = 0; i < 128; ++i) t.Receive(S::ItemGiven{0, Protocol::kMaxItemAmount});
              t.Receive(S::ItemGiven{0, Protocol::kMaxItemAmount});
          },
          "0:2147483570@1 1:1@4 ", "", ""},
-        {"42 more than held", [](InventoryTest& t) { t.Receive(S::ItemTaken{1, 2}); }, kAsBefore, "", ""},
-        {"34 weapon worn", [](InventoryTest& t) { t.Receive(S::Equipped{1, 8}); }, "0:50@1 ", "", ""},
-        {"34 slot 15", [](InventoryTest& t) { t.Receive(S::Equipped{1, 15}); }, kAsBefore, "", ""},
-        {"34 an item not held", [](InventoryTest& t) { t.Receive(S::Equipped{132, 0}); }, kAsBefore, "", ""},
+        {"42 more than held",
+         [](InventoryTest& t) {
+             t.Receive(S::ItemTaken{1, 2});
+         },
+         kAsBefore, "", ""},
+        {"34 weapon worn",
+         [](InventoryTest& t) {
+             t.Receive(S::Equipped{1, 8});
+         },
+         "0:50@1 ", "", ""},
+        {"34 slot 15",
+         [](InventoryTest& t) {
+             t.Receive(S::Equipped{1, 15});
+         },
+         kAsBefore, "", ""},
+        {"34 an item not held",
+         [](InventoryTest& t) {
+             t.Receive(S::Equipped{132, 0});
+         },
+         kAsBefore, "", ""},
         {"35 back to the grid",
          [](InventoryTest& t) {
              t.Receive(S::Equipped{1, 8});
@@ -266,8 +328,11 @@ TEST_F(InventoryTest, ConfirmationsChangeTheListWithTheirTexts) {
              t.Receive(S::Unequipped{1, 8, false});
          },
          "0:50@1 ", "", ""},
-        {"35 a slot not holding it", [](InventoryTest& t) { t.Receive(S::Unequipped{1, 8, true}); }, kAsBefore, "",
-         ""},
+        {"35 a slot not holding it",
+         [](InventoryTest& t) {
+             t.Receive(S::Unequipped{1, 8, true});
+         },
+         kAsBefore, "", ""},
     };
     for (const Case& c : kCases) {
         Inventory.Load({{kGold, 50, 1}, {kSword, 1, 4}}, 80);

@@ -101,6 +101,16 @@ protected:
         return enter;
     }
 
+    static bool CreateAccount(uint16_t port) {
+        TLoopbackClient account;
+        if (!account.Connect(port)) return false;
+        account.End.SendHello(3);
+        if (!account.WaitFor(TypeByte(ServerType::Handshake))) return false;
+        account.End.Send(
+            C::CreateAccount{"Crashtest", "secret42", "Crash Test", "Here", "crash@example.org"});
+        return account.WaitFor<S::AccountCreated>().has_value();
+    }
+
     static uint32_t Gold(const S::EnterGame& enter) {
         for (const auto& e : enter.Inventory)
             if (e.Item == 0) return e.Amount;
@@ -114,15 +124,7 @@ protected:
 TEST_F(CrashTest, AKilledServerKeepsCarriedItemsOnceAndTheSavedPosition) {
     uint16_t port = Start();
     ASSERT_NE(port, 0);
-    {
-        TLoopbackClient account;
-        ASSERT_TRUE(account.Connect(port));
-        account.End.SendHello(3);
-        ASSERT_TRUE(account.WaitFor(TypeByte(ServerType::Handshake)));
-        account.End.Send(
-            C::CreateAccount{"Crashtest", "secret42", "Crash Test", "Here", "crash@example.org"});
-        ASSERT_TRUE(account.WaitFor<S::AccountCreated>());
-    }
+    ASSERT_TRUE(CreateAccount(port));
     TLoopbackClient client;
     auto enter = Enter(client, port);
     ASSERT_TRUE(enter);
@@ -161,15 +163,7 @@ TEST_F(CrashTest, AKilledServerKeepsCarriedItemsOnceAndTheSavedPosition) {
 TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
     uint16_t port = Start();
     ASSERT_NE(port, 0);
-    {
-        TLoopbackClient account;
-        ASSERT_TRUE(account.Connect(port));
-        account.End.SendHello(3);
-        ASSERT_TRUE(account.WaitFor(TypeByte(ServerType::Handshake)));
-        account.End.Send(
-            C::CreateAccount{"Crashtest", "secret42", "Crash Test", "Here", "crash@example.org"});
-        ASSERT_TRUE(account.WaitFor<S::AccountCreated>());
-    }
+    ASSERT_TRUE(CreateAccount(port));
     // Each round sends a burst of item requests without waiting for their answers and kills the
     // server somewhere inside it, a little later each round.
     for (int round = 0; round < 4; ++round) {
