@@ -294,6 +294,30 @@ void TDatabase::MigrateToV2() {
             logged(row.Item, amount, "inventory:" + std::to_string(owner));
         }
     }
+    // Every character carries a gold entry, at 0 when it has none, so message 12 always lists it.
+    {
+        TStatement missing(Db,
+                           "SELECT id FROM characters WHERE id NOT IN "
+                           "(SELECT character_id FROM inventory_v2 WHERE item = 0)");
+        TStatement cells(Db, "SELECT item, position FROM inventory_v2 WHERE character_id = ?");
+        TStatement put(Db,
+                       "INSERT INTO inventory_v2 (character_id, item, amount, position) "
+                       "VALUES (?, 0, 0, ?)");
+        std::vector<int64_t> characters;
+        while (missing.Step()) characters.push_back(missing.Int(0));
+        for (int64_t character : characters) {
+            Content::InventoryGrid grid;
+            cells.Bind(1, character);
+            while (cells.Step())
+                if (const Tarn_ItemData* data = Content::Item(static_cast<int>(cells.Int(0))))
+                    grid.Occupy(static_cast<int>(cells.Int(1)), data->Width, data->Height);
+            cells.Reset();
+            const Tarn_ItemData& gold = *Content::Item(GOLD_ITEM);
+            int position = grid.FindFreePlace(gold.Width, gold.Height);
+            put.Bind(1, character).Bind(2, position == 0 ? 56 : position).Run();
+            put.Reset();
+        }
+    }
     Exec("DROP TABLE inventory; ALTER TABLE inventory_v2 RENAME TO inventory;");
 
     // Worn items: each ordinal column becomes a row of its slot.

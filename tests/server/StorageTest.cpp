@@ -32,7 +32,8 @@ std::string Rows(TDatabase& db, const std::string& sql) {
 }
 
 // The version 1 tables this server's first release wrote, with one character wearing a ring, a
-// bow and armour, holding gold, a stack off the grid and a row of an unknown item.
+// bow and armour, holding gold, a stack off the grid and a row of an unknown item, and one who
+// carries only a sword.
 const char* const kVersion1 = R"sql(
 CREATE TABLE accounts (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE,
   password_hash TEXT NOT NULL, full_name TEXT NOT NULL, location TEXT NOT NULL,
@@ -75,7 +76,13 @@ INSERT INTO characters (id, account_id, name, female, skin, hair_style, hair_col
   armour, weapon, ring2, max_weight, created_at)
   VALUES (7, 1, 'Annabel', 1, 1, 1, 1, 3, 500, 30, 30, 10, 10, 0, 5, 5, 5, 5, 5, 5, 1, 10, 10, 3,
   3, 2, 1, 75, 0);
-INSERT INTO inventory VALUES (7, 0, 120, 1), (7, 45, 3, 0), (7, 900, 1, 20);
+INSERT INTO characters (id, account_id, name, female, skin, hair_style, hair_colour, level,
+  experience, hit_points, max_hit_points, second_points, max_second_points, stat_points,
+  stat_str, stat_int, stat_wis, stat_agi, stat_con, stat_cha, map, x, y, direction,
+  max_weight, created_at)
+  VALUES (8, 1, 'Poorman', 0, 1, 1, 1, 1, 133, 30, 30, 10, 10, 0, 5, 5, 5, 5, 5, 5, 1, 10, 10, 3,
+  75, 0);
+INSERT INTO inventory VALUES (7, 0, 120, 1), (7, 45, 3, 0), (7, 900, 1, 20), (8, 1, 1, 1);
 PRAGMA user_version = 1;
 )sql";
 
@@ -99,13 +106,14 @@ TEST(StorageTest, AVersionOneFileIsBroughtToVersionTwoInPlace) {
     EXPECT_EQ(Rows(db, "SELECT slot || '=' || item FROM equipment ORDER BY slot"),
               "1=" + std::to_string(*ring) + " 8=" + std::to_string(*weapon) +
                   " 13=" + std::to_string(*armour) + " ");
-    // The stack off the grid found the first free place; the unknown item is gone.
+    // The stack off the grid found the first free place; the unknown item is gone; the one
+    // without gold has an empty gold entry where the client would put it.
     EXPECT_EQ(Rows(db,
-                   "SELECT item || ':' || amount || '@' || position FROM inventory "
-                   "ORDER BY item"),
-              "0:120@1 45:3@15 ");
+                   "SELECT character_id || '/' || item || ':' || amount || '@' || position "
+                   "FROM inventory ORDER BY character_id, item"),
+              "7/0:120@1 7/45:3@15 8/0:0@43 8/1:1@1 ");
     // Everything migrated is in the log as created, so places and log agree from the start.
-    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM item_log WHERE reason = 'migration'"), 5);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM item_log WHERE reason = 'migration'"), 6);
     // The account store reads the new rows.
     TAccountStore accounts(db);
     auto c = accounts.LoadCharacter(1, 7);
