@@ -4,15 +4,23 @@
 // data to the finished map (time and the peak of live heap bytes above the start). Their ratio is
 // measured / budget; the peers in the same run (ZIZOD alone, zlib's inflate of the same records)
 // show where the time goes.
+//
+// Crafted data (the fuzz seeds crafted-*.zz, about a hundred bytes each, decoding to megabytes
+// of identical records) must be refused within 50 ms and 16 MB: a million tiles, and a grid
+// with 17 objects on every tile.
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "BenchGoals.h"
@@ -168,7 +176,31 @@ void InflateRecords(benchmark::State& state) {
     }
 }
 
+constexpr double kCraftedTimeBudgetSeconds = 0.050;
+const char* const kCrafted[] = {"crafted-million-tiles.zz", "crafted-object-flood.zz"};
+
+Bytes CraftedData(const char* name) {
+    std::ifstream in(std::string(TARNEL_SOURCE_DIR) + "/fuzz/seeds/fuzz_mapdata/" + name, std::ios::binary);
+    Bytes data(std::istreambuf_iterator<char>(in), {});
+    if (data.empty()) std::abort();
+    return data;
+}
+
+/// Refusing crafted data, all the way from the bytes to the (empty) map model.
+void RefuseCrafted(const Bytes& data) {
+    MapDecodeReport report;
+    std::unique_ptr<Tarn_Map> map = Tarn_Map::FromMapData(data.data(), data.size(), report);
+    if (!report.Refused() || map->Width() != 0) std::abort();
+}
+
+void CraftedRefused(benchmark::State& state) {
+    const Bytes data = CraftedData(kCrafted[state.range(0)]);
+    for (auto _ : state) RefuseCrafted(data);
+    state.SetLabel(kCrafted[state.range(0)]);
+}
+
 BENCHMARK(MapBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(CraftedRefused)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapDecodePlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZizodOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(InflateRecords)->Unit(benchmark::kMillisecond);
@@ -191,6 +223,19 @@ double PeakBuildBytes() {
     return static_cast<double>(PeakBytes.load() - before);
 }
 
+/// The larger peak heap of refusing either crafted input.
+double PeakCraftedBytes() {
+    double peak = 0;
+    for (const char* name : kCrafted) {
+        const Bytes data = CraftedData(name);
+        const int64_t before = LiveBytes.load();
+        PeakBytes = before;
+        RefuseCrafted(data);
+        peak = std::max(peak, static_cast<double>(PeakBytes.load() - before));
+    }
+    return peak;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,5 +243,12 @@ int main(int argc, char** argv) {
         auto build = t.find("MapBuild");
         BudgetGoal("map-build-256x256-30000-time-vs-20ms", build == t.end() ? 1e9 : build->second, kTimeBudgetSeconds);
         BudgetGoal("map-build-256x256-30000-peak-heap-vs-16MB", PeakBuildBytes(), kMemoryBudgetBytes);
+        double crafted = 0;
+        for (const char* arg : {"CraftedRefused/0", "CraftedRefused/1"}) {
+            auto found = t.find(arg);
+            crafted = std::max(crafted, found == t.end() ? 1e9 : found->second);
+        }
+        BudgetGoal("map-crafted-refused-time-vs-50ms", crafted, kCraftedTimeBudgetSeconds);
+        BudgetGoal("map-crafted-refused-peak-heap-vs-16MB", PeakCraftedBytes(), kMemoryBudgetBytes);
     });
 }

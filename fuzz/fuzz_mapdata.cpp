@@ -1,8 +1,9 @@
 // Map data over outside data. The input is read twice: as decompressed tile records (where
 // almost every input reaches the tile reader) and as the compressed data message 45 carries.
 // Whatever the bits, the reader hands on only values inside the tables, tiles in row order inside
-// the announced grid; the client's map model builds from it; and a cleanly decoded map encodes
-// back to the same map.
+// the announced grid, never more objects than a map may hold; the client's map model builds from
+// it; and a cleanly decoded map encodes back to the same map. The crafted-*.zz seeds are a hundred
+// bytes that decode to megabytes of records.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,10 +44,12 @@ public:
         Check(x < Width && y < Height);
         CheckTile(tile);
         ++Tiles;
+        Objects += tile.Objects.size();
+        Check(Objects <= MapFormat::kMaxObjects);
     }
     bool Sized = false;
     uint16_t Width = 0, Height = 0;
-    uint64_t Tiles = 0;
+    uint64_t Tiles = 0, Objects = 0;
 };
 
 void CheckReport(const CheckingSink& sink, const MapDecodeReport& report) {

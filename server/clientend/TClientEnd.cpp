@@ -85,10 +85,19 @@ bool TClientEnd::Has(uint8_t type) const {
 
 TLoopbackClient::~TLoopbackClient() { Close(); }
 
-bool TLoopbackClient::Connect(uint16_t port) {
+bool TLoopbackClient::Connect(uint16_t port, const char* from) {
     Close();
     Fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (Fd < 0) return false;
+    if (from) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        if (inet_pton(AF_INET, from, &local.sin_addr) != 1 ||
+            bind(Fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            Close();
+            return false;
+        }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
@@ -106,6 +115,14 @@ bool TLoopbackClient::Connect(uint16_t port) {
 void TLoopbackClient::Close() {
     if (Fd >= 0) close(Fd);
     Fd = -1;
+}
+
+size_t TLoopbackClient::SendAvailable() {
+    if (Fd < 0 || End.Outgoing.empty()) return 0;
+    ssize_t n = send(Fd, End.Outgoing.data(), End.Outgoing.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n <= 0) return 0;
+    End.Outgoing.erase(End.Outgoing.begin(), End.Outgoing.begin() + n);
+    return static_cast<size_t>(n);
 }
 
 bool TLoopbackClient::Pump(int timeoutMs) {

@@ -25,7 +25,7 @@ struct ServerFrame {
     /// Reads the body as message M (M::kType must be this frame's type).
     template <typename M>
     M As() const {
-        TBitStream in;
+        TBitStream in(0, 256, 256);  // bodies are small; the defaults are tens of kilobytes
         if (!Body.empty()) {
             in.WriteBytes(Body.data(), static_cast<int64_t>(Body.size()));
             in.Seek(0);
@@ -49,7 +49,7 @@ public:
 
     template <typename M>
     void Send(const M& message) {
-        TBitStream body;
+        TBitStream body(0, 256, 256);
         message.Write(body);
         SendRaw(Protocol::TypeByte(M::kType), body.ReadAll());
     }
@@ -90,8 +90,11 @@ public:
     TLoopbackClient(const TLoopbackClient&) = delete;
     TLoopbackClient& operator=(const TLoopbackClient&) = delete;
 
-    bool Connect(uint16_t port);
+    /// To the loopback address, from `from` (a 127.x.y.z address) when given.
+    bool Connect(uint16_t port, const char* from = nullptr);
     void Close();
+    /// Sends what the socket takes at once, without waiting; the rest stays in Outgoing.
+    size_t SendAvailable();
     /// Sends Outgoing, then reads for up to timeoutMs (stopping early once bytes came).
     bool Pump(int timeoutMs);
     /// Pumps until a frame of the type is received, the server closes, or the time is up.

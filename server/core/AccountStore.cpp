@@ -101,14 +101,20 @@ std::optional<AccountRecord> TAccountStore::FindAccount(const std::string& name)
     return AccountRecord{s.Int(0), s.Text(1), s.Text(2), s.Int(3) != 0, s.Int(4) != 0};
 }
 
-CreateStatus TAccountStore::CreateAccount(const NewAccount& a, int64_t now) {
+CreateStatus TAccountStore::CreateAccount(const NewAccount& a, int64_t now,
+                                          const AccountQuota& quota) {
+    TDatabase::Transaction t(Db);
+    if (quota.Limit > 0 && CountAccountsCreatedFrom(a.Address, quota.Since) >= quota.Limit)
+        return CreateStatus::QuotaReached;
     TStatement s(Db.Handle(),
                  "INSERT INTO accounts (name, password_hash, full_name, location, email, "
                  "activated, created_at, created_from) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     s.Bind(1, a.Name).Bind(2, a.PasswordHash).Bind(3, a.FullName).Bind(4, a.Location);
     s.Bind(5, a.Email).Bind(6, a.Activated ? 1 : 0).Bind(7, now).Bind(8, a.Address);
     s.Run();
-    return s.ConstraintFailed() ? CreateStatus::NameTaken : CreateStatus::Created;
+    if (s.ConstraintFailed()) return CreateStatus::NameTaken;
+    t.Commit();
+    return CreateStatus::Created;
 }
 
 void TAccountStore::SetPasswordHash(int64_t accountId, const std::string& hash) {
@@ -126,9 +132,19 @@ void TAccountStore::SetActivated(int64_t accountId, bool activated) {
     s.Bind(1, activated ? 1 : 0).Bind(2, accountId).Run();
 }
 
-void TAccountStore::RecordLogin(int64_t accountId, int64_t now) {
+void TAccountStore::RecordLogin(int64_t accountId, int64_t now, uint32_t clientIdentifier,
+                                const std::string& address) {
+    TDatabase::Transaction t(Db);
     TStatement s(Db.Handle(), "UPDATE accounts SET last_login = ? WHERE id = ?");
     s.Bind(1, now).Bind(2, accountId).Run();
+    if (clientIdentifier != 0) {
+        TStatement id(Db.Handle(),
+                      "INSERT INTO client_ids (id, first_seen, last_seen, address) "
+                      "VALUES (?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET "
+                      "last_seen = excluded.last_seen, address = excluded.address");
+        id.Bind(1, clientIdentifier).Bind(2, now).Bind(3, now).Bind(4, address).Run();
+    }
+    t.Commit();
 }
 
 int TAccountStore::CountAccountsCreatedFrom(const std::string& address, int64_t since) {
@@ -278,26 +294,15 @@ void TAccountStore::SavePosition(int64_t accountId, int64_t characterId, uint16_
     s.Run();
 }
 
-uint32_t TAccountStore::IssueClientIdentifier(const std::string& address, int64_t now) {
+uint32_t TAccountStore::NewClientIdentifier() {
     // Random rather than sequential, so one identifier says nothing about the others.
     for (;;) {
         uint32_t id = randombytes_random();
         if (id == 0) continue;
-        TStatement s(Db.Handle(),
-                     "INSERT INTO client_ids (id, first_seen, last_seen, address) "
-                     "VALUES (?, ?, ?, ?)");
-        s.Bind(1, id).Bind(2, now).Bind(3, now).Bind(4, address).Run();
-        if (!s.ConstraintFailed()) return id;
+        TStatement s(Db.Handle(), "SELECT 1 FROM client_ids WHERE id = ?");
+        s.Bind(1, id);
+        if (!s.Step()) return id;
     }
-}
-
-void TAccountStore::SeeClientIdentifier(uint32_t identifier, const std::string& address,
-                                        int64_t now) {
-    TStatement s(Db.Handle(),
-                 "INSERT INTO client_ids (id, first_seen, last_seen, address) VALUES (?, ?, ?, ?) "
-                 "ON CONFLICT(id) DO UPDATE SET last_seen = excluded.last_seen, "
-                 "address = excluded.address");
-    s.Bind(1, identifier).Bind(2, now).Bind(3, now).Bind(4, address).Run();
 }
 
 }  // namespace TarnelServer

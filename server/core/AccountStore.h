@@ -71,19 +71,30 @@ std::string InventoryPlace(int64_t character);
 std::string EquipmentPlace(int64_t character, int slot);
 std::string GroundPlace(uint64_t groundId);
 
-enum class CreateStatus { Created, NameTaken, Full };
+enum class CreateStatus { Created, NameTaken, Full, QuotaReached };
+
+/// How many accounts one address may create in a period; Limit 0 means no limit.
+struct AccountQuota {
+    int Limit = 0;
+    int64_t Since = 0;  ///< accounts created from this time on count
+};
 
 class TAccountStore {
 public:
     explicit TAccountStore(TDatabase& db) : Db(db) {}
 
     std::optional<AccountRecord> FindAccount(const std::string& name);
-    /// NameTaken when the name exists in any letter case.
-    CreateStatus CreateAccount(const NewAccount& account, int64_t now);
+    /// NameTaken when the name exists in any letter case; QuotaReached when the account's address
+    /// already created the quota's limit, counted in the same transaction as the insert.
+    CreateStatus CreateAccount(const NewAccount& account, int64_t now,
+                               const AccountQuota& quota = {});
     void SetPasswordHash(int64_t accountId, const std::string& hash);
     void SetBanned(int64_t accountId, bool banned);
     void SetActivated(int64_t accountId, bool activated);
-    void RecordLogin(int64_t accountId, int64_t now);
+    /// The login's time and, when the client has one, its identifier with the address, in one
+    /// transaction: identifiers are written only for clients that logged in.
+    void RecordLogin(int64_t accountId, int64_t now, uint32_t clientIdentifier = 0,
+                     const std::string& address = {});
     int CountAccountsCreatedFrom(const std::string& address, int64_t since);
 
     /// The account's characters in creation order (slot 0 first), without inventory and lists.
@@ -98,10 +109,9 @@ public:
     void SavePosition(int64_t accountId, int64_t characterId, uint16_t map, uint16_t x, uint16_t y,
                       uint8_t direction);
 
-    /// A new random, non-zero client identifier, recorded with the address.
-    uint32_t IssueClientIdentifier(const std::string& address, int64_t now);
-    /// Records a returning identifier (unknown ones are recorded as first seen now).
-    void SeeClientIdentifier(uint32_t identifier, const std::string& address, int64_t now);
+    /// A new random, non-zero client identifier that no stored row uses yet; stored only once a
+    /// client with it logs in (RecordLogin).
+    uint32_t NewClientIdentifier();
 
 private:
     /// Writes a new character's inventory, equipment, spell and hotkey rows.

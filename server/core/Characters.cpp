@@ -2,6 +2,7 @@
 
 #include "content/Content.h"
 #include "content/Experience.h"
+#include "content/InventoryGrid.h"
 #include "server/core/MapStore.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace {
 constexpr uint16_t kGold = 0;
 constexpr uint16_t kWoodenSword = 1;
 constexpr uint8_t kBaseStat = 5;
-constexpr uint8_t kGridCells = 56;
 
 }  // namespace
 
@@ -40,16 +40,13 @@ CharacterRecord NewCharacter(const std::string& name, const Protocol::Look& look
 
 uint64_t CarriedTenths(const CharacterRecord& character) {
     uint64_t tenths = 0;
-    for (const auto& entry : character.Inventory) {
-        if (entry.Position == 0 || entry.Position > kGridCells) continue;
-        if (const auto* item = Content::Item(entry.Item); item && item->Weight > 0)
-            tenths += static_cast<uint64_t>(item->Weight) * entry.Amount;
-    }
+    for (const auto& entry : character.Inventory)
+        tenths += Content::CarriedTenths(entry.Item, entry.Amount, entry.Position);
     return tenths;
 }
 
 uint32_t CarriedWeight(const CharacterRecord& character) {
-    return static_cast<uint32_t>((CarriedTenths(character) + 9) / 10);
+    return Content::WholeWeight(CarriedTenths(character));
 }
 
 InventoryEntry* FindEntry(CharacterRecord& c, uint16_t item) {

@@ -19,11 +19,9 @@ inline constexpr uint8_t kNPCIdBits = 10;
 /// A level 1 character with the starting stats and belongings, standing on the map's start.
 CharacterRecord NewCharacter(const std::string& name, const Protocol::Look& look,
                              const ServerMap& startMap);
-/// The carried weight in tenths: the items in the grid (position 1..56), each item's weight times
-/// its amount.
+/// The carried weight in tenths and in whole units, by the rule the client shares
+/// (Content::CarriedTenths).
 uint64_t CarriedTenths(const CharacterRecord& character);
-/// The carried weight as the client computes it: the items in the grid (position 1..56), each
-/// item's weight in tenths times its amount, divided by 10 and rounded up.
 uint32_t CarriedWeight(const CharacterRecord& character);
 using InventoryEntry = Protocol::Server::EnterGame::InventoryEntry;
 

@@ -2,6 +2,8 @@
 
 #include "server/core/Session.h"
 
+#include <sodium.h>
+
 #include <ctime>
 #include <vector>
 
@@ -16,7 +18,9 @@ TGameServer::TGameServer(const ServerSettings& settings, TDatabase& db, const TM
       AccountLimiter(settings.LoginFailuresPerAccount,
                      int64_t{settings.LoginFailureWindowSeconds} * 1000),
       AddressLimiter(settings.LoginFailuresPerAddress,
-                     int64_t{settings.LoginFailureWindowSeconds} * 1000) {
+                     int64_t{settings.LoginFailureWindowSeconds} * 1000),
+      AccountRequestLimiter(settings.AccountRequestsPerAddressPerMinute, 60000),
+      ClientIdLimiter(settings.NewClientIdsPerAddressPerMinute, 60000) {
     TableValue.Add(TSession::ProtocolRows());
 }
 
@@ -40,6 +44,62 @@ void TGameServer::ReleaseAccount(int64_t accountId, uint64_t sessionId) {
     if (it != AccountsInUse.end() && it->second == sessionId) AccountsInUse.erase(it);
 }
 
+TGameServer::HashAdmission TGameServer::Admit(const std::string& address) {
+    if (HasherValue.Pending() >= static_cast<size_t>(SettingsValue.HashQueue))
+        return HashAdmission::QueueFull;
+    if (HashesOf(address) >= SettingsValue.HashesPerAddress) return HashAdmission::AddressBusy;
+    ++HashesByAddress[address];
+    return HashAdmission::Admitted;
+}
+
+TPasswordHasher::Done TGameServer::Releasing(const std::string& address,
+                                             TPasswordHasher::Done done) {
+    return [this, address, done = std::move(done)](bool ok, const std::string& result) {
+        auto it = HashesByAddress.find(address);
+        if (it != HashesByAddress.end() && --it->second <= 0) HashesByAddress.erase(it);
+        done(ok, result);
+    };
+}
+
+TGameServer::HashAdmission TGameServer::Hash(const std::string& address, std::string password,
+                                             TPasswordHasher::Done done) {
+    HashAdmission admission = Admit(address);
+    if (admission != HashAdmission::Admitted) {
+        sodium_memzero(password.data(), password.size());
+        return admission;
+    }
+    HasherValue.Hash(std::move(password), Releasing(address, std::move(done)));
+    return admission;
+}
+
+TGameServer::HashAdmission TGameServer::Verify(const std::string& address, std::string hash,
+                                               std::string password, TPasswordHasher::Done done) {
+    HashAdmission admission = Admit(address);
+    if (admission != HashAdmission::Admitted) {
+        sodium_memzero(password.data(), password.size());
+        return admission;
+    }
+    HasherValue.Verify(std::move(hash), std::move(password), Releasing(address, std::move(done)));
+    return admission;
+}
+
+int TGameServer::HashesOf(const std::string& address) const {
+    auto it = HashesByAddress.find(address);
+    return it == HashesByAddress.end() ? 0 : it->second;
+}
+
+int TGameServer::AccountsPendingFrom(const std::string& address) const {
+    auto it = AccountsPending.find(address);
+    return it == AccountsPending.end() ? 0 : it->second;
+}
+
+void TGameServer::HoldAccountSlot(const std::string& address) { ++AccountsPending[address]; }
+
+void TGameServer::ReleaseAccountSlot(const std::string& address) {
+    auto it = AccountsPending.find(address);
+    if (it != AccountsPending.end() && --it->second <= 0) AccountsPending.erase(it);
+}
+
 void TGameServer::Tick() {
     // Ticking may close sessions but never destroys them (the loop does), so a copy of the
     // pointers stays valid for the whole pass.
@@ -49,8 +109,9 @@ void TGameServer::Tick() {
     for (TSession* session : sessions) session->Tick();
     if (WorldValue) WorldValue->Tick();
     if (Now >= NextPrune) {
-        AccountLimiter.Prune(Now);
-        AddressLimiter.Prune(Now);
+        for (TRateLimiter* limiter :
+             {&AccountLimiter, &AddressLimiter, &AccountRequestLimiter, &ClientIdLimiter})
+            limiter->Prune(Now);
         NextPrune = Now + 60000;
     }
 }

@@ -136,6 +136,7 @@ void TNetworkLoop::Run() {
             break;
         }
         Server.SetNowMs(MonotonicMs());
+        ++WakeupCount;
         for (int i = 0; i < n; ++i) {
             uint64_t tag = events[i].data.u64;
             if (tag == kListenTag) {
@@ -148,7 +149,10 @@ void TNetworkLoop::Run() {
                 auto it = Connections.find(static_cast<int>(tag));
                 if (it == Connections.end()) continue;
                 if (events[i].events & EPOLLOUT) WriteTo(it->second);
-                if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) ReadFrom(it->second);
+                if (events[i].events & EPOLLIN) ReadFrom(it->second);
+                // Reported even while not reading; nothing more can come from such a socket.
+                if (events[i].events & (EPOLLHUP | EPOLLERR) && !(events[i].events & EPOLLIN))
+                    it->second.Session->Close("connection broken");
             }
             tickIfDue();
             Server.SetNowMs(MonotonicMs());
@@ -180,6 +184,23 @@ void TNetworkLoop::Accept() {
             close(fd);
             continue;
         }
+        if (PerAddress[address] >= Server.Settings().ConnectionsPerAddress) {
+            // A reconnect loop is refused thousands of times a minute: one line a minute says so.
+            CapRefusal& refused = CapRefusals[address];
+            const int64_t now = MonotonicMs();
+            if (now >= refused.NextLine) {
+                LogLine("refused connection from " + peerText + ": too many from this address" +
+                        (refused.Unlogged ? " (and " + std::to_string(refused.Unlogged) +
+                                                " more since the last line)"
+                                          : ""));
+                refused = {now + kCapRefusalLineMs, 0};
+            } else {
+                ++refused.Unlogged;
+            }
+            close(fd);
+            continue;
+        }
+        ++PerAddress[address];
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         Connection c;
@@ -198,7 +219,7 @@ void TNetworkLoop::Accept() {
 void TNetworkLoop::ReadFrom(Connection& c) {
     uint8_t buffer[kReadChunk];
     size_t total = 0;
-    while (total < kReadPerEvent && !c.Session->IsClosing()) {
+    while (total < kReadPerEvent && !c.Session->IsClosing() && !c.Session->IsBusy()) {
         ssize_t got = recv(c.Fd, buffer, sizeof buffer, 0);
         if (got > 0) {
             total += static_cast<size_t>(got);
@@ -228,14 +249,17 @@ void TNetworkLoop::WriteTo(Connection& c) {
         return;
     }
     out.erase(out.begin(), out.begin() + static_cast<ptrdiff_t>(sent));
-    SetWriteInterest(c, !out.empty());
+    UpdateInterest(c);
 }
 
-void TNetworkLoop::SetWriteInterest(Connection& c, bool want) {
-    if (c.WantWrite == want) return;
-    c.WantWrite = want;
+void TNetworkLoop::UpdateInterest(Connection& c) {
+    const bool read = !c.Session->IsBusy() && !c.Session->IsClosing();
+    const bool write = !c.Session->Outgoing().empty();
+    if (c.WantRead == read && c.WantWrite == write) return;
+    c.WantRead = read;
+    c.WantWrite = write;
     epoll_event ev{};
-    ev.events = EPOLLIN | (want ? EPOLLOUT : 0u);
+    ev.events = (read ? EPOLLIN : 0u) | (write ? EPOLLOUT : 0u);
     ev.data.u64 = static_cast<uint64_t>(c.Fd);
     epoll_ctl(EpollFd, EPOLL_CTL_MOD, c.Fd, &ev);
 }
@@ -245,6 +269,7 @@ void TNetworkLoop::Settle() {
     int64_t now = MonotonicMs();
     for (auto& [fd, c] : Connections) {
         if (!c.Session->Outgoing().empty() && !c.WantWrite) WriteTo(c);
+        UpdateInterest(c);
         if (!c.Session->IsClosing()) continue;
         bool flushing = c.Session->FlushBeforeClose() && !c.Session->Outgoing().empty();
         if (flushing && c.CloseDeadline == 0) c.CloseDeadline = now + kCloseFlushMs;
@@ -272,6 +297,11 @@ void TNetworkLoop::CloseConnection(int fd, const std::string& reason) {
     LogLine(line);
     epoll_ctl(EpollFd, EPOLL_CTL_DEL, fd, nullptr);
     close(fd);
+    auto count = PerAddress.find(c.Session->Address());
+    if (count != PerAddress.end() && --count->second <= 0) {
+        PerAddress.erase(count);
+        CapRefusals.erase(c.Session->Address());
+    }
     Connections.erase(it);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The event loop: one thread, epoll over a listening socket and every client socket, the
 // password hasher's wake-up, and the world tick every 125 ms. Sockets are non-blocking; output a
-// client cannot take at once waits in its session and goes out when the socket is writable.
+// client cannot take at once waits in its session and goes out when the socket is writable. A
+// session waiting for its password check is not read from until the answer, so what a client
+// sends meanwhile stays in its socket rather than in the server's memory.
 
 #include "server/core/GameServer.h"
 #include "server/core/Session.h"
@@ -34,6 +36,9 @@ public:
     /// Safe from another thread and from a signal handler.
     void Stop();
     size_t ConnectionCount() const { return Connections.size(); }
+    /// Times the loop woke up; safe from another thread (a socket it may not read from must not
+    /// wake it over and over).
+    uint64_t Wakeups() const { return WakeupCount; }
     const TTickStats& TickStatistics() const { return Stats; }
 
 private:
@@ -41,6 +46,7 @@ private:
         int Fd = -1;
         std::unique_ptr<TSession> Session;
         std::string Peer;
+        bool WantRead = true;
         bool WantWrite = false;
         int64_t CloseDeadline = 0;
     };
@@ -48,7 +54,8 @@ private:
     void Accept();
     void ReadFrom(Connection& c);
     void WriteTo(Connection& c);
-    void SetWriteInterest(Connection& c, bool want);
+    /// Reads while the session takes input, writes while output waits.
+    void UpdateInterest(Connection& c);
     /// Sends what it can and closes connections whose session is done.
     void Settle();
     void CloseConnection(int fd, const std::string& reason);
@@ -59,7 +66,16 @@ private:
     int StopFd = -1;
     uint16_t BoundPort = 0;
     std::atomic<bool> Stopping{false};
+    std::atomic<uint64_t> WakeupCount{0};
     std::unordered_map<int, Connection> Connections;
+    std::unordered_map<std::string, int> PerAddress;
+    /// Refusals at the per-address cap: when the next may be logged, and how many were not.
+    struct CapRefusal {
+        int64_t NextLine = 0;
+        int Unlogged = 0;
+    };
+    static constexpr int64_t kCapRefusalLineMs = 60000;
+    std::unordered_map<std::string, CapRefusal> CapRefusals;
     TTickStats Stats;
 };
 

@@ -76,7 +76,7 @@ void TPasswordHasher::Verify(std::string hash, std::string password, Done done) 
 }
 
 void TPasswordHasher::Submit(Job job) {
-    if (Threads.empty()) {
+    if (Threads.empty() && !Held) {
         Run(job);
         job.Callback(job.Ok, job.Result);
         return;
@@ -93,7 +93,7 @@ void TPasswordHasher::Worker() {
         Job job;
         {
             std::unique_lock lock(Mutex);
-            Wake.wait(lock, [this] { return Stopping || !Queue.empty(); });
+            Wake.wait(lock, [this] { return Stopping || (!Held && !Queue.empty()); });
             if (Stopping) return;
             job = std::move(Queue.front());
             Queue.pop_front();
@@ -123,6 +123,25 @@ void TPasswordHasher::DeliverResults() {
         done.swap(Finished);
     }
     for (auto& job : done) job.Callback(job.Ok, job.Result);
+}
+
+void TPasswordHasher::Hold(bool held) {
+    {
+        std::lock_guard lock(Mutex);
+        Held = held;
+    }
+    if (held) return;
+    if (!Threads.empty()) {
+        Wake.notify_all();
+        return;
+    }
+    // No workers: the callbacks may submit further jobs, which then run at once.
+    while (!Queue.empty()) {
+        Job job = std::move(Queue.front());
+        Queue.pop_front();
+        Run(job);
+        job.Callback(job.Ok, job.Result);
+    }
 }
 
 size_t TPasswordHasher::Pending() const {

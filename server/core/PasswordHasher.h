@@ -36,8 +36,11 @@ public:
     int WakeFd() const { return WakeDescriptor; }
     /// Runs the callbacks of finished jobs on the calling (loop) thread.
     void DeliverResults();
-    /// Jobs queued or running.
+    /// Jobs queued, running, or finished and not yet delivered.
     size_t Pending() const;
+    /// While held, jobs wait in the queue (tests use it to have many in flight at once). Letting
+    /// go runs them: on the workers, or at once on this thread when there are none.
+    void Hold(bool held);
 
 private:
     struct Job {
@@ -64,6 +67,7 @@ private:
     std::vector<Job> Finished;
     size_t Running = 0;
     bool Stopping = false;
+    bool Held = false;
     std::vector<std::thread> Threads;
 };
 

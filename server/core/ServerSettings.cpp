@@ -96,6 +96,10 @@ bool ApplySetting(const std::string& key, const std::string& value, ServerSettin
     }
     if (key == "accounts_per_address_per_day")
         return ParseInt(value, 0, 1000000, s.AccountsPerAddressPerDay);
+    if (key == "account_requests_per_address_per_minute")
+        return ParseInt(value, 1, 1000000, s.AccountRequestsPerAddressPerMinute);
+    if (key == "new_client_ids_per_address_per_minute")
+        return ParseInt(value, 1, 1000000, s.NewClientIdsPerAddressPerMinute);
     if (key == "login_failures_per_account")
         return ParseInt(value, 1, 1000000, s.LoginFailuresPerAccount);
     if (key == "login_failures_per_address")
@@ -110,7 +114,11 @@ bool ApplySetting(const std::string& key, const std::string& value, ServerSettin
     if (key == "hash_opslimit") return ParseNumber<uint64_t>(value, 1, 20, s.HashOpsLimit);
     if (key == "hash_memlimit_mib") return ParseNumber<uint64_t>(value, 1, 1024, s.HashMemLimitMiB);
     if (key == "hash_workers") return ParseInt(value, 0, 16, s.HashWorkers);
+    if (key == "hash_queue") return ParseInt(value, 1, 100000, s.HashQueue);
+    if (key == "hashes_per_address") return ParseInt(value, 1, 100000, s.HashesPerAddress);
     if (key == "max_clients") return ParseInt(value, 1, 1000000, s.MaxClients);
+    if (key == "connections_per_address")
+        return ParseInt(value, 1, 1000000, s.ConnectionsPerAddress);
     if (key == "save_interval") return ParseInt(value, 1, 3600, s.SaveIntervalSeconds);
     if (key == "ground_item_seconds") return ParseInt(value, 1, 86400, s.GroundItemSeconds);
     if (key == "staff") return ParseNames(value, s.Staff);

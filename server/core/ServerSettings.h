@@ -27,6 +27,12 @@ struct ServerSettings {
     SignUpMode SignUps = SignUpMode::Open;
     /// Accounts one address may create per day before reason 4; 0 = no limit.
     int AccountsPerAddressPerDay = 10;
+    /// Account requests (client 4) one address may send per minute before reason 4, so account
+    /// names cannot be probed for at the speed of the network.
+    int AccountRequestsPerAddressPerMinute = 10;
+    /// New client identifiers (server 95) one address is given per minute; beyond it a hello
+    /// without an identifier gets none.
+    int NewClientIdsPerAddressPerMinute = 10;
 
     /// Failed logins tolerated per account name and per address within the window, after which
     /// further attempts are refused (reason 3) until the window has passed.
@@ -43,8 +49,15 @@ struct ServerSettings {
     uint64_t HashOpsLimit = 2;
     uint64_t HashMemLimitMiB = 64;
     int HashWorkers = 1;
+    /// Password jobs queued or running at once, and per address; a request beyond either is
+    /// refused with the busy answer its message allows, never queued. 64 jobs are about ten
+    /// seconds of hashing at the defaults, as long as a player waits for a login.
+    int HashQueue = 64;
+    int HashesPerAddress = 4;
 
     int MaxClients = 4096;
+    /// Connections one address may hold; a further one is closed at once.
+    int ConnectionsPerAddress = 16;
 
     int SaveIntervalSeconds = 30;  ///< changed characters are saved this often
     int GroundItemSeconds = 180;   ///< items on the ground vanish after this

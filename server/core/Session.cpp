@@ -3,6 +3,7 @@
 #include "protocol/catalogue.h"
 #include "protocol/constants.h"
 #include "protocol/login_messages.h"
+#include "protocol/map_messages.h"
 #include "server/core/GameServer.h"
 #include "server/core/Log.h"
 
@@ -116,6 +117,15 @@ void TSession::Handle(const Protocol::TClientLink::Message& message) {
         return;
     }
     if (Server.Table().Passes(type, StateValue)) return;
+    if (const TSessionRow* repeat = Server.Table().Repeat(type, StateValue)) {
+        if (!repeat->WellFormed(message)) {
+            Violation("malformed message " + std::to_string(type));
+            return;
+        }
+        LogLine("repeat #" + std::to_string(IdValue) + " " + AddressValue + ": message " +
+                std::to_string(type) + " after the session moved past it, ignored");
+        return;
+    }
     Violation("message " + std::to_string(type) +
               (StateValue == SessionState::AwaitHello ? " before the hello" : " out of order"));
 }
@@ -134,15 +144,39 @@ std::vector<TSessionRow> TSession::ProtocolRows() {
         };
     };
     return {
-        {ClientType::Hello, {S::AwaitHello}, member(&TSession::OnHello)},
+        {ClientType::Hello,
+         {S::AwaitHello},
+         member(&TSession::OnHello),
+         ExactlyEncodes<Client::Hello>()},
         {ClientType::KeepAliveAnswer, kAfterHello, readOnly(Client::KeepAliveAnswer{})},
-        {ClientType::Login, {S::Lobby}, member(&TSession::OnLogin)},
-        {ClientType::CreateAccount, {S::Lobby}, member(&TSession::OnCreateAccount)},
-        {ClientType::CreateCharacter, {S::CharacterScreen}, member(&TSession::OnCreateCharacter)},
-        {ClientType::DeleteCharacter, {S::CharacterScreen}, member(&TSession::OnDeleteCharacter)},
-        {ClientType::SelectCharacter, {S::CharacterScreen}, member(&TSession::OnSelectCharacter)},
-        {ClientType::ChangePassword, {S::CharacterScreen}, member(&TSession::OnChangePassword)},
-        {ClientType::MapAnswer, {S::AwaitMapAnswer}, member(&TSession::OnMapAnswer)},
+        {ClientType::Login,
+         {S::Lobby},
+         member(&TSession::OnLogin),
+         ExactlyEncodes<Client::Login>()},
+        {ClientType::CreateAccount,
+         {S::Lobby},
+         member(&TSession::OnCreateAccount),
+         ExactlyEncodes<Client::CreateAccount>()},
+        {ClientType::CreateCharacter,
+         {S::CharacterScreen},
+         member(&TSession::OnCreateCharacter),
+         ExactlyEncodes<Client::CreateCharacter>()},
+        {ClientType::DeleteCharacter,
+         {S::CharacterScreen},
+         member(&TSession::OnDeleteCharacter),
+         ExactlyEncodes<Client::DeleteCharacter>()},
+        {ClientType::SelectCharacter,
+         {S::CharacterScreen},
+         member(&TSession::OnSelectCharacter),
+         ExactlyEncodes<Client::SelectCharacter>()},
+        {ClientType::ChangePassword,
+         {S::CharacterScreen},
+         member(&TSession::OnChangePassword),
+         ExactlyEncodes<Client::ChangePassword>()},
+        {ClientType::MapAnswer,
+         {S::AwaitMapAnswer},
+         member(&TSession::OnMapAnswer),
+         ExactlyEncodes<Client::MapAnswer>()},
         {ClientType::EnteredGame,
          {S::AwaitEntered},
          [](TSession& session, const Message& message) {

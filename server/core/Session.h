@@ -39,11 +39,14 @@ public:
     SessionState State() const { return StateValue; }
     int64_t AccountId() const { return Account.Id; }
     const std::string& AccountName() const { return Account.Name; }
-    /// True while a password job runs: later messages wait, in order, until it is done.
+    /// True while a password job runs: later messages wait, in order, until it is done, and the
+    /// network reads nothing more from the client meanwhile.
     bool IsBusy() const { return Busy; }
 
     /// Bytes as they came from the socket.
     void Receive(const uint8_t* data, size_t count);
+    /// Bytes received and not yet handled (held while a password job runs).
+    size_t BufferedInput() const { return Received - Consumed; }
     /// Keep-alive and time-outs; called by the world tick.
     void Tick();
     /// Scrambled bytes for the socket; the network removes what it sent.
@@ -87,7 +90,10 @@ private:
     void OnEnteredGame();
     void OnArrived();
 
-    void LoginVerified(bool ok, const AccountRecord& account, const std::string& typed);
+    /// who: the log line's start, naming the account only when it exists.
+    void LoginVerified(bool ok, const AccountRecord& account, const std::string& who);
+    /// The second half of a password change: the new password's hash, then the answer.
+    void HashNewPassword(std::string password, const std::string& who);
     Protocol::CharacterList CurrentList();
     void StartEntering(CharacterRecord character);
     /// Runs when a password job finishes: the session may be gone by then.
@@ -98,8 +104,9 @@ private:
     std::string AddressValue;
     Protocol::TClientLink Link;
     SessionState StateValue = SessionState::AwaitHello;
-    AccountRecord Account;      ///< the logged-in account (Id 0 before login)
-    CharacterRecord Character;  ///< the character entering or in the world
+    AccountRecord Account;          ///< the logged-in account (Id 0 before login)
+    uint32_t ClientIdentifier = 0;  ///< from the hello, or issued; stored at login
+    CharacterRecord Character;      ///< the character entering or in the world
     const ServerMap* CurrentMap = nullptr;
     bool Busy = false;
     bool Processing = false;
@@ -112,9 +119,13 @@ private:
     int64_t NextKeepAlive = 0;
 };
 
+/// Buffer sizes of the bit streams a message body goes through: bodies are small, and the
+/// stream's defaults (tens of kilobytes, zeroed) would cost more than the message itself.
+inline constexpr int32_t kBodyStreamBuffer = 256;
+
 template <typename M>
 void TSession::Send(const M& message) {
-    TBitStream body;
+    TBitStream body(0, kBodyStreamBuffer, kBodyStreamBuffer);
     message.Write(body);
     SendBytes(Protocol::TypeByte(M::kType), body.ReadAll());
 }
@@ -124,18 +135,32 @@ void TSession::Send(const M& message) {
 // not speak the protocol. A refused body is never written back: its fields may break the struct's
 // own rules (an empty chat text).
 template <typename M, typename... Context>
-bool TSession::Decode(const Protocol::TClientLink::Message& message, M& out,
-                      const Context&... context) {
-    TBitStream in;
+bool ReadsExactly(const Protocol::TClientLink::Message& message, M& out,
+                  const Context&... context) {
+    TBitStream in(0, kBodyStreamBuffer, kBodyStreamBuffer);
     if (!message.Body.empty()) {
         in.WriteBytes(message.Body.data(), static_cast<int64_t>(message.Body.size()));
         in.Seek(0);
     }
-    if (Protocol::ReadMessage(out, in, context...)) {
-        TBitStream again;
-        out.Write(again, context...);
-        if (again.ReadAll() == message.Body) return true;
-    }
+    if (!Protocol::ReadMessage(out, in, context...)) return false;
+    TBitStream again(0, kBodyStreamBuffer, kBodyStreamBuffer);
+    out.Write(again, context...);
+    return again.ReadAll() == message.Body;
+}
+
+/// The body check of a row serving M (TSessionRow::WellFormed).
+template <typename M>
+TBodyCheck ExactlyEncodes() {
+    return [](const Protocol::TClientLink::Message& message) {
+        M out;
+        return ReadsExactly(message, out);
+    };
+}
+
+template <typename M, typename... Context>
+bool TSession::Decode(const Protocol::TClientLink::Message& message, M& out,
+                      const Context&... context) {
+    if (ReadsExactly(message, out, context...)) return true;
     Violation("malformed message " + std::to_string(message.Type));
     return false;
 }

@@ -41,6 +41,7 @@ void TSession::OnCreateCharacter(const Protocol::TClientLink::Message& message) 
     CharacterRecord character = NewCharacter(CanonicalName(request.Name), look, *start);
     switch (Server.Store().CreateCharacter(Account.Id, character, Server.WallSeconds())) {
         case CreateStatus::Full:
+        case CreateStatus::QuotaReached:  // accounts only
             Send(Server::CharacterRefused{0});
             LogLine(who + "refused, three characters already");
             return;

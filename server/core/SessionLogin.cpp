@@ -1,5 +1,11 @@
 // The session's rows before the character screen: the hello, logging in, creating an account,
 // and changing the password from the character screen.
+//
+// A password check costs a hash, so everything that limits it is decided before the hash runs:
+// the attempt is counted against the account's and the address's failure limits (released when
+// it succeeds or nobody is left to answer), an account takes its place in the address's daily
+// quota, and the address gets only its share of the hashing queue. Parallel sessions from one
+// address therefore share one set of limits.
 
 #include "protocol/constants.h"
 #include "protocol/login_messages.h"
@@ -20,6 +26,10 @@ namespace {
 std::string AccountKey(const std::string& name) { return "account:" + LowerName(name); }
 std::string AddressKey(const std::string& address) { return "address:" + address; }
 
+void Wipe(std::string& secret) { sodium_memzero(secret.data(), secret.size()); }
+
+constexpr int64_t kDaySeconds = 86400;
+
 }  // namespace
 
 void TSession::OnHello(const Protocol::TClientLink::Message& message) {
@@ -39,64 +49,77 @@ void TSession::OnHello(const Protocol::TClientLink::Message& message) {
     uint32_t seed = randombytes_random();
     Send(Server::Handshake{seed});
     Link.HandshakeSent(seed);
-    int64_t now = Server.WallSeconds();
-    if (hello.ClientIdentifier == 0) {
-        Server::NewClientIdentifier issued;
-        issued.Code = Server.Store().IssueClientIdentifier(AddressValue, now);
-        Send(issued);
-    } else {
-        Server.Store().SeeClientIdentifier(hello.ClientIdentifier, AddressValue, now);
+    // The identifier is stored only when the client logs in, so connections that never do leave
+    // no row; an address is given only so many new ones.
+    ClientIdentifier = hello.ClientIdentifier;
+    const int64_t now = Server.NowMs();
+    if (ClientIdentifier == 0 && !Server.NewClientIds().IsBlocked(AddressKey(AddressValue), now)) {
+        Server.NewClientIds().Record(AddressKey(AddressValue), now);
+        ClientIdentifier = Server.Store().NewClientIdentifier();
+        Send(Server::NewClientIdentifier{ClientIdentifier});
     }
     StateValue = SessionState::Lobby;
-    NextKeepAlive = Server.NowMs() + int64_t{Server.Settings().KeepAliveSeconds} * 1000;
+    NextKeepAlive = now + int64_t{Server.Settings().KeepAliveSeconds} * 1000;
 }
 
 void TSession::OnLogin(const Protocol::TClientLink::Message& message) {
     Client::Login login;
     if (!Decode(message, login)) return;
-    const std::string who = "login #" + std::to_string(IdValue) + " " + AddressValue + " '" +
-                            Printable(login.Account) + "': ";
-    int64_t now = Server.NowMs();
-    std::string accountKey = AccountKey(login.Account), addressKey = AddressKey(AddressValue);
-    if (Server.AccountFailures().IsBlocked(accountKey, now) ||
-        Server.AddressFailures().IsBlocked(addressKey, now)) {
-        Send(Server::LoginRefused{3});
-        LogLine(who + "refused, too many failed attempts");
-        sodium_memzero(login.Password.data(), login.Password.size());
-        return;
-    }
+    // The typed name reaches the log only when such an account exists: a password typed into
+    // the name field must not.
+    std::optional<AccountRecord> account;
+    if (IsValidAccountName(login.Account)) account = Server.Store().FindAccount(login.Account);
+    const std::string who = "login #" + std::to_string(IdValue) + " " + AddressValue + " " +
+                            (account ? "'" + Printable(account->Name) + "'" : "(no such account)") +
+                            ": ";
+    auto refuse = [&](uint32_t reason, const std::string& why) {
+        Wipe(login.Password);
+        Send(Server::LoginRefused{reason});
+        LogLine(who + why);
+    };
+    const int64_t now = Server.NowMs();
+    const std::string accountKey = AccountKey(login.Account), addressKey = AddressKey(AddressValue);
+    TRateLimiter& byAccount = Server.AccountFailures();
+    TRateLimiter& byAddress = Server.AddressFailures();
+    if (!byAddress.Reserve(addressKey, now)) return refuse(3, "refused, too many failed attempts");
     if (!IsValidAccountName(login.Account) || !IsValidPassword(login.Password)) {
         // No such account can exist, so there is nothing to verify.
-        Server.AddressFailures().RecordFailure(addressKey, now);
-        Send(Server::LoginRefused{1});
-        LogLine(who + "refused, not a valid name or password");
-        sodium_memzero(login.Password.data(), login.Password.size());
-        return;
+        byAddress.Settle(addressKey, now, true);
+        return refuse(1, "refused, not a valid name or password");
     }
-    std::optional<AccountRecord> account = Server.Store().FindAccount(login.Account);
-    AccountRecord record = account.value_or(AccountRecord{});
-    Busy = true;
+    if (!byAccount.Reserve(accountKey, now)) {
+        byAddress.Settle(addressKey, now, false);
+        return refuse(3, "refused, too many failed attempts");
+    }
+    const AccountRecord record = account.value_or(AccountRecord{});
     TGameServer& server = Server;
-    uint64_t id = IdValue;
-    Server.Hasher().Verify(
-        record.PasswordHash, std::move(login.Password),
-        [&server, id, record, typed = login.Account](bool ok, const std::string&) {
-            if (TSession* s = server.FindSession(id)) {
-                s->LoginVerified(ok, record, typed);
-                s->Resume();
-            }
+    const uint64_t id = IdValue;
+    Busy = true;
+    auto admission = Server.Verify(
+        AddressValue, record.PasswordHash, std::move(login.Password),
+        [&server, id, record, who, accountKey, addressKey](bool ok, const std::string&) {
+            TSession* s = server.FindSession(id);
+            // Nobody learns the result of a check whose session is gone: it costs no attempt.
+            const bool counted = !ok && s && !s->IsClosing();
+            const int64_t now = server.NowMs();
+            server.AccountFailures().Settle(accountKey, now, counted);
+            server.AddressFailures().Settle(addressKey, now, counted);
+            if (!s) return;
+            s->LoginVerified(ok, record, who);
+            s->Resume();
         });
+    if (admission != TGameServer::HashAdmission::Admitted) {
+        Busy = false;
+        byAccount.Settle(accountKey, now, false);
+        byAddress.Settle(addressKey, now, false);
+        Send(Server::LoginRefused{3});
+        LogLine(who + "refused, the server is busy checking passwords");
+    }
 }
 
-void TSession::LoginVerified(bool ok, const AccountRecord& account, const std::string& typed) {
+void TSession::LoginVerified(bool ok, const AccountRecord& account, const std::string& who) {
     if (Closing) return;
-    const std::string who =
-        "login #" + std::to_string(IdValue) + " " + AddressValue + " '" + Printable(typed) + "': ";
-    int64_t now = Server.NowMs();
     if (!ok) {
-        // The name the client typed is what is counted, known or not.
-        Server.AccountFailures().RecordFailure(AccountKey(typed), now);
-        Server.AddressFailures().RecordFailure(AddressKey(AddressValue), now);
         Send(Server::LoginRefused{1});
         LogLine(who + "wrong name or password");
         return;
@@ -118,7 +141,7 @@ void TSession::LoginVerified(bool ok, const AccountRecord& account, const std::s
     }
     Account = account;
     StateValue = SessionState::CharacterScreen;
-    Server.Store().RecordLogin(account.Id, Server.WallSeconds());
+    Server.Store().RecordLogin(account.Id, Server.WallSeconds(), ClientIdentifier, AddressValue);
     Send(Server::LoginAccepted{CurrentList()});
     LogLine(who + "logged in");
 }
@@ -129,10 +152,16 @@ void TSession::OnCreateAccount(const Protocol::TClientLink::Message& message) {
     const std::string who = "account #" + std::to_string(IdValue) + " " + AddressValue + " '" +
                             Printable(request.Account) + "': ";
     auto refuse = [&](uint32_t reason, const std::string& why) {
-        sodium_memzero(request.Password.data(), request.Password.size());
+        Wipe(request.Password);
         Send(Server::AccountRefused{reason});
         LogLine(who + "refused, " + why);
     };
+    // Every request counts, so names cannot be probed for at the speed of the network.
+    const int64_t now = Server.NowMs();
+    const std::string addressKey = AddressKey(AddressValue);
+    if (Server.AccountRequests().IsBlocked(addressKey, now))
+        return refuse(4, "too many account requests from this address");
+    Server.AccountRequests().Record(addressKey, now);
     if (!IsValidAccountName(request.Account) || !IsValidPassword(request.Password) ||
         !IsValidFullName(request.FullName) || !IsValidLocation(request.Location) ||
         !IsValidEmail(request.Email))
@@ -140,10 +169,12 @@ void TSession::OnCreateAccount(const Protocol::TClientLink::Message& message) {
     const ServerSettings& settings = Server.Settings();
     if (settings.SignUps == SignUpMode::Closed) return refuse(2, "sign-ups closed");
     if (settings.SignUps == SignUpMode::Invitation) return refuse(3, "sign-ups by invitation");
-    int64_t wall = Server.WallSeconds();
-    if (settings.AccountsPerAddressPerDay > 0 &&
-        Server.Store().CountAccountsCreatedFrom(AddressValue, wall - 86400) >=
-            settings.AccountsPerAddressPerDay)
+    const int64_t wall = Server.WallSeconds();
+    const AccountQuota quota{settings.AccountsPerAddressPerDay, wall - kDaySeconds};
+    // Accounts still being hashed count too; the insert checks the quota once more.
+    if (quota.Limit > 0 && Server.Store().CountAccountsCreatedFrom(AddressValue, quota.Since) +
+                                   Server.AccountsPendingFrom(AddressValue) >=
+                               quota.Limit)
         return refuse(4, "too many accounts from this address");
     if (Server.Store().FindAccount(request.Account)) return refuse(1, "name in use");
 
@@ -151,30 +182,48 @@ void TSession::OnCreateAccount(const Protocol::TClientLink::Message& message) {
                        request.FullName, request.Location,
                        request.Email,    settings.SignUps == SignUpMode::Open,
                        AddressValue};
-    Busy = true;
     TGameServer& server = Server;
-    uint64_t id = IdValue;
-    Server.Hasher().Hash(std::move(request.Password), [&server, id, account, who](
-                                                          bool ok,
-                                                          const std::string& hash) mutable {
-        TSession* s = server.FindSession(id);
-        if (!s) return;
-        if (!ok) {
-            s->Send(Server::AccountRefused{0});
-            LogLine(who + "refused, the password could not be hashed");
-        } else {
-            account.PasswordHash = hash;
-            if (server.Store().CreateAccount(account, server.WallSeconds()) ==
-                CreateStatus::NameTaken) {
-                s->Send(Server::AccountRefused{1});
-                LogLine(who + "refused, name in use");
+    const uint64_t id = IdValue;
+    Busy = true;
+    Server.HoldAccountSlot(AddressValue);
+    auto admission = Server.Hash(
+        AddressValue, std::move(request.Password),
+        [&server, id, account, who, quota](bool ok, const std::string& hash) mutable {
+            server.ReleaseAccountSlot(account.Address);
+            TSession* s = server.FindSession(id);
+            if (!s) return;  // nobody is told, so nothing is created
+            if (!ok) {
+                s->Send(Server::AccountRefused{0});
+                LogLine(who + "refused, the password could not be hashed");
             } else {
-                s->Send(Server::AccountCreated{account.Activated ? 0u : 1u});
-                LogLine(who + (account.Activated ? "created" : "created, waits for activation"));
+                account.PasswordHash = hash;
+                switch (server.Store().CreateAccount(account, server.WallSeconds(), quota)) {
+                    case CreateStatus::NameTaken:
+                        s->Send(Server::AccountRefused{1});
+                        LogLine(who + "refused, name in use");
+                        break;
+                    case CreateStatus::QuotaReached:
+                        s->Send(Server::AccountRefused{4});
+                        LogLine(who + "refused, too many accounts from this address");
+                        break;
+                    default:
+                        s->Send(Server::AccountCreated{account.Activated ? 0u : 1u});
+                        LogLine(who +
+                                (account.Activated ? "created" : "created, waits for activation"));
+                        break;
+                }
             }
-        }
-        s->Resume();
-    });
+            s->Resume();
+        });
+    if (admission != TGameServer::HashAdmission::Admitted) {
+        Busy = false;
+        Server.ReleaseAccountSlot(AddressValue);
+        // The address's own share used up is its own doing ("not for now"); a full queue means
+        // the server as a whole is busy ("temporarily closed").
+        const bool ours = admission == TGameServer::HashAdmission::AddressBusy;
+        Send(Server::AccountRefused{ours ? 4u : 2u});
+        LogLine(who + "refused, the server is busy hashing passwords");
+    }
 }
 
 void TSession::OnChangePassword(const Protocol::TClientLink::Message& message) {
@@ -183,55 +232,76 @@ void TSession::OnChangePassword(const Protocol::TClientLink::Message& message) {
     const std::string who =
         "password #" + std::to_string(IdValue) + " '" + Printable(Account.Name) + "': ";
     auto finish = [&](uint32_t result, const std::string& why) {
-        sodium_memzero(request.Current.data(), request.Current.size());
-        sodium_memzero(request.New.data(), request.New.size());
+        Wipe(request.Current);
+        Wipe(request.New);
         Send(Server::PasswordChangeResult{result});
         LogLine(who + why);
     };
     // Only the logged-in account's own password can be changed from its session.
     if (LowerName(request.Account) != LowerName(Account.Name))
         return finish(1, "refused, not this session's account");
-    int64_t now = Server.NowMs();
-    if (Server.AccountFailures().IsBlocked(AccountKey(Account.Name), now))
-        return finish(3, "refused, too many failed attempts");
     if (!IsValidPassword(request.Current)) return finish(2, "wrong current password");
     if (!IsValidPassword(request.New)) return finish(3, "refused, invalid new password");
-
     std::optional<AccountRecord> stored = Server.Store().FindAccount(Account.Name);
     if (!stored || stored->Id != Account.Id) return finish(3, "refused, account not found");
-    Busy = true;
+
+    const int64_t now = Server.NowMs();
+    const std::string accountKey = AccountKey(Account.Name), addressKey = AddressKey(AddressValue);
+    if (!Server.AccountFailures().Reserve(accountKey, now))
+        return finish(3, "refused, too many failed attempts");
+    if (!Server.AddressFailures().Reserve(addressKey, now)) {
+        Server.AccountFailures().Settle(accountKey, now, false);
+        return finish(3, "refused, too many failed attempts");
+    }
     TGameServer& server = Server;
-    uint64_t id = IdValue;
+    const uint64_t id = IdValue;
     std::string newPassword = std::move(request.New);
-    Server.Hasher().Verify(
-        stored->PasswordHash, std::move(request.Current),
-        [&server, id, who, newPassword = std::move(newPassword)](bool ok,
-                                                                 const std::string&) mutable {
-            TSession* s = server.FindSession(id);
-            if (!s) {
-                sodium_memzero(newPassword.data(), newPassword.size());
-                return;
-            }
-            if (!ok) {
-                sodium_memzero(newPassword.data(), newPassword.size());
-                int64_t now = server.NowMs();
-                server.AccountFailures().RecordFailure(AccountKey(s->Account.Name), now);
-                server.AddressFailures().RecordFailure(AddressKey(s->AddressValue), now);
-                s->Send(Server::PasswordChangeResult{2});
-                LogLine(who + "wrong current password");
-                s->Resume();
-                return;
-            }
-            server.Hasher().Hash(
-                std::move(newPassword), [&server, id, who](bool hashed, const std::string& hash) {
-                    TSession* s = server.FindSession(id);
-                    if (!s) return;
-                    if (hashed) server.Store().SetPasswordHash(s->Account.Id, hash);
-                    s->Send(Server::PasswordChangeResult{hashed ? 0u : 3u});
-                    LogLine(who + (hashed ? "changed" : "not changed, hashing failed"));
-                    s->Resume();
-                });
-        });
+    Busy = true;
+    auto admission =
+        Server.Verify(AddressValue, stored->PasswordHash, std::move(request.Current),
+                      [&server, id, who, accountKey, addressKey,
+                       newPassword = std::move(newPassword)](bool ok, const std::string&) mutable {
+                          TSession* s = server.FindSession(id);
+                          const bool counted = !ok && s && !s->IsClosing();
+                          const int64_t now = server.NowMs();
+                          server.AccountFailures().Settle(accountKey, now, counted);
+                          server.AddressFailures().Settle(addressKey, now, counted);
+                          if (!s || !ok) {
+                              Wipe(newPassword);
+                              if (!s) return;
+                              s->Send(Server::PasswordChangeResult{2});
+                              LogLine(who + "wrong current password");
+                              s->Resume();
+                              return;
+                          }
+                          s->HashNewPassword(std::move(newPassword), who);
+                      });
+    if (admission != TGameServer::HashAdmission::Admitted) {
+        Busy = false;
+        Server.AccountFailures().Settle(accountKey, now, false);
+        Server.AddressFailures().Settle(addressKey, now, false);
+        finish(3, "not changed, the server is busy checking passwords");
+    }
+}
+
+void TSession::HashNewPassword(std::string password, const std::string& who) {
+    TGameServer& server = Server;
+    const uint64_t id = IdValue;
+    auto admission =
+        Server.Hash(AddressValue, std::move(password),
+                    [&server, id, who](bool hashed, const std::string& hash) {
+                        TSession* s = server.FindSession(id);
+                        if (!s) return;
+                        if (hashed) server.Store().SetPasswordHash(s->Account.Id, hash);
+                        s->Send(Server::PasswordChangeResult{hashed ? 0u : 3u});
+                        LogLine(who + (hashed ? "changed" : "not changed, hashing failed"));
+                        s->Resume();
+                    });
+    if (admission != TGameServer::HashAdmission::Admitted) {
+        Send(Server::PasswordChangeResult{3});
+        LogLine(who + "not changed, the server is busy hashing passwords");
+        Resume();
+    }
 }
 
 }  // namespace TarnelServer

@@ -31,4 +31,15 @@ bool TSessionTable::Passes(uint8_t type, SessionState state) const {
     return true;
 }
 
+const TSessionRow* TSessionTable::Repeat(uint8_t type, SessionState state) const {
+    if (Passes(type, state)) return nullptr;
+    const TSessionRow* found = nullptr;
+    for (const TSessionRow& row : Rows) {
+        if (Protocol::TypeByte(row.Type) != type) continue;
+        if (!row.States.AllBefore(state)) return nullptr;
+        if (!found && row.WellFormed) found = &row;
+    }
+    return found;
+}
+
 }  // namespace TarnelServer

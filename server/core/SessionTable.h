@@ -4,10 +4,14 @@
 // screen, entering the world) come with the server; a feature of the game adds its rows from its
 // own file under server/game (GameRows.cpp lists them).
 //
-// A message no row serves in the session's state is a protocol violation, with one exception: in
-// the world's states a request that no row serves before the world (at the hello, in the lobby or
-// on the character screen) passes without an answer, since the game screen is up from message 12
-// on and a player may act before a feature serves the request (or before the arrival completes).
+// A message no row serves in the session's state is a protocol violation, with two exceptions:
+// - a well-formed repeat of a request the session has moved past (every row of its type serves
+//   only earlier states: a login clicked twice, a character selected twice before the answer
+//   came) is dropped with one log line; a client cannot know that its answer is on its way;
+// - in the world's states a request that no row serves before the world (at the hello, in the
+//   lobby or on the character screen) passes without an answer, since the game screen is up from
+//   message 12 on and a player may act before a feature serves the request (or before the
+//   arrival completes).
 
 #include "protocol/catalogue.h"
 #include "protocol/framing.h"
@@ -41,6 +45,10 @@ public:
     }
     constexpr bool Has(SessionState s) const { return (Bits & Bit(s)) != 0; }
     constexpr bool Overlaps(TStates other) const { return (Bits & other.Bits) != 0; }
+    /// Not empty, and every state in the set comes before s in a session's life.
+    constexpr bool AllBefore(SessionState s) const {
+        return Bits != 0 && (Bits >> static_cast<unsigned>(s)) == 0;
+    }
 
 private:
     static constexpr uint32_t Bit(SessionState s) { return 1u << static_cast<unsigned>(s); }
@@ -57,11 +65,16 @@ inline constexpr TStates kInWorld = {SessionState::AwaitEntered, SessionState::A
 
 using TSessionHandler =
     std::function<void(TSession& session, const Protocol::TClientLink::Message& message)>;
+/// Whether a body is exactly the encoding of its message's fields.
+using TBodyCheck = std::function<bool(const Protocol::TClientLink::Message& message)>;
 
 struct TSessionRow {
     Protocol::ClientType Type;
     TStates States;
     TSessionHandler Handler;
+    /// Lets a well-formed repeat that arrives after the session moved past these states be
+    /// dropped; without it such a copy ends the session like any message out of order.
+    TBodyCheck WellFormed = nullptr;
 };
 
 class TSessionTable {
@@ -76,6 +89,10 @@ public:
     /// Whether a message that no row serves in the state passes quietly (see above) rather than
     /// ending the session; false when a row serves it.
     bool Passes(uint8_t type, SessionState state) const;
+    /// The row of a request the session in `state` has moved past (every row of the type serves
+    /// only earlier states), when it can tell a well-formed repeat; null otherwise, and null
+    /// where the message passes.
+    const TSessionRow* Repeat(uint8_t type, SessionState state) const;
 
 private:
     std::vector<TSessionRow> Rows;

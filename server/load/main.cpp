@@ -3,16 +3,22 @@
 // answers every keep-alive for a fixed time, and reports what it saw. It stops by itself.
 //
 //   tarnel-load --port N [--sessions 500] [--seconds 60] [--connect-rate 100]
-//               [--mode enter|world] [--server-pid PID]
+//               [--mode enter|world|abuse] [--server-pid PID] [--db FILE]
 //
 // In the world mode the players walk, say a line every 5 s and shout once a minute, and the run
-// ends with the goals of docs/server.md as GOAL lines.
+// ends with the goals of docs/server.md as GOAL lines. Each session connects from its own
+// loopback address (127.1.x.y), as players on their own machines would. The abuse mode plays
+// twice, quietly and then beside 200 abusive connections from 127.0.0.1 (AbuseLoad.h), and
+// compares the players' logins; with --db it counts the rows the abuse left in the database.
 
 #include "library/Crc32.h"
 #include "protocol/enter_game.h"
 #include "protocol/map_messages.h"
 #include "server/clientend/TClientEnd.h"
+#include "server/load/AbuseLoad.h"
 #include "server/load/WorldLoad.h"
+
+#include <sqlite3.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -29,7 +35,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,6 +48,8 @@ namespace S = Protocol::Server;
 using Protocol::ServerType;
 using Protocol::TypeByte;
 using Clock = std::chrono::steady_clock;
+using TarnelLoad::Letters;
+using TarnelLoad::OpenLoopbackSocket;
 using TarnelLoad::TWorldMaps;
 using TarnelLoad::TWorldPlayer;
 using TarnelLoad::WorldTotals;
@@ -48,13 +58,7 @@ constexpr int kMaxSessions = 5000;
 constexpr int kMaxSeconds = 600;
 // Setting up accounts and logging in may take this long before the run gives up on them.
 constexpr int kSetupLimitSeconds = 180;
-
-std::string Letters(int index, int count) {
-    std::string text(static_cast<size_t>(count), 'a');
-    for (int i = count - 1; i >= 0; --i, index /= 26)
-        text[static_cast<size_t>(i)] = static_cast<char>('a' + index % 26);
-    return text;
-}
+constexpr uint32_t kPlayerIdentifierBase = 100000;
 
 enum class Goal { CreateAccount, CreateCharacter, Play };
 enum class Stage {
@@ -78,13 +82,15 @@ struct Session {
     Stage At = Stage::Connecting;
     Clock::time_point Started;
     double LoginMs = 0;
+    /// When set, the request refused as busy goes out again then, as a player would retry.
+    std::optional<Clock::time_point> RetryAt;
     std::string Error;
     int KeepAlives = 0;
     std::unique_ptr<TWorldPlayer> World;  ///< the world mode's player
 };
 
 struct Totals {
-    int Entered = 0, Failed = 0, DroppedByServer = 0, KeepAlives = 0, MapData = 0;
+    int Entered = 0, Failed = 0, DroppedByServer = 0, KeepAlives = 0, MapData = 0, Retries = 0;
     std::vector<double> EnterMs;
     std::map<std::string, int> Errors;
 };
@@ -116,20 +122,22 @@ void PrintGoal(const char* name, double ratio, const char* op, double target) {
 WorldTotals World;
 const Clock::time_point Epoch = Clock::now();
 
-int OpenSocket(uint16_t port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // loopback only, whatever else is asked
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno != EINPROGRESS) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+/// The loopback address of a player: 127.1.x.y, one per session, never 127.0.0.1.
+std::string PlayerAddress(int index) {
+    return "127.1." + std::to_string(index / 250) + "." + std::to_string(index % 250 + 1);
+}
+
+/// A session's account, character and password.
+std::string AccountOf(int index) { return "Load" + Letters(index, 4); }
+const char* const kPassword = "loadpass1";
+
+/// The request of a session's purpose, sent after the handshake and again when refused as busy.
+void SendRequest(Session& s) {
+    if (s.Purpose == Goal::CreateAccount)
+        s.End.Send(C::CreateAccount{AccountOf(s.Index), kPassword, "Load Test", "Loopback",
+                                    "load@example.org"});
+    else
+        s.End.Send(C::Login{AccountOf(s.Index), kPassword});
 }
 
 void Fail(Session& s, const std::string& why) {
@@ -138,8 +146,6 @@ void Fail(Session& s, const std::string& why) {
 }
 
 void Advance(Session& s) {
-    std::string account = "Load" + Letters(s.Index, 4);
-    const std::string password = "loadpass1";
     TClientEnd& e = s.End;
     for (;;) {
         if (s.At == Stage::Failed || s.At == Stage::Done || e.Received.empty()) return;
@@ -158,20 +164,26 @@ void Advance(Session& s) {
         switch (s.At) {
             case Stage::Hello:
                 if (t != TypeByte(ServerType::Handshake)) return Fail(s, "no handshake");
-                if (s.Purpose == Goal::CreateAccount)
-                    e.Send(C::CreateAccount{account, password, "Load Test", "Loopback",
-                                            "load@example.org"});
-                else
-                    e.Send(C::Login{account, password});
+                SendRequest(s);
                 s.At = Stage::Login;
                 break;
             case Stage::Login:
                 if (s.Purpose == Goal::CreateAccount) {
-                    bool ok = t == TypeByte(ServerType::AccountCreated) ||
-                              (t == TypeByte(ServerType::AccountRefused) && f.Body.size() == 1 &&
-                               f.Body[0] == 1);
+                    const uint32_t reason = t == TypeByte(ServerType::AccountRefused)
+                                                ? f.As<S::AccountRefused>().Code
+                                                : 0;
+                    if (reason == 2 || reason == 4) {  // busy hashing: again in a moment
+                        s.RetryAt = Clock::now() + std::chrono::milliseconds(100);
+                        return;
+                    }
+                    bool ok = t == TypeByte(ServerType::AccountCreated) || reason == 1;
                     if (!ok) return Fail(s, "account refused");
                     s.At = Stage::Done;
+                    return;
+                }
+                if (t == TypeByte(ServerType::LoginRefused) &&
+                    f.As<S::LoginRefused>().Code == 3) {  // busy or limited: again in a moment
+                    s.RetryAt = Clock::now() + std::chrono::milliseconds(100);
                     return;
                 }
                 if (t != TypeByte(ServerType::LoginAccepted)) return Fail(s, "login refused");
@@ -246,12 +258,14 @@ void RunSessions(std::vector<Session>& sessions, uint16_t port, int connectPerSe
                nextOpen < static_cast<size_t>(seconds * connectPerSecond) + 1) {
             Session& s = sessions[nextOpen++];
             s.Started = Clock::now();
-            s.Fd = OpenSocket(port);
+            s.Fd = OpenLoopbackSocket(port, PlayerAddress(s.Index));
             if (s.Fd < 0) {
                 Fail(s, "connect failed");
                 continue;
             }
-            s.End.SendHello(static_cast<uint32_t>(s.Index * 7919 + 1));
+            // Each player's machine has its identifier from an earlier visit.
+            s.End.SendHello(static_cast<uint32_t>(s.Index * 7919 + 1),
+                            kPlayerIdentifierBase + static_cast<uint32_t>(s.Index));
             s.At = Stage::Hello;
         }
         int active = 0, inGame = 0;
@@ -259,6 +273,11 @@ void RunSessions(std::vector<Session>& sessions, uint16_t port, int connectPerSe
         order.clear();
         for (auto& s : sessions) {
             if (s.Fd < 0 || s.At == Stage::Failed || s.At == Stage::Done) continue;
+            if (s.RetryAt && now >= *s.RetryAt) {
+                s.RetryAt.reset();
+                ++totals.Retries;
+                SendRequest(s);
+            }
             ++active;
             if (s.At == Stage::InGame) ++inGame;
             short events = POLLIN;
@@ -333,11 +352,125 @@ void RunSessions(std::vector<Session>& sessions, uint16_t port, int connectPerSe
     }
 }
 
+/// The rows of a table of the server's database (read-only, beside the running server), or -1.
+long long CountRows(const std::string& path, const char* table) {
+    if (path.empty()) return -1;
+    sqlite3* handle = nullptr;
+    long long rows = -1;
+    if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
+        if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            rows = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(handle);
+    return rows;
+}
+
+struct LoginTimes {
+    double Median = 0, P95 = 0, Max = 0;
+};
+
+LoginTimes TimesOf(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double p) {
+        return ms.empty() ? 0.0 : ms[static_cast<size_t>(p * (ms.size() - 1))];
+    };
+    return {at(0.5), at(0.95), at(1.0)};
+}
+
+/// The players log in, enter and play for the given time; their login times.
+Totals Play(uint16_t port, int sessions, int seconds, int rate) {
+    std::vector<Session> players(static_cast<size_t>(sessions));
+    for (int i = 0; i < sessions; ++i) {
+        players[static_cast<size_t>(i)].Index = i;
+        players[static_cast<size_t>(i)].World = std::make_unique<TWorldPlayer>(i);
+    }
+    Totals t;
+    Clock::time_point holdUntil{};
+    RunSessions(players, port, rate, Clock::now() + std::chrono::seconds(kSetupLimitSeconds),
+                &holdUntil, seconds, t);
+    return t;
+}
+
+void PrintPlay(const char* run, int sessions, const Totals& t) {
+    const LoginTimes times = TimesOf(t.EnterMs);
+    std::printf(
+        "load: %s: %d of %d in the world, %d failed, %d dropped, %d busy answers "
+        "retried; login answered in median %.0f ms, 95th percentile %.0f ms, max %.0f ms\n",
+        run, t.Entered, sessions, t.Failed, t.DroppedByServer, t.Retries, times.Median, times.P95,
+        times.Max);
+    for (auto& [what, n] : t.Errors) std::printf("load:   %d x %s\n", n, what.c_str());
+}
+
+/// The players play once quietly, then again beside the abusers; the login times of both runs,
+/// what the abusers were answered and what they left in the database.
+int RunAbuse(uint16_t port, int sessions, int seconds, int rate, const std::string& db) {
+    constexpr int kAbusers = 200;
+    constexpr int kAccountQuota = 10;  // the server's default accounts per address per day
+    constexpr int kGuessLimit = 20;    // its default failed logins per address in the window
+    // The players arrive at most 20 a second, so that their own hashes do not queue behind each
+    // other: what the comparison shows is what the abusers add.
+    rate = std::min(rate, 20);
+    const Totals quiet = Play(port, sessions, seconds, rate);
+    PrintPlay("quiet", sessions, quiet);
+
+    const long long idsBefore = CountRows(db, "client_ids");
+    const long long accountsBefore = CountRows(db, "accounts");
+    TarnelLoad::TAbusers abusers(port, kAbusers, "127.0.0.1", AccountOf(0));
+    if (!abusers.Start()) {
+        std::printf("load: the abusers' account could not be created\n");
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the abuse in full swing first
+    const Totals busy = Play(port, sessions, seconds, rate);
+    abusers.Stop();
+    PrintPlay("beside the abusers", sessions, busy);
+    const long long idsGrown = CountRows(db, "client_ids") - idsBefore;
+    const long long accountsGrown = CountRows(db, "accounts") - accountsBefore;
+
+    const TarnelLoad::AbuseTotals& a = abusers.Totals();
+    std::printf(
+        "load: abusers: %d connections from one address, %d closed at once, %d closed "
+        "while awaiting an answer, %d new identifiers given\n",
+        a.Connects, a.ClosedAtOnce, a.ClosedWaiting, a.IdentifiersGiven);
+    std::printf(
+        "load: abusers: logins accepted %d; refused: in use %d, wrong password %d, "
+        "limited or busy %d\n",
+        a.LoginsAccepted, a.LoginRefused[0], a.LoginRefused[1], a.LoginRefused[3]);
+    std::printf(
+        "load: abusers: accounts created %d; refused: invalid %d, name in use %d, "
+        "busy %d, not for now %d\n",
+        a.AccountsCreated, a.AccountRefused[0], a.AccountRefused[1], a.AccountRefused[2],
+        a.AccountRefused[4]);
+    std::printf("load: database: client identifiers %+lld rows, accounts %+lld rows\n", idsGrown,
+                accountsGrown);
+
+    const LoginTimes q = TimesOf(quiet.EnterMs), b = TimesOf(busy.EnterMs);
+    PrintGoal("abuse_login_median_vs_quiet", q.Median > 0 ? b.Median / q.Median : 1e9, "<=", 1.5);
+    PrintGoal("abuse_login_p95_vs_quiet", q.P95 > 0 ? b.P95 / q.P95 : 1e9, "<=", 1.5);
+    PrintGoal("abuse_players_failed", (sessions - busy.Entered) + busy.DroppedByServer, "<=", 0);
+    PrintGoal("abuse_answers_cut_off", a.ClosedWaiting, "<=", 0);
+    PrintGoal("abuse_wrong_password_answers_vs_limit", a.LoginRefused[1] / double(kGuessLimit),
+              "<=", 1);
+    // The abusers' own account counts against the quota of their address too.
+    PrintGoal("abuse_accounts_vs_quota", accountsGrown / double(kAccountQuota), "<=", 1);
+    // The only identifier the abusers can get stored is the one their logins present.
+    if (db.empty() || idsGrown < 0)
+        std::printf("load: no database to count rows in\n");
+    else
+        PrintGoal("abuse_identifier_rows_without_login",
+                  double(idsGrown - (a.LoginsAccepted > 0 ? 1 : 0)), "<=", 0);
+    return quiet.Entered == sessions && busy.Entered == sessions ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int port = 0, sessions = 500, seconds = 60, rate = 100;
-    bool worldMode = false;
+    std::string mode = "enter", db;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string arg = argv[i];
         int value = std::atoi(argv[i + 1]);
@@ -352,8 +485,11 @@ int main(int argc, char** argv) {
         else if (arg == "--server-pid")
             ServerPid = value;
         else if (arg == "--mode" &&
-                 (std::string(argv[i + 1]) == "world" || std::string(argv[i + 1]) == "enter"))
-            worldMode = std::string(argv[i + 1]) == "world";
+                 (std::string(argv[i + 1]) == "world" || std::string(argv[i + 1]) == "enter" ||
+                  std::string(argv[i + 1]) == "abuse"))
+            mode = argv[i + 1];
+        else if (arg == "--db")
+            db = argv[i + 1];
         else {
             std::fprintf(stderr, "tarnel-load: unknown option %s\n", arg.c_str());
             return 2;
@@ -361,10 +497,11 @@ int main(int argc, char** argv) {
     }
     if (port <= 0 || port > 65535 || sessions < 1 || sessions > kMaxSessions || seconds < 1 ||
         seconds > kMaxSeconds || rate < 1) {
-        std::fprintf(stderr,
-                     "usage: tarnel-load --port N [--sessions 1..%d] [--seconds 1..%d] "
-                     "[--connect-rate N] [--mode enter|world] [--server-pid PID]\n",
-                     kMaxSessions, kMaxSeconds);
+        std::fprintf(
+            stderr,
+            "usage: tarnel-load --port N [--sessions 1..%d] [--seconds 1..%d] "
+            "[--connect-rate N] [--mode enter|world|abuse] [--server-pid PID] [--db FILE]\n",
+            kMaxSessions, kMaxSeconds);
         return 2;
     }
 
@@ -385,6 +522,8 @@ int main(int argc, char** argv) {
         for (auto& [what, n] : t.Errors) std::printf("load:   %d x %s\n", n, what.c_str());
         if (t.Failed > 0) return 1;
     }
+    if (mode == "abuse") return RunAbuse(static_cast<uint16_t>(port), sessions, seconds, rate, db);
+    const bool worldMode = mode == "world";
 
     std::vector<Session> players(static_cast<size_t>(sessions));
     for (int i = 0; i < sessions; ++i) {

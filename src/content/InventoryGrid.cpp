@@ -1,5 +1,7 @@
 #include "content/InventoryGrid.h"
 
+#include "content/Content.h"
+
 namespace Content {
 
 namespace {
@@ -37,6 +39,12 @@ int InventoryGrid::FindFreePlace(int width, int height) const {
         for (int row = 0; row <= kRows - height; ++row)
             if (Fits(column, row, width, height)) return Position(column, row);
     return 0;
+}
+
+uint64_t CarriedTenths(int itemId, uint32_t amount, int position) {
+    const Tarn_ItemData* item = Item(itemId);
+    if (!InventoryGrid::IsCell(position) || !item || item->Weight <= 0) return 0;
+    return static_cast<uint64_t>(item->Weight) * amount;
 }
 
 }  // namespace Content

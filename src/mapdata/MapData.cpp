@@ -28,8 +28,10 @@ void MapDataContent::Resize(uint16_t width, uint16_t height) {
 
 std::string MapDecodeReport::Summary() const {
     if (Ok()) return {};
+    if (Zizod == ZizodError::TooLarge) return "map data refused: it decodes to more than any map";
     if (Zizod != ZizodError::None) return std::string("map data refused: ") + ZizodErrorText(Zizod);
     if (TooLarge) return "map data refused: the grid is larger than any map";
+    if (TooManyObjects) return "map data refused: it places more objects than any map";
     std::string line = "map data:";
     auto add = [&line](uint32_t count, const char* what) {
         line.append(" ").append(std::to_string(count)).append(what);
@@ -115,6 +117,23 @@ private:
     MapDataContent& Out;
 };
 
+/// The objects the records place, read ahead so that a map beyond the cap builds nothing.
+uint64_t CountObjects(const uint8_t* data, size_t size, uint32_t tiles) {
+    CountingReader in(data, size);
+    in.Read(kSizeBits);
+    in.Read(kSizeBits);
+    MapTileData tile;
+    MapDecodeReport ignored;
+    uint64_t objects = 0;
+    for (uint32_t i = 0; i < tiles && objects <= kMaxObjects; ++i) {
+        ReadTile(in, tile, ignored);
+        if (in.Overrun()) break;
+        in.Align();
+        objects += tile.Objects.size();
+    }
+    return objects;
+}
+
 }  // namespace
 
 MapDecodeReport DecodeMapRecords(const uint8_t* data, size_t size, MapDataSink& sink) {
@@ -128,6 +147,10 @@ MapDecodeReport DecodeMapRecords(const uint8_t* data, size_t size, MapDataSink& 
     }
     if (width * height > kMaxTiles) {
         report.TooLarge = true;
+        return report;
+    }
+    if (CountObjects(data, size, width * height) > kMaxObjects) {
+        report.TooManyObjects = true;
         return report;
     }
     sink.OnSize(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
@@ -149,7 +172,9 @@ MapDecodeReport DecodeMapRecords(const uint8_t* data, size_t size, MapDataSink& 
 
 MapDecodeReport DecodeMapData(const uint8_t* data, size_t size, MapDataSink& sink) {
     std::vector<uint8_t> records;
-    ZizodError error = Decompress(data, size, records);
+    ZizodDecodeOptions options;
+    options.MaxSize = kMaxDecodedBytes;
+    ZizodError error = Decompress(data, size, records, options);
     if (error != ZizodError::None) {
         MapDecodeReport report;
         report.Zizod = error;
@@ -175,6 +200,7 @@ std::string MapEncodeResult::Summary() const {
     switch (Error) {
         case MapEncodeError::None: return {};
         case MapEncodeError::BadTileCount: what = "the tile count does not match the size"; break;
+        case MapEncodeError::TooLarge: what = "more objects or data than a map may hold"; break;
         case MapEncodeError::InvalidGround: what = "ground number outside 0..865"; break;
         case MapEncodeError::InvalidObject: what = "object value naming no picture"; break;
         case MapEncodeError::TooManyObjects: what = "more than 17 objects on a tile"; break;
@@ -191,6 +217,9 @@ namespace {
 MapEncodeResult ValidateMap(const MapDataContent& map) {
     const size_t count = static_cast<size_t>(map.Width) * map.Height;
     if (map.Tiles.size() != count || count > kMaxTiles) return {MapEncodeError::BadTileCount};
+    size_t objects = 0;
+    for (const MapTileData& tile : map.Tiles) objects += tile.Objects.size();
+    if (objects > kMaxObjects) return {MapEncodeError::TooLarge};
     for (int y = 0; y < map.Height; ++y) {
         for (int x = 0; x < map.Width; ++x) {
             const MapTileData& tile = map.At(x, y);
@@ -244,7 +273,10 @@ MapEncodeResult EncodeMapRecords(const MapDataContent& map, std::vector<uint8_t>
     stream.WriteBits(map.Width, kSizeBits);
     stream.WriteBits(map.Height, kSizeBits);
     for (const MapTileData& tile : map.Tiles) WriteTile(stream, tile);
-    out = stream.ReadAll();
+    // What no reader would take is not written either.
+    std::vector<uint8_t> records = stream.ReadAll();
+    if (records.size() > kMaxDecodedBytes) return {MapEncodeError::TooLarge};
+    out = std::move(records);
     return result;
 }
 

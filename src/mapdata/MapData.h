@@ -21,7 +21,9 @@
 //
 // The data comes from the server or a file, so the reader trusts none of it: values outside the
 // picture tables are dropped and counted, never passed on; data that ends early gives the tiles it
-// holds; a header asking for an absurd grid is refused.
+// holds. A few hundred bytes of ZIZOD can ask for megabytes of identical records, so the decoded
+// size, the grid and the objects of a map have caps well above any real map; data beyond one is
+// refused whole before anything is built.
 
 #include "library/ZIZOD_compression.h"
 
@@ -50,9 +52,15 @@ inline constexpr uint16_t kWallPartValueBase = 700;
 /// A ground number the data gave outside the table: the tile has no ground picture.
 inline constexpr uint16_t kInvalidGround = 0xFFFF;
 
-/// Largest grid the reader builds (width × height). The fields allow 65535 × 65535, which no map
-/// needs and no client could hold; a header above this is refused instead of allocated.
-inline constexpr uint32_t kMaxTiles = 1u << 20;
+/// Largest grid the reader builds (width × height): 256 × 256. The fields allow 65535 × 65535,
+/// which no map needs and no client could hold; a header above this is refused instead of
+/// allocated. (The starting town is 48 × 36, 1 728 tiles.)
+inline constexpr uint32_t kMaxTiles = 1u << 16;
+/// Largest decompressed tile records: the whole largest grid with a few objects on every tile.
+/// (The town's records are 4 082 bytes.)
+inline constexpr uint32_t kMaxDecodedBytes = 1u << 20;
+/// Most scenery objects and wall parts one map places. (The town has 245.)
+inline constexpr uint32_t kMaxObjects = 1u << 16;
 
 inline bool IsValidGround(uint32_t ground) { return ground < kGroundCount; }
 
@@ -105,17 +113,20 @@ struct MapDataContent {
 
 /// What decoding found besides the tiles. Ok() is true for data without any fault.
 struct MapDecodeReport {
-    ZizodError Zizod = ZizodError::None;  ///< the compressed stream itself was refused
+    ZizodError Zizod = ZizodError::None;  ///< the compressed stream was refused (TooLarge: it
+                                          ///< decodes to more than kMaxDecodedBytes)
     bool TooLarge = false;                ///< the header asked for more than kMaxTiles tiles
+    bool TooManyObjects = false;          ///< the records place more than kMaxObjects objects
     bool Truncated = false;               ///< the data ended inside the header or a tile record
     uint32_t TilesDecoded = 0;            ///< whole tile records read
     uint32_t InvalidGrounds = 0;          ///< grounds above 865, marked kInvalidGround
     uint32_t InvalidObjects = 0;          ///< object values naming no picture, dropped
 
     bool Ok() const {
-        return Zizod == ZizodError::None && !TooLarge && !Truncated && InvalidGrounds == 0 &&
-               InvalidObjects == 0;
+        return !Refused() && !Truncated && InvalidGrounds == 0 && InvalidObjects == 0;
     }
+    /// Nothing was handed on: the data is beyond a cap or no ZIZOD stream.
+    bool Refused() const { return Zizod != ZizodError::None || TooLarge || TooManyObjects; }
     /// One line for a person (no trailing newline); empty when Ok().
     std::string Summary() const;
 };
@@ -129,9 +140,10 @@ public:
     virtual void OnTile(uint16_t x, uint16_t y, const MapTileData& tile) = 0;
 };
 
-/// Reads decompressed tile records. OnSize is called unless the header is cut or too large.
+/// Reads decompressed tile records. OnSize is called unless the header is cut or the data is
+/// refused; then every whole record the data holds is handed on.
 MapDecodeReport DecodeMapRecords(const uint8_t* data, size_t size, MapDataSink& sink);
-/// Decompresses ZIZOD data and reads its tile records.
+/// Decompresses ZIZOD data (at most kMaxDecodedBytes) and reads its tile records.
 MapDecodeReport DecodeMapData(const uint8_t* data, size_t size, MapDataSink& sink);
 /// The same into plain form; out is replaced (0 × 0 when nothing could be read).
 MapDecodeReport DecodeMapData(const uint8_t* data, size_t size, MapDataContent& out);
@@ -140,6 +152,7 @@ MapDecodeReport DecodeMapRecords(const uint8_t* data, size_t size, MapDataConten
 enum class MapEncodeError {
     None,
     BadTileCount,    ///< Tiles.size() differs from Width × Height, or the grid is above kMaxTiles
+    TooLarge,        ///< more than kMaxObjects objects, or records above kMaxDecodedBytes
     InvalidGround,   ///< a ground outside 0..865
     InvalidObject,   ///< an object value naming no picture
     TooManyObjects,  ///< more than 17 objects on a tile

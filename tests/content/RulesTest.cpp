@@ -1,4 +1,5 @@
-// The rules both programs apply: the experience curve and the inventory grid's placement.
+// The rules both programs apply: the experience curve, the inventory grid's placement and the
+// carried weight.
 
 #include "content/Experience.h"
 #include "content/InventoryGrid.h"
@@ -69,6 +70,34 @@ TEST(InventoryGridRule, RowsTwoAndThreeAreTheSecondWord) {
     empty.Occupy(0, 2, 2);
     empty.Occupy(57, 1, 1);
     EXPECT_EQ(empty.FindFreePlace(1, 1), 1);
+}
+
+TEST(CarriedWeightRule, OnlyItemsOnTheGridWeighAndTheTotalRoundsUp) {
+    // Wooden sword 15 tenths, rusty sword 30, gold 0 (content/items.tsv).
+    struct Case {
+        int item;
+        uint32_t amount;
+        int position;
+        uint64_t tenths;
+    } kCases[] = {
+        {1, 1, 1, 15},
+        {1, 3, 56, 45},
+        {2, 2, 20, 60},
+        {0, 5000, 1, 0},
+        {1, 1, 0, 0},   // not placed
+        {1, 1, 57, 0},  // beyond the last cell: the wire's 6 bits allow up to 63
+        {1, 1, 63, 0},
+        {1, 1, -1, 0},
+        {1000, 1, 1, 0},  // no such item
+        {1, 0xFFFFFF, 1, 15ull * 0xFFFFFF},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(Content::CarriedTenths(c.item, c.amount, c.position), c.tenths)
+            << c.item << " x" << c.amount << " at " << c.position;
+
+    // tenths   whole
+    const std::pair<uint64_t, uint32_t> kWhole[] = {{0, 0}, {1, 1}, {10, 1}, {11, 2}, {45, 5}};
+    for (auto [tenths, whole] : kWhole) EXPECT_EQ(Content::WholeWeight(tenths), whole) << tenths;
 }
 
 }  // namespace

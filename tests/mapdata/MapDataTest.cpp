@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -268,6 +270,85 @@ TEST(MapData, RefusesHeadersAndStreamsItCannotUse) {
     EXPECT_NE(report.Zizod, ZizodError::None);
     EXPECT_EQ(map.Width, 0);
     EXPECT_FALSE(report.Summary().empty());
+}
+
+/// Counts what reaches the sink without keeping it.
+class CountingSink final : public MapDataSink {
+public:
+    void OnSize(uint16_t width, uint16_t height) override {
+        Sized = true;
+        Tiles = static_cast<uint32_t>(width) * height;
+    }
+    void OnTile(uint16_t, uint16_t, const MapTileData& tile) override {
+        ++Records;
+        Objects += static_cast<uint32_t>(tile.Objects.size());
+    }
+    bool Sized = false;
+    uint32_t Tiles = 0, Records = 0, Objects = 0;
+};
+
+Bytes Seed(const std::string& name) {
+    std::ifstream in(std::string(TARNEL_SOURCE_DIR) + "/fuzz/seeds/fuzz_mapdata/" + name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// About a hundred bytes of ZIZOD each (fuzz/seeds/fuzz_mapdata/crafted-*.zz): identical records
+// repeated by matches. Beyond a cap the data is refused whole, before the sink hears of it.
+TEST(MapData, CraftedDataBeyondTheCapsIsRefusedBeforeAnythingIsBuilt) {
+    struct Case {
+        const char* file;
+        ZizodError zizod;
+        bool tooManyObjects;
+    };
+    // file                             ZIZOD says                objects
+    const Case kCases[] = {
+        {"crafted-million-tiles.zz", ZizodError::TooLarge, false},  // 1024 x 1024, 2 MiB decoded
+        {"crafted-object-flood.zz", ZizodError::None, true},        // 200 x 200, 17 objects each
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        const Bytes data = Seed(c.file);
+        ASSERT_FALSE(data.empty());
+        EXPECT_LT(data.size(), 200u);
+        CountingSink sink;
+        const MapDecodeReport report = DecodeMapData(data.data(), data.size(), sink);
+        EXPECT_TRUE(report.Refused());
+        EXPECT_EQ(report.Zizod, c.zizod);
+        EXPECT_EQ(report.TooManyObjects, c.tooManyObjects);
+        EXPECT_FALSE(sink.Sized);
+        EXPECT_EQ(sink.Records, 0u);
+        EXPECT_EQ(report.Summary().rfind("map data refused: ", 0), 0u) << report.Summary();
+    }
+    // A header alone gives the grid it names, never more than the largest.
+    const Bytes bare = Seed("crafted-bare-grid.zz");
+    CountingSink sink;
+    const MapDecodeReport report = DecodeMapData(bare.data(), bare.size(), sink);
+    EXPECT_TRUE(report.Truncated);
+    EXPECT_FALSE(report.Refused());
+    EXPECT_EQ(sink.Tiles, MapFormat::kMaxTiles);
+}
+
+TEST(MapData, TheLargestMapIsCarriedAndOneObjectMoreIsNot) {
+    MapDataContent map;
+    map.Resize(256, 256);
+    ASSERT_EQ(map.Tiles.size(), MapFormat::kMaxTiles);
+    for (MapTileData& tile : map.Tiles) tile.Objects = {SceneryValue(7)};
+    ASSERT_EQ(map.Tiles.size(), MapFormat::kMaxObjects);  // one object on every tile
+    Bytes data;
+    ASSERT_TRUE(EncodeMapData(map, data).Ok());
+    CountingSink sink;
+    EXPECT_TRUE(DecodeMapData(data.data(), data.size(), sink).Ok());
+    EXPECT_EQ(sink.Objects, MapFormat::kMaxObjects);
+
+    map.At(0, 0).Objects.push_back(SceneryValue(8));
+    EXPECT_EQ(EncodeMapData(map, data).Error, MapEncodeError::TooLarge);
+    Bytes records;
+    MapDataContent plain;
+    plain.Resize(256, 256);
+    for (MapTileData& tile : plain.Tiles) tile.Objects.assign(2, SceneryValue(7));
+    EXPECT_EQ(EncodeMapRecords(plain, records).Error, MapEncodeError::TooLarge);
+    plain.Resize(257, 256);
+    EXPECT_EQ(EncodeMapRecords(plain, records).Error, MapEncodeError::BadTileCount);
 }
 
 TEST(MapEncode, RefusesMapsTheFormatCannotCarry) {

@@ -20,7 +20,7 @@ protected:
 // Each step leaves the session in a state; the last raw message must then end the session
 // without an answer and without changing any stored row.
 TEST_F(BadInputTest, OutOfOrderUnknownAndMalformedMessagesEndTheSession) {
-    enum class Stage { Hello, Lobby, CharacterScreen, AwaitMapAnswer, InGame };
+    using Stage = SessionState;
     struct Case {
         const char* what;
         Stage stage;
@@ -33,7 +33,7 @@ TEST_F(BadInputTest, OutOfOrderUnknownAndMalformedMessagesEndTheSession) {
     auto loginShort = login;
     loginShort.pop_back();
     const Case cases[] = {
-        {"login before the hello", Stage::Hello, 3, login},
+        {"login before the hello", Stage::AwaitHello, 3, login},
         {"select before login", Stage::Lobby, 7, Body(C::SelectCharacter{0})},
         {"delete before login", Stage::Lobby, 6, Body(C::DeleteCharacter{"Alpha", 0})},
         {"password change before login", Stage::Lobby, 47,
@@ -47,30 +47,15 @@ TEST_F(BadInputTest, OutOfOrderUnknownAndMalformedMessagesEndTheSession) {
         {"login with a trailing byte", Stage::Lobby, 3, loginLong},
         {"login cut short", Stage::Lobby, 3, loginShort},
         {"ping with a body", Stage::Lobby, 14, {0}},
-        {"login twice", Stage::CharacterScreen, 3, login},
+        {"a repeated login cut short", Stage::CharacterScreen, 3, loginShort},
         {"walk before entering", Stage::CharacterScreen, 8, {0}},
         {"answer for another map", Stage::AwaitMapAnswer, 26, Body(C::MapAnswer{8, 0})},
         {"answer value 2", Stage::AwaitMapAnswer, 26, Body(C::MapAnswer{7, 2})},
         {"entered before the map answer", Stage::AwaitMapAnswer, 62, {}},
-        {"select while in the game", Stage::InGame, 7, Body(C::SelectCharacter{0})},
+        {"select with a trailing byte while in the game", Stage::InGame, 7, {0x00, 0x00}},
     };
     for (const auto& c : cases) {
-        auto peer = std::make_unique<Peer>();
-        peer->Session = std::make_unique<TSession>(*Server, "127.0.0.1");
-        if (c.stage != Stage::Hello) {
-            peer->End.SendHello(99);
-            peer->Pump();
-        } else {
-            peer->End.Start(99);
-        }
-        if (c.stage >= Stage::CharacterScreen) peer->Send(C::Login{"Annabel", "secret42"});
-        if (c.stage >= Stage::AwaitMapAnswer) peer->Send(C::SelectCharacter{0});
-        if (c.stage == Stage::InGame) {
-            peer->Send(C::MapAnswer{7, 1});
-            peer->Send(C::EnteredGame{});
-            peer->Send(C::ArrivedOnMap{});
-            ASSERT_EQ(peer->Session->State(), SessionState::InGame) << c.what;
-        }
+        auto peer = InState(c.stage);
         ASSERT_FALSE(peer->Session->IsClosing()) << c.what;
         peer->End.Received.clear();
         peer->End.SendRaw(c.type, c.body);
@@ -80,6 +65,57 @@ TEST_F(BadInputTest, OutOfOrderUnknownAndMalformedMessagesEndTheSession) {
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM characters WHERE name = 'Alpha'"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM accounts"), 1);
+}
+
+// A login clicked twice, or a slot key pressed twice, sends its request again before the first
+// answer arrives: the copy is dropped, the session goes on as if it had come once.
+TEST_F(BadInputTest, AWellFormedRepeatOfAnAnsweredRequestIsDropped) {
+    struct Case {
+        const char* what;
+        SessionState stage;
+        uint8_t type;
+        std::vector<uint8_t> body;
+    };
+    const Case cases[] = {
+        {"login after it was accepted", SessionState::CharacterScreen, 3,
+         Body(C::Login{"Annabel", "secret42"})},
+        {"login with another password", SessionState::CharacterScreen, 3,
+         Body(C::Login{"Annabel", "guess123"})},
+        {"select while the map answer is awaited", SessionState::AwaitMapAnswer, 7,
+         Body(C::SelectCharacter{0})},
+        {"select in the game", SessionState::InGame, 7, Body(C::SelectCharacter{0})},
+        {"create account after login", SessionState::CharacterScreen, 4,
+         Body(AccountRequest("Other", "secret42"))},
+        {"password change in the game", SessionState::InGame, 47,
+         Body(C::ChangePassword{"Annabel", "secret42", "x1234"})},
+    };
+    for (const auto& c : cases) {
+        auto peer = InState(c.stage);
+        peer->End.SendRaw(c.type, c.body);
+        peer->Pump();
+        EXPECT_FALSE(peer->Session->IsClosing()) << c.what << ": " << peer->Session->CloseReason();
+        EXPECT_EQ(peer->Session->State(), c.stage) << c.what;
+        EXPECT_TRUE(peer->End.Received.empty()) << c.what;
+    }
+    // Both copies in one read, as a double click sends them: one answer each, and the way into
+    // the world goes on.
+    auto peer = InState(SessionState::Lobby);
+    peer->End.Send(C::Login{"Annabel", "secret42"});
+    peer->End.Send(C::Login{"Annabel", "secret42"});
+    peer->Pump();
+    EXPECT_TRUE(peer->Take<S::LoginAccepted>().has_value());
+    EXPECT_FALSE(peer->Take<S::LoginAccepted>().has_value());
+    EXPECT_FALSE(peer->Got(ServerType::LoginRefused));
+    peer->End.Send(C::SelectCharacter{0});
+    peer->End.Send(C::SelectCharacter{0});
+    peer->Pump();
+    EXPECT_TRUE(peer->Take<S::MapCheck>().has_value());
+    EXPECT_FALSE(peer->Take<S::MapCheck>().has_value());
+    peer->Send(C::MapAnswer{7, 1});
+    EXPECT_TRUE(peer->Take<S::EnterGame>().has_value());
+    EXPECT_FALSE(peer->Session->IsClosing());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM accounts"), 1);
+    EXPECT_EQ(Count("SELECT password_hash LIKE '$argon2id$%' FROM accounts"), 1);
 }
 
 TEST_F(BadInputTest, BrokenFramingAndFloodsEndTheSession) {

@@ -5,17 +5,24 @@ namespace {
 
 using LoginTest = ServerFixture;
 
-TEST_F(LoginTest, HelloIssuesAnIdentifierOnlyToClientsWithoutOne) {
+TEST_F(LoginTest, HelloIssuesAnIdentifierOnlyToClientsWithoutOneAndLoginStoresIt) {
+    ASSERT_EQ(CreateAccount("Annabel", "secret42"), 5);
+    const int64_t before = Count("SELECT COUNT(*) FROM client_ids");
     auto fresh = Connect();
     auto issued = fresh->Take<S::NewClientIdentifier>();
     ASSERT_TRUE(issued);
     EXPECT_NE(issued->Code, 0u);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM client_ids WHERE id = " + std::to_string(issued->Code)),
-              1);
+    // Nothing is written for a connection that has not logged in.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM client_ids"), before);
 
-    auto returning = Connect("127.0.0.1", issued->Code);
+    auto returning = Connect("10.0.0.7", issued->Code);
     EXPECT_FALSE(returning->Got(ServerType::NewClientIdentifier));
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM client_ids"), 1);
+    returning->Send(C::Login{"Annabel", "secret42"});
+    ASSERT_TRUE(returning->Take<S::LoginAccepted>());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM client_ids WHERE id = " + std::to_string(issued->Code) +
+                    " AND address = '10.0.0.7'"),
+              1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM client_ids"), before + 1);
 }
 
 TEST_F(LoginTest, AnotherVersionIsToldTheServersAndTheConnectionEnds) {
@@ -72,8 +79,10 @@ TEST_F(LoginTest, AccountCreationRefusesInvalidFieldsWithReasonZero) {
         {"e-mail without at", with([](auto& r) { r.Email = "ann.example.org"; })},
         {"control character", with([](auto& r) { r.Location = "Har\nbour"; })},
     };
+    int n = 0;
     for (const auto& c : cases) {
-        auto peer = Connect();
+        // Each from its own address: one address may send only so many requests a minute.
+        auto peer = Connect("10.0.4." + std::to_string(++n));
         peer->Send(c.request);
         auto refused = peer->Take<S::AccountRefused>();
         ASSERT_TRUE(refused) << c.what;

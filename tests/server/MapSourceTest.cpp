@@ -212,4 +212,30 @@ TEST(MapSourceTest, TheStartingTownLoadsWithEverythingATownNeeds) {
     EXPECT_TRUE(CheckMapLinks(store).empty()) << CheckMapLinks(store).front();
 }
 
+// The map data caps refuse crafted messages; every map the game ships must stay far below them
+// (at least 16 times) so that a map grown by its authors is never refused by a client.
+TEST(MapSourceTest, EveryShippedMapStaysFarBelowTheMapDataCaps) {
+    TMapStore store;
+    auto errors = store.LoadFolder(std::string(TARNEL_SOURCE_DIR) + "/content/maps");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    int maps = 0;
+    for (uint16_t number = 0; number < 1000; ++number) {
+        const ServerMap* map = store.Find(number);
+        if (!map) continue;
+        ++maps;
+        std::vector<uint8_t> records;
+        ASSERT_TRUE(EncodeMapRecords(map->Content, records).Ok());
+        size_t objects = 0;
+        for (const auto& tile : map->Content.Tiles) objects += tile.Objects.size();
+        const size_t tiles = map->Content.Tiles.size();
+        RecordProperty("map" + std::to_string(number),
+                       std::to_string(tiles) + " tiles, " + std::to_string(records.size()) +
+                           " record bytes, " + std::to_string(objects) + " objects");
+        EXPECT_LE(tiles * 16, MapFormat::kMaxTiles) << map->Name;
+        EXPECT_LE(records.size() * 16, MapFormat::kMaxDecodedBytes) << map->Name;
+        EXPECT_LE(objects * 16, MapFormat::kMaxObjects) << map->Name;
+    }
+    EXPECT_GE(maps, 2);
+}
+
 }  // namespace

@@ -159,6 +159,30 @@ protected:
         ASSERT_TRUE(peer->Take<S::CharacterCreated>());
     }
 
+    /// A fresh session of Annabel's (AnnabelWithAlpha) brought to the state the way a client gets
+    /// there, with Alpha selected from the character screen on; what it received is cleared.
+    std::unique_ptr<Peer> InState(SessionState state, const std::string& address = "127.0.0.1") {
+        auto peer = std::make_unique<Peer>();
+        peer->Session = std::make_unique<TSession>(*Server, address);
+        if (state == SessionState::AwaitHello) {
+            peer->End.Start(99);
+            return peer;
+        }
+        peer->End.SendHello(99);
+        peer->Pump();
+        const auto reached = [&](SessionState s) {
+            return static_cast<int>(state) >= static_cast<int>(s);
+        };
+        if (reached(SessionState::CharacterScreen)) peer->Send(C::Login{"Annabel", "secret42"});
+        if (reached(SessionState::AwaitMapAnswer)) peer->Send(C::SelectCharacter{0});
+        if (reached(SessionState::AwaitEntered)) peer->Send(C::MapAnswer{7, 1});
+        if (reached(SessionState::AwaitArrival)) peer->Send(C::EnteredGame{});
+        if (reached(SessionState::InGame)) peer->Send(C::ArrivedOnMap{});
+        EXPECT_EQ(peer->Session->State(), state);
+        peer->End.Received.clear();
+        return peer;
+    }
+
     static C::CreateCharacter CharacterRequest(const std::string& name) {
         C::CreateCharacter request;
         request.Name = name;

@@ -22,28 +22,6 @@ protected:
         ServerFixture::SetUp();
         AnnabelWithAlpha();
     }
-
-    /// A fresh session brought to the state the way a client gets there.
-    std::unique_ptr<Peer> InState(SessionState state) {
-        auto peer = std::make_unique<Peer>();
-        peer->Session = std::make_unique<TSession>(*Server, "127.0.0.1");
-        if (state == SessionState::AwaitHello) {
-            peer->End.Start(99);
-            return peer;
-        }
-        peer->End.SendHello(99);
-        peer->Pump();
-        const auto reached = [&](SessionState s) {
-            return static_cast<int>(state) >= static_cast<int>(s);
-        };
-        if (reached(SessionState::CharacterScreen)) peer->Send(C::Login{"Annabel", "secret42"});
-        if (reached(SessionState::AwaitMapAnswer)) peer->Send(C::SelectCharacter{0});
-        if (reached(SessionState::AwaitEntered)) peer->Send(C::MapAnswer{7, 1});
-        if (reached(SessionState::AwaitArrival)) peer->Send(C::EnteredGame{});
-        if (reached(SessionState::InGame)) peer->Send(C::ArrivedOnMap{});
-        peer->End.Received.clear();
-        return peer;
-    }
 };
 
 TEST_F(SessionTableTest, EveryTypeInEveryStateReachesItsRowOrEndsTheSessionOrPassesInTheWorld) {
@@ -72,6 +50,12 @@ TEST_F(SessionTableTest, EveryTypeInEveryStateReachesItsRowOrEndsTheSessionOrPas
                 if (peer->Session->IsClosing()) {
                     EXPECT_NE(reason.find("malformed message"), std::string::npos) << reason;
                 }
+            } else if (const TSessionRow* repeat = table.Repeat(type, state)) {
+                // A request the session moved past: dropped when well-formed, else malformed.
+                const bool wellFormed = repeat->WellFormed({type, {}});
+                EXPECT_EQ(peer->Session->IsClosing(), !wellFormed) << reason;
+                EXPECT_FALSE(refused) << reason;
+                EXPECT_TRUE(peer->End.Received.empty());
             } else if (table.Passes(type, state)) {
                 EXPECT_FALSE(peer->Session->IsClosing()) << reason;
                 EXPECT_TRUE(peer->End.Received.empty());
@@ -88,36 +72,41 @@ TEST_F(SessionTableTest, WhatTheRuleMeansForTheCellsThatMatter) {
     struct Cell {
         ClientType type;
         SessionState state;
-        bool row, passes;
+        bool row, passes, repeat;
     } cells[] = {
-        // type                        state              row    passes
-        {ClientType::Hello, S::AwaitHello, true, false},
-        {ClientType::Hello, S::InGame, false, false},  // belongs before the world: out of order
-        {ClientType::Login, S::Lobby, true, false},
-        {ClientType::Login, S::InGame, false, false},
-        {ClientType::ChangePassword, S::AwaitEntered, false, false},
-        {ClientType::PingRequest, S::AwaitHello, false, false},
-        {ClientType::PingRequest, S::AwaitMapAnswer, true, false},
-        {ClientType::WalkOrTurn, S::Lobby, false, false},
+        // type                        state              row    passes repeat
+        {ClientType::Hello, S::AwaitHello, true, false, false},
+        {ClientType::Hello, S::InGame, false, false, true},  // long answered: dropped
+        {ClientType::Login, S::Lobby, true, false, false},
+        {ClientType::Login, S::CharacterScreen, false, false, true},  // clicked twice
+        {ClientType::Login, S::InGame, false, false, true},
+        {ClientType::SelectCharacter, S::AwaitMapAnswer, false, false, true},
+        {ClientType::SelectCharacter, S::Lobby, false, false, false},  // before its state
+        {ClientType::ChangePassword, S::AwaitEntered, false, false, true},
+        {ClientType::PingRequest, S::AwaitHello, false, false, false},
+        {ClientType::PingRequest, S::AwaitMapAnswer, true, false, false},
+        {ClientType::WalkOrTurn, S::Lobby, false, false, false},
         // The world's requests count from client 18 on; before that they pass unread.
-        {ClientType::WalkOrTurn, S::AwaitEntered, false, true},
-        {ClientType::ChatText, S::AwaitArrival, false, true},
-        {ClientType::WalkOrTurn, S::InGame, true, false},
-        {ClientType::CastSpell, S::InGame, true, false},
-        {ClientType::MapAnswer, S::AwaitMapAnswer, true, false},
-        {ClientType::MapAnswer, S::InGame, true, false},     // the world's map change
-        {ClientType::TradeRequest, S::InGame, false, true},  // no feature serves it yet
-        {ClientType::EnteredGame, S::AwaitMapAnswer, false, false},
-        {ClientType::EnteredGame, S::InGame, true, false},         // a repeat: read and ignored
-        {ClientType::ArrivedOnMap, S::AwaitEntered, true, false},  // read and ignored
-        {ClientType::ArrivedOnMap, S::AwaitArrival, true, false},
-        {ClientType::ArrivedOnMap, S::InGame, true, false},  // ends the world's placing
+        {ClientType::WalkOrTurn, S::AwaitEntered, false, true, false},
+        {ClientType::ChatText, S::AwaitArrival, false, true, false},
+        {ClientType::WalkOrTurn, S::InGame, true, false, false},
+        {ClientType::CastSpell, S::InGame, true, false, false},
+        {ClientType::MapAnswer, S::CharacterScreen, false, false, false},
+        {ClientType::MapAnswer, S::AwaitMapAnswer, true, false, false},
+        {ClientType::MapAnswer, S::InGame, true, false, false},     // the world's map change
+        {ClientType::TradeRequest, S::InGame, false, true, false},  // no feature serves it yet
+        {ClientType::EnteredGame, S::AwaitMapAnswer, false, false, false},
+        {ClientType::EnteredGame, S::InGame, true, false, false},  // a repeat: read and ignored
+        {ClientType::ArrivedOnMap, S::AwaitEntered, true, false, false},  // read and ignored
+        {ClientType::ArrivedOnMap, S::AwaitArrival, true, false, false},
+        {ClientType::ArrivedOnMap, S::InGame, true, false, false},  // ends the world's placing
     };
     for (const Cell& c : cells) {
         SCOPED_TRACE(std::to_string(Protocol::TypeByte(c.type)) + " in " +
                      std::to_string(static_cast<int>(c.state)));
         EXPECT_EQ(table.Find(Protocol::TypeByte(c.type), c.state) != nullptr, c.row);
         EXPECT_EQ(table.Passes(Protocol::TypeByte(c.type), c.state), c.passes);
+        EXPECT_EQ(table.Repeat(Protocol::TypeByte(c.type), c.state) != nullptr, c.repeat);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "client/runtime/Log.h"
 #include "content/Content.h"
+#include "content/InventoryGrid.h"
 #include "protocol/content_widths.h"
 
 #include <algorithm>
@@ -24,13 +25,19 @@ std::string BarText(int current, int maximum) { return std::to_string(current) +
 
 }  // namespace
 
+int LookValue(const char* what, int value, int count) {
+    const int kept = std::clamp(value, 0, count - 1);
+    if (kept != value) Log("look: %s %d is not one of the %d; drawn as %d", what, value, count, kept);
+    return kept;
+}
+
 TCharacterAppearance AppearanceOf(const Protocol::Look& look, const Protocol::Worn5& worn) {
     using namespace Protocol;
     TCharacterAppearance a;
     a.Gender = look.Female ? 1 : 0;
-    a.Skin = std::clamp<int>(look.Skin, 0, Look::kSkins - 1);
-    a.HairStyle = std::clamp<int>(look.HairStyle, 0, Look::kHairStyles - 1);
-    a.HairColour = std::clamp<int>(look.HairColour, 0, Look::kHairColours - 1);
+    a.Skin = LookValue("skin", look.Skin, Look::kSkins);
+    a.HairStyle = LookValue("hair style", look.HairStyle, Look::kHairStyles);
+    a.HairColour = LookValue("hair colour", look.HairColour, Look::kHairColours);
     a.Armour = WornAppearance(look.Female ? kEquipFemaleArmour : kEquipMaleArmour, worn.Armour);
     a.Boots = WornAppearance(kEquipBoots, worn.Boots);
     a.Hat = WornAppearance(kEquipHat, worn.Hat);
@@ -41,13 +48,9 @@ TCharacterAppearance AppearanceOf(const Protocol::Look& look, const Protocol::Wo
 }
 
 int InventoryWeight(const std::vector<TCharacterState::TInventoryEntry>& inventory) {
-    int64_t tenths = 0;
-    for (const auto& entry : inventory) {
-        if (entry.Position == 0) continue;  // not carried in the grid
-        const Tarn_ItemData* item = Content::Item(entry.Item);
-        if (item && item->Weight > 0) tenths += int64_t{item->Weight} * entry.Amount;
-    }
-    return static_cast<int>((tenths + 9) / 10);
+    uint64_t tenths = 0;
+    for (const auto& entry : inventory) tenths += Content::CarriedTenths(entry.Item, entry.Amount, entry.Position);
+    return static_cast<int>(Content::WholeWeight(tenths));
 }
 
 void ReadCharacterState(const Protocol::Server::EnterGame& m, TCharacterState& s) {
@@ -105,7 +108,12 @@ void ReadCharacterState(const Protocol::Server::EnterGame& m, TCharacterState& s
             Log("enter game: unknown item %u in the inventory; ignored", entry.Item);
             continue;
         }
-        s.Inventory.push_back({entry.Item, entry.Amount, entry.Position});
+        int position = entry.Position;
+        if (position != 0 && !Content::InventoryGrid::IsCell(position)) {
+            Log("enter game: item %u at position %d, which is no cell; not placed", entry.Item, position);
+            position = 0;
+        }
+        s.Inventory.push_back({entry.Item, entry.Amount, position});
     }
     const int computed = InventoryWeight(s.Inventory);
     s.Weight = computed;

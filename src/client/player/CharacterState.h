@@ -53,12 +53,15 @@ extern TCharacterState CharacterState;
 /// The item of an equipment ordinal of a class, 52 (nothing) for 0 and for an ordinal outside
 /// the class.
 int EquippedItem(int equipClass, int ordinal);
+/// A look value from the server (skin, hair style, hair colour) within 0..count-1: one outside
+/// is drawn as the nearest there is, with a line on stderr.
+int LookValue(const char* what, int value, int count);
 /// The picture form of a look and its worn items. Values outside the game's ranges are kept to
 /// the nearest valid one; an ordinal outside its class and an item not drawn when worn show
 /// nothing in that slot.
 TCharacterAppearance AppearanceOf(const Protocol::Look& look, const Protocol::Worn5& worn);
-/// The weight of an inventory: item weight × amount (tenths) over the placed entries, rounded up
-/// to whole units.
+/// The weight of an inventory in whole units, by the rule the server shares
+/// (Content::CarriedTenths).
 int InventoryWeight(const std::vector<TCharacterState::TInventoryEntry>& inventory);
 /// Fills the state from an enter-game message, checking every id and count.
 void ReadCharacterState(const Protocol::Server::EnterGame& message, TCharacterState& state);

@@ -137,7 +137,8 @@ void CharacterBackPressed() {
 void PasswordButtonPressed() { OpenPasswordWindow(); }
 
 void SlotLoginPressed(int slot) {
-    if (slot < 0 || slot >= CharacterCount) return;
+    // The numeric pad's keys reach the screen while a request waits (keys ignore modality).
+    if (slot < 0 || slot >= CharacterCount || RequestPending()) return;
     SendSelectCharacter(slot);
 }
 

@@ -79,6 +79,7 @@ std::string VersionText(int major, int minor, int patch) {
 void ShowTitleScreen() {
     if (GameScreenActive()) LeaveGame();
     PendingAction = kPendingNone;
+    LoginWindows.LoginPending = false;
     for (Tarn_Control* c : std::initializer_list<Tarn_Control*>{
              TitleScreen.Credits, LoginWindows.PadLoginWindow, LoginWindows.StdLoginWindow, LoginWindows.PasswordWindow,
              CreationWindow.Window, AccountForm.Form, CharacterScreen.Root})

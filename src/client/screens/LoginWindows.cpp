@@ -2,6 +2,7 @@
 
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
+#include "client/runtime/Log.h"
 #include "client/runtime/Settings.h"
 #include "client/screens/LoginFlow.h"
 #include "client/screens/ScreenParts.h"
@@ -19,7 +20,24 @@ namespace {
 TLoginWindows& S = LoginWindows;
 constexpr int kSoundBanned = 7;
 
+/// The length checks before these make them hold; a failure is a fault of this program, logged
+/// with the condition it broke, and nothing is sent.
+bool LoginLengthsHold(const std::string& account, const std::string& password, const char* accountRule,
+                      const char* passwordRule) {
+    bool ok = true;
+    if (password.size() < 4 || password.size() > 15) {
+        Log("login not sent: %s does not hold", passwordRule);
+        ok = false;
+    }
+    if (account.empty() || account.size() > 15) {
+        Log("login not sent: %s does not hold", accountRule);
+        ok = false;
+    }
+    return ok;
+}
+
 void OnLoginRefused(const Protocol::Server::LoginRefused& message) {
+    S.LoginPending = false;
     switch (message.Code) {
         case 0: ShowNotice("Account is already logged in.", "Account in use"); break;
         case 1: ShowNotice("Wrong password or username.", "Wrong password"); break;
@@ -46,7 +64,8 @@ void BuildLoginWindows() {
 
     S.PasswordWindow = new Tarn_Password_Window(ui::RegistryPicture(assets::kPasswordPad), 250, 180);
     S.PasswordWindow->Visible = 0;
-    StripButton(assets::kButtons, 58, 87, 355, 390, S.PasswordWindow, [](Tarn_Button*) { PadLoginPressed(); });
+    S.PadLoginButton =
+        StripButton(assets::kButtons, 58, 87, 355, 390, S.PasswordWindow, [](Tarn_Button*) { PadLoginPressed(); });
     StripButton(assets::kButtons, 145, 174, 450, 390, S.PasswordWindow, [](Tarn_Button*) { PadBackPressed(); });
 
     // Standard login.
@@ -66,6 +85,7 @@ void DestroyLoginWindows() {
 }
 
 void OpenLoginWindow() {
+    S.LoginPending = false;
     if (SoftPad != 0) {
         SetVisible(S.PadLoginWindow, true);
         S.LoginAccountEdit->Text.clear();
@@ -110,7 +130,10 @@ void PadLoginPressed() {
         ShowNotice("Use the arrow keys and Enter to enter\nyour password.", "Password");
         return;
     }
-    if (S.PadAccount.empty() || S.PadAccount.size() > 15 || password.size() > 15) return;
+    if (!LoginLengthsHold(S.PadAccount, password,
+                          "LoginAccountEdit->Text.Length()>=1 && LoginAccountEdit->Text.Length()<=15",
+                          "PasswordWindow->Password.Length()>=4 && PasswordWindow->Password.Length()<=15"))
+        return;
     SendLogin(S.PadAccount, password);
 }
 
@@ -121,6 +144,10 @@ void StdLoginPressed() {
         ShowNotice("Please enter your account name\nand password.", "Account info");
         return;
     }
+    if (!LoginLengthsHold(account, password,
+                          "StdLoginAccountEdit->Text.Length()>=1 && StdLoginAccountEdit->Text.Length()<=15",
+                          "StdLoginPasswordEdit->Text.Length()>=4 && StdLoginPasswordEdit->Text.Length()<=15"))
+        return;
     SendLogin(account, password);
 }
 
@@ -130,6 +157,8 @@ void CancelLoginPressed() {
 }
 
 void SendLogin(const std::string& account, const std::string& password) {
+    if (S.LoginPending) return;
+    S.LoginPending = true;
     SendToServer(Protocol::Client::Login{account, password});
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+class Tarn_Button;
 class Tarn_Edit;
 class Tarn_Password_Window;
 class Tarn_Window;
@@ -12,11 +13,16 @@ struct TLoginWindows {
     Tarn_Window* PadLoginWindow = nullptr;
     Tarn_Edit* LoginAccountEdit = nullptr;
     Tarn_Password_Window* PasswordWindow = nullptr;
+    Tarn_Button* PadLoginButton = nullptr;
     std::string PadAccount;  ///< the name typed before the pad opened
 
     Tarn_Window* StdLoginWindow = nullptr;
     Tarn_Edit* StdLoginAccountEdit = nullptr;
     Tarn_Edit* StdLoginPasswordEdit = nullptr;
+
+    /// A login was sent and neither refused nor accepted yet: a second click or Enter sends
+    /// nothing (the server would see the same request twice).
+    bool LoginPending = false;
 };
 extern TLoginWindows LoginWindows;
 
@@ -34,7 +40,7 @@ void PadLoginPressed();
 void StdLoginPressed();
 void CancelLoginPressed();
 
-/// Client message 3; no waiting handler: the answer is server 3 or 4.
+/// Client message 3, unless one is pending; no waiting handler: the answer is server 3 or 4.
 void SendLogin(const std::string& account, const std::string& password);
 /// Owns server message 3: the refusal's notice (and sound).
 void RegisterLoginWindows();

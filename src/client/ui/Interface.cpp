@@ -27,10 +27,7 @@ void RegisterInterface() {
 
     using namespace Protocol::Server;
     OnServer<ServerNotice>(HandleServerNotice);
-    // An L type, but there is nothing to show it on before the game screen.
-    OnServer<FriendLoggedInOrOff>([](const FriendLoggedInOrOff& message) {
-        if (GameScreenActive()) HandleFriendLoggedInOrOff(message);
-    });
+    OnServer<FriendLoggedInOrOff>(HandleFriendLoggedInOrOff);
     OnServer<ListBoxContents>(HandleListBoxContents);
     NoticeRequested.Subscribe([](const std::string& caption, const std::string& text) { ShowNotice(text, caption); });
 }

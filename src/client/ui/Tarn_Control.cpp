@@ -251,10 +251,25 @@ void ResetControlLists() {
 }
 
 void DispatchKeys(const Input::TKeyEvent& event) {
+    static uint32_t lastEvent = 0;
+    const uint32_t current = ++lastEvent;
+    for (auto* n = ControlList.FirstNode(); n; n = n->Next) {
+        Tarn_Control* c = n->Item;
+        c->KeyEventSeen = current;
+        c->ShownAtKeyEvent = c->Visible && c->IsShown();
+        c->FocusedAtKeyEvent = c->IsFocused();
+    }
+    const bool gameScreen = GameScreenActive();
     // The live list by index: a control deleted by a handler makes at most one control miss
     // this event.
-    for (int32_t i = 0; i < ControlList.Count(); ++i) ControlList.Items(i)->HandleKey(event);
-    if (GameScreenActive() && GameScreenKeyHandler) GameScreenKeyHandler(event);
+    for (int32_t i = 0; i < ControlList.Count(); ++i) {
+        Tarn_Control* c = ControlList.Items(i);
+        if (c->KeyEventSeen != current) continue;  // created by a handler of this event
+        if (!c->FocusedAtKeyEvent && c->IsFocused()) continue;
+        if (!c->ShownAtKeyEvent && c->Visible && c->IsShown()) continue;
+        c->HandleKey(event);
+    }
+    if (gameScreen && GameScreenActive() && GameScreenKeyHandler) GameScreenKeyHandler(event);
 }
 
 namespace {

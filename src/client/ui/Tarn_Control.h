@@ -122,7 +122,13 @@ public:
     intptr_t Tag = 0, Tag2 = 0, Tag3 = 0, Tag4 = 0, Tag5 = 0;
 
 private:
+    friend void DispatchKeys(const Input::TKeyEvent& event);
+
     std::vector<TSpriteBitmap*> OwnedBitmaps;
+    /// The key event whose delivery this control last saw begin, and its state then.
+    uint32_t KeyEventSeen = 0;
+    bool ShownAtKeyEvent = false;
+    bool FocusedAtKeyEvent = false;
 };
 
 /// What a modal dialog remembers of the state before it opened: the modal and the focused
@@ -174,7 +180,9 @@ void PlayInterfaceSound(int number);
 /// Start-up: the lists must be empty; focus, modality and the counters start from nothing.
 void ResetControlLists();
 
-/// One key event to every control (live list), then to the game screen when it is shown.
+/// One key event to every control (live list), then to the game screen when it is shown. A
+/// control created, shown or given focus while the event is delivered does not receive it: the
+/// Enter that opens the next window is not also typed into it.
 void DispatchKeys(const Input::TKeyEvent& event);
 /// Every queued mouse event to a snapshot of the active (and, under a modal control, modal)
 /// controls taken before the first event; unconsumed events go to the game screen when shown.

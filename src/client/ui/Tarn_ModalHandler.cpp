@@ -1,11 +1,19 @@
 #include "client/ui/Tarn_ModalHandler.h"
 
+namespace {
+int WaitingHandlers = 0;
+}
+
+bool RequestPending() { return WaitingHandlers > 0; }
+
 Tarn_ModalHandler::Tarn_ModalHandler(TModalCallback callback) : Callback(std::move(callback)) {
+    ++WaitingHandlers;
     Memory.Remember();
     ModalControl = this;
 }
 
 Tarn_ModalHandler::~Tarn_ModalHandler() {
+    --WaitingHandlers;
     Memory.RestoreFocus();
     Memory.RestoreModal();
 }

@@ -27,6 +27,10 @@ public:
     Tarn_ModalMemory Memory;
 };
 
+/// Whether a request waits for its answer (a waiting handler exists): keys, which reach controls
+/// whatever is modal, must not send a second request meanwhile.
+bool RequestPending();
+
 /// One answer a request waits for: its type and what to do with it.
 struct TAwaitedAnswer {
     uint8_t Type;

@@ -1,6 +1,7 @@
 #include "client/ui/Tarn_Notification.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "client/runtime/Log.h"
 #include "client/runtime/LoopState.h"
@@ -26,11 +27,17 @@ uint8_t NotificationFade(int32_t age, int fadeFrom) {
 
 namespace {
 
-Tarn_TextLabel* NotificationLabel(Tarn_Control* owner, const std::string& text, uint32_t colour, int x, int y) {
-    auto* label = new Tarn_TextLabel(x, y, 0, text, colour, 0);
-    label->Bold = true;
-    label->SetParent(owner);
-    return label;
+/// The live notifications of each kind, oldest first.
+std::vector<Tarn_Notification*> LivePrivate, LiveGlobal;
+
+void Restack(const std::vector<Tarn_Notification*>& live) {
+    for (size_t i = 0; i < live.size(); ++i) live[i]->Place(static_cast<int>(i) + 1);
+    RequestRedraw();
+}
+
+void Leave(std::vector<Tarn_Notification*>& live, Tarn_Notification* notification) {
+    live.erase(std::remove(live.begin(), live.end(), notification), live.end());
+    Restack(live);
 }
 
 void AttachToGameScreen(Tarn_Control* notification) {
@@ -40,12 +47,43 @@ void AttachToGameScreen(Tarn_Control* notification) {
 
 }  // namespace
 
+// ---- Both kinds ---------------------------------------------------------------------------------
+
+Tarn_Notification::Tarn_Notification(const std::string& text, uint32_t colour, int x, int firstY, int step,
+                                     int lastRank)
+    : FirstY(firstY), Step(step), LastRank(lastRank) {
+    Label = new Tarn_TextLabel(x, firstY, 0, text, colour, 0);
+    Label->Bold = true;
+    Label->SetParent(this);
+}
+
+void Tarn_Notification::Place(int rank) {
+    const bool room = rank <= LastRank;
+    Label->Visible = room ? 1 : 0;
+    if (!room) return;
+    Label->MoveTo(Label->X(), FirstY + Step * (rank - 1));
+    if (!Living) LifeStart = LoopTick;
+    Living = true;
+}
+
+int32_t Tarn_Notification::AgeAndFade(int fadeFrom) {
+    const int32_t age = Living ? LoopTick - LifeStart : 0;
+    const uint8_t fade = NotificationFade(age, fadeFrom);
+    if (fade != Label->Transparency) {
+        Label->Transparency = fade;
+        RequestRedraw();
+    }
+    return age;
+}
+
 // ---- Private ------------------------------------------------------------------------------------
 
-Tarn_PrivateNotification::Tarn_PrivateNotification(const std::string& text, uint32_t colour, int x) {
+Tarn_PrivateNotification::Tarn_PrivateNotification(const std::string& text, uint32_t colour, int x)
+    : Tarn_Notification(text, colour, x, kFirstY, kStep, kRoom) {
     PNID = ++LastPrivNotifyID;
     FirstPrivNotifyID = std::min(FirstPrivNotifyID, PNID);
-    Label = NotificationLabel(this, text, colour, x, 300 - 20 * PNID);
+    LivePrivate.push_back(this);
+    Restack(LivePrivate);
 }
 
 Tarn_PrivateNotification::~Tarn_PrivateNotification() {
@@ -57,17 +95,11 @@ Tarn_PrivateNotification::~Tarn_PrivateNotification() {
         TARN_ASSERT(PNID == FirstPrivNotifyID, "PNID==FirstPrivNotifyID", "tarn_controls");
         ++FirstPrivNotifyID;
     }
-    RequestRedraw();
+    Leave(LivePrivate, this);
 }
 
 void Tarn_PrivateNotification::Update() {
-    const int32_t age = LoopTick - CreationTick;
-    const uint8_t fade = NotificationFade(age, kFadeTicks);
-    if (fade != Label->Transparency) {
-        Label->Transparency = fade;
-        RequestRedraw();
-    }
-    if (age > kLifeTicks && PNID == FirstPrivNotifyID) delete this;
+    if (AgeAndFade(kFadeTicks) > kLifeTicks && PNID == FirstPrivNotifyID) delete this;
 }
 
 Tarn_PrivateNotification* ShowPrivateNotification(const std::string& text, uint32_t colour, int x) {
@@ -78,32 +110,26 @@ Tarn_PrivateNotification* ShowPrivateNotification(const std::string& text, uint3
 
 // ---- Global -------------------------------------------------------------------------------------
 
-Tarn_GlobalNotification::Tarn_GlobalNotification(const std::string& text, uint32_t colour, int x) {
+Tarn_GlobalNotification::Tarn_GlobalNotification(const std::string& text, uint32_t colour, int x)
+    : Tarn_Notification(text, colour, x, kFirstY, kStep, kRoom) {
     ID = ++LastGlobalNotifyID;
     FirstGlobalNotifyID = std::min(FirstGlobalNotifyID, ID);
-    Label = NotificationLabel(this, text, colour, x, 50 + 20 * ID);
+    LiveGlobal.push_back(this);
+    Restack(LiveGlobal);
 }
 
 Tarn_GlobalNotification::~Tarn_GlobalNotification() {
     delete Label;
-    if (ID == FirstGlobalNotifyID && ID == LastGlobalNotifyID) {
-        FirstGlobalNotifyID = kNoNotifyFirst;
-        LastGlobalNotifyID = 0;
-    } else {
-        if (ID >= LastGlobalNotifyID) --LastGlobalNotifyID;
-        if (FirstGlobalNotifyID >= ID) ++FirstGlobalNotifyID;
-    }
-    RequestRedraw();
+    Leave(LiveGlobal, this);
+    // They leave in any order, so the ids span the oldest and the newest still live, and start
+    // again from 1 once none is.
+    FirstGlobalNotifyID =
+        LiveGlobal.empty() ? kNoNotifyFirst : static_cast<Tarn_GlobalNotification*>(LiveGlobal.front())->ID;
+    LastGlobalNotifyID = LiveGlobal.empty() ? 0 : static_cast<Tarn_GlobalNotification*>(LiveGlobal.back())->ID;
 }
 
 void Tarn_GlobalNotification::Update() {
-    const int32_t age = LoopTick - CreationTick;
-    const uint8_t fade = NotificationFade(age, kFadeTicks);
-    if (fade != Label->Transparency) {
-        Label->Transparency = fade;
-        RequestRedraw();
-    }
-    if (age > kLifeTicks) delete this;
+    if (AgeAndFade(kFadeTicks) > kLifeTicks) delete this;
 }
 
 Tarn_GlobalNotification* ShowGlobalNotification(const std::string& text, uint32_t colour, int x) {
@@ -127,10 +153,11 @@ void HandleServerNotice(const Protocol::Server::ServerNotice& message) {
 }
 
 void HandleFriendLoggedInOrOff(const Protocol::Server::FriendLoggedInOrOff& message) {
-    if (message.LoggedIn) {
+    // The sound is heard on every screen; the line needs the game screen to stand on.
+    if (message.LoggedIn) PlayInterfaceSound(kFriendInSound);
+    if (!GameScreenActive()) return;
+    if (message.LoggedIn)
         ShowPrivateNotification(message.Name + " logged in", kFriendInColour, kFriendNoticeX);
-        PlayInterfaceSound(kFriendInSound);
-    } else {
+    else
         ShowPrivateNotification(message.Name + " logged off", kFriendOffColour, kFriendNoticeX);
-    }
 }

@@ -83,9 +83,10 @@ void Tarn_Look::SetWorn(Slot slot, int item) {
 
 void Tarn_Look::SetLook(const Protocol::Look& look) {
     Gender = look.Female ? 1 : 0;
-    Skin = static_cast<uint8_t>(look.Skin < 0 ? 0 : look.Skin);
-    HairStyle = static_cast<uint8_t>(look.HairStyle < 0 ? 0 : look.HairStyle);
-    HairColour = static_cast<uint8_t>(look.HairColour < 0 ? 0 : look.HairColour);
+    using Protocol::Look;
+    Skin = static_cast<uint8_t>(LookValue("skin", look.Skin, Look::kSkins));
+    HairStyle = static_cast<uint8_t>(LookValue("hair style", look.HairStyle, Look::kHairStyles));
+    HairColour = static_cast<uint8_t>(LookValue("hair colour", look.HairColour, Look::kHairColours));
     Normalise();
 }
 

@@ -198,8 +198,10 @@ Server::EnterGame SampleEnterGame() {
     m.Y = 41;
     m.Direction = 3;
     m.Posture = 1;
-    m.Inventory = {{0, 250, 1}, {1000, 1, 2}, {53, 2, 0}};
-    m.Weight = 0;
+    // Wooden swords weigh 1.5 each, a rusty one 3.0, gold nothing: 4.5 carried, shown as 5; the
+    // rusty sword is not placed and the one at 57 stands on no cell, so neither weighs.
+    m.Inventory = {{0, 250, 1}, {1000, 1, 2}, {53, 2, 0}, {1, 3, 3}, {2, 1, 0}, {2, 1, 57}};
+    m.Weight = 5;
     m.MaxWeight = 80;
     m.CurrentNPCIDBits = 9;
     m.HasPartner = true;
@@ -243,9 +245,11 @@ TEST_F(ScreensTest, EnterGameBuildsTheStateFieldByFieldAndSurvivesAMissingMap) {
     EXPECT_EQ(c.Direction, 3);
     EXPECT_TRUE(c.Seated);
     EXPECT_EQ(c.Frame, 9);
-    ASSERT_EQ(c.Inventory.size(), 2u);  // item 1000 does not exist
+    ASSERT_EQ(c.Inventory.size(), 5u);  // item 1000 does not exist
     EXPECT_EQ(c.Inventory[1].Position, 0);
-    EXPECT_EQ(c.Weight, InventoryWeight(c.Inventory));
+    EXPECT_EQ(c.Inventory[2].Position, 3);
+    EXPECT_EQ(c.Inventory[4].Position, 0);  // 57 is no cell: not placed
+    EXPECT_EQ(c.Weight, 5);
     EXPECT_EQ(c.Partner, "Bors");
     EXPECT_EQ(c.Hotkeys[2], 53);
     EXPECT_EQ(c.Hotkeys[0], kNoneItem);

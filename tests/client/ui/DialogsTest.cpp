@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -395,11 +396,78 @@ TEST_F(NotificationTest, AnOlderPrivateNotificationHoldsBackTheYoungerOnes) {
     auto* a = ShowPrivateNotification("a", 255, 10);
     auto* b = ShowPrivateNotification("b", 255, 10);
     // b is older than its life but a is still first: nothing leaves before a does.
-    b->CreationTick = -500;
+    b->LifeStart = -500;
     Passes(50);
     EXPECT_TRUE(Alive(a) && Alive(b));
     Passes(100);
     EXPECT_EQ(ControlList.Count(), 1);
+}
+
+// Notifications arriving faster than they leave: each stands at its rank among the live ones, on
+// the screen, and one that does not fit waits hidden until there is room, its life not running.
+TEST_F(NotificationTest, AStreamOfFortyStaysOnTheScreen) {
+    struct Case {
+        const char* what;
+        int every;  // passes between two arrivals
+        bool global;
+        int room;  // how many fit
+    };
+    const Case kCases[] = {
+        {"private, each 100 passes after the last", 100, false, Tarn_PrivateNotification::kRoom},
+        {"global, each 100 passes after the last", 100, true, Tarn_GlobalNotification::kRoom},
+        {"private, all in one pass", 0, false, Tarn_PrivateNotification::kRoom},
+        {"global, all in one pass", 0, true, Tarn_GlobalNotification::kRoom},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Tarn_Notification*> all;
+        std::vector<Tarn_KillCheck*> checks;
+        std::vector<bool> seen;
+        auto checkScreen = [&] {
+            int shown = 0, rank = 0;
+            for (size_t i = 0; i < all.size(); ++i) {
+                if (checks[i]->Killed) continue;
+                ++rank;
+                const Tarn_TextLabel* label = all[i]->Label;
+                if (!label->Visible) {
+                    EXPECT_GT(rank, c.room);
+                    continue;
+                }
+                ++shown;
+                seen[i] = true;
+                EXPECT_GE(label->Y(), 0);
+                EXPECT_LE(label->Y() + 20, 480);
+                EXPECT_DOUBLE_EQ(label->Y(), c.global ? 70 + 20 * (rank - 1) : 280 - 20 * (rank - 1));
+            }
+            EXPECT_LE(shown, c.room);
+        };
+        for (int i = 0; i < 40; ++i) {
+            const std::string text = "n" + std::to_string(i);
+            all.push_back(c.global ? static_cast<Tarn_Notification*>(ShowGlobalNotification(text, 255, 10))
+                                   : ShowPrivateNotification(text, 255, 10));
+            checks.push_back(all.back()->Reference());
+            seen.push_back(false);
+            checkScreen();
+            for (int pass = 0; pass < c.every; ++pass) {
+                Passes(1);
+                checkScreen();
+            }
+        }
+        // Everyone is shown in the end and then leaves.
+        auto allGone = [&] {
+            return std::all_of(checks.begin(), checks.end(), [](Tarn_KillCheck* k) { return k->Killed; });
+        };
+        for (int pass = 0; pass < 2000 && !allGone(); ++pass) {
+            Passes(1);
+            checkScreen();
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 40);
+        for (Tarn_KillCheck* check : checks) {
+            EXPECT_TRUE(check->Killed);
+            ReleaseKillCheck(check);
+        }
+        EXPECT_EQ(c.global ? LastGlobalNotifyID : LastPrivNotifyID, 0);
+    }
 }
 
 TEST_F(NotificationTest, GlobalNotificationsStackDownwards) {
@@ -489,4 +557,14 @@ TEST_F(NotificationTest, FriendLoggedInOrOff) {
     EXPECT_EQ(off->Label->Text, "Old tom logged off");
     EXPECT_EQ(off->Label->Colour, 11850495u);
     EXPECT_EQ(sounds.size(), 1u);
+
+    // Before the game screen is up the sound is still heard; there is nothing to show a line on.
+    Root->Visible = 0;
+    const int before = ControlList.Count();
+    m.LoggedIn = true;
+    ASSERT_TRUE(DispatchServerMessage(*MessageOf(m)));
+    m.LoggedIn = false;
+    ASSERT_TRUE(DispatchServerMessage(*MessageOf(m)));
+    EXPECT_EQ(ControlList.Count(), before);
+    EXPECT_EQ(sounds, (std::vector<int>{76, 76}));
 }

@@ -1,5 +1,7 @@
 #include "WorldFixture.h"
 
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "library/TBitStream.h"
@@ -153,6 +155,20 @@ TEST_F(WorldTest, BadMapDataBuildsWhatCanBeRead) {
     EXPECT_NE(report.Zizod, ZizodError::None);
     EXPECT_EQ(map->Width(), 0);
     EXPECT_FALSE(map->IsInMap(0, 0));
+}
+
+// About a hundred bytes asking for 680 000 objects (the fuzz seed crafted-object-flood.zz)
+// build none: the map stays 0 × 0.
+TEST_F(WorldTest, MapDataBeyondTheObjectCapBuildsNothing) {
+    std::ifstream in(std::string(TARNEL_SOURCE_DIR) + "/fuzz/seeds/fuzz_mapdata/crafted-object-flood.zz",
+                     std::ios::binary);
+    const Bytes data(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(data.empty());
+    MapDecodeReport report;
+    std::unique_ptr<Tarn_Map> map = Tarn_Map::FromMapData(data.data(), data.size(), report);
+    EXPECT_TRUE(report.TooManyObjects);
+    EXPECT_EQ(map->Width(), 0);
+    EXPECT_EQ(map->Height(), 0);
 }
 
 }  // namespace

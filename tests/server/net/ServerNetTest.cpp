@@ -78,6 +78,15 @@ protected:
         SetLogEnabled(true);
     }
 
+    /// Connects the client and creates the account Annabel through it.
+    void ConnectAndCreateAnnabel(TarnelClientEnd::TLoopbackClient& client) {
+        ASSERT_TRUE(client.Connect(Loop->Port()));
+        client.End.SendHello(1);
+        ASSERT_TRUE(client.WaitFor(TypeByte(ServerType::Handshake)));
+        client.End.Send(C::CreateAccount{"Annabel", "secret42", "Ann Smith", "Harbour", "a@b.org"});
+        ASSERT_TRUE(client.WaitFor(TypeByte(ServerType::AccountCreated)));
+    }
+
     /// Drives the client's connection as its main loop does until a message of the type is
     /// received; the received list is emptied on the way, as the loop does, except that the
     /// wanted message is handed back.
@@ -221,13 +230,66 @@ TEST_F(ServerNetTest, AClientSendingGarbageIsDroppedWhileOthersAreServed) {
     EXPECT_TRUE(good.WaitFor(TypeByte(ServerType::PingAnswer)));
 }
 
+TEST_F(ServerNetTest, OneAddressHoldsItsShareOfConnectionsAndAnotherStillConnects) {
+    std::vector<std::unique_ptr<TarnelClientEnd::TLoopbackClient>> held;
+    for (int i = 0; i < Settings.ConnectionsPerAddress; ++i) {
+        held.push_back(std::make_unique<TarnelClientEnd::TLoopbackClient>());
+        ASSERT_TRUE(held.back()->Connect(Loop->Port()));
+        held.back()->End.SendHello(static_cast<uint32_t>(i + 1));
+        ASSERT_TRUE(held.back()->WaitFor(TypeByte(ServerType::Handshake))) << i;
+    }
+    TarnelClientEnd::TLoopbackClient extra;
+    ASSERT_TRUE(extra.Connect(Loop->Port()));
+    extra.End.SendHello(100);
+    EXPECT_TRUE(extra.WaitForClose(2000)) << "closed at once";
+    EXPECT_FALSE(extra.End.Handshaken);
+
+    TarnelClientEnd::TLoopbackClient other;
+    ASSERT_TRUE(other.Connect(Loop->Port(), "127.0.0.2"));
+    other.End.SendHello(101);
+    EXPECT_TRUE(other.WaitFor(TypeByte(ServerType::Handshake)));
+
+    // A connection that leaves makes room for the next one from its address.
+    held.front()->Close();
+    bool served = false;
+    for (int attempt = 0; attempt < 50 && !served; ++attempt) {
+        TarnelClientEnd::TLoopbackClient again;
+        ASSERT_TRUE(again.Connect(Loop->Port()));
+        again.End.SendHello(102);
+        served = again.WaitFor(TypeByte(ServerType::Handshake), 200).has_value();
+    }
+    EXPECT_TRUE(served);
+}
+
+// Bytes a client sends while its login is being checked stay in its socket: the session is not
+// read from until the answer, so they cannot fill the server's memory (here, past the session's
+// own cap, which would end it before the answer).
+TEST_F(ServerNetTest, NothingIsReadFromAClientWhileItsPasswordIsChecked) {
+    TarnelClientEnd::TLoopbackClient client;
+    ConnectAndCreateAnnabel(client);
+    if (HasFatalFailure()) return;
+
+    Hasher->Hold(true);
+    client.End.Send(C::Login{"Annabel", "secret42"});
+    client.Pump(0);
+    for (int i = 0; i < 500 && Hasher->Pending() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(Hasher->Pending(), 1u);
+    client.End.Outgoing.assign(TSession::kMaxBufferedInput + (512u << 10), 0x41);
+    for (int i = 0; i < 200 && !client.End.Outgoing.empty(); ++i)
+        if (client.SendAvailable() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Nor does the unread socket keep waking the loop (a world tick every 125 ms does).
+    const uint64_t wakeups = Loop->Wakeups();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT(Loop->Wakeups() - wakeups, 20u);
+    Hasher->Hold(false);
+    EXPECT_TRUE(client.WaitFor(TypeByte(ServerType::LoginAccepted)));
+}
+
 TEST_F(ServerNetTest, AccountsSurviveARestart) {
     TarnelClientEnd::TLoopbackClient client;
-    ASSERT_TRUE(client.Connect(Loop->Port()));
-    client.End.SendHello(1);
-    ASSERT_TRUE(client.WaitFor(TypeByte(ServerType::Handshake)));
-    client.End.Send(C::CreateAccount{"Annabel", "secret42", "Ann Smith", "Harbour", "a@b.org"});
-    ASSERT_TRUE(client.WaitFor(TypeByte(ServerType::AccountCreated)));
+    ConnectAndCreateAnnabel(client);
+    if (HasFatalFailure()) return;
     client.Close();
 
     Stop();
