@@ -211,16 +211,17 @@ void TWorldPlayer::Act(TClientEnd& end, const TWorldMaps& maps, Clock::time_poin
     if (now >= NextItem) {
         NextItem += kItemEvery;
         if (NextItem < now) NextItem = now + kItemEvery;
-        // The new character's sword (1 x 3 at cell 4) moves between two free places; a gold
-        // piece goes to the own tile and back (a step between may leave it one tile behind,
-        // still within reach).
+        // The new character's sword (1 x 3 at cell 4) moves between two free places; every two
+        // seconds a gold piece goes to the own tile and back (a step between may leave it one
+        // tile behind, still within reach). Drops are rarer: everyone around sees each one.
         const auto x = static_cast<uint16_t>(X), y = static_cast<uint16_t>(Y);
-        switch (ItemPhase++ % 4) {
-            case 0: end.Send(C::MoveInventoryItem{1, 6}); break;
-            case 1: end.Send(C::DropItem{Mirror.Map, x, y, 0, 1}); break;
-            case 2: end.Send(C::MoveInventoryItem{1, 4}); break;
-            default: end.Send(C::PickUp{Mirror.Map, x, y}); break;
-        }
+        const int phase = ItemPhase++ % 10;
+        if (phase == 0)
+            end.Send(C::DropItem{Mirror.Map, x, y, 0, 1});
+        else if (phase == 5)
+            end.Send(C::PickUp{Mirror.Map, x, y});
+        else
+            end.Send(C::MoveInventoryItem{1, static_cast<uint8_t>(phase % 2 ? 6 : 4)});
         ++totals.ItemRequests;
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The load client's players: once in the world they walk legal steps as fast as the client
 // may, say a line with its send time every 5 s, shout once a minute, make 5 item requests a
-// second (the sword moved in the grid, a gold piece dropped and picked up again), and read every
-// frame through their own awareness list, as the game client does.
+// second (the sword moved in the grid; every 2 s a gold piece dropped and picked up again), and
+// read every frame through their own awareness list, as the game client does.
 
 #include "mapdata/MapData.h"
 #include "server/clientend/TClientEnd.h"
