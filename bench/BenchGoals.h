@@ -30,6 +30,15 @@ public:
     Times Collected;
 };
 
+/// Prints the GOAL line of a ratio measured otherwise (say, against a period the game keeps).
+inline void GoalRatio(const std::string& name, double ratio, const char* op, double target) {
+    const bool met = std::string(op) == "<=" ? ratio <= target : ratio >= target;
+    // Two decimals, or two significant digits for a ratio too small to show in them.
+    std::printf(
+        ratio != 0 && ratio < 0.01 ? "GOAL %s ratio=%.2g target%s%g %s\n" : "GOAL %s ratio=%.2f target%s%g %s\n",
+        name.c_str(), ratio, op, target, met ? "MET" : "MISSED");
+}
+
 /// Prints the GOAL line of measured / peer against target (lower is better when op is "<=").
 inline void Goal(const Times& times, const std::string& name, const std::string& measured, const std::string& peer,
                  const char* op, double target) {
@@ -40,12 +49,7 @@ inline void Goal(const Times& times, const std::string& name, const std::string&
                     measured.c_str(), peer.c_str());
         return;
     }
-    const double ratio = m->second / p->second;
-    const bool met = std::string(op) == "<=" ? ratio <= target : ratio >= target;
-    // Two decimals, or two significant digits for a ratio too small to show in them.
-    std::printf(
-        ratio != 0 && ratio < 0.01 ? "GOAL %s ratio=%.2g target%s%g %s\n" : "GOAL %s ratio=%.2f target%s%g %s\n",
-        name.c_str(), ratio, op, target, met ? "MET" : "MISSED");
+    GoalRatio(name, m->second / p->second, op, target);
 }
 
 /// The program's main: runs the registered benchmarks, then the goals.

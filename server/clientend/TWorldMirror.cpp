@@ -116,6 +116,8 @@ bool TWorldMirror::Apply(const ServerFrame& frame, SeenMessage& seen) {
         case ServerType::MapCheck: ok = Read<S::MapCheck>(frame, seen, w); break;
         case ServerType::MapData: ok = Read<S::MapData>(frame, seen, w); break;
         case ServerType::EnterGame: ok = Read<S::EnterGame>(frame, seen, w); break;
+        case ServerType::OnlinePlayerList: ok = Read<S::OnlinePlayerList>(frame, seen, w); break;
+        case ServerType::ServerNotice: ok = Read<S::ServerNotice>(frame, seen, w); break;
         default: return true;
     }
     if (!ok) {

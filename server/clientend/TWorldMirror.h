@@ -7,6 +7,7 @@
 #include "protocol/character_messages.h"
 #include "protocol/chat_messages.h"
 #include "protocol/enter_game.h"
+#include "protocol/interface_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/map_messages.h"
 #include "protocol/sound_messages.h"
@@ -44,7 +45,7 @@ using WorldMessage =
                  S::EntranceRefused, S::AreaEntered, S::Music, S::SoundEffect, S::ExperienceGained,
                  S::OwnStatusValues, S::WhisperReceived, S::ChannelChat, S::WhisperNotDelivered,
                  S::DropHappened, S::PickedUp, S::DropRefused, S::PickUpRefused, S::ItemDropped,
-                 S::MapCheck, S::MapData, S::EnterGame>;
+                 S::MapCheck, S::MapData, S::EnterGame, S::OnlinePlayerList, S::ServerNotice>;
 
 /// A frame as read: its type, the message, and the list entry it names ("me" for object number
 /// 0), resolved before the message changed the list.

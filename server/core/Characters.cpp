@@ -117,7 +117,6 @@ Protocol::Server::EnterGame BuildEnterGame(const CharacterRecord& c) {
     m.MaxWeight = c.MaxWeight;
     m.CurrentNPCIDBits = kNPCIdBits;
     m.Hotkeys = c.Hotkeys;
-    m.News = {{true, "Welcome to Tarnel, " + c.Name + "!"}};
     return m;
 }
 

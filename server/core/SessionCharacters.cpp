@@ -8,6 +8,7 @@
 #include "server/core/GameServer.h"
 #include "server/core/Log.h"
 #include "server/core/NameRules.h"
+#include "server/core/News.h"
 #include "server/core/Session.h"
 
 namespace TarnelServer {
@@ -138,7 +139,9 @@ void TSession::OnMapAnswer(const Protocol::TClientLink::Message& message) {
         data.Data = CurrentMap->Data;
         Send(data);
     }
-    Send(BuildEnterGame(Character));
+    Server::EnterGame entering = BuildEnterGame(Character);
+    entering.News = LoadNews(Server.Settings().DataFolder);
+    Send(entering);
     Send(Server::MiniMapPermission{1});
     StateValue = SessionState::AwaitEntered;
 }

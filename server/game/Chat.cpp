@@ -1,6 +1,7 @@
 // The chat relay's world part: local speech to those who see the speaker, shouts to everyone,
 // whispers to one player by name. A text's first character chooses its rule; "$" texts go to
-// the staff commands (StaffCommands.cpp).
+// the staff commands (StaffCommands.cpp), the group, guild, player commands and announcements
+// to ChatCommands.cpp.
 
 #include "server/game/World.h"
 
@@ -22,14 +23,6 @@ bool AllPrintable(const std::string& text) {
     return true;
 }
 
-/// Texts with these first characters are commands and channels that other features serve
-/// (group "'", guild "&", announcements "@"); they are not spoken aloud.
-bool IsFeatureText(const std::string& text) {
-    char c = text[0];
-    return c == '\'' || c == '&' || c == '@' || text == "#usage" || text == "#loc" ||
-           text == "#arenarec";
-}
-
 }  // namespace
 
 void TWorld::Chat(TPlayer& player, const std::string& text) {
@@ -39,11 +32,18 @@ void TWorld::Chat(TPlayer& player, const std::string& text) {
                 std::to_string(text.size()) + " characters that no client sends");
         return;
     }
-    if (text[0] == '!') return Whisper(player, text.substr(1));
-    if (text[0] == '~' || text[0] == '%') return Shout(player, text.substr(1));
-    if (text[0] == '$') return StaffCommand(player, text);
-    if (IsFeatureText(text)) return;
-    Say(player, text);
+    if (!ChatAllowed(player)) return;
+    switch (text[0]) {
+        case '!': return Whisper(player, text.substr(1));
+        case '~':
+        case '%': return Shout(player, text.substr(1));
+        case '\'': return GroupChat(player, text.substr(1));
+        case '&': return GuildChat(player, text.substr(1));
+        case '$': return StaffCommand(player, text);
+        case '@': return Announce(player, text.substr(1));
+        default:
+            if (!PlayerCommand(player, text)) Say(player, text);
+    }
 }
 
 void TWorld::Say(TPlayer& player, const std::string& text) {

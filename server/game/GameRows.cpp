@@ -8,6 +8,8 @@ void AddGameRows(TGameServer& server, TWorldSessions& world) {
     TSessionTable& table = server.Table();
     AddPingRows(table);
     AddWorldRows(table, world);
+    AddOnlineListRows(table, world);
+    AddNotAvailableRows(table);
 }
 
 }  // namespace TarnelServer

@@ -20,5 +20,10 @@ void AddPingRows(TSessionTable& table);
 /// WorldRows.cpp: the requests of the game proper (walking, chat, acts, combat, items, tiles,
 /// map changes) in the game, from client 18 on.
 void AddWorldRows(TSessionTable& table, TWorldSessions& world);
+/// OnlineList.cpp: client 41 answered with 65 in the game.
+void AddOnlineListRows(TSessionTable& table, TWorldSessions& world);
+/// NotAvailable.cpp: clients 22, 52, 56, 72, 74 and 76 answered with 104 "Not available yet."
+/// from entering on, until their features exist.
+void AddNotAvailableRows(TSessionTable& table);
 
 }  // namespace TarnelServer

@@ -16,6 +16,7 @@ TWorld::TWorld(const TMapStore& maps, const TCreatureTable& creatures, ICharacte
         MapWorlds.emplace(number, std::move(world));
     }
     NextSave = int64_t{Settings.SaveIntervalSeconds} * 1000;
+    AddChatStaffCommands();
     AddSoundStaffCommands();
 }
 
@@ -93,6 +94,7 @@ TPlayer* TWorld::Enter(const CharacterRecord& character, TPlayerSink& sink) {
     map.Release(p.X, p.Y);
     Appear(map, p);
     ShowCurrentArea(p, map, true, p.X, p.Y);
+    Greet(p);
     return &p;
 }
 

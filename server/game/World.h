@@ -106,12 +106,14 @@ public:
     /// Creatures, healing, doors, ground items, respawns and the save timer; every 125 ms.
     void Tick();
 
-    // ---- Staff commands (StaffCommands.cpp) ---------------------------------------------------
+    // ---- Staff commands (StaffCommands.cpp) and chat features (ChatCommands.cpp) ---------------
     /// Adds "$word" to the staff commands; a word that has one already is a programming error.
     void AddStaffCommand(const std::string& word, TStaffCommand command);
     bool IsStaff(const TPlayer& player) const;
     /// A line of the system channel (18 channel 5, no speaker) to the player.
     void SystemLine(TPlayer& player, const std::string& text);
+    /// Everyone in the game, in no particular order.
+    std::vector<const TPlayer*> PlayersInGame() const;
 
     // ---- Look-ups -----------------------------------------------------------------------------
     /// The player in the world with this name, letter case ignored, or nullptr.
@@ -217,6 +219,21 @@ private:
     // StaffCommands.cpp
     /// A "$" text: the staff command its first word names, run with the other words.
     void StaffCommand(TPlayer& player, const std::string& text);
+
+    // ChatCommands.cpp
+    /// "$w" and "$s".
+    void AddChatStaffCommands();
+    /// False (and one system line per burst) beyond 5 texts in 3 seconds.
+    bool ChatAllowed(TPlayer& player);
+    void Greet(TPlayer& player);
+    void GroupChat(TPlayer& player, const std::string& text);
+    void GuildChat(TPlayer& player, const std::string& text);
+    /// "#usage", "#loc", "#arenarec"; false for any other text.
+    bool PlayerCommand(TPlayer& player, const std::string& text);
+    /// "@text" from staff: channel 4 to everyone.
+    void Announce(TPlayer& player, const std::string& text);
+    void MoveByStaff(TPlayer& player, uint16_t map, int x, int y);
+    std::string DescribeTile(uint16_t map, int x, int y);
 
     // Sounds.cpp
     /// 43 with the music unless the client was told this piece last: every 43 starts its piece

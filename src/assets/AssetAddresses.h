@@ -71,6 +71,26 @@ constexpr PictureAddress kScrollTrackVertical{2, 82};
 constexpr PictureAddress kScrollTrackHorizontal{2, 83};
 constexpr PictureAddress kScrollArrowsHorizontal{2, 84};
 
+// ---- The game screen's interface (group 2) --------------------------------------------------------
+/// Eleven menu buttons stacked 19 rows apart, normal left, hover right.
+constexpr PictureAddress kMenuButtons{2, 26};
+/// The seven panels, all drawn at (102, 330).
+constexpr PictureAddress kChatPanel{2, 29}, kCharacterPanel{2, 35}, kOnlinePanel{2, 37}, kPartyPanel{2, 43},
+    kInventoryPanel{2, 45}, kNewsPanel{2, 49}, kSpellPanel{2, 63};
+/// Eight 83 x 21 chat mode pictures stacked.
+constexpr PictureAddress kChatModes{2, 32};
+/// Twenty-seven 13 x 13 chat icons stacked.
+constexpr PictureAddress kChatIcons{2, 33};
+/// The chat tabs, their close mark and the hold button.
+constexpr PictureAddress kChatTabs{2, 36};
+/// Three 56 x 10 party symbols stacked.
+constexpr PictureAddress kPartySymbols{2, 44};
+/// Point bars (filled and empty), their popup, the experience and pet buttons, the spell key names.
+constexpr PictureAddress kPointBars{2, 59};
+constexpr PictureAddress kMailboxButton{2, 69};
+/// The frame around the world view: top edge, left and right sides, and the interface area.
+constexpr PictureAddress kFrameTop{2, 89}, kFrameLeft{2, 90}, kFrameRight{2, 91}, kFrameBottom{2, 92};
+
 // ---- Map picture tables -----------------------------------------------------------------------
 constexpr int kGroundTileCount = 866;    ///< ground k = (3, k + 1)
 constexpr int kSceneryCount = 569;       ///< scenery s = (4, s + 2)

@@ -21,6 +21,18 @@ void ChatText::Write(TBitStream& stream) const {
     stream.PadToByte();
 }
 
+bool ShowFriendOrIgnoreList::Read(TBitStream& stream) {
+    Kind = static_cast<uint8_t>(stream.ReadBits(kKindBits));
+    Checksum = stream.ReadBits(32);
+    return !stream.ReadPastEnd();
+}
+
+void ShowFriendOrIgnoreList::Write(TBitStream& stream) const {
+    stream.WriteBits(Kind, kKindBits);
+    stream.WriteBits(Checksum, 32);
+    stream.PadToByte();
+}
+
 }  // namespace Client
 
 namespace Server {

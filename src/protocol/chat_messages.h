@@ -1,6 +1,6 @@
 #pragma once
 // Chat: what the player says, and the whispers, channel lines and refusals the server relays; the
-// online player list.
+// online player list and the request for the friend or the ignore list.
 
 #include "protocol/message.h"
 
@@ -26,6 +26,21 @@ struct ChatText {
     bool Read(TBitStream& stream);
     void Write(TBitStream& stream) const;
     bool operator==(const ChatText&) const = default;
+};
+
+/// Client message 22, show the friend or the ignore list:
+///   kind      4 bits   0 friend list, 1 ignore list
+///   checksum  32 bits  CRC-32 of the cached list's lower-cased names, 0 when none is cached
+struct ShowFriendOrIgnoreList {
+    static constexpr ClientType kType = ClientType::ShowFriendOrIgnoreList;
+    static constexpr int kKindBits = 4;
+    enum : uint8_t { kFriends = 0, kIgnored = 1 };
+    uint8_t Kind = kFriends;
+    uint32_t Checksum = 0;
+
+    bool Read(TBitStream& stream);
+    void Write(TBitStream& stream) const;
+    bool operator==(const ShowFriendOrIgnoreList&) const = default;
 };
 
 /// Client message 41, online player list request: empty.

@@ -136,6 +136,13 @@ void TPlayer::Type(const Tarn_Control* edit, const std::string& text) {
     }
 }
 
+void TPlayer::Press(uint16_t key) {
+    Input.push_back([this, key] {
+        Host.PostKeyDown(key);
+        Host.PostKeyUp(key);
+    });
+}
+
 void TPlayer::Finish(const std::string& failure) {
     Failure = failure;
     Finished = true;

@@ -40,6 +40,10 @@ public:
     void Click(const Tarn_Control* control);
     /// Clicks into the edit and types the text (lower case, digits, space, '@' and '.').
     void Type(const Tarn_Control* edit, const std::string& text);
+    /// A key pressed and released.
+    void Press(uint16_t key);
+    /// Runs action in the pass of its turn among the queued input.
+    void Then(std::function<void()> action) { Input.push_back(std::move(action)); }
 
     std::string Failure;
     bool Finished = false;

@@ -32,18 +32,22 @@ E2eFixture::E2eFixture()
       MapsFolder(std::string(TARNEL_GAME_DIR) + "/maps") {}
 
 void E2eFixture::SetUp() {
-    fs::create_directories(Home);
+    MakeGameFolder(Home);
     fs::create_directories(Data);
-    std::ofstream(Home + "/config.ini") << ClientConfig;
-    std::ofstream(Home + "/mapcache.dat");
-    std::ofstream(Home + "/filcache.dat");
-    for (const char* name : {"gfx.dat", "gfx2.dat", "sfx", "mfx"}) {
-        const fs::path source = fs::path(TARNEL_GAME_DIR) / name;
-        if (fs::exists(source)) fs::create_symlink(source, fs::path(Home) / name);
-    }
-    ASSERT_TRUE(fs::exists(Home + "/gfx.dat")) << "the game folder has no resource files";
     std::ofstream(Data + "/server.conf") << ServerConfig;
     StartServer();
+}
+
+void E2eFixture::MakeGameFolder(const std::string& home) {
+    fs::create_directories(home);
+    std::ofstream(home + "/config.ini") << ClientConfig;
+    std::ofstream(home + "/mapcache.dat");
+    std::ofstream(home + "/filcache.dat");
+    for (const char* name : {"gfx.dat", "gfx2.dat", "sfx", "mfx"}) {
+        const fs::path source = fs::path(TARNEL_GAME_DIR) / name;
+        if (fs::exists(source)) fs::create_symlink(source, fs::path(home) / name);
+    }
+    ASSERT_TRUE(fs::exists(home + "/gfx.dat")) << "the game folder has no resource files";
 }
 
 void E2eFixture::StartServer() {
@@ -93,7 +97,7 @@ void E2eFixture::StopServer() {
     ServerPid = -1;
 }
 
-TReport E2eFixture::PlayClient(const TScenario& scenario) {
+E2eFixture::TClientRun E2eFixture::StartClient(const TScenario& scenario, const std::string& home) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
     const std::string address = "127.0.0.1:" + std::to_string(Port);
@@ -103,16 +107,21 @@ TReport E2eFixture::PlayClient(const TScenario& scenario) {
         ::close(fds[0]);
         const int quiet = ::open((Root + "/client.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         ::dup2(quiet, 1);
-        RunClient(scenario, Home, address, fds[1]);
+        RunClient(scenario, home, address, fds[1]);
     }
     ::close(fds[1]);
+    return {pid, fds[0]};
+}
+
+TReport E2eFixture::Finish(TClientRun run) {
+    if (run.Pid < 0) return {};
     std::string text;
     char buffer[512];
     ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
+    while ((n = ::read(run.Fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    ::close(run.Fd);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    ::waitpid(run.Pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "client run ended with " << status;
     TReport report;
     std::istringstream lines(text);

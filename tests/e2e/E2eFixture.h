@@ -26,10 +26,22 @@ protected:
     void SetUp() override;
     void TearDown() override { StopServer(); }
 
+    /// A client run started in its child process; its report comes with Finish.
+    struct TClientRun {
+        pid_t Pid = -1;
+        int Fd = -1;
+    };
+
     void StartServer();
     void StopServer();
+    /// A game folder as an install leaves it: ClientConfig, empty caches, the resource files.
+    void MakeGameFolder(const std::string& home);
     /// One client run in a child process; what it saw, or an empty report when it broke down.
-    TReport PlayClient(const TScenario& scenario);
+    TReport PlayClient(const TScenario& scenario) { return Finish(StartClient(scenario, Home)); }
+    /// Starts a client run with its program folder at home; several may play at once.
+    TClientRun StartClient(const TScenario& scenario, const std::string& home);
+    /// Waits for the run to end: what it saw, or an empty report when it broke down.
+    TReport Finish(TClientRun run);
     /// Rows of a query against the server's database, opened read-only; columns joined with '|'.
     std::vector<std::string> Query(const std::string& sql);
     std::string ServerLog() const { return ReadText(Root + "/server.log"); }

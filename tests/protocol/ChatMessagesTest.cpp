@@ -31,6 +31,10 @@ Client::OnlineListRequest Sample() {
     return {};
 }
 template <>
+Client::ShowFriendOrIgnoreList Sample() {
+    return {Client::ShowFriendOrIgnoreList::kIgnored, 0xCBF43926};
+}
+template <>
 Server::WhisperReceived Sample() {
     return {"Mary-ann", "meet me at the well?"};
 }
@@ -46,13 +50,17 @@ Server::WhisperNotDelivered Sample() {
 template <typename M>
 class ChatMessageTest : public ::testing::Test {};
 
-using Messages = ::testing::Types<Client::ChatText, Client::OnlineListRequest, Server::WhisperReceived,
-                                  Server::ChannelChat, Server::WhisperNotDelivered>;
+using Messages = ::testing::Types<Client::ChatText, Client::OnlineListRequest, Client::ShowFriendOrIgnoreList,
+                                  Server::WhisperReceived, Server::ChannelChat, Server::WhisperNotDelivered>;
 TYPED_TEST_SUITE(ChatMessageTest, Messages);
 
 }  // namespace
 
 TYPED_TEST(ChatMessageTest, RoundTrips) { ExpectRoundTrip(Sample<TypeParam>()); }
+
+TEST(ChatMessageLayout, TheListRequestCarriesKindAndChecksum) {
+    EXPECT_EQ(Body(Client::ShowFriendOrIgnoreList{1, 0xCBF43926}), Layout({{1, 4}, {0xCBF43926, 32}}));
+}
 
 TEST(ChatMessageLayout, ChatTextCarriesItsLengthLessOne) {
     std::vector<Field> f = {{4, 7}};

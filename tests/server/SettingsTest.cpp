@@ -1,5 +1,7 @@
 #include "server/core/ServerSettings.h"
 
+#include "server/core/News.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -88,6 +90,24 @@ TEST_F(SettingsTest, StaffNamesAreCheckedLikeCharacterNames) {
         EXPECT_EQ(ApplySetting("staff", value, s), accepted) << value;
         EXPECT_EQ(s.Staff, accepted ? names : std::vector<std::string>{"Before"}) << value;
     }
+}
+
+TEST_F(SettingsTest, NewsComesFromTheDataFolderWhichGetsTheDefaultFirst) {
+    NewsLines first = LoadNews(Folder);
+    ASSERT_TRUE(std::filesystem::exists(Folder + "/news.txt"));
+    EXPECT_GT(first.size(), 7u);  // more than the panel shows: its scroll bar has work
+    EXPECT_TRUE(first[0].Highlighted);
+    EXPECT_EQ(first[0].Text, "Welcome to Tarnel! Type #usage in the chat for its commands.");
+    EXPECT_EQ(
+        std::count_if(first.begin(), first.end(), [](const auto& l) { return l.Highlighted; }), 1);
+    EXPECT_EQ(LoadNews(""), first);
+
+    Write("news.txt", "Plain line\n\n   \n*Fresh\tnews  \n *\n" + std::string(200, 'x') + "\r\n");
+    NewsLines edited = LoadNews(Folder);
+    ASSERT_EQ(edited.size(), 3u);
+    EXPECT_EQ(edited[0], (NewsLines::value_type{false, "Plain line"}));
+    EXPECT_EQ(edited[1], (NewsLines::value_type{true, "Fresh news"}));
+    EXPECT_EQ(edited[2].Text, std::string(127, 'x'));
 }
 
 }  // namespace

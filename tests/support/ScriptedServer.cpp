@@ -56,7 +56,7 @@ void TScriptedServer::Read() {
         auto status = Link.NextMessage(message);
         if (status == Protocol::FrameStatus::Invalid) FramingBroken = true;
         if (status != Protocol::FrameStatus::Complete) break;
-        if (Received.empty() && message.Type == Protocol::TypeByte(Protocol::ClientType::Hello)) {
+        if (Received.size() == ConnectionStart && message.Type == Protocol::TypeByte(Protocol::ClientType::Hello)) {
             TBitStream body;
             if (!message.Body.empty()) body.WriteBytes(message.Body.data(), static_cast<int64_t>(message.Body.size()));
             body.Seek(0);
@@ -81,6 +81,14 @@ void TScriptedServer::SendFrame(uint8_t type, const std::vector<uint8_t>& body) 
 }
 
 void TScriptedServer::SendBytes(const std::vector<uint8_t>& plain) { Link.SendBytes(plain.data(), plain.size()); }
+
+void TScriptedServer::AcceptAgain() {
+    CloseClient();
+    ClientGone = false;
+    Link = Protocol::TClientLink();
+    Hello.reset();
+    ConnectionStart = Received.size();
+}
 
 void TScriptedServer::CloseClient() {
     if (ClientFd >= 0) {

@@ -47,6 +47,9 @@ public:
     void SendBytes(const std::vector<uint8_t>& plain);
     /// Closes the client's socket.
     void CloseClient();
+    /// After the client went (closed by either side), lets its next connection in on a fresh link,
+    /// as a client returning from the title screen connects again. Received keeps every message.
+    void AcceptAgain();
 
     bool HasClient() const { return ClientFd >= 0; }
     /// The client closed its side (or the socket failed).
@@ -70,4 +73,5 @@ private:
     uint16_t ListenPort = 0;
     Protocol::TClientLink Link;
     std::map<uint8_t, Handler> Handlers;
+    size_t ConnectionStart = 0;  ///< the first of Received on the current connection
 };

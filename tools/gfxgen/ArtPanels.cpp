@@ -55,6 +55,13 @@ Image Hud(FontRenderer& fonts) {
     return img;
 }
 
+/// A sunken parchment area for the rows the client writes in black (lists, chat lines).
+void PaperInset(Image& img, int x, int y, int w, int h, uint32_t seed) {
+    for (int yy = 0; yy < h; ++yy)
+        for (int xx = 0; xx < w; ++xx) img.Set(x + xx, y + yy, Mix(Rgb(206, 190, 150), Rgb(186, 168, 126), Fractal(xx * 0.2, yy * 0.8, 12, seed) * 0.8));
+    img.Bevel(x, y, w, h, kOutline, kBronzeDark);
+}
+
 /// The common panel body: dark backdrop with a title and, optionally, a list with a scroll groove.
 Image PanelBase(uint32_t seed, FontRenderer& fonts, const char* title, bool list) {
     Image img(kPanelW, kPanelH, kPanel, kKeyGreen);
@@ -63,7 +70,7 @@ Image PanelBase(uint32_t seed, FontRenderer& fonts, const char* title, bool list
     img.Frame(0, 0, kPanelW, kPanelH, kOutline);
     if (title) DrawLabel(img, list ? 22 : 8, 2, title, fonts, 11, kBronzeLight);
     if (list) {
-        DrawInset(img, 6, 18, 458, 98);
+        PaperInset(img, 6, 18, 458, 98, seed);
         DrawInset(img, 466, 17, 18, 100);
     }
     return img;
@@ -74,6 +81,7 @@ Image ChatPanel() {
     for (int y = 0; y < kPanelH; ++y)
         for (int x = 0; x < kPanelW; ++x) img.Set(x, y, Mix(Rgb(26, 22, 20), Rgb(38, 32, 28), Hash01(x / 3, y, 2029) * 0.6));
     img.Frame(0, 0, kPanelW, kPanelH, kOutline);
+    PaperInset(img, 1, 1, 465, 100, 2029);               // seven lines from (124, 332)
     DrawInset(img, 466, 0, 18, 100);                     // scroll bar (569, 330) length 84
     img.FillRect(0, 101, kPanelW, 19, Rgb(44, 36, 30));  // tab row (y 433)
     img.FillRect(0, 101, kPanelW, 1, kBronzeDark);

@@ -4,12 +4,14 @@
 
 #include "client/app/MainLoop.h"
 #include "client/app/WindowMode.h"
+#include "client/chat/Chat.h"
 #include "client/features/Features.h"
 #include "client/graphics/Graphics.h"
 #include "client/input/Input.h"
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
 #include "client/player/Player.h"
+#include "client/runtime/Events.h"
 #include "client/screens/Screens.h"
 #include "client/sound/Sound.h"
 #include "client/ui/Interface.h"
@@ -18,9 +20,9 @@
 namespace {
 
 // Add a module here, at its place in the dependency order (docs/architecture.md).
-constexpr std::array<const TClientModule*, 10> kModules = {
-    &RuntimeModule,   &InputModule,  &GraphicsModule, &NetModule,      &SoundModule,
-    &InterfaceModule, &PlayerModule, &WorldModule,    &FeaturesModule, &ScreensModule,
+constexpr std::array<const TClientModule*, 11> kModules = {
+    &RuntimeModule, &InputModule,  &GraphicsModule, &NetModule,      &SoundModule,   &InterfaceModule,
+    &ChatModule,    &PlayerModule, &WorldModule,    &FeaturesModule, &ScreensModule,
 };
 
 }  // namespace
@@ -30,6 +32,9 @@ std::span<const TClientModule* const> ClientModules() { return kModules; }
 void RegisterClientModules() {
     for (const TClientModule* module : kModules) module->Register();
     InstallServerMessageDispatch();
+    LeaveFullScreenRequested.Subscribe([] {
+        if (FullScreenActive) SetFullScreen(false);
+    });
 }
 
 void ResetClientModules() {

@@ -1,16 +1,27 @@
 #include "client/features/Features.h"
 
+#include "client/features/ChatMessages.h"
+#include "client/features/News.h"
+#include "client/features/OnlineList.h"
 #include "client/features/Inventory.h"
 #include "client/features/Ping.h"
+#include "client/features/Screenshot.h"
+#include "client/features/SendChat.h"
 
 void RegisterFeatures() {
     RegisterPing();
     RegisterInventory();
+    RegisterSendChat();
+    RegisterChatMessages();
+    RegisterOnlineList();
+    RegisterScreenshots();
 }
 
 void ResetFeatures() {
     LastPingTime = 0;
     ResetInventory();
+    ResetOnlineList();
+    ResetNews();
 }
 
 const TClientModule FeaturesModule{"features", RegisterFeatures, ResetFeatures};

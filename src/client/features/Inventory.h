@@ -63,7 +63,8 @@ public:
     /// The 56 cells: rows 0 and 1 in the first word, rows 2 and 3 in the second.
     uint32_t MaskWord(int word) const { return Mask[word & 1]; }
 
-    /// Called after every change: the weight label and the hotkeys' amounts follow.
+    /// Called after every change: the panel's weight label follows (the hotkeys' amounts
+    /// through RefreshHotkeyAmounts).
     std::function<void()> Changed;
 
 private:
@@ -86,8 +87,8 @@ void EquipThisItem(int item);
 /// The item worn in a paperdoll slot, 52 for an empty slot or a slot outside 0..14.
 int ItemInSlot(int slot);
 
-/// Where the handlers write: a system line of the chat (kind 10 or 11) and the hotkeys'
-/// RefreshAmount. The chat and the hotkeys plug themselves in here.
+/// Where the handlers write a system line of the chat (kind 10 or 11): AddSystemLine unless set
+/// (tests read the lines here). RefreshHotkeyAmounts is the hotkeys' RefreshAmount, set by them.
 extern std::function<void(const std::string& text, int kind)> InventorySystemLine;
 extern std::function<void()> RefreshHotkeyAmounts;
 /// The open paperdoll window follows a slot of the own character (34, 35).

@@ -1,23 +1,50 @@
 #include "client/runtime/ChatLog.h"
 
-#include "client/runtime/ProgramFolder.h"
+#include <array>
 
-std::unique_ptr<TBitStream> ChatLog;
+#include "client/runtime/ProgramFolder.h"
+#include "client/runtime/Settings.h"
+#include "library/DateTime.h"
+
+std::unique_ptr<TChatLogFile> ChatLog;
+
+namespace {
+constexpr std::array<const char*, 8> kTags = {"GLD", "GLB", "LOC", "GRP", "ANC", "SYS", "WHI", "WHO"};
+}
+
+TChatLogFile::TChatLogFile(const std::string& path) : File(std::fopen(path.c_str(), "ab")) {}
+
+TChatLogFile::~TChatLogFile() {
+    if (File) std::fclose(File);
+}
+
+bool TChatLogFile::Append(const std::string& bytes) {
+    if (!File) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), File) == bytes.size();
+    return std::fflush(File) == 0 && written;
+}
 
 void OpenChatLog() {
-    try {
-        // File-backed, read and write, sharing allowed, created when missing.
-        ChatLog =
-            std::make_unique<TBitStream>(ProgramPath("chatlog.txt"), kOpenFileBacked | kOpenReadWrite | kOpenWritable);
-        // A file that cannot be opened leaves the stream in memory, where the log would only grow.
-        if (!ChatLog->IsFileBacked()) {
-            ChatLog.reset();
-            return;
-        }
-        ChatLog->Seek(ChatLog->GetSize());
-    } catch (...) {
-        ChatLog.reset();
-    }
+    ChatLog = std::make_unique<TChatLogFile>(ProgramPath("chatlog.txt"));
+    if (!ChatLog->IsOpen()) ChatLog.reset();
 }
 
 void CloseChatLog() { ChatLog.reset(); }
+
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    return text;
+}
+
+std::string ChatLogLine(const std::string& stamp, int channel, const std::string& speaker, const std::string& text) {
+    if (channel < 0 || channel >= static_cast<int>(kTags.size())) return {};
+    std::string line = stamp + " [" + kTags[static_cast<size_t>(channel)] + "] ";
+    if (channel != kLogSystem) line += OneLine(speaker) + "  ";
+    return line + OneLine(text) + "\r\n";
+}
+
+void LogChat(int channel, const std::string& speaker, const std::string& text) {
+    if (!ChatLogEnabled || !ChatLog) return;
+    ChatLog->Append(ChatLogLine(DateTime::Now().DateTimeText(), channel, speaker, text));
+}

@@ -11,6 +11,9 @@
 extern TEvent<const std::string&, const std::string&> NoticeRequested;
 /// A sound effect by number ("sfx<number>.wav"); the sound module plays it.
 extern TEvent<int> SoundRequested;
+/// The client should leave full screen for a window (a web page was opened in the browser); the
+/// app does so when full screen is on.
+extern TEvent<> LeaveFullScreenRequested;
 
 // ---- Emitted by the main loop ----
 /// Every pass while the game screen is shown, after the controls' update: the local time as

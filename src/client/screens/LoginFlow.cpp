@@ -13,6 +13,7 @@
 #include "client/screens/AccountForm.h"
 #include "client/screens/CharacterScreen.h"
 #include "client/screens/CreationWindow.h"
+#include "client/screens/GameScreen.h"
 #include "client/screens/LoginWindows.h"
 #include "client/screens/ScreenParts.h"
 #include "client/screens/TitleScreen.h"
@@ -31,9 +32,6 @@ uint8_t PendingAction = kPendingNone;
 namespace {
 
 constexpr int kSoundLoggedIn = 5;
-
-/// Stands in for the game screen until the game screen's interface exists.
-Tarn_BlankLabel* OwnGameRoot = nullptr;
 
 void OnLostConnection(const Server::LostConnection&) {
     ShowNotice("The connection with the game server\nhas been lost.", "Lost connection",
@@ -134,23 +132,13 @@ void CloseConnectionQuietly() {
 
 void EnterGame(const Server::EnterGame& message) {
     HideForGame();
-    if (!GameScreenRoot) GameScreenRoot = OwnGameRoot = new Tarn_BlankLabel();
-    GameScreenRoot->Show();
-
     ReadCharacterState(message, CharacterState);
     EnterWorld(static_cast<uint16_t>(CharacterState.MapNumber), message.CurrentNPCIDBits);
+    ShowGameScreen(CharacterState);
     GameEntered.Emit(CharacterState);
     SendToServer(Client::EnteredGame{});
-    if (ChatLog) {
-        const std::string line = "Login with " + CharacterState.Name + "\r\n";
-        ChatLog->WriteBytes(line.data(), static_cast<int64_t>(line.size()));
-    }
+    LogChat(kLogSystem, "", "Login with " + CharacterState.Name);
     RequestRedraw();
-}
-
-void LeaveGame() {
-    GameLeft.Emit();
-    if (GameScreenRoot) GameScreenRoot->Hide();
 }
 
 // ---- Registration -----------------------------------------------------------------------------------
@@ -162,9 +150,4 @@ void RegisterLoginFlow() {
     OnServer<Server::ClientOutdated>(OnClientOutdated);
 }
 
-void ResetLoginFlow() {
-    if (GameScreenRoot == OwnGameRoot) GameScreenRoot = nullptr;
-    delete OwnGameRoot;
-    OwnGameRoot = nullptr;
-    PendingAction = kPendingNone;
-}
+void ResetLoginFlow() { PendingAction = kPendingNone; }

@@ -28,10 +28,8 @@ void CloseConnectionQuietly();
 /// Server message 12: builds the character state, switches the world to its map and enters the
 /// game (GameEntered).
 void EnterGame(const Protocol::Server::EnterGame& message);
-/// Hides the game screen (the way back to the title screen; GameLeft).
-void LeaveGame();
 
 /// Owns server messages 1, 2, 4 and 10.
 void RegisterLoginFlow();
-/// Back to no pending action, the stand-in game screen deleted.
+/// Back to no pending action.
 void ResetLoginFlow();

@@ -4,6 +4,7 @@
 #include "client/screens/AccountForm.h"
 #include "client/screens/CharacterScreen.h"
 #include "client/screens/CreationWindow.h"
+#include "client/screens/GameScreen.h"
 #include "client/screens/LoginFlow.h"
 #include "client/screens/LoginWindows.h"
 #include "client/screens/PasswordWindow.h"
@@ -12,6 +13,7 @@
 namespace {
 
 void DestroyScreens() {
+    DestroyGameScreen();
     ClosePasswordWindow();
     DestroyTitleScreen();
     DestroyLoginWindows();
@@ -33,9 +35,11 @@ void RegisterScreens() {
         BuildAccountForm();
         BuildCharacterScreen();
         BuildCreationWindow();
+        BuildGameScreen();
         ShowTitleScreen();
     });
     RegisterLoginFlow();
+    RegisterGameScreen();
     RegisterLoginWindows();
 }
 

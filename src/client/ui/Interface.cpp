@@ -4,6 +4,7 @@
 #include "client/net/Net.h"
 #include "client/runtime/Events.h"
 #include "client/runtime/Hooks.h"
+#include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_ListBox.h"
@@ -36,9 +37,10 @@ void ResetInterface() {
     // In creation order: a control that deletes its own parts goes before them.
     while (ControlList.Count() > 0) delete ControlList.Items(0);
     GameScreenRoot = nullptr;
-    GameScreenKeyHandler = nullptr;
-    GameScreenMouseHandler = nullptr;
+    GameScreenKeys.Clear();
+    GameScreenMouse.Clear();
     InformationBar = nullptr;
+    ResetGameScreenParts();
     ResetControlLists();
     ResetNotificationCounters();
 }

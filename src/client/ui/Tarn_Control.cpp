@@ -22,8 +22,8 @@ Tarn_Control* ModalControl = nullptr;
 int OpenFeatureWindows = 0;
 int32_t LastTabTick = -1;
 Tarn_Control* GameScreenRoot = nullptr;
-std::function<void(const Input::TKeyEvent&)> GameScreenKeyHandler;
-std::function<void(const Input::TMouseEvent&)> GameScreenMouseHandler;
+TEvent<const Input::TKeyEvent&> GameScreenKeys;
+TEvent<const Input::TMouseEvent&> GameScreenMouse;
 void PlayInterfaceSound(int number) { SoundRequested.Emit(number); }
 
 bool GameScreenActive() { return GameScreenRoot != nullptr && GameScreenRoot->Visible; }
@@ -269,7 +269,7 @@ void DispatchKeys(const Input::TKeyEvent& event) {
         if (!c->ShownAtKeyEvent && c->Visible && c->IsShown()) continue;
         c->HandleKey(event);
     }
-    if (gameScreen && GameScreenActive() && GameScreenKeyHandler) GameScreenKeyHandler(event);
+    if (gameScreen && GameScreenActive()) GameScreenKeys.Emit(event);
 }
 
 namespace {
@@ -313,7 +313,7 @@ void DispatchMouse(const Input::TEventQueue<Input::TMouseEvent>& events) {
                 break;
             }
         }
-        if (!consumed && GameScreenActive() && GameScreenMouseHandler) GameScreenMouseHandler(event);
+        if (!consumed && GameScreenActive()) GameScreenMouse.Emit(event);
     }
     ReleaseSnapshot(snapshot);
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "client/input/Input.h"
+#include "client/runtime/Event.h"
 #include "library/LinkedList.h"
 
 class TSprite;
@@ -170,10 +171,11 @@ extern int32_t LastTabTick;
 /// screen counts as shown while it is Visible. Null until the game screen exists.
 extern Tarn_Control* GameScreenRoot;
 bool GameScreenActive();
-/// The game screen's own handlers for the input no control consumed; installed by the game
-/// screen, called only while it is shown.
-extern std::function<void(const Input::TKeyEvent&)> GameScreenKeyHandler;
-extern std::function<void(const Input::TMouseEvent&)> GameScreenMouseHandler;
+/// The input no control consumed, emitted only while the game screen is shown. Each module
+/// subscribes for its own keys and clicks (walking, chat keys, screenshots, …); the toolkit's
+/// Reset clears them.
+extern TEvent<const Input::TKeyEvent&> GameScreenKeys;
+extern TEvent<const Input::TMouseEvent&> GameScreenMouse;
 /// Asks for a sound effect by number (SoundRequested; the sound module plays it).
 void PlayInterfaceSound(int number);
 

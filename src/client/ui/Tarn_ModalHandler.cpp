@@ -24,7 +24,7 @@ void Tarn_ModalHandler::HandleMessage(ServerMessage& message) {
     callback(this, message);
 }
 
-void Wait(std::vector<TAwaitedAnswer> answers, std::function<void()> onLost) {
+Tarn_ModalHandler* Wait(std::vector<TAwaitedAnswer> answers, std::function<void()> onLost) {
     auto* handler = new Tarn_ModalHandler(
         [answers = std::move(answers), onLost = std::move(onLost)](Tarn_ModalHandler* caller, ServerMessage& message) {
             const bool lost = message.Type == Protocol::TypeByte(Protocol::ServerType::LostConnection);
@@ -42,4 +42,5 @@ void Wait(std::vector<TAwaitedAnswer> answers, std::function<void()> onLost) {
                 lostAction();
         });
     handler->SetFocus();
+    return handler;
 }

@@ -46,6 +46,7 @@ TAwaitedAnswer Answer(std::function<void(const M&)> handler) {
 /// Creates the waiting handler of a request just queued: the first message of one of the answers'
 /// types ends the wait and goes to its answer; message 1 (the connection was lost) ends it with
 /// onLost, if any. The handler gives the modal control back before the answer runs, so an answer
-/// may open a notice (which becomes modal itself).
+/// may open a notice (which becomes modal itself). A request of the game joins the handler to the
+/// game's windows (GameScreenParts.h), so leaving the game ends the wait.
 ///     Wait({Answer<Server::CharacterDeleted>([](const Server::CharacterDeleted& m) { ... })});
-void Wait(std::vector<TAwaitedAnswer> answers, std::function<void()> onLost = nullptr);
+Tarn_ModalHandler* Wait(std::vector<TAwaitedAnswer> answers, std::function<void()> onLost = nullptr);

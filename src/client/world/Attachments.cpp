@@ -83,7 +83,7 @@ std::vector<std::string> Tarn_SpeechBubble::BreakLines(const std::string& text) 
     return lines;
 }
 
-Tarn_SpeechBubble::Tarn_SpeechBubble(const std::string& text) : Lines(BreakLines(text)) {
+Tarn_SpeechBubble::Tarn_SpeechBubble(const std::string& text, uint32_t colour) : Lines(BreakLines(text)) {
     int widest = 0;
     for (const std::string& line : Lines) widest = std::max(widest, Fonts.TextWidth(kFont, line));
     const int lineHeight = Fonts.TextHeight(kFont, "A");
@@ -93,7 +93,7 @@ Tarn_SpeechBubble::Tarn_SpeechBubble(const std::string& text) : Lines(BreakLines
     const uint32_t key = WorldSprites.BubbleSource() ? WorldSprites.BubbleSource()->KeyColour : kColourPureGreen;
     Background.reset(TSpriteBitmap::MakeGenerated(static_cast<int16_t>(Width), static_cast<int16_t>(Height), key,
                                                   MakeBubbleBackground, nullptr));
-    Text = WorldCanvas::TextPicture(kFont, Lines, 0);
+    Text = WorldCanvas::TextPicture(kFont, Lines, colour);
 }
 
 Tarn_SpeechBubble::~Tarn_SpeechBubble() = default;

@@ -18,7 +18,8 @@ public:
     static constexpr int kTranslucency = 80;
     static constexpr int32_t kOneLineLife = 150;
 
-    explicit Tarn_SpeechBubble(const std::string& text);
+    /// colour: the text's (black for speech; the group channel's bubble is tinted).
+    explicit Tarn_SpeechBubble(const std::string& text, uint32_t colour = 0);
     ~Tarn_SpeechBubble();
     Tarn_SpeechBubble(const Tarn_SpeechBubble&) = delete;
     Tarn_SpeechBubble& operator=(const Tarn_SpeechBubble&) = delete;

@@ -73,8 +73,8 @@ bool Tarn_Object::Step(int dx, int dy) {
     return Place(Pos.Map, Pos.X + dx, Pos.Y + dy);
 }
 
-void Tarn_Object::ShowSpeech(const std::string& text) {
-    SpeechBubble = std::make_unique<Tarn_SpeechBubble>(text);
+void Tarn_Object::ShowSpeech(const std::string& text, uint32_t colour) {
+    SpeechBubble = std::make_unique<Tarn_SpeechBubble>(text, colour);
     SpeechBubblePass = LoopTick;
 }
 

@@ -77,8 +77,8 @@ public:
     void TakeOffMap() { Place(nullptr, 0, 0); }
     /// Place on the same map at x + dx, y + dy.
     bool Step(int dx, int dy);
-    /// Replaces the speech bubble.
-    void ShowSpeech(const std::string& text);
+    /// Replaces the speech bubble (text in colour).
+    void ShowSpeech(const std::string& text, uint32_t colour = 0);
     /// Damage (or, negative, healing) with the health level 0..15 to show, −1 when killed.
     void Damage(int amount, int level);
     /// Replaces the spell effect (1..58; others do nothing) and plays its sound.

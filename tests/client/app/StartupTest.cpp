@@ -233,7 +233,7 @@ TEST_F(Startup, ChatLogAppendsToExistingFile) {
     WriteFile("chatlog.txt", "earlier\r\n");
     Form.FormCreate();
     ASSERT_NE(ChatLog, nullptr);
-    ChatLog->WriteRawText("later\r\n");
+    ChatLog->Append("later\r\n");
     CloseChatLog();
     EXPECT_EQ(ReadFile("chatlog.txt"), "earlier\r\nlater\r\n");
 }

@@ -83,7 +83,7 @@ TEST_F(FrameworkTest, MouseGoesToControlsInCreationOrderUntilOneConsumes) {
     int gameScreen = 0;
     Tarn_BlankLabel root;
     GameScreenRoot = &root;
-    GameScreenMouseHandler = [&](const Input::TMouseEvent&) { ++gameScreen; };
+    GameScreenMouse.Subscribe([&](const Input::TMouseEvent&) { ++gameScreen; });
     Probe a(&log, "a"), b(&log, "b", true), c(&log, "c");
     Mouse(Input::kMouseMove, 10, 10);
     FlushMouse();
@@ -172,11 +172,13 @@ TEST_F(FrameworkTest, EveryControlSeesEveryKeyEvenUnderAModalControlAndThenTheGa
     std::vector<std::string> log;
     Tarn_BlankLabel root;
     GameScreenRoot = &root;
-    GameScreenKeyHandler = [&](const Input::TKeyEvent& e) { log.push_back("game:k" + std::to_string(e.Key)); };
+    // Several modules each hear the keys no control took.
+    GameScreenKeys.Subscribe([&](const Input::TKeyEvent& e) { log.push_back("game:k" + std::to_string(e.Key)); });
+    GameScreenKeys.Subscribe([&](const Input::TKeyEvent& e) { log.push_back("chat:k" + std::to_string(e.Key)); });
     Probe a(&log, "a"), b(&log, "b");
     ModalControl = &b;
     DispatchKeys({65, Input::kKeyPressed});
-    EXPECT_EQ(log, (std::vector<std::string>{"a:k65", "b:k65", "game:k65"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:k65", "b:k65", "game:k65", "chat:k65"}));
     ModalControl = nullptr;
     GameScreenRoot = nullptr;
 }
@@ -186,7 +188,7 @@ TEST_F(FrameworkTest, UnderAModalControlOnlyItAndItsDescendantsGetMouseEvents) {
     int gameScreen = 0;
     Tarn_BlankLabel root;
     GameScreenRoot = &root;
-    GameScreenMouseHandler = [&](const Input::TMouseEvent&) { ++gameScreen; };
+    GameScreenMouse.Subscribe([&](const Input::TMouseEvent&) { ++gameScreen; });
     Probe outside(&log, "out"), modal(&log, "modal"), inside(&log, "in");
     inside.SetParent(&modal);
     ModalControl = &modal;

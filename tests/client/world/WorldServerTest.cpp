@@ -8,6 +8,7 @@
 #include "../screens/ScreensFixture.h"
 #include "GameWorldFixture.h"
 #include "client/runtime/ProgramFolder.h"
+#include "client/screens/GameScreen.h"
 #include "client/world/Tarn_MapCache.h"
 #include "client/world/WorldRenderer.h"
 #include "library/Crc32.h"

@@ -26,8 +26,8 @@ std::vector<uint8_t> Types(const TBot& bot) {
 TEST_F(BotTest, EnteringRunsTheMapExchangeThenShowsTheView) {
     TBot& a = Enter("Alice", 5, 5);
     std::vector<uint8_t> types = Types(a);
-    // 44, 45, 12, 113, 30, 46, then after 18: the view, the area, the music.
-    std::vector<uint8_t> expected = {44, 45, 12, 113, 30, 46, 14, 14, 14, 111, 43};
+    // 44, 45, 12, 113, 30, 46, then after 18: the view, the area, the music, the greeting.
+    std::vector<uint8_t> expected = {44, 45, 12, 113, 30, 46, 14, 14, 14, 111, 43, 18};
     ASSERT_EQ(types, expected);
     EXPECT_EQ(a.Mirror.List.size(), 3u);
     EXPECT_EQ(a.Mirror.List[1].Name, "Marta");
@@ -261,11 +261,14 @@ namespace WorldTest {
 namespace {
 
 TEST_F(BotTest, AClientThatStopsReadingMeetsTheOutputLimit) {
+    // Staff announcements are the one chat the flood limit lets through in a burst.
+    Settings.Staff = {"Talker"};
+    MakeServer();
     TBot& talker = Enter("Talker", 3, 3);
     TBot& deaf = Enter("Deafened", 3, 20);
-    // The deafened client's socket is never read from again while the talker shouts.
+    // The deafened client's socket is never read from again while the talker announces.
     ServerTest::Peer& ear = *deaf.Connection;
-    std::string shout = "~" + std::string(123, 'x');
+    std::string shout = "@" + std::string(123, 'x');
     for (int i = 0; i < 60000 && !ear.Session->IsClosing(); ++i) {
         talker.Connection->End.Send(C::ChatText{shout});
         if (i % 64 == 63) {

@@ -30,6 +30,7 @@ TEST_F(TalkTest, ShoutsReachEveryOtherPlayerOnEveryMap) {
     TPlayer& a = Join("Alice", 3, 3);
     TPlayer& b = Join("Bruno", 3, 28);
     TPlayer& c = Join("Carla", 5, 5, 6);
+    for (const TPlayer* p : {&a, &b, &c}) SinkOf(*p).Clear();  // the greetings
     World->Chat(a, "~anyone?");
     World->Chat(a, "%still here");
     for (const TPlayer* p : {&b, &c}) {

@@ -1,0 +1,44 @@
+// The game screen's buttons whose features the server does not offer yet (experience details,
+// pets, the two menu buttons, the friend and ignore lists, the mailbox): each is answered on the
+// information bar, so the player learns why nothing opens, and never ends the session.
+
+#include "protocol/chat_messages.h"
+#include "protocol/game_menu_messages.h"
+#include "protocol/interface_messages.h"
+#include "server/core/Session.h"
+#include "server/game/GameRows.h"
+
+namespace TarnelServer {
+
+namespace {
+
+constexpr const char* kNotAvailable = "[Information] Not available yet.";
+
+template <typename M>
+TSessionRow NotAvailableRow() {
+    return {M::kType, kInWorld,
+            [](TSession& session, const Protocol::TClientLink::Message& message) {
+                M request;
+                if (!session.Decode(message, request)) return;
+                Protocol::Server::ServerNotice notice;
+                notice.Mode = Protocol::Server::ServerNotice::kInformation;
+                notice.Text = kNotAvailable;
+                session.Send(notice);
+            }};
+}
+
+}  // namespace
+
+void AddNotAvailableRows(TSessionTable& table) {
+    namespace C = Protocol::Client;
+    table.Add({
+        NotAvailableRow<C::ExperienceDetailsRequest>(),
+        NotAvailableRow<C::PetListRequest>(),
+        NotAvailableRow<C::GameMenuRequest74>(),
+        NotAvailableRow<C::GameMenuRequest76>(),
+        NotAvailableRow<C::ShowFriendOrIgnoreList>(),
+        NotAvailableRow<C::OpenMailbox>(),
+    });
+}
+
+}  // namespace TarnelServer

@@ -1,0 +1,45 @@
+// The online player list: client 41 answered with 65, everyone in the game, at most once every
+// 10 seconds per player (a request sooner is ignored: the client asks at most every 20).
+
+#include "protocol/chat_messages.h"
+#include "server/core/Session.h"
+#include "server/game/GameRows.h"
+#include "server/game/WorldSessions.h"
+
+namespace TarnelServer {
+
+namespace {
+
+constexpr int64_t kOnlineListPauseMs = 10000;
+
+Protocol::Server::OnlinePlayerList ListOf(const std::vector<const TPlayer*>& players) {
+    Protocol::Server::OnlinePlayerList list;
+    list.Players.reserve(players.size());
+    for (const TPlayer* p : players) {
+        Protocol::Server::OnlinePlayerList::Player entry;
+        entry.Name = p->Character.Name;
+        if (!p->Character.Title.empty()) entry.Title = p->Character.Title;
+        list.Players.push_back(std::move(entry));
+    }
+    return list;
+}
+
+}  // namespace
+
+void AddOnlineListRows(TSessionTable& table, TWorldSessions& world) {
+    table.Add({Protocol::ClientType::OnlineListRequest,
+               {SessionState::InGame},
+               [&world](TSession& session, const Protocol::TClientLink::Message& message) {
+                   Protocol::Client::OnlineListRequest request;
+                   if (!session.Decode(message, request)) return;
+                   TPlayer* player = world.Serve(session);
+                   if (!player) return;
+                   const int64_t now = world.World().Now();
+                   if (player->OnlineListAt >= 0 && now - player->OnlineListAt < kOnlineListPauseMs)
+                       return;
+                   player->OnlineListAt = now;
+                   session.Send(ListOf(world.World().PlayersInGame()));
+               }});
+}
+
+}  // namespace TarnelServer

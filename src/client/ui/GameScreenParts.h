@@ -1,0 +1,90 @@
+#pragma once
+// What the game screen's interface shares with the features that fill it: the seven panels, the
+// point bars, the panel scroll bars and count labels, the builder hooks through which features put
+// their controls at their place in the construction order, and the registry of game-owned windows
+// that leaving the game closes. The game screen itself (screens/GameScreen) builds and owns them.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class Tarn_Control;
+class Tarn_Label;
+class Tarn_ModalHandler;
+class Tarn_PointBar;
+class Tarn_ScrollBar;
+class Tarn_TextLabel;
+
+/// Where the panels stand; every panel's controls are placed from here.
+inline constexpr int kPanelX = 102, kPanelY = 330;
+
+struct TGameScreenParts {
+    Tarn_Label* InventoryPanel = nullptr;
+    Tarn_Label* ChatPanel = nullptr;
+    Tarn_Label* CharacterPanel = nullptr;
+    Tarn_Label* SpellPanel = nullptr;
+    Tarn_Label* PartyPanel = nullptr;
+    Tarn_Label* OnlinePanel = nullptr;
+    Tarn_Label* NewsPanel = nullptr;
+    /// 0 hit points, 1 second points, 2 the third value, 3 experience within the level.
+    std::array<Tarn_PointBar*, 4> PointBars{};
+    Tarn_TextLabel* Clock = nullptr;
+    Tarn_TextLabel* WeightLabel = nullptr;
+    /// The character panel's eighteen value labels, in the character window's order.
+    std::array<Tarn_TextLabel*, 18> CharacterLabels{};
+    std::array<Tarn_Control*, 6> RaiseButtons{};
+    /// The party panel's member count and scroll bar (the party feature fills the rows).
+    Tarn_ScrollBar* PartyScrollBar = nullptr;
+    Tarn_TextLabel* PartyCountLabel = nullptr;
+
+    std::array<Tarn_Label*, 7> Panels() const {
+        return {InventoryPanel, ChatPanel, CharacterPanel, SpellPanel, PartyPanel, OnlinePanel, NewsPanel};
+    }
+};
+extern TGameScreenParts GameScreen;
+
+/// Hides the seven panels.
+void HidePanels();
+/// HidePanels, then shows panel.
+void ShowPanel(Tarn_Control* panel);
+/// Sets a point bar's current and maximum (and its text); nothing for an index outside 0..3 or
+/// before the game screen exists.
+void SetPointBar(int bar, int32_t current, int32_t maximum);
+
+/// The places in the game screen's construction where features add their controls (creation
+/// order is mouse order). Each builder gets the parent its controls belong to.
+enum class TGameScreenStep : uint8_t {
+    InventoryPanel,  ///< after the paperdoll, drop and junk buttons and the weight label
+    CharacterPanel,  ///< after the value labels and raise buttons
+    SpellPanel,      ///< after the key-name pictures
+    PartyPanel,      ///< the member rows, before the count label and scroll bar
+    Hotkeys,         ///< the last step: the hotkey slots, children of the root
+    Count
+};
+using TGameScreenBuilder = std::function<void(Tarn_Control* parent)>;
+void RegisterGameScreenBuilder(TGameScreenStep step, TGameScreenBuilder builder);
+void RunGameScreenBuilders(TGameScreenStep step, Tarn_Control* parent);
+
+/// Refreshes the party rows from the party scroll bar's position; set by the party feature.
+extern std::function<void()> PartyRowsRefresh;
+/// Menu button 5 shows the character panel and asks for this refresh; set by the stats feature.
+extern std::function<void()> CharacterPanelRefresh;
+/// The inventory panel's paperdoll button; set by the inventory feature.
+extern std::function<void()> OpenOwnPaperdoll;
+/// The character panel's raise buttons: click and per-pass update, set by the stats feature.
+extern std::function<void(Tarn_Control* button)> RaiseButtonClicked;
+extern std::function<void(Tarn_Control* button)> RaiseButtonUpdate;
+
+// ---- Game-owned windows -------------------------------------------------------------------------
+/// A window or waiting handler that belongs to the game (paperdoll, trade, lists, menus, notices,
+/// handlers of game requests): leaving the game closes it, before the world it points at goes.
+/// close closes it (and clears the feature's pointer to it); without one the window is deleted.
+/// A member that was deleted meanwhile is skipped.
+void JoinGameWindows(Tarn_Control* window, std::function<void()> close = nullptr);
+/// Closes every member still alive, the newest first, and empties the registry.
+void CloseGameWindows();
+/// Members still alive.
+int OpenGameWindowCount();
+
+/// The builders, the seams and the registry back to nothing; the parts' pointers cleared.
+void ResetGameScreenParts();
