@@ -1,9 +1,9 @@
 #include "client/features/Features.h"
 
 #include "client/features/ChatMessages.h"
+#include "client/features/Inventory.h"
 #include "client/features/News.h"
 #include "client/features/OnlineList.h"
-#include "client/features/Inventory.h"
 #include "client/features/Ping.h"
 #include "client/features/Screenshot.h"
 #include "client/features/SendChat.h"

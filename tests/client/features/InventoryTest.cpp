@@ -66,7 +66,7 @@ public:
     }
     void SetUp() override {
         UiTest::SetUp();
-        RegisterFeatures();
+        RegisterInventory();
         LoopHooks.GameScreenShown = [] { return true; };
         ServerConnection = &Connection;
         InventorySystemLine = [this](const std::string& text, int kind) {
