@@ -10,6 +10,7 @@
 #include "server/core/ServerSettings.h"
 #include "server/game/CreatureTable.h"
 #include "server/game/GameRows.h"
+#include "server/game/ItemLevels.h"
 #include "server/game/WorldSessions.h"
 
 #include <sodium.h>
@@ -69,6 +70,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> contentErrors = creatures.Load(settings.CreaturesFile);
     if (contentErrors.empty()) contentErrors = creatures.CheckSpawns(maps);
     for (const auto& e : CheckMapLinks(maps)) contentErrors.push_back(e);
+    // The item table lies beside the creature table.
+    std::map<uint16_t, uint8_t> minimumLevels;
+    for (const auto& e : LoadItemLevels(
+             (std::filesystem::path(settings.CreaturesFile).parent_path() / "item_levels.tsv")
+                 .string(),
+             minimumLevels))
+        contentErrors.push_back(e);
     if (!contentErrors.empty()) {
         for (const auto& e : contentErrors) LogLine("error: " + e);
         return 1;
@@ -81,7 +89,8 @@ int main(int argc, char** argv) {
         TGameServer server(settings, db, maps, hasher);
         server.SetNowMs(MonotonicMs());
         TCharacterStore characters(db);
-        TWorldSessions world(server, creatures, characters, randombytes_random());
+        TWorldSessions world(server, creatures, characters, randombytes_random(),
+                             std::move(minimumLevels));
         AddGameRows(server, world);
         TNetworkLoop loop(server);
         std::string error;

@@ -1,5 +1,6 @@
 #include "server/core/AccountStore.h"
 
+#include "content/Content.h"
 #include "content/Experience.h"
 
 #include <sodium.h>
@@ -16,8 +17,7 @@ const char* const kCharacterColumns =
     "id, account_id, name, title, blocked, female, skin, hair_style, hair_colour, level, "
     "experience, hit_points, max_hit_points, second_points, max_second_points, stat_points, "
     "stat_str, stat_int, stat_wis, stat_agi, stat_con, stat_cha, map, x, y, direction, posture, "
-    "armour, boots, hat, weapon, shield, ring1, ring2, bracelet1, bracelet2, bracer1, bracer2, "
-    "belt, necklace, gloves, charm, max_weight";
+    "max_weight";
 
 std::string CharacterQuery(const char* where) {
     return std::string("SELECT ") + kCharacterColumns + " FROM characters WHERE " + where;
@@ -53,25 +53,44 @@ CharacterRecord ReadCharacter(const TStatement& s) {
     c.Y = Narrow<uint16_t>(s.Int(i++));
     c.Direction = Narrow<uint8_t>(s.Int(i++));
     c.Posture = Narrow<uint8_t>(s.Int(i++));
-    c.Worn.Armour = Narrow<uint8_t>(s.Int(i++));
-    c.Worn.Boots = Narrow<uint8_t>(s.Int(i++));
-    c.Worn.Hat = Narrow<uint8_t>(s.Int(i++));
-    c.Worn.Weapon = Narrow<uint8_t>(s.Int(i++));
-    c.Worn.Shield = Narrow<uint8_t>(s.Int(i++));
-    for (auto* pair : {&c.Rings, &c.Bracelets, &c.Bracers})
-        for (auto& v : *pair) v = Narrow<uint8_t>(s.Int(i++));
-    c.Belt = Narrow<uint8_t>(s.Int(i++));
-    c.Necklace = Narrow<uint8_t>(s.Int(i++));
-    c.Gloves = Narrow<uint8_t>(s.Int(i++));
-    c.Charm = Narrow<uint8_t>(s.Int(i++));
     c.MaxWeight = Narrow<uint16_t>(s.Int(i++));
     return c;
 }
 
+void ReadEquipment(TDatabase& db, CharacterRecord& c) {
+    TStatement s(db.Handle(), "SELECT slot, item FROM equipment WHERE character_id = ?");
+    s.Bind(1, c.Id);
+    while (s.Step()) {
+        int64_t slot = s.Int(0);
+        if (slot >= 0 && slot < Protocol::kPaperdollSlotCount)
+            c.Equipment[static_cast<size_t>(slot)] = Narrow<uint16_t>(s.Int(1));
+    }
+}
+
 }  // namespace
 
+uint8_t EquipOrdinal(uint16_t item) {
+    const Tarn_EquipData* equip = Content::Equip(item);
+    return equip && equip->EquipClass != kNotEquippable ? static_cast<uint8_t>(equip->Ordinal) : 0;
+}
+
+std::string InventoryPlace(int64_t character) { return "inventory:" + std::to_string(character); }
+
+std::string EquipmentPlace(int64_t character, int slot) {
+    return "equipment:" + std::to_string(character) + ":" + std::to_string(slot);
+}
+
+std::string GroundPlace(uint64_t groundId) { return "ground:" + std::to_string(groundId); }
+
+Protocol::Worn5 CharacterRecord::Worn() const {
+    using namespace Protocol;
+    return {EquipOrdinal(Equipment[kArmourSlot]), EquipOrdinal(Equipment[kBootsSlot]),
+            EquipOrdinal(Equipment[kHatSlot]), EquipOrdinal(Equipment[kWeaponSlot]),
+            EquipOrdinal(Equipment[kShieldSlot])};
+}
+
 Protocol::CharacterEntry CharacterRecord::Entry() const {
-    return Protocol::CharacterEntry{Name, Level, Look, Worn};
+    return Protocol::CharacterEntry{Name, Level, Look, Worn()};
 }
 
 std::optional<AccountRecord> TAccountStore::FindAccount(const std::string& name) {
@@ -140,6 +159,7 @@ std::vector<CharacterRecord> TAccountStore::ListCharacters(int64_t accountId) {
     s.Bind(1, accountId);
     std::vector<CharacterRecord> list;
     while (s.Step()) list.push_back(ReadCharacter(s));
+    for (CharacterRecord& c : list) ReadEquipment(Db, c);
     return list;
 }
 
@@ -150,15 +170,14 @@ CreateStatus TAccountStore::CreateCharacter(int64_t accountId, CharacterRecord& 
         count.Bind(1, accountId);
         if (count.Step() && count.Int(0) >= Protocol::kMaxCharacters) return CreateStatus::Full;
     }
-    TStatement s(Db.Handle(),
-                 "INSERT INTO characters (account_id, name, title, blocked, female, skin, "
-                 "hair_style, hair_colour, level, experience, hit_points, max_hit_points, "
-                 "second_points, max_second_points, stat_points, stat_str, stat_int, stat_wis, "
-                 "stat_agi, stat_con, stat_cha, map, x, y, direction, posture, armour, boots, hat, "
-                 "weapon, shield, ring1, ring2, bracelet1, bracelet2, bracer1, bracer2, belt, "
-                 "necklace, gloves, charm, max_weight, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, "
-                 "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                 "?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    TStatement s(
+        Db.Handle(),
+        "INSERT INTO characters (account_id, name, title, blocked, female, skin, "
+        "hair_style, hair_colour, level, experience, hit_points, max_hit_points, "
+        "second_points, max_second_points, stat_points, stat_str, stat_int, stat_wis, "
+        "stat_agi, stat_con, stat_cha, map, x, y, direction, posture, max_weight, created_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?)");
     auto bind = [&s](int64_t value) { s.BindNext(value); };
     bind(accountId);
     s.BindNext(c.Name).BindNext(c.Title);
@@ -169,33 +188,42 @@ CreateStatus TAccountStore::CreateCharacter(int64_t accountId, CharacterRecord& 
         bind(v);
     for (auto stat : c.Stats) bind(stat);
     for (int64_t v : {int64_t{c.Map}, int64_t{c.X}, int64_t{c.Y}, int64_t{c.Direction},
-                      int64_t{c.Posture}, int64_t{c.Worn.Armour}, int64_t{c.Worn.Boots},
-                      int64_t{c.Worn.Hat}, int64_t{c.Worn.Weapon}, int64_t{c.Worn.Shield}})
-        bind(v);
-    for (auto* pair : {&c.Rings, &c.Bracelets, &c.Bracers})
-        for (auto v : *pair) bind(v);
-    for (int64_t v : {int64_t{c.Belt}, int64_t{c.Necklace}, int64_t{c.Gloves}, int64_t{c.Charm},
-                      int64_t{c.MaxWeight}, now})
+                      int64_t{c.Posture}, int64_t{c.MaxWeight}, now})
         bind(v);
     s.Run();
     if (s.ConstraintFailed()) return CreateStatus::NameTaken;
     c.Id = Db.LastInsertId();
     c.AccountId = accountId;
 
-    SaveLists(c);
+    SaveLists(c, now);
     t.Commit();
     return CreateStatus::Created;
 }
 
-void TAccountStore::SaveLists(const CharacterRecord& c) {
-    TStatement clear(Db.Handle(), "DELETE FROM inventory WHERE character_id = ?");
-    clear.Bind(1, c.Id).Run();
+void TAccountStore::SaveLists(const CharacterRecord& c, int64_t now) {
+    // Only a new character's lists are written whole; items move later only through the item
+    // transactions of the character store, each logged.
+    TStatement log(Db.Handle(),
+                   "INSERT INTO item_log (time, item, amount, from_place, to_place, reason) "
+                   "VALUES (?, ?, ?, 'outside', ?, 'new character')");
     TStatement inv(
         Db.Handle(),
         "INSERT INTO inventory (character_id, item, amount, position) VALUES (?, ?, ?, ?)");
     for (const auto& e : c.Inventory) {
         inv.Bind(1, c.Id).Bind(2, e.Item).Bind(3, e.Amount).Bind(4, e.Position).Run();
         inv.Reset();
+        log.Bind(1, now).Bind(2, e.Item).Bind(3, e.Amount).Bind(4, InventoryPlace(c.Id)).Run();
+        log.Reset();
+    }
+    TStatement worn(Db.Handle(),
+                    "INSERT INTO equipment (character_id, slot, item) VALUES (?, ?, ?)");
+    for (int slot = 0; slot < Protocol::kPaperdollSlotCount; ++slot) {
+        uint16_t item = c.Equipment[static_cast<size_t>(slot)];
+        if (item == Protocol::kNoneItem) continue;
+        worn.Bind(1, c.Id).Bind(2, slot).Bind(3, item).Run();
+        worn.Reset();
+        log.Bind(1, now).Bind(2, item).Bind(3, 1).Bind(4, EquipmentPlace(c.Id, slot)).Run();
+        log.Reset();
     }
     TStatement clearSpells(Db.Handle(), "DELETE FROM spells WHERE character_id = ?");
     clearSpells.Bind(1, c.Id).Run();
@@ -228,6 +256,7 @@ std::optional<CharacterRecord> TAccountStore::LoadCharacter(int64_t accountId,
     s.Bind(1, characterId).Bind(2, accountId);
     if (!s.Step()) return std::nullopt;
     CharacterRecord c = ReadCharacter(s);
+    ReadEquipment(Db, c);
     // Rows from before levels followed the experience curve start at their level's requirement.
     c.Experience = std::max(c.Experience, Content::ExperienceForLevel(c.Level));
 

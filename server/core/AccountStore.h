@@ -2,6 +2,7 @@
 // Accounts, characters and client identifiers in the database. Every statement that reads or
 // changes a character names the owning account too, so a session can only ever reach its own.
 
+#include "protocol/content_widths.h"
 #include "protocol/enter_game.h"
 #include "protocol/login_messages.h"
 #include "server/core/Database.h"
@@ -44,16 +45,31 @@ struct CharacterRecord {
     uint16_t Map = 0, X = 0, Y = 0;
     uint8_t Direction = 3;  ///< 1..4
     uint8_t Posture = 0;
-    Protocol::Worn5 Worn;
-    std::array<uint8_t, 2> Rings{}, Bracelets{}, Bracers{};
-    uint8_t Belt = 0, Necklace = 0, Gloves = 0, Charm = 0;
+    /// Worn item per paperdoll slot (0..14), 52 when the slot is empty.
+    std::array<uint16_t, Protocol::kPaperdollSlotCount> Equipment = EmptyEquipment();
     uint16_t MaxWeight = 0;
     std::vector<Protocol::Server::EnterGame::InventoryEntry> Inventory;
     std::array<uint8_t, 16> Spells{};   ///< spell id per slot, 0 = empty
     std::array<uint16_t, 6> Hotkeys{};  ///< item id per hotkey, 52 = empty
 
     Protocol::CharacterEntry Entry() const;
+    /// The five items drawn on the character, as ordinals of their classes.
+    Protocol::Worn5 Worn() const;
+
+    static constexpr std::array<uint16_t, Protocol::kPaperdollSlotCount> EmptyEquipment() {
+        std::array<uint16_t, Protocol::kPaperdollSlotCount> slots{};
+        slots.fill(Protocol::kNoneItem);
+        return slots;
+    }
 };
+
+/// An item's ordinal within its equipment class; 0 for none or an item that is not worn.
+uint8_t EquipOrdinal(uint16_t item);
+
+/// Names of the places an item can be, as the item log writes them.
+std::string InventoryPlace(int64_t character);
+std::string EquipmentPlace(int64_t character, int slot);
+std::string GroundPlace(uint64_t groundId);
 
 enum class CreateStatus { Created, NameTaken, Full, QuotaReached };
 
@@ -98,8 +114,8 @@ public:
     uint32_t NewClientIdentifier();
 
 private:
-    /// Replaces the character's inventory, spell and hotkey rows.
-    void SaveLists(const CharacterRecord& character);
+    /// Writes a new character's inventory, equipment, spell and hotkey rows.
+    void SaveLists(const CharacterRecord& character, int64_t now);
 
     TDatabase& Db;
 };

@@ -5,6 +5,8 @@
 #include "content/InventoryGrid.h"
 #include "server/core/MapStore.h"
 
+#include <algorithm>
+
 namespace TarnelServer {
 
 namespace {
@@ -47,6 +49,39 @@ uint32_t CarriedWeight(const CharacterRecord& character) {
     return Content::WholeWeight(CarriedTenths(character));
 }
 
+InventoryEntry* FindEntry(CharacterRecord& c, uint16_t item) {
+    for (auto& e : c.Inventory)
+        if (e.Item == item) return &e;
+    return nullptr;
+}
+
+Content::InventoryGrid GridOf(const CharacterRecord& c, int except) {
+    Content::InventoryGrid grid;
+    for (const auto& e : c.Inventory)
+        if (const Tarn_ItemData* item = Content::Item(e.Item); item && e.Item != except)
+            grid.Occupy(e.Position, item->Width, item->Height);
+    return grid;
+}
+
+uint8_t FreePlace(const CharacterRecord& c, const Tarn_ItemData& item) {
+    return static_cast<uint8_t>(GridOf(c).FindFreePlace(item.Width, item.Height));
+}
+
+void TakeFromInventory(CharacterRecord& c, uint16_t item, uint32_t amount) {
+    InventoryEntry* entry = FindEntry(c, item);
+    if (!entry) return;
+    entry->Amount -= std::min(amount, entry->Amount);
+    if (entry->Amount == 0 && item != kGold)
+        std::erase_if(c.Inventory, [&](const InventoryEntry& e) { return e.Item == item; });
+}
+
+void GiveToInventory(CharacterRecord& c, uint16_t item, uint32_t amount, uint8_t position) {
+    if (InventoryEntry* entry = FindEntry(c, item))
+        entry->Amount += amount;
+    else
+        c.Inventory.push_back({item, amount, position});
+}
+
 Protocol::Server::EnterGame BuildEnterGame(const CharacterRecord& c) {
     Protocol::Server::EnterGame m;
     m.Name = c.Name;
@@ -58,14 +93,15 @@ Protocol::Server::EnterGame BuildEnterGame(const CharacterRecord& c) {
     m.MaxSecondPoints = c.MaxSecondPoints;
     m.Experience = c.Experience;
     m.Look = c.Look;
-    m.Worn = c.Worn;
-    m.Rings = c.Rings;
-    m.Bracelets = c.Bracelets;
-    m.Bracers = c.Bracers;
-    m.Belt = c.Belt;
-    m.Necklace = c.Necklace;
-    m.Gloves = c.Gloves;
-    m.Charm = c.Charm;
+    m.Worn = c.Worn();
+    auto ordinal = [&c](int slot) { return EquipOrdinal(c.Equipment[static_cast<size_t>(slot)]); };
+    m.Rings = {ordinal(0), ordinal(1)};
+    m.Bracelets = {ordinal(2), ordinal(3)};
+    m.Bracers = {ordinal(4), ordinal(5)};
+    m.Belt = ordinal(12);
+    m.Necklace = ordinal(11);
+    m.Gloves = ordinal(14);
+    m.Charm = ordinal(10);
     m.StatPoints = c.StatPoints;
     m.Stats = c.Stats;
     m.Spells = c.Spells;

@@ -1,6 +1,14 @@
 #include "server/core/Database.h"
 
+#include "content/Content.h"
+#include "content/InventoryGrid.h"
+#include "protocol/content_widths.h"
+
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
 
 namespace TarnelServer {
 
@@ -84,6 +92,49 @@ CREATE TABLE client_ids (
     address       TEXT NOT NULL
 );
 )sql";
+
+// Version 2: item rows kept in range by the database itself, the paperdoll as rows by slot (the
+// ordinal columns go), the ground's items, and a log of every item that moves.
+const char* const kSchemaV2Tables = R"sql(
+CREATE TABLE inventory_v2 (
+    character_id  INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+    item          INTEGER NOT NULL CHECK (item BETWEEN 0 AND 714),
+    amount        INTEGER NOT NULL CHECK (amount BETWEEN 0 AND 16777215),
+    position      INTEGER NOT NULL CHECK (position BETWEEN 1 AND 56),
+    PRIMARY KEY (character_id, item)
+);
+CREATE TABLE equipment (
+    character_id  INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+    slot          INTEGER NOT NULL CHECK (slot BETWEEN 0 AND 14),
+    item          INTEGER NOT NULL CHECK (item BETWEEN 0 AND 714),
+    PRIMARY KEY (character_id, slot)
+);
+CREATE TABLE ground_items (
+    id              INTEGER PRIMARY KEY,
+    map             INTEGER NOT NULL,
+    x               INTEGER NOT NULL,
+    y               INTEGER NOT NULL,
+    item            INTEGER NOT NULL CHECK (item BETWEEN 0 AND 714),
+    amount          INTEGER NOT NULL CHECK (amount BETWEEN 1 AND 16777215),
+    owner           INTEGER NOT NULL DEFAULT 0,
+    protected_until INTEGER NOT NULL DEFAULT 0,
+    expires_at      INTEGER NOT NULL
+);
+CREATE TABLE item_log (
+    id          INTEGER PRIMARY KEY,
+    time        INTEGER NOT NULL,
+    item        INTEGER NOT NULL,
+    amount      INTEGER NOT NULL,
+    from_place  TEXT NOT NULL,
+    to_place    TEXT NOT NULL,
+    reason      TEXT NOT NULL
+);
+)sql";
+
+/// The ordinal columns of version 1 in paperdoll slot order 0..14.
+const char* const kV1SlotColumns[15] = {"ring1",   "ring2",    "bracelet1", "bracelet2", "bracer1",
+                                        "bracer2", "boots",    "hat",       "weapon",    "shield",
+                                        "charm",   "necklace", "belt",      "armour",    "gloves"};
 
 }  // namespace
 
@@ -186,8 +237,110 @@ void TDatabase::Migrate() {
     if (version == kSchemaVersion) return;
     Transaction t(*this);
     if (version < 1) Exec(kSchemaV1);
-    Exec("PRAGMA user_version = 1");
+    if (version < 2) MigrateToV2();
+    Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     t.Commit();
+}
+
+void TDatabase::MigrateToV2() {
+    Exec(kSchemaV2Tables);
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    TStatement log(Db,
+                   "INSERT INTO item_log (time, item, amount, from_place, to_place, reason) "
+                   "VALUES (?, ?, ?, 'outside', ?, 'migration')");
+    auto logged = [&](int64_t item, int64_t amount, const std::string& place) {
+        log.Bind(1, now).Bind(2, item).Bind(3, amount).Bind(4, place).Run();
+        log.Reset();
+    };
+
+    // Carried stacks: rows the new checks refuse are mended, not lost. A position off the grid
+    // takes the first free place; a stack that fits nowhere keeps cell 56 and is laid out again
+    // by the client's own search on the next entry.
+    {
+        TStatement rows(Db,
+                        "SELECT character_id, item, amount, position FROM inventory "
+                        "ORDER BY character_id, rowid");
+        TStatement put(Db,
+                       "INSERT INTO inventory_v2 (character_id, item, amount, position) "
+                       "VALUES (?, ?, ?, ?)");
+        int64_t character = -1;
+        Content::InventoryGrid grid;
+        struct Row {
+            int64_t Item, Amount, Position;
+        };
+        std::vector<std::pair<int64_t, Row>> all;
+        while (rows.Step()) all.push_back({rows.Int(0), {rows.Int(1), rows.Int(2), rows.Int(3)}});
+        for (auto& [owner, row] : all) {
+            if (owner != character) {
+                character = owner;
+                grid = {};
+                for (const auto& [o, r] : all) {
+                    const Tarn_ItemData* data = Content::Item(static_cast<int>(r.Item));
+                    if (o == owner && data && r.Position >= 1 && r.Position <= 56)
+                        grid.Occupy(static_cast<int>(r.Position), data->Width, data->Height);
+                }
+            }
+            const Tarn_ItemData* data = Content::Item(static_cast<int>(row.Item));
+            if (!data || row.Amount < 0) continue;  // nothing the game can show or hold
+            int64_t amount = std::min<int64_t>(row.Amount, Content::InventoryGrid::kMaxStack);
+            int64_t position = row.Position;
+            if (position < 1 || position > 56) {
+                position = grid.FindFreePlace(data->Width, data->Height);
+                if (position == 0) position = 56;
+                grid.Occupy(static_cast<int>(position), data->Width, data->Height);
+            }
+            put.Bind(1, owner).Bind(2, row.Item).Bind(3, amount).Bind(4, position).Run();
+            put.Reset();
+            logged(row.Item, amount, "inventory:" + std::to_string(owner));
+        }
+    }
+    // Every character carries a gold entry, at 0 when it has none, so message 12 always lists it.
+    {
+        TStatement missing(Db,
+                           "SELECT id FROM characters WHERE id NOT IN "
+                           "(SELECT character_id FROM inventory_v2 WHERE item = 0)");
+        TStatement cells(Db, "SELECT item, position FROM inventory_v2 WHERE character_id = ?");
+        TStatement put(Db,
+                       "INSERT INTO inventory_v2 (character_id, item, amount, position) "
+                       "VALUES (?, 0, 0, ?)");
+        std::vector<int64_t> characters;
+        while (missing.Step()) characters.push_back(missing.Int(0));
+        for (int64_t character : characters) {
+            Content::InventoryGrid grid;
+            cells.Bind(1, character);
+            while (cells.Step())
+                if (const Tarn_ItemData* data = Content::Item(static_cast<int>(cells.Int(0))))
+                    grid.Occupy(static_cast<int>(cells.Int(1)), data->Width, data->Height);
+            cells.Reset();
+            const Tarn_ItemData& gold = *Content::Item(GOLD_ITEM);
+            int position = grid.FindFreePlace(gold.Width, gold.Height);
+            put.Bind(1, character).Bind(2, position == 0 ? 56 : position).Run();
+            put.Reset();
+        }
+    }
+    Exec("DROP TABLE inventory; ALTER TABLE inventory_v2 RENAME TO inventory;");
+
+    // Worn items: each ordinal column becomes a row of its slot.
+    {
+        std::string columns = "id, female";
+        for (const char* c : kV1SlotColumns) columns += std::string(", ") + c;
+        TStatement rows(Db, ("SELECT " + columns + " FROM characters").c_str());
+        TStatement put(Db, "INSERT INTO equipment (character_id, slot, item) VALUES (?, ?, ?)");
+        while (rows.Step()) {
+            bool female = rows.Int(1) != 0;
+            for (int slot = 0; slot < 15; ++slot) {
+                int equipClass = Protocol::PaperdollSlotClass(slot, female);
+                auto item = Content::ClassItem(equipClass, static_cast<int>(rows.Int(2 + slot)));
+                if (!item || *item == NONE_ITEM) continue;
+                put.Bind(1, rows.Int(0)).Bind(2, slot).Bind(3, *item).Run();
+                put.Reset();
+                logged(*item, 1,
+                       "equipment:" + std::to_string(rows.Int(0)) + ":" + std::to_string(slot));
+            }
+        }
+    }
+    for (const char* c : kV1SlotColumns)
+        Exec((std::string("ALTER TABLE characters DROP COLUMN ") + c).c_str());
 }
 
 TDatabase::Transaction::Transaction(TDatabase& db) : Db(db) { Db.Exec("BEGIN IMMEDIATE"); }

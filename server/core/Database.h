@@ -58,7 +58,7 @@ public:
     TDatabase(const TDatabase&) = delete;
     TDatabase& operator=(const TDatabase&) = delete;
 
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     void Exec(const char* sql);
     int64_t LastInsertId() const;
@@ -79,6 +79,7 @@ public:
 
 private:
     void Migrate();
+    void MigrateToV2();
 
     sqlite3* Db = nullptr;
 };

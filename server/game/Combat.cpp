@@ -26,49 +26,26 @@ constexpr uint16_t kMaxPoints = 0xFFFF;
 constexpr int kHitPointsPerLevel = 10, kSecondPointsPerLevel = 3, kStatPointsPerLevel = 3;
 
 /// The health bar's level for the points left: 0..15.
-uint8_t HealthLevel(int64_t points, int64_t maximum) {
-    if (maximum <= 0 || points <= 0) return 0;
-    return static_cast<uint8_t>(std::min<int64_t>(15, points * 15 / maximum));
-}
 
 /// The items a character wears, all fifteen places.
 std::vector<int> EquippedItems(const CharacterRecord& c) {
-    struct Slot {
-        int Class;
-        uint8_t Ordinal;
-    };
-    const Slot slots[] = {
-        {c.Look.Female ? kClassFemaleArmour : kClassMaleArmour, c.Worn.Armour},
-        {kClassBoots, c.Worn.Boots},
-        {kClassHat, c.Worn.Hat},
-        {kClassWeapon, c.Worn.Weapon},
-        {kClassShield, c.Worn.Shield},
-        {kClassRing, c.Rings[0]},
-        {kClassRing, c.Rings[1]},
-        {kClassBracelet, c.Bracelets[0]},
-        {kClassBracelet, c.Bracelets[1]},
-        {kClassBracer, c.Bracers[0]},
-        {kClassBracer, c.Bracers[1]},
-        {kClassBelt, c.Belt},
-        {kClassNecklace, c.Necklace},
-        {kClassGloves, c.Gloves},
-        {kClassCharm, c.Charm},
-    };
     std::vector<int> items;
-    for (const Slot& s : slots)
-        if (s.Ordinal != 0)
-            if (auto item = Content::ClassItem(s.Class, s.Ordinal); item && *item != NONE_ITEM)
-                items.push_back(*item);
+    for (uint16_t item : c.Equipment)
+        if (item != NONE_ITEM && Content::Item(item)) items.push_back(item);
     return items;
 }
 
 bool WieldsRanged(const CharacterRecord& c) {
-    auto item = Content::ClassItem(kClassWeapon, c.Worn.Weapon);
-    const Tarn_ItemData* data = item ? Content::Item(*item) : nullptr;
+    const Tarn_ItemData* data = Content::Item(c.Equipment[Protocol::kWeaponSlot]);
     return data && data->Category == kCategoryRanged;
 }
 
 }  // namespace
+
+uint8_t HealthLevel(int64_t points, int64_t maximum) {
+    if (maximum <= 0 || points <= 0) return 0;
+    return static_cast<uint8_t>(std::min<int64_t>(15, points * 15 / maximum));
+}
 
 void TWorld::Attack(TPlayer& player) {
     if (!player.Serving()) return DropRequest(player);
@@ -105,7 +82,8 @@ TCreature* TWorld::AttackTarget(TMapWorld& map, TPlayer& attacker) {
 
 uint32_t TWorld::PlayerDamage(const TPlayer& attacker) {
     const CharacterRecord& c = attacker.Character;
-    double base = 1 + c.Level / 2 + c.Stats[0] / 2 + c.Worn.Weapon / 4;
+    double base =
+        1 + c.Level / 2 + c.Stats[0] / 2 + EquipOrdinal(c.Equipment[Protocol::kWeaponSlot]) / 4;
     for (int item : EquippedItems(c))
         for (const Tarn_BuffEffect& e : Content::ItemEffectList(item))
             if (e.Kind == kEffectDamage && std::isfinite(e.Factor) && e.Factor > 0)

@@ -1,5 +1,6 @@
 // Items on the ground: dropped by players, left by creatures, picked up, and gone after a
-// while. A carried item changes only after the store committed the change.
+// while. Each is a row of the store; every move between the ground and a character is one
+// committed transaction before anyone hears of it, so a crash loses nothing lying there.
 
 #include "server/game/World.h"
 
@@ -24,45 +25,64 @@ constexpr uint8_t kDropOutOfRange = 0, kDropNotAllowed = 1, kDropNoRoom = 2;
 constexpr uint8_t kPickUpOutOfReach = 0, kPickUpProtected = 1, kPickUpNoSpace = 2,
                   kPickUpTooHeavy = 3, kPickUpRefused = 4;
 
-using InventoryEntry = Protocol::Server::EnterGame::InventoryEntry;
-
-InventoryEntry* FindEntry(CharacterRecord& c, uint16_t item) {
-    for (auto& e : c.Inventory)
-        if (e.Item == item) return &e;
-    return nullptr;
-}
-
-/// The grid as the client lays it out from the entries it holds.
-Content::InventoryGrid GridOf(const CharacterRecord& c) {
-    Content::InventoryGrid grid;
-    for (const auto& e : c.Inventory)
-        if (const Tarn_ItemData* item = Content::Item(e.Item))
-            grid.Occupy(e.Position, item->Width, item->Height);
-    return grid;
-}
-
 }  // namespace
 
-TGroundItem& TWorld::PlaceItem(TMapWorld& map, int x, int y, uint16_t item, uint32_t amount,
-                               int64_t owner) {
+TGroundItem& TWorld::PlaceItem(TMapWorld& map, const GroundRecord& record) {
     auto owned = std::make_unique<TGroundItem>();
     TGroundItem& g = *owned;
-    g.Id = NextItemId++;
-    g.Item = item;
-    g.Amount = amount;
-    g.X = static_cast<uint16_t>(x);
-    g.Y = static_cast<uint16_t>(y);
-    g.Owner = owner;
-    g.ProtectedUntil = owner != 0 ? NowMs + kLootProtectionMs : 0;
-    g.ExpiresAt = NowMs + int64_t{Settings.GroundItemSeconds} * 1000;
+    g.Id = record.Id;
+    g.Item = record.Item;
+    g.Amount = record.Amount;
+    g.X = record.X;
+    g.Y = record.Y;
+    g.Owner = record.Owner;
+    g.ProtectedUntil = record.ProtectedUntil - Settings.WallOffsetMs;
+    g.ExpiresAt = record.ExpiresAt - Settings.WallOffsetMs;
     map.GroundItems.push_back(std::move(owned));
     Appear(map, g);
     return g;
 }
 
+GroundRecord TWorld::NewGround(const TMapWorld& map, int x, int y, uint16_t item, uint32_t amount,
+                               int64_t owner) const {
+    GroundRecord g;
+    g.Id = NextItemId;
+    g.Map = map.Number();
+    g.X = static_cast<uint16_t>(x);
+    g.Y = static_cast<uint16_t>(y);
+    g.Item = item;
+    g.Amount = amount;
+    g.Owner = owner;
+    g.ProtectedUntil = owner != 0 ? NowMs + kLootProtectionMs + Settings.WallOffsetMs : 0;
+    g.ExpiresAt = NowMs + int64_t{Settings.GroundItemSeconds} * 1000 + Settings.WallOffsetMs;
+    return g;
+}
+
+GroundRecord TWorld::RecordOf(const TMapWorld& map, const TGroundItem& g) const {
+    return {g.Id,
+            map.Number(),
+            g.X,
+            g.Y,
+            g.Item,
+            g.Amount,
+            g.Owner,
+            g.ProtectedUntil + Settings.WallOffsetMs,
+            g.ExpiresAt + Settings.WallOffsetMs};
+}
+
+void TWorld::LoadGround() {
+    for (const GroundRecord& record : Store.LoadGround()) {
+        NextItemId = std::max(NextItemId, record.Id + 1);
+        // Rows of a map this server does not run stay stored for the one that does.
+        if (TMapWorld* map = MapWorld(record.Map); map && map->Inside(record.X, record.Y))
+            PlaceItem(*map, record);
+    }
+}
+
 void TWorld::DropItem(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y, uint16_t item,
                       uint32_t amount) {
     if (!player.Serving()) return DropRequest(player);
+    if (!TakeItemBudget(player)) return;
     TMapWorld& map = MapOf(player);
     CharacterRecord& c = player.Character;
     if (mapNumber != map.Number() || !map.Inside(x, y) ||
@@ -73,31 +93,27 @@ void TWorld::DropItem(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t 
     if (entry && data && data->Category == kCategoryNone)
         return player.Sink->DropRefused(kDropNotAllowed);
     if (!entry || !data || amount == 0 || amount > entry->Amount ||
-        map.ItemsOn(x, y) >= TMapWorld::kItemsPerTile || map.ItemCount() >= TMapWorld::kItemsPerMap)
+        map.ItemsOn(x, y) >= TMapWorld::kItemsPerTile ||
+        map.ItemCount() >= TMapWorld::kItemsPerMap) {
+        LogRefusal(player, "drop", item, amount);
         return player.Sink->DropRefused(kDropNoRoom);
+    }
 
-    uint32_t left = entry->Amount - amount;
-    GroundRecord ground{NextItemId,
-                        map.Number(),
-                        x,
-                        y,
-                        item,
-                        amount,
-                        0,
-                        0,
-                        NowMs + int64_t{Settings.GroundItemSeconds} * 1000};
-    if (!Store.CommitDrop(c, item, left, entry->Position, ground))
-        return player.Sink->DropRefused(kDropNoRoom);
-    if (left == 0 && item != GOLD_ITEM)
-        std::erase_if(c.Inventory, [&](const InventoryEntry& e) { return e.Item == item; });
-    else
-        entry->Amount = left;
+    GroundRecord ground = NewGround(map, x, y, item, amount, 0);
+    const ItemTransfer t{item, amount, ItemPlace::Inventory(c.Id, entry->Position),
+                         ItemPlace::OnGround(ground), "drop"};
+    if (!Store.CommitItems({&t, 1})) return player.Sink->DropRefused(kDropNoRoom);
+    ++NextItemId;
+    TakeFromInventory(c, item, amount);
     player.Sink->Dropped(item, amount);
-    PlaceItem(map, x, y, item, amount, 0);
+    TGroundItem& placed = PlaceItem(map, ground);
+    for (TPlayer* viewer : placed.Watchers)
+        if (viewer != &player) viewer->Sink->Loot(item, amount, false, false, false);
 }
 
 void TWorld::PickUp(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y) {
     if (!player.Serving()) return DropRequest(player);
+    if (!TakeItemBudget(player)) return;
     TMapWorld& map = MapOf(player);
     CharacterRecord& c = player.Character;
     auto refuse = [&](uint8_t reason, uint32_t owner = 0) {
@@ -107,7 +123,7 @@ void TWorld::PickUp(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y)
         Distance(player.X, player.Y, x, y) > kPickUpReach)
         return refuse(kPickUpOutOfReach);
     TGroundItem* ground = map.TopItem(x, y);
-    if (!ground) return;  // taken by someone else a moment ago; its 15 is on the way
+    if (!ground) return refuse(kPickUpOutOfReach);  // taken a moment ago; its 15 is on the way
     const Tarn_ItemData* data = Content::Item(ground->Item);
     if (!data || data->Category == kCategoryNone) return refuse(kPickUpRefused);
     if (ground->Owner != 0 && ground->Owner != c.Id && NowMs < ground->ProtectedUntil) {
@@ -116,25 +132,17 @@ void TWorld::PickUp(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y)
         return refuse(kPickUpProtected, number > 0 ? static_cast<uint32_t>(number) : 0);
     }
     InventoryEntry* entry = FindEntry(c, ground->Item);
-    uint8_t position = entry ? entry->Position : 0;
-    if (!entry) {
-        position = static_cast<uint8_t>(GridOf(c).FindFreePlace(data->Width, data->Height));
-        if (position == 0) return refuse(kPickUpNoSpace);
-    }
+    uint8_t position = entry ? entry->Position : FreePlace(c, *data);
+    if (position == 0) return refuse(kPickUpNoSpace);
     uint64_t tenths = CarriedTenths(c) + uint64_t(std::max(0, data->Weight)) * ground->Amount;
     if ((tenths + 9) / 10 > c.MaxWeight) return refuse(kPickUpTooHeavy);
     uint64_t total = uint64_t(entry ? entry->Amount : 0) + ground->Amount;
     if (total > Content::InventoryGrid::kMaxStack) return refuse(kPickUpRefused);
 
-    GroundRecord record{ground->Id,    map.Number(),           ground->X,
-                        ground->Y,     ground->Item,           ground->Amount,
-                        ground->Owner, ground->ProtectedUntil, ground->ExpiresAt};
-    if (!Store.CommitPickUp(c, ground->Item, static_cast<uint32_t>(total), position, record))
-        return refuse(kPickUpRefused);
-    if (entry)
-        entry->Amount = static_cast<uint32_t>(total);
-    else
-        c.Inventory.push_back({ground->Item, static_cast<uint32_t>(total), position});
+    const ItemTransfer t{ground->Item, ground->Amount, ItemPlace::OnGround(RecordOf(map, *ground)),
+                         ItemPlace::Inventory(c.Id, position), "pick up"};
+    if (!Store.CommitItems({&t, 1})) return refuse(kPickUpRefused);
+    GiveToInventory(c, ground->Item, ground->Amount, position);
     player.Sink->PickedUp(ground->Item, ground->Amount);
     Vanish(map, *ground);
     std::erase_if(map.GroundItems, [&](const auto& g) { return g.get() == ground; });
@@ -166,7 +174,12 @@ void TWorld::DropLoot(TMapWorld& map, TCreature& creature) {
                     placed = true;
                 }
         if (!placed) continue;
-        PlaceItem(map, x, y, drop.Item, amount, owner);
+        GroundRecord ground = NewGround(map, x, y, drop.Item, amount, owner);
+        const ItemTransfer t{drop.Item, amount, ItemPlace::Outside(), ItemPlace::OnGround(ground),
+                             "loot"};
+        if (!Store.CommitItems({&t, 1})) continue;
+        ++NextItemId;
+        PlaceItem(map, ground);
         for (const auto& hit : creature.Hits)
             if (TPlayer* p = FindCharacter(hit.Character))
                 p->Sink->Loot(drop.Item, amount, true, true, hit.Character == owner);
@@ -176,7 +189,10 @@ void TWorld::DropLoot(TMapWorld& map, TCreature& creature) {
 void TWorld::ExpireItems(TMapWorld& map) {
     for (size_t i = 0; i < map.GroundItems.size();) {
         TGroundItem& g = *map.GroundItems[i];
-        if (NowMs < g.ExpiresAt) {
+        const ItemTransfer t{g.Item, g.Amount, ItemPlace::OnGround(RecordOf(map, g)),
+                             ItemPlace::Outside(), "decay"};
+        // A failed commit keeps the item until a later tick manages it.
+        if (NowMs < g.ExpiresAt || !Store.CommitItems({&t, 1})) {
             ++i;
             continue;
         }

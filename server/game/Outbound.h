@@ -5,6 +5,7 @@
 // with the list's length at that moment, from which the message takes its widths. A session
 // implements this by writing the messages; tests record the calls.
 
+#include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
 #include "protocol/world_widths.h"
 #include "server/core/MapStore.h"
@@ -96,6 +97,14 @@ public:
     /// 23; owner is an object number of the list (reason 1), 0 for none.
     virtual void PickUpRefused(const ViewWidths& view, uint8_t reason, uint32_t owner) = 0;
     virtual void Loot(uint16_t item, uint32_t amount, bool byNPC, bool sound, bool yours) = 0;
+    virtual void Junked(uint16_t item, uint32_t amount) = 0;
+    /// 42: items left the inventory silently (a use).
+    virtual void ItemTaken(uint16_t item, uint32_t amount) = 0;
+    virtual void Equipped(uint16_t item, uint8_t slot) = 0;
+    virtual void Unequipped(uint16_t item, uint8_t slot, bool backToInventory) = 0;
+    virtual void EquipRefused(uint8_t reason) = 0;
+    virtual void UnequipRefused(uint8_t reason) = 0;
+    virtual void Paperdoll(const Protocol::Server::Paperdoll& paperdoll) = 0;
 
     /// Ends the connection: flooding, or a client that no longer reads.
     virtual void Close(const std::string& reason) = 0;

@@ -177,4 +177,20 @@ void TSessionSink::Loot(uint16_t item, uint32_t amount, bool byNPC, bool sound, 
     Send(S::ItemDropped{item, amount, byNPC, sound, yours});
 }
 
+void TSessionSink::Junked(uint16_t item, uint32_t amount) { Send(S::JunkHappened{item, amount}); }
+
+void TSessionSink::ItemTaken(uint16_t item, uint32_t amount) { Send(S::ItemTaken{item, amount}); }
+
+void TSessionSink::Equipped(uint16_t item, uint8_t slot) { Send(S::Equipped{item, slot}); }
+
+void TSessionSink::Unequipped(uint16_t item, uint8_t slot, bool backToInventory) {
+    Send(S::Unequipped{item, slot, backToInventory});
+}
+
+void TSessionSink::EquipRefused(uint8_t reason) { Send(S::EquipRefused{reason}); }
+
+void TSessionSink::UnequipRefused(uint8_t reason) { Send(S::UnequipRefused{reason}); }
+
+void TSessionSink::Paperdoll(const Protocol::Server::Paperdoll& paperdoll) { Send(paperdoll); }
+
 }  // namespace TarnelServer

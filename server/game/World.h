@@ -32,7 +32,15 @@ struct WorldSettings {
     int SaveIntervalSeconds = 30;    ///< changed characters are saved this often
     int GroundItemSeconds = 180;     ///< items on the ground vanish after this
     std::vector<std::string> Staff;  ///< names that may use the staff commands, any letter case
+    /// Wall clock minus the world's clock, in ms: stored ground times are of the wall clock, so
+    /// they keep their meaning across a restart.
+    int64_t WallOffsetMs = 0;
+    /// The least level that may wear an item, by item id; items not listed have none.
+    std::map<uint16_t, uint8_t> MinimumLevels;
 };
+
+/// The health bar's level 0..15 of points out of a maximum.
+uint8_t HealthLevel(int64_t points, int64_t maximum);
 
 class TWorld {
 public:
@@ -84,6 +92,16 @@ public:
     void DropItem(TPlayer& player, uint16_t map, uint16_t x, uint16_t y, uint16_t item,
                   uint32_t amount);
     void PickUp(TPlayer& player, uint16_t map, uint16_t x, uint16_t y);
+    // Inventory.cpp: the carried items.
+    void MoveItem(TPlayer& player, uint16_t item, uint8_t position);
+    void JunkItem(TPlayer& player, uint16_t item, uint32_t amount);
+    void Equip(TPlayer& player, uint16_t item, uint8_t slot);
+    void Unequip(TPlayer& player, uint16_t item, uint8_t slot);
+    void UseItem(TPlayer& player, uint16_t item);
+    void ShowPaperdoll(TPlayer& player, const std::string& name);
+
+    /// Puts the stored ground items on their maps (once, after construction).
+    void LoadGround();
 
     /// Creatures, healing, doors, ground items, respawns and the save timer; every 125 ms.
     void Tick();
@@ -177,10 +195,21 @@ private:
     void TickVitals(TPlayer& player);
 
     // GroundItems.cpp
-    TGroundItem& PlaceItem(TMapWorld& map, int x, int y, uint16_t item, uint32_t amount,
-                           int64_t owner);
+    TGroundItem& PlaceItem(TMapWorld& map, const GroundRecord& record);
+    /// A record for an item about to lie at (x, y), with the next id; times of the wall clock.
+    GroundRecord NewGround(const TMapWorld& map, int x, int y, uint16_t item, uint32_t amount,
+                           int64_t owner) const;
+    GroundRecord RecordOf(const TMapWorld& map, const TGroundItem& item) const;
     void DropLoot(TMapWorld& map, TCreature& creature);
     void ExpireItems(TMapWorld& map);
+
+    // Inventory.cpp
+    /// Item requests share a budget per player; the excess is dropped (logged once a burst).
+    bool TakeItemBudget(TPlayer& player);
+    /// A request whose values cannot stand (a change in flight may cross it): one log line.
+    void LogRefusal(const TPlayer& player, const char* what, uint16_t item, uint32_t amount);
+    /// Shows the player again to those who see him, with his new worn look.
+    void ShowNewLook(TPlayer& player);
 
     // Chat.cpp
     void Say(TPlayer& player, const std::string& text);

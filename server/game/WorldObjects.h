@@ -102,6 +102,10 @@ struct TPlayer : TWorldObject {
     int64_t NextAttackAt = 0;
     uint32_t LastLoopTick = 0;
     TRateLimit Drops{200, 10000};  ///< requests dropped while they could not be served
+    TRateLimit ItemRequests{20, 1000};
+    bool ItemBudgetSpent = false;  ///< the excess of this burst is logged already
+    TRateLimit Uses{1, 1000};
+    TRateLimit Paperdolls{1, 1000};
     TRateLimit ChatTexts{5, 3000};
     bool ChatFloodNoticed = false;  ///< the excess of a burst is answered once
     int64_t OnlineListAt = -1;      ///< when 65 was last sent, -1 never

@@ -60,6 +60,18 @@ void AddWorldRows(TSessionTable& table, TWorldSessions& world) {
                          }),
         Row<C::PickUp>(
             world, [](W& w, S&, P& p, const C::PickUp& m) { w.PickUp(p, m.MapNumber, m.X, m.Y); }),
+        Row<C::MoveInventoryItem>(world,
+                                  [](W& w, S&, P& p, const C::MoveInventoryItem& m) {
+                                      w.MoveItem(p, m.Item, m.Position);
+                                  }),
+        Row<C::JunkItem>(
+            world, [](W& w, S&, P& p, const C::JunkItem& m) { w.JunkItem(p, m.Item, m.Amount); }),
+        Row<C::Equip>(world, [](W& w, S&, P& p, const C::Equip& m) { w.Equip(p, m.Item, m.Slot); }),
+        Row<C::Unequip>(world,
+                        [](W& w, S&, P& p, const C::Unequip& m) { w.Unequip(p, m.Item, m.Slot); }),
+        Row<C::UseItem>(world, [](W& w, S&, P& p, const C::UseItem& m) { w.UseItem(p, m.Item); }),
+        Row<C::ShowPaperdoll>(
+            world, [](W& w, S&, P& p, const C::ShowPaperdoll& m) { w.ShowPaperdoll(p, m.Name); }),
         Row<C::Attack>(world, [](W& w, S&, P& p, const C::Attack&) { w.Attack(p); }),
         Row<C::SitOrStand>(world, [](W& w, S&, P& p, const C::SitOrStand&) { w.SitOrStand(p); }),
         Row<C::Emote>(world, [](W& w, S&, P& p, const C::Emote& m) { w.Emote(p, m.Number); }),

@@ -1,20 +1,30 @@
 #include "server/game/WorldSessions.h"
 
+#include <chrono>
+
 namespace TarnelServer {
 
 namespace {
 
-WorldSettings SettingsOf(const ServerSettings& s) {
-    return WorldSettings{s.SaveIntervalSeconds, s.GroundItemSeconds, s.Staff};
+WorldSettings SettingsOf(const TGameServer& server, std::map<uint16_t, uint8_t> levels) {
+    const ServerSettings& s = server.Settings();
+    int64_t wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+    return WorldSettings{s.SaveIntervalSeconds, s.GroundItemSeconds, s.Staff, wall - server.NowMs(),
+                         std::move(levels)};
 }
 
 }  // namespace
 
 TWorldSessions::TWorldSessions(TGameServer& server, const TCreatureTable& creatures,
-                               ICharacterStore& store, uint32_t seed)
+                               ICharacterStore& store, uint32_t seed,
+                               std::map<uint16_t, uint8_t> minimumLevels)
     : Server(server),
-      WorldValue(server.Maps(), creatures, store, SettingsOf(server.Settings()), seed) {
+      WorldValue(server.Maps(), creatures, store, SettingsOf(server, std::move(minimumLevels)),
+                 seed) {
     WorldValue.SetNow(server.NowMs());
+    WorldValue.LoadGround();
     Server.SetWorld(this);
 }
 

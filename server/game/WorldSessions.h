@@ -9,6 +9,7 @@
 #include "server/game/SessionSink.h"
 #include "server/game/World.h"
 
+#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -17,8 +18,9 @@ namespace TarnelServer {
 class TWorldSessions : public IWorldHooks {
 public:
     /// Registers with the server as its world until destroyed.
+    /// The stored ground items are put on their maps.
     TWorldSessions(TGameServer& server, const TCreatureTable& creatures, ICharacterStore& store,
-                   uint32_t seed);
+                   uint32_t seed, std::map<uint16_t, uint8_t> minimumLevels = {});
     ~TWorldSessions() override;
     TWorldSessions(const TWorldSessions&) = delete;
     TWorldSessions& operator=(const TWorldSessions&) = delete;

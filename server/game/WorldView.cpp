@@ -46,7 +46,7 @@ void TWorld::Show(TPlayer& viewer, TWorldObject& object) {
             SeenPC seen;
             seen.Name = p.Character.Name;
             seen.Look = p.Character.Look;
-            seen.Worn = p.Character.Worn;
+            seen.Worn = p.Character.Worn();
             seen.X = p.X;
             seen.Y = p.Y;
             seen.Direction = p.Direction;

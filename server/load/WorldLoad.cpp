@@ -3,6 +3,7 @@
 #include "assets/AssetAddresses.h"
 #include "protocol/action_messages.h"
 #include "protocol/chat_messages.h"
+#include "protocol/inventory_messages.h"
 #include "protocol/map_messages.h"
 
 #include <string>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr auto kStepPace = std::chrono::milliseconds(500);  // a tile per 500 ms, as the client
 constexpr auto kSayEvery = std::chrono::seconds(5);
+constexpr auto kItemEvery = std::chrono::milliseconds(200);
 constexpr auto kShoutEvery = std::chrono::seconds(60);
 constexpr uint16_t kNonBlockingKind = 189;
 constexpr auto kSafeAfterStep = std::chrono::milliseconds(300);
@@ -94,6 +96,12 @@ void TWorldPlayer::Read(const ServerFrame& frame, TClientEnd& end, const TWorldM
         }
     } else if (auto* channel = std::get_if<S::ChannelChat>(&seen.Message)) {
         if (channel->Channel == 1) ++totals.ShoutsHeard;
+    } else if (frame.Type == TypeByte(ServerType::DropHappened) ||
+               frame.Type == TypeByte(ServerType::PickedUp)) {
+        ++totals.ItemAnswers;
+    } else if (frame.Type == TypeByte(ServerType::DropRefused) ||
+               frame.Type == TypeByte(ServerType::PickUpRefused)) {
+        ++totals.ItemRefusals;
     }
 }
 
@@ -179,6 +187,7 @@ void TWorldPlayer::Act(TClientEnd& end, const TWorldMaps& maps, Clock::time_poin
         NextStep = offset(kStepPace);
         NextSay = offset(kSayEvery);
         NextShout = offset(kShoutEvery);
+        NextItem = offset(kItemEvery);
     }
     if (now >= NextStep) {
         NextStep += kStepPace;
@@ -198,6 +207,22 @@ void TWorldPlayer::Act(TClientEnd& end, const TWorldMaps& maps, Clock::time_poin
         NextShout += kShoutEvery;
         end.Send(C::ChatText{"~anyone for the fields?"});
         ++totals.Shouts;
+    }
+    if (now >= NextItem) {
+        NextItem += kItemEvery;
+        if (NextItem < now) NextItem = now + kItemEvery;
+        // The new character's sword (1 x 3 at cell 4) moves between two free places; every two
+        // seconds a gold piece goes to the own tile and back (a step between may leave it one
+        // tile behind, still within reach). Drops are rarer: everyone around sees each one.
+        const auto x = static_cast<uint16_t>(X), y = static_cast<uint16_t>(Y);
+        const int phase = ItemPhase++ % 10;
+        if (phase == 0)
+            end.Send(C::DropItem{Mirror.Map, x, y, 0, 1});
+        else if (phase == 5)
+            end.Send(C::PickUp{Mirror.Map, x, y});
+        else
+            end.Send(C::MoveInventoryItem{1, static_cast<uint8_t>(phase % 2 ? 6 : 4)});
+        ++totals.ItemRequests;
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The load client's players: once in the world they walk legal steps as fast as the client
-// may, say a line with its send time every 5 s and shout once a minute, and read every frame
-// through their own awareness list, as the game client does.
+// may, say a line with its send time every 5 s, shout once a minute, make 5 item requests a
+// second (the sword moved in the grid; every 2 s a gold piece dropped and picked up again), and
+// read every frame through their own awareness list, as the game client does.
 
 #include "mapdata/MapData.h"
 #include "server/clientend/TClientEnd.h"
@@ -22,6 +23,7 @@ struct WorldTotals {
     std::vector<double> SayLatencyMs;  ///< from a line's sending to a viewer's reading it
     int DecodeErrors = 0;
     int Steps = 0, Corrections = 0, Says = 0, Shouts = 0, ShoutsHeard = 0;
+    int ItemRequests = 0, ItemAnswers = 0, ItemRefusals = 0;
 };
 
 /// The maps the players know, from the map data some of them received.
@@ -70,7 +72,8 @@ private:
     int X = 0, Y = 0;
     uint8_t Direction = 3;
     uint32_t LoopTick = 1;
-    Clock::time_point NextStep, NextSay, NextShout;
+    Clock::time_point NextStep, NextSay, NextShout, NextItem;
+    int ItemPhase = 0;
 };
 
 }  // namespace TarnelLoad

@@ -565,6 +565,11 @@ int main(int argc, char** argv) {
             "(median %.1f ms, p99 %.1f ms, max %.1f ms), %d shouts heard %d times\n",
             World.Steps, World.Corrections, World.Says, lat.size(), at(0.5), at(0.99), at(1.0),
             World.Shouts, World.ShoutsHeard);
+        std::printf(
+            "load: world: %d item requests (%.2f per player and second), %d drops and "
+            "pick-ups confirmed, %d refused\n",
+            World.ItemRequests, World.ItemRequests / static_cast<double>(sessions) / seconds,
+            World.ItemAnswers, World.ItemRefusals);
         rusage self{};
         getrusage(RUSAGE_SELF, &self);
         std::printf("load: world: the load client itself used %.1f s of CPU\n",

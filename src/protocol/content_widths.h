@@ -54,6 +54,9 @@ constexpr EquipClass ArmourClass(bool female) {
 /// rings; 2, 3 bracelets; 4, 5 bracers; 6 boots; 7 hat; 8 weapon; 9 shield; 10 charm; 11 necklace;
 /// 12 belt; 13 armour; 14 gloves.
 inline constexpr int kPaperdollSlotCount = 15;
+/// The slots the five drawn items are worn in.
+inline constexpr int kBootsSlot = 6, kHatSlot = 7, kWeaponSlot = 8, kShieldSlot = 9,
+                     kArmourSlot = 13;
 /// The class a slot takes; slot 13 takes the armour of the wearer's gender. Slots outside
 /// 0..14 have no class (kEquipClassCount).
 constexpr EquipClass PaperdollSlotClass(int slot, bool female) {

@@ -1,6 +1,7 @@
 #include "client/features/Features.h"
 
 #include "client/features/ChatMessages.h"
+#include "client/features/Inventory.h"
 #include "client/features/News.h"
 #include "client/features/OnlineList.h"
 #include "client/features/Ping.h"
@@ -11,6 +12,7 @@
 void RegisterFeatures() {
     RegisterPing();
     RegisterPlayerActions();
+    RegisterInventory();
     RegisterSendChat();
     RegisterChatMessages();
     RegisterOnlineList();
@@ -19,6 +21,7 @@ void RegisterFeatures() {
 
 void ResetFeatures() {
     LastPingTime = 0;
+    ResetInventory();
     ResetOnlineList();
     ResetNews();
     ResetPlayerActions();

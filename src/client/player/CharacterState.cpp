@@ -72,21 +72,14 @@ void ReadCharacterState(const Protocol::Server::EnterGame& m, TCharacterState& s
     s.Appearance = AppearanceOf(m.Look, m.Worn);
 
     const bool female = m.Look.Female;
-    s.Equipment = {EquippedItem(female ? kEquipFemaleArmour : kEquipMaleArmour, m.Worn.Armour),
-                   EquippedItem(kEquipBoots, m.Worn.Boots),
-                   EquippedItem(kEquipHat, m.Worn.Hat),
-                   EquippedItem(kEquipWeapon, m.Worn.Weapon),
-                   EquippedItem(kEquipShield, m.Worn.Shield),
-                   EquippedItem(kEquipRing, m.Rings[0]),
-                   EquippedItem(kEquipRing, m.Rings[1]),
-                   EquippedItem(kEquipBracelet, m.Bracelets[0]),
-                   EquippedItem(kEquipBracelet, m.Bracelets[1]),
-                   EquippedItem(kEquipBracer, m.Bracers[0]),
-                   EquippedItem(kEquipBracer, m.Bracers[1]),
-                   EquippedItem(kEquipBelt, m.Belt),
-                   EquippedItem(kEquipNecklace, m.Necklace),
-                   EquippedItem(kEquipGloves, m.Gloves),
-                   EquippedItem(kEquipCharm, m.Charm)};
+    // By paperdoll slot, so the client, the server and the wire share one numbering.
+    const int ordinals[Protocol::kPaperdollSlotCount] = {m.Rings[0],    m.Rings[1],    m.Bracelets[0], m.Bracelets[1],
+                                                         m.Bracers[0],  m.Bracers[1],  m.Worn.Boots,   m.Worn.Hat,
+                                                         m.Worn.Weapon, m.Worn.Shield, m.Charm,        m.Necklace,
+                                                         m.Belt,        m.Worn.Armour, m.Gloves};
+    for (int slot = 0; slot < Protocol::kPaperdollSlotCount; ++slot)
+        s.Equipment[static_cast<size_t>(slot)] =
+            EquippedItem(Protocol::PaperdollSlotClass(slot, female), ordinals[slot]);
 
     s.StatPoints = m.StatPoints;
     std::copy(m.Stats.begin(), m.Stats.end(), s.Stats.begin());

@@ -23,9 +23,10 @@ struct TCharacterState {
     uint32_t Experience = 0;
     Protocol::Look Look;
     TCharacterAppearance Appearance;
-    /// Equipped items by slot, as item ids (52 for an empty slot): armour, boots, hat, weapon,
-    /// shield, ring ×2, bracelet ×2, bracer ×2, belt, necklace, gloves, charm.
-    std::array<int, 15> Equipment{};
+    /// Equipped items by paperdoll slot (`PDSlots`, Protocol::PaperdollSlotClass), as item ids
+    /// (52 for an empty slot): 0, 1 rings; 2, 3 bracelets; 4, 5 bracers; 6 boots; 7 hat;
+    /// 8 weapon; 9 shield; 10 charm; 11 necklace; 12 belt; 13 armour; 14 gloves.
+    std::array<int, Protocol::kPaperdollSlotCount> Equipment{};
     int StatPoints = 0;
     std::array<int, 6> Stats{};
     bool GuildMember = false;
@@ -48,25 +49,6 @@ struct TCharacterState {
     std::vector<Protocol::Server::EnterGame::NewsLine> News;
 };
 extern TCharacterState CharacterState;
-
-/// Equipment slots of TCharacterState::Equipment.
-enum : int {
-    kSlotArmour,
-    kSlotBoots,
-    kSlotHat,
-    kSlotWeapon,
-    kSlotShield,
-    kSlotRing1,
-    kSlotRing2,
-    kSlotBracelet1,
-    kSlotBracelet2,
-    kSlotBracer1,
-    kSlotBracer2,
-    kSlotBelt,
-    kSlotNecklace,
-    kSlotGloves,
-    kSlotCharm
-};
 
 /// The item of an equipment ordinal of a class, 52 (nothing) for 0 and for an ordinal outside
 /// the class.

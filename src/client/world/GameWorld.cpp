@@ -43,8 +43,11 @@ void CreateMainChar(const TCharacterState& state) {
     pc.Tag = state.GuildMember ? state.GuildTag : std::string();
     Tarn_Look& look = pc.Look;
     look.SetLook(state.Look);
-    for (int slot = Tarn_Look::kArmour; slot <= Tarn_Look::kShield; ++slot)
-        look.SetWorn(static_cast<Tarn_Look::Slot>(slot), state.Equipment[static_cast<size_t>(slot)]);
+    look.SetWorn(Tarn_Look::kArmour, state.Equipment[Protocol::kArmourSlot]);
+    look.SetWorn(Tarn_Look::kBoots, state.Equipment[Protocol::kBootsSlot]);
+    look.SetWorn(Tarn_Look::kHat, state.Equipment[Protocol::kHatSlot]);
+    look.SetWorn(Tarn_Look::kWeapon, state.Equipment[Protocol::kWeaponSlot]);
+    look.SetWorn(Tarn_Look::kShield, state.Equipment[Protocol::kShieldSlot]);
     look.EmoteFace = -1;
     look.Facing = static_cast<uint8_t>(state.Direction);
     look.Frame = static_cast<uint8_t>(state.Frame);

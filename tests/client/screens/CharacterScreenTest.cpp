@@ -232,9 +232,9 @@ TEST_F(ScreensTest, EnterGameBuildsTheStateFieldByFieldAndSurvivesAMissingMap) {
     EXPECT_EQ(c.Experience, 123456u);
     EXPECT_EQ(c.Appearance.Gender, 1);
     EXPECT_EQ(c.Appearance.Skin, 2);
-    EXPECT_EQ(c.Equipment[kSlotArmour], *Content::ClassItem(kEquipFemaleArmour, 1));
-    EXPECT_EQ(c.Equipment[kSlotRing2], *Content::ClassItem(kEquipRing, 2));
-    EXPECT_EQ(c.Equipment[kSlotBoots], kNoneItem);
+    EXPECT_EQ(c.Equipment[Protocol::kArmourSlot], *Content::ClassItem(kEquipFemaleArmour, 1));
+    EXPECT_EQ(c.Equipment[1], *Content::ClassItem(kEquipRing, 2));
+    EXPECT_EQ(c.Equipment[Protocol::kBootsSlot], kNoneItem);
     EXPECT_EQ(c.Stats, (std::array<int, 6>{10, 11, 12, 13, 14, 15}));
     EXPECT_EQ(c.GuildTag, "WRD");
     EXPECT_EQ(c.GuildRank, 2);

@@ -10,8 +10,9 @@ class ChatCommandsTest : public WorldFixture {
 public:
     /// The world again, with these names as staff (before anyone joins).
     void StaffAre(std::vector<std::string> names) {
-        World = std::make_unique<TWorld>(Maps, Creatures, Store,
-                                         WorldSettings{30, 180, std::move(names)}, 7);
+        WorldSettings settings;
+        settings.Staff = std::move(names);
+        World = std::make_unique<TWorld>(Maps, Creatures, Store, settings, 7);
         World->SetNow(Now);
     }
     /// The system lines the player got since the last Clear.

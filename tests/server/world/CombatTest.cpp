@@ -115,12 +115,12 @@ TEST_F(CombatTest, ExperienceIsSplitByDamage) {
 TEST_F(CombatTest, ARangedWeaponReachesSixTilesUnlessSomethingBlocks) {
     TPlayer& a = Join("Alice", 4, 4);
     a.Direction = 1;
-    a.Character.Worn.Weapon = static_cast<uint8_t>(Content::Equip(99)->Ordinal);  // a short bow
-    World->Attack(a);  // the chicken six tiles ahead
+    a.Character.Equipment[Protocol::kWeaponSlot] = 99;  // a short bow
+    World->Attack(a);                                   // the chicken six tiles ahead
     EXPECT_EQ(SinkOf(a).Last("27")->Name, "npc:1");
     TPlayer& b = Join("Bruno", 10, 13);
     b.Direction = 2;  // north, with the wall at (10, 10)'s door in between
-    b.Character.Worn.Weapon = a.Character.Worn.Weapon;
+    b.Character.Equipment[Protocol::kWeaponSlot] = 99;
     World->Attack(b);
     EXPECT_EQ(SinkOf(b).Count("27"), 0);
 }

@@ -101,6 +101,16 @@ protected:
         return enter;
     }
 
+    static bool CreateAccount(uint16_t port) {
+        TLoopbackClient account;
+        if (!account.Connect(port)) return false;
+        account.End.SendHello(3);
+        if (!account.WaitFor(TypeByte(ServerType::Handshake))) return false;
+        account.End.Send(
+            C::CreateAccount{"Crashtest", "secret42", "Crash Test", "Here", "crash@example.org"});
+        return account.WaitFor<S::AccountCreated>().has_value();
+    }
+
     static uint32_t Gold(const S::EnterGame& enter) {
         for (const auto& e : enter.Inventory)
             if (e.Item == 0) return e.Amount;
@@ -114,15 +124,7 @@ protected:
 TEST_F(CrashTest, AKilledServerKeepsCarriedItemsOnceAndTheSavedPosition) {
     uint16_t port = Start();
     ASSERT_NE(port, 0);
-    {
-        TLoopbackClient account;
-        ASSERT_TRUE(account.Connect(port));
-        account.End.SendHello(3);
-        ASSERT_TRUE(account.WaitFor(TypeByte(ServerType::Handshake)));
-        account.End.Send(
-            C::CreateAccount{"Crashtest", "secret42", "Crash Test", "Here", "crash@example.org"});
-        ASSERT_TRUE(account.WaitFor<S::AccountCreated>());
-    }
+    ASSERT_TRUE(CreateAccount(port));
     TLoopbackClient client;
     auto enter = Enter(client, port);
     ASSERT_TRUE(enter);
@@ -153,6 +155,54 @@ TEST_F(CrashTest, AKilledServerKeepsCarriedItemsOnceAndTheSavedPosition) {
     Kill(SIGTERM);
 
     TarnelServer::TDatabase db(Folder + "/tarnel.db");
+    TarnelServer::TStatement check(db.Handle(), "PRAGMA integrity_check");
+    ASSERT_TRUE(check.Step());
+    EXPECT_EQ(check.Text(0), "ok");
+}
+
+TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
+    uint16_t port = Start();
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(CreateAccount(port));
+    // Each round sends a burst of item requests without waiting for their answers and kills the
+    // server somewhere inside it, a little later each round.
+    for (int round = 0; round < 4; ++round) {
+        TLoopbackClient client;
+        auto enter = Enter(client, port);
+        ASSERT_TRUE(enter) << "round " << round;
+        const uint16_t map = enter->MapNumber, x = enter->X, y = enter->Y;
+        for (int i = 0; i < 5; ++i) {
+            client.End.Send(C::DropItem{map, x, y, 0, 3});
+            client.End.Send(C::Equip{1, 8});
+            client.End.Send(C::JunkItem{0, 1});
+            client.End.Send(C::PickUp{map, x, y});
+            client.End.Send(C::Unequip{1, 8});
+            client.End.Send(C::MoveInventoryItem{1, static_cast<uint8_t>(i % 2 ? 4 : 6)});
+        }
+        client.Pump(2 + 3 * round);
+        Kill(SIGKILL);
+        port = Start();
+        ASSERT_NE(port, 0);
+    }
+    Kill(SIGTERM);
+
+    // Every item's places together hold what the log made minus what it destroyed.
+    TarnelServer::TDatabase db(Folder + "/tarnel.db");
+    TarnelServer::TStatement balance(
+        db.Handle(),
+        "WITH held(item, amount) AS ("
+        "  SELECT item, amount FROM inventory UNION ALL SELECT item, 1 FROM equipment"
+        "  UNION ALL SELECT item, amount FROM ground_items),"
+        " logged(item, amount) AS ("
+        "  SELECT item, amount FROM item_log WHERE from_place = 'outside'"
+        "  UNION ALL SELECT item, -amount FROM item_log WHERE to_place = 'outside')"
+        " SELECT item, SUM(amount) FROM (SELECT item, amount FROM held UNION ALL"
+        "  SELECT item, -amount FROM logged) GROUP BY item HAVING SUM(amount) <> 0");
+    EXPECT_FALSE(balance.Step()) << "item " << balance.Int(0) << " is off by " << balance.Int(1);
+    TarnelServer::TStatement junked(db.Handle(),
+                                    "SELECT COUNT(*) FROM item_log WHERE reason = 'junk'");
+    ASSERT_TRUE(junked.Step());
+    EXPECT_GT(junked.Int(0), 0) << "the traffic never reached the database";
     TarnelServer::TStatement check(db.Handle(), "PRAGMA integrity_check");
     ASSERT_TRUE(check.Step());
     EXPECT_EQ(check.Text(0), "ok");

@@ -100,7 +100,7 @@ TEST_F(ItemsTest, PickUpTakesTheItemPlacedLast) {
     EXPECT_EQ(SinkOf(b).Last("15")->Name, "item:1");
     EXPECT_EQ(PickUp(a, 4, 3), -1);
     EXPECT_EQ(Held(a, 0), 50);
-    EXPECT_EQ(PickUp(a, 4, 3), -2);  // nothing left: no answer
+    EXPECT_EQ(PickUp(a, 4, 3), 0);  // nothing left: taken a moment ago
     ExpectViewsAgree();
 }
 

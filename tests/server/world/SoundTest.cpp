@@ -20,8 +20,9 @@ protected:
         ServerMap meadow = *Maps.Find(6);
         meadow.Music = meadowMusic;
         Maps.Add(std::move(meadow));
-        World =
-            std::make_unique<TWorld>(Maps, Creatures, Store, WorldSettings{30, 180, {"ALICE"}}, 7);
+        WorldSettings settings;
+        settings.Staff = {"ALICE"};
+        World = std::make_unique<TWorld>(Maps, Creatures, Store, settings, 7);
         World->SetNow(Now);
     }
 

@@ -123,7 +123,9 @@ WorldFixture::WorldFixture() {
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_TRUE(CheckMapLinks(Maps).empty());
     EXPECT_TRUE(Creatures.CheckSpawns(Maps).empty());
-    World = std::make_unique<TWorld>(Maps, Creatures, Store, WorldSettings{}, 7);
+    WorldSettings settings;
+    settings.MinimumLevels = {{31, 15}};  // the dark blade
+    World = std::make_unique<TWorld>(Maps, Creatures, Store, settings, 7);
     World->SetNow(Now);
 }
 
@@ -354,6 +356,20 @@ void TRecordingSink::PickUpRefused(const ViewWidths& v, uint8_t reason, uint32_t
 }
 void TRecordingSink::Loot(uint16_t item, uint32_t amount, bool byNPC, bool sound, bool yours) {
     Add({"74", -1, item, amount, byNPC * 2 + sound, yours});
+}
+void TRecordingSink::Junked(uint16_t item, uint32_t amount) { Add({"21", -1, item, amount}); }
+void TRecordingSink::ItemTaken(uint16_t item, uint32_t amount) { Add({"42", -1, item, amount}); }
+void TRecordingSink::Equipped(uint16_t item, uint8_t slot) { Add({"34", -1, item, slot}); }
+void TRecordingSink::Unequipped(uint16_t item, uint8_t slot, bool back) {
+    Add({"35", -1, item, slot, back});
+}
+void TRecordingSink::EquipRefused(uint8_t reason) { Add({"36", -1, reason}); }
+void TRecordingSink::UnequipRefused(uint8_t reason) { Add({"37", -1, reason}); }
+void TRecordingSink::Paperdoll(const Protocol::Server::Paperdoll& m) {
+    Event e{"51", -1, m.Female};
+    e.Name = m.Name;
+    for (uint8_t ordinal : m.Ordinals) e.Text += std::to_string(ordinal) + ",";
+    Add(e);
 }
 
 }  // namespace WorldTest

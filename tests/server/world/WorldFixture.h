@@ -90,6 +90,13 @@ public:
     void DropRefused(uint8_t reason) override;
     void PickUpRefused(const ViewWidths& v, uint8_t reason, uint32_t owner) override;
     void Loot(uint16_t item, uint32_t amount, bool byNPC, bool sound, bool yours) override;
+    void Junked(uint16_t item, uint32_t amount) override;
+    void ItemTaken(uint16_t item, uint32_t amount) override;
+    void Equipped(uint16_t item, uint8_t slot) override;
+    void Unequipped(uint16_t item, uint8_t slot, bool backToInventory) override;
+    void EquipRefused(uint8_t reason) override;
+    void UnequipRefused(uint8_t reason) override;
+    void Paperdoll(const Protocol::Server::Paperdoll& paperdoll) override;
     void Close(const std::string& reason) override { ClosedFor = reason; }
 
 private:

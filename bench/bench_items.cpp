@@ -1,0 +1,182 @@
+// What an item request costs the server: the body read, the rules, the transaction (debit,
+// credit, log, commit) and the answer written, against its peer, a bare one-row UPDATE in its own
+// transaction on the same database file (WAL, synchronous=NORMAL, as the server runs it).
+
+#include "BenchGoals.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "library/TBitStream.h"
+#include "protocol/inventory_messages.h"
+#include "server/core/AccountStore.h"
+#include "server/core/CharacterStore.h"
+#include "server/core/Characters.h"
+#include "server/core/Database.h"
+#include "server/core/Log.h"
+#include "server/core/MapStore.h"
+#include "server/game/CreatureTable.h"
+#include "server/game/World.h"
+
+namespace {
+
+using namespace TarnelServer;
+
+/// Writes the item answers as the session would; everything else is dropped.
+class TAnswerSink : public TPlayerSink {
+public:
+    template <typename M>
+    void Write(const M& m) {
+        TBitStream body;
+        m.Write(body);
+        Bytes += static_cast<size_t>(body.GetSize());
+    }
+    void NPCEnters(const ViewWidths&, const SeenNPC&) override {}
+    void PCEnters(const ViewWidths&, const SeenPC&) override {}
+    void ItemEnters(const ViewWidths&, const SeenItem&) override {}
+    void Leaves(const ViewWidths&, uint32_t) override {}
+    void Steps(const ViewWidths&, uint32_t, uint8_t) override {}
+    void MovesTo(const ViewWidths&, uint32_t, uint16_t, uint16_t, uint8_t) override {}
+    void Speaks(const ViewWidths&, uint32_t, const std::string&) override {}
+    void Attacks(const ViewWidths&, uint32_t) override {}
+    void HitPoints(const ViewWidths&, uint32_t, int32_t, uint8_t, bool) override {}
+    void Posture(const ViewWidths&, uint32_t, uint8_t) override {}
+    void Effect(const ViewWidths&, uint32_t, uint8_t, bool) override {}
+    void Emote(const ViewWidths&, uint32_t, uint8_t) override {}
+    void SecondBar(const ViewWidths&, uint32_t, int32_t) override {}
+    void Placed(uint16_t, uint16_t, uint16_t, uint8_t) override {}
+    void MapCheck(const ServerMap&) override {}
+    void MapData(const ServerMap&) override {}
+    void MapComplete() override {}
+    void DoorsOpen(uint16_t, uint16_t) override {}
+    void EntranceRefused(uint8_t, uint16_t, uint16_t) override {}
+    void AreaEntered(bool, const std::string&) override {}
+    void Music(const MapMusic&) override {}
+    void Sound(uint8_t, uint8_t) override {}
+    void ExperienceGained(uint32_t) override {}
+    void Maxima(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t) override {}
+    void Whisper(const std::string&, const std::string&) override {}
+    void Channel(uint8_t, const std::string&, const std::string&) override {}
+    void WhisperFailed(const std::string&, uint8_t) override {}
+    void Dropped(uint16_t item, uint32_t amount) override { Write(Protocol::Server::DropHappened{item, amount}); }
+    void PickedUp(uint16_t item, uint32_t amount) override { Write(Protocol::Server::PickedUp{item, amount}); }
+    void DropRefused(uint8_t reason) override { Write(Protocol::Server::DropRefused{reason}); }
+    void PickUpRefused(const ViewWidths&, uint8_t, uint32_t) override {}
+    void Loot(uint16_t, uint32_t, bool, bool, bool) override {}
+    void Junked(uint16_t item, uint32_t amount) override { Write(Protocol::Server::JunkHappened{item, amount}); }
+    void ItemTaken(uint16_t, uint32_t) override {}
+    void Equipped(uint16_t item, uint8_t slot) override { Write(Protocol::Server::Equipped{item, slot}); }
+    void Unequipped(uint16_t item, uint8_t slot, bool back) override {
+        Write(Protocol::Server::Unequipped{item, slot, back});
+    }
+    void EquipRefused(uint8_t) override {}
+    void UnequipRefused(uint8_t) override {}
+    void Paperdoll(const Protocol::Server::Paperdoll&) override {}
+    void Close(const std::string&) override {}
+
+    size_t Bytes = 0;
+};
+
+/// A server's world on a database file with one player standing on the start map.
+struct TScene {
+    TScene() {
+        SetLogEnabled(false);
+        Folder = std::filesystem::temp_directory_path() / ("tarnel-bench-items-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(Folder);
+        Db = std::make_unique<TDatabase>((Folder / "tarnel.db").string());
+        Maps.LoadFolder(std::string(TARNEL_GAME_DIR) + "/maps");
+        TAccountStore accounts(*Db);
+        accounts.CreateAccount({"bench", "hash", "", "", "", true, "127.0.0.1"}, 0);
+        CharacterRecord c = NewCharacter("Bench", {}, *Maps.StartMap());
+        c.Inventory[0].Amount = Content::InventoryGrid::kMaxStack;
+        accounts.CreateCharacter(accounts.FindAccount("bench")->Id, c, 0);
+        Store = std::make_unique<TCharacterStore>(*Db);
+        World = std::make_unique<TWorld>(Maps, Creatures, *Store, WorldSettings{}, 1);
+        World->SetNow(1000);
+        Player = World->Enter(c, Sink);
+        World->Arrived(*Player);
+    }
+    ~TScene() {
+        World.reset();
+        Store.reset();
+        Db.reset();
+        std::filesystem::remove_all(Folder);
+    }
+    /// Time moves on so that the item budget never holds a request back.
+    void Tick() { World->SetNow(Now += 100); }
+
+    std::filesystem::path Folder;
+    std::unique_ptr<TDatabase> Db;
+    TMapStore Maps;
+    TCreatureTable Creatures;
+    std::unique_ptr<TCharacterStore> Store;
+    std::unique_ptr<TWorld> World;
+    TAnswerSink Sink;
+    TPlayer* Player = nullptr;
+    int64_t Now = 1000;
+};
+
+/// The request as it arrives: its body, read back through the protocol struct.
+template <typename M>
+M Decoded(const M& request) {
+    TBitStream body;
+    request.Write(body);
+    body.Seek(0);
+    M read;
+    read.Read(body);
+    return read;
+}
+
+void BM_JunkRequest(benchmark::State& state) {
+    TScene scene;
+    for (auto _ : state) {
+        scene.Tick();
+        auto m = Decoded(Protocol::Client::JunkItem{0, 1});
+        scene.World->JunkItem(*scene.Player, m.Item, m.Amount);
+    }
+    if (scene.Sink.Bytes == 0) state.SkipWithError("no answer was written");
+}
+BENCHMARK(BM_JunkRequest)->Unit(benchmark::kMicrosecond);
+
+/// Two requests an iteration: the sword worn and taken off again.
+void BM_EquipUnequipPair(benchmark::State& state) {
+    TScene scene;
+    for (auto _ : state) {
+        scene.Tick();
+        auto on = Decoded(Protocol::Client::Equip{1, 8});
+        scene.World->Equip(*scene.Player, on.Item, on.Slot);
+        scene.Tick();
+        auto off = Decoded(Protocol::Client::Unequip{1, 8});
+        scene.World->Unequip(*scene.Player, off.Item, off.Slot);
+    }
+    if (scene.Sink.Bytes == 0) state.SkipWithError("no answer was written");
+}
+BENCHMARK(BM_EquipUnequipPair)->Unit(benchmark::kMicrosecond);
+
+void BM_BareUpdatePeer(benchmark::State& state) {
+    TScene scene;
+    TStatement update(scene.Db->Handle(), "UPDATE characters SET x = ? WHERE id = ?");
+    int64_t x = 0;
+    for (auto _ : state) {
+        TDatabase::Transaction t(*scene.Db);
+        update.Bind(1, ++x % 50).Bind(2, scene.Player->Character.Id).Run();
+        update.Reset();
+        t.Commit();
+    }
+}
+BENCHMARK(BM_BareUpdatePeer)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithGoals(argc, argv, [](const bench::Times& t) {
+        bench::Goal(t, "item_request_vs_bare_update", "BM_JunkRequest", "BM_BareUpdatePeer", "<=", 3);
+        // The pair is two requests.
+        bench::Times halved = t;
+        if (auto pair = halved.find("BM_EquipUnequipPair"); pair != halved.end()) pair->second /= 2;
+        bench::Goal(halved, "equip_request_vs_bare_update", "BM_EquipUnequipPair", "BM_BareUpdatePeer", "<=", 3);
+    });
+}

@@ -1,0 +1,198 @@
+// The carried items: moving a stack in the grid, junking, wearing and taking off, using, and
+// showing a paperdoll. Every change of what a character holds or wears is one committed
+// transaction of the store before the player hears of it; a refused or failed request changes
+// nothing.
+
+#include "server/game/World.h"
+
+#include "content/Content.h"
+#include "content/InventoryGrid.h"
+#include "server/core/Characters.h"
+#include "server/core/Log.h"
+
+#include <algorithm>
+
+namespace TarnelServer {
+
+namespace {
+
+// Refusal reasons of messages 36 and 37.
+constexpr uint8_t kEquipSlotTaken = 0, kEquipWrongGender = 1, kEquipLevelTooLow = 2,
+                  kEquipNotPossible = 3;
+constexpr uint8_t kUnequipNoSpace = 0, kUnequipNotPossible = 2;
+
+bool IsArmourClass(int equipClass) {
+    return equipClass == kClassFemaleArmour || equipClass == kClassMaleArmour;
+}
+
+/// Whether the slot takes items of the class; slot 13 takes either armour (the gender is a
+/// refusal of its own).
+bool SlotAccepts(int slot, int equipClass) {
+    if (slot == Protocol::kArmourSlot) return IsArmourClass(equipClass);
+    return Protocol::PaperdollSlotClass(slot, false) == equipClass;
+}
+
+}  // namespace
+
+bool TWorld::TakeItemBudget(TPlayer& player) {
+    if (player.ItemRequests.Take(NowMs)) {
+        player.ItemBudgetSpent = false;
+        return true;
+    }
+    if (!player.ItemBudgetSpent)
+        LogLine("'" + player.Character.Name + "' sends item requests too fast; dropping them");
+    player.ItemBudgetSpent = true;
+    DropRequest(player);
+    return false;
+}
+
+void TWorld::LogRefusal(const TPlayer& player, const char* what, uint16_t item, uint32_t amount) {
+    LogLine("refused " + std::string(what) + " of item " + std::to_string(item) + " x " +
+            std::to_string(amount) + " by '" + player.Character.Name + "'");
+}
+
+void TWorld::ShowNewLook(TPlayer& player) {
+    std::vector<TPlayer*> viewers = player.Watchers;
+    for (TPlayer* viewer : viewers) {
+        int index = viewer->IndexOf(&player);
+        if (index < 0) continue;
+        Hide(*viewer, static_cast<size_t>(index));
+        Show(*viewer, player);
+    }
+}
+
+void TWorld::MoveItem(TPlayer& player, uint16_t item, uint8_t position) {
+    if (!player.Serving()) return DropRequest(player);
+    if (!TakeItemBudget(player)) return;
+    CharacterRecord& c = player.Character;
+    InventoryEntry* entry = FindEntry(c, item);
+    const Tarn_ItemData* data = Content::Item(item);
+    if (entry && entry->Position == position) return;  // nothing to write
+    using Content::InventoryGrid;
+    // A move that crossed an add in flight may not fit here: the server's layout stands, and the
+    // client's is laid out again on its next entry.
+    if (!entry || !data || position < 1 || position > InventoryGrid::kCells ||
+        !GridOf(c, item).Fits(InventoryGrid::Column(position), InventoryGrid::Row(position),
+                              data->Width, data->Height))
+        return LogRefusal(player, "move", item, position);
+    if (Store.CommitMove(c.Id, item, position)) entry->Position = position;
+}
+
+void TWorld::JunkItem(TPlayer& player, uint16_t item, uint32_t amount) {
+    if (!player.Serving()) return DropRequest(player);
+    if (!TakeItemBudget(player)) return;
+    CharacterRecord& c = player.Character;
+    InventoryEntry* entry = FindEntry(c, item);
+    // No refusal message exists for a junk: a junk that cannot be done is only logged.
+    if (!entry || amount == 0 || amount > entry->Amount)
+        return LogRefusal(player, "junk", item, amount);
+    const ItemTransfer t{item, amount, ItemPlace::Inventory(c.Id, entry->Position),
+                         ItemPlace::Outside(), "junk"};
+    if (!Store.CommitItems({&t, 1})) return;
+    TakeFromInventory(c, item, amount);
+    player.Sink->Junked(item, amount);
+}
+
+void TWorld::Equip(TPlayer& player, uint16_t item, uint8_t slot) {
+    if (!player.Serving()) return DropRequest(player);
+    if (!TakeItemBudget(player)) return;
+    CharacterRecord& c = player.Character;
+    InventoryEntry* entry = FindEntry(c, item);
+    const Tarn_EquipData* equip = Content::Equip(item);
+    if (!entry || entry->Amount == 0 || !equip || slot >= Protocol::kPaperdollSlotCount ||
+        !SlotAccepts(slot, equip->EquipClass)) {
+        LogRefusal(player, "equip", item, slot);
+        return player.Sink->EquipRefused(kEquipNotPossible);
+    }
+    if (c.Equipment[slot] != NONE_ITEM) return player.Sink->EquipRefused(kEquipSlotTaken);
+    if (IsArmourClass(equip->EquipClass) &&
+        (equip->EquipClass == kClassFemaleArmour) != c.Look.Female)
+        return player.Sink->EquipRefused(kEquipWrongGender);
+    if (auto level = Settings.MinimumLevels.find(item);
+        level != Settings.MinimumLevels.end() && c.Level < level->second)
+        return player.Sink->EquipRefused(kEquipLevelTooLow);
+
+    const ItemTransfer t{item, 1, ItemPlace::Inventory(c.Id, entry->Position),
+                         ItemPlace::Equipment(c.Id, slot), "equip"};
+    if (!Store.CommitItems({&t, 1})) return player.Sink->EquipRefused(kEquipNotPossible);
+    TakeFromInventory(c, item, 1);
+    c.Equipment[slot] = item;
+    player.Sink->Equipped(item, slot);
+    ShowNewLook(player);
+}
+
+void TWorld::Unequip(TPlayer& player, uint16_t item, uint8_t slot) {
+    if (!player.Serving()) return DropRequest(player);
+    if (!TakeItemBudget(player)) return;
+    CharacterRecord& c = player.Character;
+    const Tarn_ItemData* data = Content::Item(item);
+    if (!data || slot >= Protocol::kPaperdollSlotCount || c.Equipment[slot] != item ||
+        item == NONE_ITEM) {
+        LogRefusal(player, "unequip", item, slot);
+        return player.Sink->UnequipRefused(kUnequipNotPossible);
+    }
+    InventoryEntry* entry = FindEntry(c, item);
+    uint8_t position = entry ? entry->Position : FreePlace(c, *data);
+    if (position == 0 || (entry && entry->Amount >= Content::InventoryGrid::kMaxStack))
+        return player.Sink->UnequipRefused(kUnequipNoSpace);
+
+    const ItemTransfer t{item, 1, ItemPlace::Equipment(c.Id, slot),
+                         ItemPlace::Inventory(c.Id, position), "unequip"};
+    if (!Store.CommitItems({&t, 1})) return player.Sink->UnequipRefused(kUnequipNotPossible);
+    c.Equipment[slot] = NONE_ITEM;
+    GiveToInventory(c, item, 1, position);
+    player.Sink->Unequipped(item, slot, true);
+    ShowNewLook(player);
+}
+
+void TWorld::UseItem(TPlayer& player, uint16_t item) {
+    if (!player.Serving()) return DropRequest(player);
+    if (!TakeItemBudget(player)) return;
+    CharacterRecord& c = player.Character;
+    InventoryEntry* entry = FindEntry(c, item);
+    const Tarn_ItemData* data = Content::Item(item);
+    if (!entry || entry->Amount == 0 || !data || data->Category != kCategoryUsable)
+        return LogRefusal(player, "use", item, 1);
+    int heal = 0, restore = 0;
+    for (const Tarn_BuffEffect& effect : Content::ItemEffectList(item)) {
+        if (effect.Kind == kEffectHP) heal += std::max<int>(0, effect.Param);
+        if (effect.Kind == kEffectTP) restore += std::max<int>(0, effect.Param);
+    }
+    // A usable without a healing effect has nothing to do yet, so it is not consumed.
+    if (heal == 0 && restore == 0) return;
+    if (!player.Uses.Take(NowMs)) return;
+
+    const ItemTransfer t{item, 1, ItemPlace::Inventory(c.Id, entry->Position), ItemPlace::Outside(),
+                         "use"};
+    if (!Store.CommitItems({&t, 1})) return;
+    TakeFromInventory(c, item, 1);
+    player.Sink->ItemTaken(item, 1);
+    int healed = std::min(heal, c.MaxHitPoints - std::min(c.HitPoints, c.MaxHitPoints));
+    int restored =
+        std::min(restore, c.MaxSecondPoints - std::min(c.SecondPoints, c.MaxSecondPoints));
+    c.HitPoints = static_cast<uint16_t>(c.HitPoints + healed);
+    c.SecondPoints = static_cast<uint16_t>(c.SecondPoints + restored);
+    if (healed > 0)
+        player.Sink->HitPoints(Widths(player), 0, -healed, HealthLevel(c.HitPoints, c.MaxHitPoints),
+                               true);
+    if (restored > 0) player.Sink->SecondBar(Widths(player), 0, -restored);
+    MarkDirty(player);
+}
+
+void TWorld::ShowPaperdoll(TPlayer& player, const std::string& name) {
+    if (!player.Serving()) return DropRequest(player);
+    if (!player.Paperdolls.Take(NowMs)) return DropRequest(player);
+    const TPlayer* other = FindPlayer(name);
+    if (!other) return;  // no answer exists for someone offline
+    const CharacterRecord& c = other->Character;
+    Protocol::Server::Paperdoll m;
+    m.Name = c.Name;
+    m.Female = c.Look.Female;
+    m.Texts = {"Wanderer", c.Title, "", "Peasant", "", "", ""};
+    for (int slot = 0; slot < Protocol::kPaperdollSlotCount; ++slot)
+        m.Ordinals[static_cast<size_t>(slot)] =
+            EquipOrdinal(c.Equipment[static_cast<size_t>(slot)]);
+    player.Sink->Paperdoll(m);
+}
+
+}  // namespace TarnelServer

@@ -1,0 +1,198 @@
+#include "client/features/Inventory.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "client/net/Net.h"
+#include "content/Content.h"
+#include "protocol/inventory_messages.h"
+
+TInventory Inventory;
+std::function<void(const std::string& text, int kind)> InventorySystemLine;
+std::function<void()> RefreshHotkeyAmounts;
+
+namespace {
+
+using Content::InventoryGrid;
+
+constexpr int64_t kMaxAmount = std::numeric_limits<int32_t>::max();
+
+bool Inside(int column, int row, int width, int height) {
+    return column >= 0 && row >= 0 && column <= InventoryGrid::kColumns - width && row <= InventoryGrid::kRows - height;
+}
+
+}  // namespace
+
+void TInventory::Clear() {
+    List.clear();
+    MaxWeightValue = 0;
+    Rebuild();
+}
+
+void TInventory::Load(const std::vector<TCharacterState::TInventoryEntry>& entries, int maxWeight) {
+    List.clear();
+    MaxWeightValue = maxWeight;
+    for (const auto& e : entries) {
+        const Tarn_ItemData* data = Content::Item(e.Item);
+        if (e.Position == 0 || !data) continue;
+        if (IndexOf(e.Item) >= 0) {
+            std::fprintf(stderr, "inventory: item %d listed twice; the first kept\n", e.Item);
+            continue;
+        }
+        TInventoryEntry entry;
+        entry.ItemType = e.Item;
+        entry.Amount = static_cast<int32_t>(std::min<int64_t>(e.Amount, kMaxAmount));
+        entry.Width = data->Width;
+        entry.Height = data->Height;
+        const int column = InventoryGrid::Column(e.Position), row = InventoryGrid::Row(e.Position);
+        if (e.Position <= InventoryGrid::kCells && data->Width > 0 && data->Height > 0 &&
+            Inside(column, row, data->Width, data->Height) &&
+            GridWithout(-1).Fits(column, row, data->Width, data->Height)) {
+            entry.Column = column;
+            entry.Row = row;
+        } else {
+            std::fprintf(stderr, "inventory: item %d cannot lie at cell %d; held unplaced\n", e.Item, e.Position);
+        }
+        List.push_back(entry);
+        Rebuild();
+    }
+    Rebuild();
+}
+
+bool TInventory::Add(int item, int64_t amount, int position) {
+    const Tarn_ItemData* data = Content::Item(item);
+    if (!data || data->Width <= 0 || data->Height <= 0 || amount < 1) {
+        std::fprintf(stderr, "inventory: cannot add %lld of item %d\n", static_cast<long long>(amount), item);
+        return false;
+    }
+    if (TInventoryEntry* entry = Find(item)) {
+        if (entry->Amount + amount > kMaxAmount) {
+            std::fprintf(stderr, "inventory: item %d would pass %lld; ignored\n", item,
+                         static_cast<long long>(kMaxAmount));
+            return false;
+        }
+        entry->Amount += static_cast<int32_t>(amount);
+        Rebuild();
+        return true;
+    }
+    if (amount > kMaxAmount) return false;
+    TInventoryEntry entry;
+    entry.ItemType = item;
+    entry.Amount = static_cast<int32_t>(amount);
+    entry.Width = data->Width;
+    entry.Height = data->Height;
+    if (position == 0) position = GridWithout(-1).FindFreePlace(data->Width, data->Height);
+    const int column = InventoryGrid::Column(position), row = InventoryGrid::Row(position);
+    if (position >= 1 && position <= InventoryGrid::kCells && Fits(column, row, data->Width, data->Height)) {
+        entry.Column = column;
+        entry.Row = row;
+    } else {
+        // The server holds the stack all the same: keep it, counted but not drawn, until the
+        // next entry into the game lays it out.
+        std::fprintf(stderr, "inventory: no place for item %d; held unplaced\n", item);
+    }
+    List.push_back(entry);
+    Rebuild();
+    return true;
+}
+
+bool TInventory::Remove(int item, int64_t amount) {
+    TInventoryEntry* entry = Find(item);
+    if (!entry || amount < 1 || amount > entry->Amount) {
+        std::fprintf(stderr, "inventory: cannot remove %lld of item %d (held %lld)\n", static_cast<long long>(amount),
+                     item, static_cast<long long>(AmountOf(item)));
+        return false;
+    }
+    entry->Amount -= static_cast<int32_t>(amount);
+    if (entry->Amount == 0 && item != GOLD_ITEM) List.erase(List.begin() + IndexOf(item));
+    Rebuild();
+    return true;
+}
+
+int64_t TInventory::AmountOf(int item) const {
+    const int index = IndexOf(item);
+    return index < 0 ? 0 : List[static_cast<size_t>(index)].Amount;
+}
+
+int TInventory::IndexOf(int item) const {
+    for (size_t i = 0; i < List.size(); ++i)
+        if (List[i].ItemType == item) return static_cast<int>(i);
+    return -1;
+}
+
+TInventoryEntry* TInventory::Find(int item) {
+    const int index = IndexOf(item);
+    return index < 0 ? nullptr : &List[static_cast<size_t>(index)];
+}
+
+int TInventory::GetIntWeight() const {
+    int64_t tenths = 0;
+    for (const auto& e : List)
+        if (const Tarn_ItemData* data = Content::Item(e.ItemType); data && data->Weight > 0)
+            tenths += int64_t{data->Weight} * e.Amount;
+    return static_cast<int>((tenths + 9) / 10);
+}
+
+std::string TInventory::WeightText() const {
+    return std::to_string(GetIntWeight()) + " / " + std::to_string(MaxWeightValue);
+}
+
+bool TInventory::Fits(int column, int row, int width, int height, int ignoredItem) const {
+    return Inside(column, row, width, height) && GridWithout(ignoredItem).Fits(column, row, width, height);
+}
+
+bool TInventory::Move(int item, int column, int row) {
+    TInventoryEntry* entry = Find(item);
+    if (!entry || !Fits(column, row, entry->Width, entry->Height, item)) return false;
+    if (entry->Column == column && entry->Row == row) return false;
+    entry->Column = column;
+    entry->Row = row;
+    Rebuild();
+    return true;
+}
+
+Content::InventoryGrid TInventory::GridWithout(int ignoredItem) const {
+    InventoryGrid grid;
+    for (const auto& e : List)
+        if (e.Placed() && e.ItemType != ignoredItem) grid.Occupy(e.Position(), e.Width, e.Height);
+    return grid;
+}
+
+void TInventory::Rebuild() {
+    Mask[0] = Mask[1] = 0;
+    for (const auto& e : List) {
+        if (!e.Placed()) continue;
+        for (int r = e.Row; r < e.Row + e.Height; ++r)
+            for (int c = e.Column; c < e.Column + e.Width; ++c) {
+                const int bit = r * InventoryGrid::kColumns + c;
+                Mask[bit / 28] |= uint32_t{1} << (bit % 28);
+            }
+    }
+    if (Changed) Changed();
+    if (RefreshHotkeyAmounts) RefreshHotkeyAmounts();
+}
+
+int EquipSlotFor(int item, const std::array<int, Protocol::kPaperdollSlotCount>& equipment) {
+    const Tarn_EquipData* equip = Content::Equip(item);
+    if (!equip || equip->EquipClass == kNotEquippable) return -1;
+    const int equipClass = equip->EquipClass == kClassFemaleArmour ? int{kClassMaleArmour} : int{equip->EquipClass};
+    for (int slot = 0; slot < Protocol::kPaperdollSlotCount; ++slot) {
+        if (Protocol::PaperdollSlotClass(slot, false) != equipClass) continue;
+        // Rings, bracelets and bracers have two slots: the second when the first is filled.
+        const bool paired = equipClass == kClassRing || equipClass == kClassBracelet || equipClass == kClassBracer;
+        if (paired && equipment[static_cast<size_t>(slot)] != NONE_ITEM) return slot + 1;
+        return slot;
+    }
+    return -1;
+}
+
+void EquipThisItem(int item) {
+    const int slot = EquipSlotFor(item, CharacterState.Equipment);
+    if (slot < 0) return;
+    SendToServer(Protocol::Client::Equip{static_cast<uint16_t>(item), static_cast<uint8_t>(slot)});
+}
+
+int ItemInSlot(int slot) {
+    if (slot < 0 || slot >= Protocol::kPaperdollSlotCount) return NONE_ITEM;
+    return CharacterState.Equipment[static_cast<size_t>(slot)];
+}

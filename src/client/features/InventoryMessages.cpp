@@ -1,0 +1,215 @@
+// The inventory's server messages: confirmations change the list, refusals only warn. A
+// confirmation that cannot stand (an unknown item, more removed than held, a slot outside 0..14
+// or not holding the item) is ignored as a whole with one stderr line, so the list stays valid.
+
+#include <cstdio>
+#include <string>
+
+#include "client/chat/ChatArea.h"
+#include "client/features/Inventory.h"
+#include "client/graphics/Graphics.h"
+#include "client/net/MessageRegistry.h"
+#include "client/player/Player.h"
+#include "client/ui/GameScreenParts.h"
+#include "client/ui/Tarn_Control.h"
+#include "client/ui/Tarn_InformationBar.h"
+#include "client/ui/Tarn_Label.h"
+#include "client/world/AwarenessList.h"
+#include "client/world/Tarn_Actor.h"
+#include "client/world/World.h"
+#include "client/world/WorldObjects.h"
+#include "content/Content.h"
+#include "protocol/inventory_messages.h"
+
+namespace {
+
+namespace S = Protocol::Server;
+
+constexpr int kInformationTicks = 160;
+constexpr int kWeightCentreX = 530;
+constexpr int kLineDropped = 10, kLineGained = 11;
+constexpr int kItemDroppedSound = 77;
+constexpr int kMeleeStance1 = 6, kMeleeStance2 = 7, kRangedStance = 10;
+
+void Inform(const std::string& text) { ShowInformation(text, kInformationTicks); }
+
+void SystemLine(const std::string& text, int kind) {
+    if (InventorySystemLine)
+        InventorySystemLine(text, kind);
+    else
+        AddSystemLine(text, kind);
+}
+
+/// The panel's weight text follows every change, centred on its column.
+void ShowWeight() {
+    Tarn_TextLabel* label = GameScreen.WeightLabel;
+    if (!label) return;
+    label->Text = Inventory.WeightText();
+    label->MoveTo(kWeightCentreX - Fonts.TextWidth(label->Font, label->Text) / 2, label->Y());
+}
+
+/// The item's name, or nothing (after one stderr line) for an id outside the table.
+const Tarn_ItemData* Known(int item, const char* message) {
+    const Tarn_ItemData* data = Content::Item(item);
+    if (!data) std::fprintf(stderr, "inventory: message %s names unknown item %d; ignored\n", message, item);
+    return data;
+}
+
+std::string Counted(uint32_t amount, const Tarn_ItemData& data) {
+    return std::to_string(amount) + " " + std::string(data.Name);
+}
+
+/// A removal the server confirmed (19, 21, 42): only what is held.
+bool Take(int item, uint32_t amount, const char* message) {
+    if (!Known(item, message)) return false;
+    if (!Inventory.Holds(item, amount)) {
+        std::fprintf(stderr, "inventory: message %s removes %u of item %d, %lld held; ignored\n", message, amount, item,
+                     static_cast<long long>(Inventory.AmountOf(item)));
+        return false;
+    }
+    return Inventory.Remove(item, amount);
+}
+
+/// The worn look and the open paperdoll follow a slot's change.
+void SlotChanged(int slot) {
+    if (!MainChar) return;
+    using namespace Protocol;
+    const int item = CharacterState.Equipment[static_cast<size_t>(slot)];
+    switch (slot) {
+        case kArmourSlot: MainChar->Look.SetWorn(Tarn_Look::kArmour, item); break;
+        case kBootsSlot: MainChar->Look.SetWorn(Tarn_Look::kBoots, item); break;
+        case kHatSlot: MainChar->Look.SetWorn(Tarn_Look::kHat, item); break;
+        case kWeaponSlot: MainChar->Look.SetWorn(Tarn_Look::kWeapon, item); break;
+        case kShieldSlot: MainChar->Look.SetWorn(Tarn_Look::kShield, item); break;
+        default: break;
+    }
+    if (PaperdollSlotChanged) PaperdollSlotChanged(slot);
+}
+
+void Equipped(const S::Equipped& m) {
+    const Tarn_ItemData* data = Known(m.Item, "34");
+    if (!data) return;
+    if (m.Slot >= Protocol::kPaperdollSlotCount || !Inventory.Holds(m.Item, 1)) {
+        std::fprintf(stderr, "inventory: message 34 wears item %d in slot %d; ignored\n", m.Item, m.Slot);
+        return;
+    }
+    Inventory.Remove(m.Item, 1);
+    CharacterState.Equipment[m.Slot] = m.Item;
+    if (MainChar) {
+        uint8_t& stance = MainChar->Look.Frame;
+        if (data->Category == kCategoryRanged && (stance == kMeleeStance1 || stance == kMeleeStance2))
+            stance = kRangedStance;
+        else if (data->Category == kCategoryMelee && stance == kRangedStance)
+            stance = kMeleeStance1;
+    }
+    SlotChanged(m.Slot);
+}
+
+void Unequipped(const S::Unequipped& m) {
+    if (!Known(m.Item, "35")) return;
+    if (m.Slot >= Protocol::kPaperdollSlotCount || CharacterState.Equipment[m.Slot] != m.Item) {
+        std::fprintf(stderr, "inventory: message 35 takes item %d off slot %d; ignored\n", m.Item, m.Slot);
+        return;
+    }
+    if (m.BackToInventory && !Inventory.Add(m.Item, 1)) return;
+    CharacterState.Equipment[m.Slot] = NONE_ITEM;
+    SlotChanged(m.Slot);
+}
+
+std::string PickUpRefusalText(const S::PickUpRefused& m) {
+    switch (m.Reason) {
+        case 0: return "[Warning] Item is out of reach";
+        case S::PickUpRefused::kProtected: {
+            // The owner must be a player character the list holds; anything else loses the name.
+            const Tarn_Object* owner = m.Owner > 0 ? AwarenessList.ByNumber(static_cast<int>(m.Owner)) : nullptr;
+            if (owner && owner->Type == OT_PC)
+                return "[Warning] This item is protected by " + static_cast<const Tarn_PC*>(owner)->Name;
+            return "[Warning] This item is protected";
+        }
+        case 2: return "[Warning] You don't have enough space in your inventory";
+        case 3: return "[Warning] You have too much weight";
+        default: return "[Warning] You can't pick up this item";
+    }
+}
+
+std::string EquipRefusalText(uint32_t reason) {
+    switch (reason) {
+        case 0: return "[Warning] You have already equipped an item of this type";
+        case 1: return "[Warning] You can't equip this item (wrong gender)";
+        case 2: return "[Warning] You can't equip this item (level too low)";
+        case 3: return "[Warning] You can't equip this item";
+        case 4: return "[Warning] You can't equip this item (wrong class)";
+        default: return "";
+    }
+}
+
+std::string UnequipRefusalText(uint32_t reason) {
+    switch (reason) {
+        case 0: return "[Warning] Not enough space in inventory to unequip this item";
+        case 1: return "[Warning] This item is cursed. You need a cure potion/spell to take it off";
+        case 2: return "[Warning] You can't unequip this item";
+        default: return "";
+    }
+}
+
+}  // namespace
+
+std::function<void(int slot)> PaperdollSlotChanged;
+
+void RegisterInventory() {
+    OnServer<S::DropHappened>([](const S::DropHappened& m) {
+        if (!Take(m.Item, m.Amount, "19")) return;
+        const std::string what = Counted(m.Amount, *Content::Item(m.Item));
+        Inform("[Information] You dropped " + what);
+        SystemLine("You dropped " + what, kLineDropped);
+    });
+    OnServer<S::JunkHappened>([](const S::JunkHappened& m) {
+        if (!Take(m.Item, m.Amount, "21")) return;
+        const std::string what = Counted(m.Amount, *Content::Item(m.Item));
+        Inform("[Information] You junked " + what);
+        SystemLine("You destroyed " + what, kLineDropped);
+    });
+    OnServer<S::PickedUp>([](const S::PickedUp& m) {
+        const Tarn_ItemData* data = Known(m.Item, "20");
+        if (!data || !Inventory.Add(m.Item, m.Amount)) return;
+        Inform("[Information] You picked up " + Counted(m.Amount, *data));
+        SystemLine("You picked up " + Counted(m.Amount, *data), kLineGained);
+    });
+    OnServer<S::ItemGiven>([](const S::ItemGiven& m) {
+        if (Known(m.Item, "41")) Inventory.Add(m.Item, m.Amount);
+    });
+    OnServer<S::ItemTaken>([](const S::ItemTaken& m) { Take(m.Item, m.Amount, "42"); });
+    OnServer<S::DropRefused>([](const S::DropRefused& m) {
+        Inform(m.Code == 0   ? "[Warning] Out of drop range"
+               : m.Code == 1 ? "[Warning] You can't drop or trade this item"
+                             : "[Warning] You can't drop this item");
+    });
+    OnServer<S::PickUpRefused>(CurrentWorldWidths, [](const S::PickUpRefused& m) { Inform(PickUpRefusalText(m)); });
+    OnServer<S::Equipped>(Equipped);
+    OnServer<S::Unequipped>(Unequipped);
+    OnServer<S::EquipRefused>([](const S::EquipRefused& m) {
+        if (const std::string text = EquipRefusalText(m.Code); !text.empty()) Inform(text);
+    });
+    OnServer<S::UnequipRefused>([](const S::UnequipRefused& m) {
+        if (const std::string text = UnequipRefusalText(m.Code); !text.empty()) Inform(text);
+    });
+    OnServer<S::ItemDropped>([](const S::ItemDropped& m) {
+        const Tarn_ItemData* data = Known(m.Item, "74");
+        if (!data) return;
+        if (m.Sound) PlayInterfaceSound(kItemDroppedSound);
+        SystemLine(std::string(m.ByNPC ? "The NPC dropped " : "The player dropped ") + Counted(m.Amount, *data) +
+                       (m.YourDrop ? " (your drop)" : ""),
+                   kLineDropped);
+    });
+    Inventory.Changed = ShowWeight;
+    GameEntered.Subscribe([](const TCharacterState& state) { Inventory.Load(state.Inventory, state.MaxWeight); });
+    GameLeft.Subscribe([] { Inventory.Clear(); });
+}
+
+void ResetInventory() {
+    Inventory.Changed = nullptr;
+    Inventory.Clear();
+    InventorySystemLine = nullptr;
+    RefreshHotkeyAmounts = nullptr;
+    PaperdollSlotChanged = nullptr;
+}

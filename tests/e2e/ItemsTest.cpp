@@ -1,0 +1,87 @@
+// Items between the real server and the whole client: the requests the inventory panel's drags
+// send (a move in the grid, a drop at the player's feet, the pick-up), each change confirmed
+// before the client's list follows, the server's rows and log afterwards, and the next evening's
+// entry showing the same layout.
+
+#include <string>
+#include <vector>
+
+#include "E2eFixture.h"
+#include "client/features/Inventory.h"
+#include "client/net/Net.h"
+#include "client/player/CharacterState.h"
+#include "protocol/action_messages.h"
+#include "protocol/catalogue.h"
+#include "protocol/inventory_messages.h"
+
+namespace E2e {
+namespace {
+
+using Protocol::ServerType;
+using Protocol::TypeByte;
+
+class ItemsPlayThrough : public E2eFixture {};
+
+/// The inventory as "item:amount@cell" in list order.
+std::string HeldItems() {
+    std::string held;
+    for (const auto& e : Inventory.Entries())
+        held += std::to_string(e.ItemType) + ":" + std::to_string(e.Amount) + "@" + std::to_string(e.Position()) + " ";
+    return held;
+}
+
+/// A new character's gold and sword: the sword moved two columns right, 20 gold dropped at the
+/// player's feet and picked up again, each step waiting for the server's answer.
+TSteps CarryItems(TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) {
+    using namespace Protocol::Client;
+    TSteps steps;
+    NewAccount(p, steps, TAccount{});
+    CreateCharacter(p, steps, "dora");
+    EnterWithFirstSlot(p, steps, report, host);
+    steps.push_back({"the inventory loaded", [] { return Inventory.AmountOf(0) == 50; },
+                     [&report] {
+                         report["inventory_entered"] = HeldItems();
+                         if (Inventory.Move(1, 5, 0)) SendToServer(MoveInventoryItem{1, 6});
+                         const auto& c = CharacterState;
+                         SendToServer(DropItem{static_cast<uint16_t>(c.MapNumber), static_cast<uint16_t>(c.X),
+                                               static_cast<uint16_t>(c.Y), 0, 20});
+                     }});
+    steps.push_back({"the drop confirmed (19) and the gold seen on the ground (14)",
+                     [] { return Inventory.AmountOf(0) == 30 && Seen(TypeByte(ServerType::ObjectEntersView)) > 0; },
+                     [] {
+                         const auto& c = CharacterState;
+                         SendToServer(PickUp{static_cast<uint16_t>(c.MapNumber), static_cast<uint16_t>(c.X),
+                                             static_cast<uint16_t>(c.Y)});
+                     }});
+    steps.push_back({"the pick-up confirmed (20)", [] { return Inventory.AmountOf(0) == 50; },
+                     [&report] { report["inventory_played"] = HeldItems(); }});
+    return steps;
+}
+
+TSteps ComeBack(TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) {
+    TSteps steps;
+    LogIn(p, steps, TAccount{});
+    EnterWithFirstSlot(p, steps, report, host);
+    steps.push_back({"the inventory loaded", [] { return Inventory.AmountOf(0) == 50; },
+                     [&report] { report["inventory_entered"] = HeldItems(); }});
+    return steps;
+}
+
+TEST_F(ItemsPlayThrough, DropAndPickUpAreCommittedAndTheLayoutOutlivesTheEvening) {
+    const TReport first = PlayClient(CarryItems);
+    ASSERT_TRUE(Completed(first));
+    EXPECT_EQ(first.at("inventory_entered"), "0:50@1 1:1@4 ");
+    EXPECT_EQ(first.at("inventory_played"), "0:50@1 1:1@6 ");
+    EXPECT_EQ(Query("SELECT item, amount, position FROM inventory ORDER BY item"),
+              (std::vector<std::string>{"0|50|1", "1|1|6"}));
+    EXPECT_EQ(Query("SELECT reason, item, amount FROM item_log WHERE reason IN ('drop', 'pick up') ORDER BY id"),
+              (std::vector<std::string>{"drop|0|20", "pick up|0|20"}));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM ground_items"), std::vector<std::string>{"0"});
+
+    const TReport second = PlayClient(ComeBack);
+    ASSERT_TRUE(Completed(second));
+    EXPECT_EQ(second.at("inventory_entered"), first.at("inventory_played"));
+}
+
+}  // namespace
+}  // namespace E2e

@@ -1,0 +1,198 @@
+// The database's item rows: a version 1 file brought to version 2 in place with nothing lost,
+// the checks the tables keep by themselves, and a transaction that fails between taking an item
+// from one place and giving it to another leaving the file as it was.
+
+#include "content/Content.h"
+#include "server/core/AccountStore.h"
+#include "server/core/CharacterStore.h"
+#include "server/core/Characters.h"
+#include "server/core/Database.h"
+#include "server/core/Log.h"
+#include "server/core/MapStore.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace {
+
+using namespace TarnelServer;
+
+int64_t Count(TDatabase& db, const std::string& sql) {
+    TStatement s(db.Handle(), sql.c_str());
+    return s.Step() ? s.Int(0) : -1;
+}
+
+std::string Rows(TDatabase& db, const std::string& sql) {
+    TStatement s(db.Handle(), sql.c_str());
+    std::string rows;
+    while (s.Step()) rows += s.Text(0) + " ";
+    return rows;
+}
+
+// The version 1 tables this server's first release wrote, with one character wearing a ring, a
+// bow and armour, holding gold, a stack off the grid and a row of an unknown item, and one who
+// carries only a sword.
+const char* const kVersion1 = R"sql(
+CREATE TABLE accounts (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  password_hash TEXT NOT NULL, full_name TEXT NOT NULL, location TEXT NOT NULL,
+  email TEXT NOT NULL, activated INTEGER NOT NULL, banned INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL, created_from TEXT NOT NULL, last_login INTEGER);
+CREATE INDEX accounts_created_from ON accounts(created_from, created_at);
+CREATE TABLE characters (id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  name TEXT NOT NULL UNIQUE COLLATE NOCASE, title TEXT NOT NULL DEFAULT '',
+  blocked INTEGER NOT NULL DEFAULT 0, female INTEGER NOT NULL, skin INTEGER NOT NULL,
+  hair_style INTEGER NOT NULL, hair_colour INTEGER NOT NULL, level INTEGER NOT NULL,
+  experience INTEGER NOT NULL, hit_points INTEGER NOT NULL, max_hit_points INTEGER NOT NULL,
+  second_points INTEGER NOT NULL, max_second_points INTEGER NOT NULL,
+  stat_points INTEGER NOT NULL, stat_str INTEGER NOT NULL, stat_int INTEGER NOT NULL,
+  stat_wis INTEGER NOT NULL, stat_agi INTEGER NOT NULL, stat_con INTEGER NOT NULL,
+  stat_cha INTEGER NOT NULL, map INTEGER NOT NULL, x INTEGER NOT NULL, y INTEGER NOT NULL,
+  direction INTEGER NOT NULL, posture INTEGER NOT NULL DEFAULT 0,
+  armour INTEGER NOT NULL DEFAULT 0, boots INTEGER NOT NULL DEFAULT 0,
+  hat INTEGER NOT NULL DEFAULT 0, weapon INTEGER NOT NULL DEFAULT 0,
+  shield INTEGER NOT NULL DEFAULT 0, ring1 INTEGER NOT NULL DEFAULT 0,
+  ring2 INTEGER NOT NULL DEFAULT 0, bracelet1 INTEGER NOT NULL DEFAULT 0,
+  bracelet2 INTEGER NOT NULL DEFAULT 0, bracer1 INTEGER NOT NULL DEFAULT 0,
+  bracer2 INTEGER NOT NULL DEFAULT 0, belt INTEGER NOT NULL DEFAULT 0,
+  necklace INTEGER NOT NULL DEFAULT 0, gloves INTEGER NOT NULL DEFAULT 0,
+  charm INTEGER NOT NULL DEFAULT 0, max_weight INTEGER NOT NULL, created_at INTEGER NOT NULL);
+CREATE INDEX characters_account ON characters(account_id);
+CREATE TABLE inventory (character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  item INTEGER NOT NULL, amount INTEGER NOT NULL, position INTEGER NOT NULL,
+  PRIMARY KEY (character_id, item));
+CREATE TABLE spells (character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  slot INTEGER NOT NULL, spell INTEGER NOT NULL, PRIMARY KEY (character_id, slot));
+CREATE TABLE hotkeys (character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+  slot INTEGER NOT NULL, item INTEGER NOT NULL, PRIMARY KEY (character_id, slot));
+CREATE TABLE client_ids (id INTEGER PRIMARY KEY, first_seen INTEGER NOT NULL,
+  last_seen INTEGER NOT NULL, address TEXT NOT NULL);
+INSERT INTO accounts VALUES (1, 'annabel', 'hash', 'A', 'B', 'a@b.c', 1, 0, 0, '1.2.3.4', NULL);
+INSERT INTO characters (id, account_id, name, female, skin, hair_style, hair_colour, level,
+  experience, hit_points, max_hit_points, second_points, max_second_points, stat_points,
+  stat_str, stat_int, stat_wis, stat_agi, stat_con, stat_cha, map, x, y, direction,
+  armour, weapon, ring2, max_weight, created_at)
+  VALUES (7, 1, 'Annabel', 1, 1, 1, 1, 3, 500, 30, 30, 10, 10, 0, 5, 5, 5, 5, 5, 5, 1, 10, 10, 3,
+  3, 2, 1, 75, 0);
+INSERT INTO characters (id, account_id, name, female, skin, hair_style, hair_colour, level,
+  experience, hit_points, max_hit_points, second_points, max_second_points, stat_points,
+  stat_str, stat_int, stat_wis, stat_agi, stat_con, stat_cha, map, x, y, direction,
+  max_weight, created_at)
+  VALUES (8, 1, 'Poorman', 0, 1, 1, 1, 1, 133, 30, 30, 10, 10, 0, 5, 5, 5, 5, 5, 5, 1, 10, 10, 3,
+  75, 0);
+INSERT INTO inventory VALUES (7, 0, 120, 1), (7, 45, 3, 0), (7, 900, 1, 20), (8, 1, 1, 1);
+PRAGMA user_version = 1;
+)sql";
+
+TEST(StorageTest, AVersionOneFileIsBroughtToVersionTwoInPlace) {
+    SetLogEnabled(false);
+    TTempFolder folder("storage");
+    std::string path = folder / "tarnel.db";
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, kVersion1, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    TDatabase db(path);
+    EXPECT_EQ(db.SchemaVersion(), 2);
+    // Worn ordinals became items by slot: armour (female class) to 13, the weapon to 8, the
+    // second ring to 1.
+    auto armour = Content::ClassItem(kClassFemaleArmour, 3);
+    auto weapon = Content::ClassItem(kClassWeapon, 2);
+    auto ring = Content::ClassItem(kClassRing, 1);
+    EXPECT_EQ(Rows(db, "SELECT slot || '=' || item FROM equipment ORDER BY slot"),
+              "1=" + std::to_string(*ring) + " 8=" + std::to_string(*weapon) +
+                  " 13=" + std::to_string(*armour) + " ");
+    // The stack off the grid found the first free place; the unknown item is gone; the one
+    // without gold has an empty gold entry where the client would put it.
+    EXPECT_EQ(Rows(db,
+                   "SELECT character_id || '/' || item || ':' || amount || '@' || position "
+                   "FROM inventory ORDER BY character_id, item"),
+              "7/0:120@1 7/45:3@15 8/0:0@43 8/1:1@1 ");
+    // Everything migrated is in the log as created, so places and log agree from the start.
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM item_log WHERE reason = 'migration'"), 6);
+    // The account store reads the new rows.
+    TAccountStore accounts(db);
+    auto c = accounts.LoadCharacter(1, 7);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->Equipment[13], *armour);
+    EXPECT_EQ(c->Worn().Armour, 3);
+    EXPECT_EQ(c->Worn().Weapon, 2);
+    EXPECT_EQ(BuildEnterGame(*c).Rings[1], 1);
+    SetLogEnabled(true);
+}
+
+TEST(StorageTest, TheTablesRefuseRowsOutOfRange) {
+    TDatabase db(":memory:");
+    db.Exec(
+        "INSERT INTO accounts (id, name, password_hash, full_name, location, email, "
+        "activated, created_at, created_from) VALUES (1, 'a', 'h', '', '', '', 1, 0, '')");
+    db.Exec(
+        "INSERT INTO characters (id, account_id, name, female, skin, hair_style, hair_colour, "
+        "level, experience, hit_points, max_hit_points, second_points, max_second_points, "
+        "stat_points, stat_str, stat_int, stat_wis, stat_agi, stat_con, stat_cha, map, x, y, "
+        "direction, max_weight, created_at) VALUES (1, 1, 'A', 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, "
+        "0, 5, 5, 5, 5, 5, 5, 1, 1, 1, 1, 50, 0)");
+    const char* const kRefused[] = {
+        "INSERT INTO inventory VALUES (1, 715, 1, 1)",
+        "INSERT INTO inventory VALUES (1, 3, -1, 1)",
+        "INSERT INTO inventory VALUES (1, 3, 16777216, 1)",
+        "INSERT INTO inventory VALUES (1, 3, 1, 0)",
+        "INSERT INTO inventory VALUES (1, 3, 1, 57)",
+        "INSERT INTO equipment VALUES (1, 15, 3)",
+        "INSERT INTO ground_items (map, x, y, item, amount, expires_at) VALUES (1, 1, 1, 3, 0, 0)",
+    };
+    for (const char* sql : kRefused) EXPECT_THROW(db.Exec(sql), TDatabaseError) << sql;
+    EXPECT_NO_THROW(db.Exec("INSERT INTO inventory VALUES (1, 714, 16777215, 56)"));
+}
+
+TEST(StorageTest, AFailureBetweenDebitAndCreditLeavesTheFileAsItWas) {
+    SetLogEnabled(false);
+    TTempFolder folder("storage");
+    std::string path = folder / "tarnel.db";
+    int64_t id = 0;
+    std::string before;
+    const std::string kSnapshot =
+        "SELECT 'i' || item || ':' || amount || '@' || position FROM inventory UNION ALL "
+        "SELECT 'e' || slot || '=' || item FROM equipment UNION ALL "
+        "SELECT 'g' || id || ':' || item || 'x' || amount FROM ground_items UNION ALL "
+        "SELECT 'l' || COUNT(*) FROM item_log";
+    GroundRecord lying{5, 1, 10, 11, 1, 1, 0, 0, 999999};
+    {
+        TDatabase db(path);
+        TAccountStore accounts(db);
+        ASSERT_EQ(accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0),
+                  CreateStatus::Created);
+        ServerMap map;
+        map.Number = 1;
+        CharacterRecord c = NewCharacter("Annabel", {}, map);
+        ASSERT_EQ(accounts.CreateCharacter(accounts.FindAccount("annabel")->Id, c, 0),
+                  CreateStatus::Created);
+        id = c.Id;
+        TCharacterStore store(db);
+        const ItemTransfer loot{1, 1, ItemPlace::Outside(), ItemPlace::OnGround(lying), "loot"};
+        ASSERT_TRUE(store.CommitItems({&loot, 1}));
+        before = Rows(db, kSnapshot);
+
+        store.BetweenDebitAndCredit = [] { throw TDatabaseError("crash"); };
+        const ItemTransfer kCases[] = {
+            {0, 20, ItemPlace::Inventory(id, 1), ItemPlace::OnGround({6, 1, 10, 10, 0, 20}),
+             "drop"},
+            {1, 1, ItemPlace::OnGround(lying), ItemPlace::Inventory(id, 15), "pick up"},
+            {1, 1, ItemPlace::Inventory(id, 4), ItemPlace::Equipment(id, 8), "equip"},
+        };
+        for (const ItemTransfer& t : kCases) EXPECT_FALSE(store.CommitItems({&t, 1})) << t.Reason;
+        // Without the failure each goes through: the checks themselves let them pass.
+        store.BetweenDebitAndCredit = nullptr;
+        for (const ItemTransfer& t : kCases) EXPECT_TRUE(store.CommitItems({&t, 1})) << t.Reason;
+    }
+    // Reopening shows the state after the three that committed, none of the failed ones.
+    TDatabase db(path);
+    EXPECT_EQ(Rows(db, kSnapshot), "i0:30@1 i1:1@4 e8=1 g6:0x20 l6 ") << "before: " << before;
+    SetLogEnabled(true);
+}
+
+}  // namespace
