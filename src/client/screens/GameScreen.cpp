@@ -8,6 +8,7 @@
 #include "client/features/News.h"
 #include "client/features/OnlineList.h"
 #include "client/net/Net.h"
+#include "client/player/CharacterState.h"
 #include "client/player/Player.h"
 #include "client/runtime/Events.h"
 #include "client/runtime/LoopState.h"
@@ -20,6 +21,7 @@
 #include "client/ui/Tarn_PointBar.h"
 #include "client/ui/Tarn_ScrollBar.h"
 #include "client/ui/UiPictures.h"
+#include "client/world/GameWorld.h"
 #include "library/TSprite.h"
 #include "platform/platform.h"
 #include "protocol/chat_messages.h"
@@ -288,4 +290,9 @@ void RegisterGameScreen() {
     ClockTicked.Subscribe([](const std::string& time) {
         if (GameScreen.Clock) GameScreen.Clock->Text = time;
     });
+    // Damage, healing and messages 27 and 92 change the player's points; the bars follow them.
+    WorldSeams.StatusChanged = [] {
+        SetPointBar(0, CharacterState.HitPoints, CharacterState.MaxHitPoints);
+        SetPointBar(1, CharacterState.SecondPoints, CharacterState.MaxSecondPoints);
+    };
 }

@@ -5,6 +5,9 @@
 #include "InGameFixture.h"
 #include "client/chat/ChatArea.h"
 #include "client/chat/Tarn_ChatList.h"
+#include "client/player/CharacterState.h"
+#include "client/ui/GameScreenParts.h"
+#include "client/ui/Tarn_PointBar.h"
 #include "client/world/WorldUpdates.h"
 
 using namespace ingametest;
@@ -101,4 +104,19 @@ TEST_F(WorldWireTest, ACharactersSpeechReachesTheLocalChatAndAnAreaTheSystemList
     EXPECT_EQ(ChatArea.Local->Lines.Items(ChatArea.Local->Lines.Count() - 1)->Text, "Mara  Good evening");
     ASSERT_GE(ChatArea.System->Lines.Count(), 1);
     EXPECT_EQ(ChatArea.System->Lines.Items(ChatArea.System->Lines.Count() - 1)->Text, "You entered Tarnel");
+}
+
+TEST_F(WorldWireTest, ThePointBarsFollowThePlayersPoints) {
+    EnterPlaying();
+    ASSERT_NE(GameScreen.PointBars[0], nullptr);
+    CharacterState.HitPoints = CharacterState.MaxHitPoints = 30;
+    CharacterState.SecondPoints = CharacterState.MaxSecondPoints = 20;
+    SendWorld(ws::Hit(0, 7, 12));
+    Server::SecondBarChanged spent;
+    spent.Object = 0;
+    spent.Amount = 5;
+    SendWorld(spent);
+    ASSERT_TRUE(RunUntil([] { return CharacterState.SecondPoints == 15; }));
+    EXPECT_EQ(GameScreen.PointBars[0]->Text, "23 / 30");
+    EXPECT_EQ(GameScreen.PointBars[1]->Text, "15 / 20");
 }
