@@ -4,6 +4,7 @@
 #include "client/features/Inventory.h"
 #include "client/features/News.h"
 #include "client/features/OnlineList.h"
+#include "client/features/Paperdoll.h"
 #include "client/features/Ping.h"
 #include "client/features/PlayerActions.h"
 #include "client/features/Screenshot.h"
@@ -13,6 +14,7 @@ void RegisterFeatures() {
     RegisterPing();
     RegisterPlayerActions();
     RegisterInventory();
+    RegisterPaperdoll();
     RegisterSendChat();
     RegisterChatMessages();
     RegisterOnlineList();
@@ -22,6 +24,7 @@ void RegisterFeatures() {
 void ResetFeatures() {
     LastPingTime = 0;
     ResetInventory();
+    ResetPaperdoll();
     ResetOnlineList();
     ResetNews();
     ResetPlayerActions();
