@@ -1,0 +1,117 @@
+// Paperdolls between two players and the real server: Dora puts on her sword, Ewan sees it on her
+// character, asks for her paperdoll (29) and sees it worn there (51); he closes her window and
+// opens his own with the inventory panel's button, which asks the server nothing.
+
+#include <string>
+
+#include "E2eFixture.h"
+#include "client/features/Inventory.h"
+#include "client/features/Paperdoll.h"
+#include "client/ui/GameScreenParts.h"
+#include "client/ui/Tarn_Button.h"
+#include "client/ui/Tarn_Label.h"
+#include "client/world/Tarn_Actor.h"
+#include "protocol/catalogue.h"
+
+namespace E2e {
+namespace {
+
+using Protocol::ServerType;
+using Protocol::TypeByte;
+
+constexpr int kWoodenSword = 1, kWeaponSlot = 8;
+const TAccount kDora{"dora", "secret42"}, kEwan{"ewan", "secret42"};
+
+void NewPlayer(TPlayer& p, TSteps& steps, TReport& report, Platform::THeadlessPlatform& host, const TAccount& account) {
+    p.RealTime = true;
+    NewAccount(p, steps, account);
+    CreateCharacter(p, steps, account.Name);
+    EnterWithFirstSlot(p, steps, report, host);
+}
+
+/// The open window's slots as "slot:item" for the filled ones, and its labels joined by "|".
+std::string Slots() {
+    std::string slots;
+    for (const Tarn_Paperdoll_Item* item : PaperdollWindow->Items)
+        if (item->ItemType != Protocol::kNoneItem)
+            slots += std::to_string(item->Slot) + ":" + std::to_string(item->ItemType) + " ";
+    return slots;
+}
+std::string Labels() {
+    std::string labels;
+    for (const Tarn_TextLabel* label : PaperdollWindow->Labels) labels += label->Text + "|";
+    return labels;
+}
+
+TScenario DoraPutsOnHerSword() {
+    return [](TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) {
+        TSteps steps;
+        NewPlayer(p, steps, report, host, kDora);
+        steps.push_back(
+            {"Ewan in view", [] { return Arrived() && InView("Ewan"); }, [] { EquipThisItem(kWoodenSword); }});
+        steps.push_back({"the sword worn (34)", [] { return ItemInSlot(kWeaponSlot) == kWoodenSword; },
+                         [&report] { report["sword_worn"] = "1"; }});
+        steps.push_back({"Ewan gone", [] { return !InView("Ewan"); }, [] {}, std::chrono::seconds(120)});
+        return steps;
+    };
+}
+
+TScenario EwanLooksAtHer() {
+    return [](TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) {
+        TSteps steps;
+        NewPlayer(p, steps, report, host, kEwan);
+        steps.push_back({"Dora in view wearing her sword",
+                         [] {
+                             const Tarn_PC* dora = Arrived() ? InView("Dora") : nullptr;
+                             return dora && dora->Look.Worn[Tarn_Look::kWeapon].Item == kWoodenSword;
+                         },
+                         [] { RequestPaperdoll("Dora"); }, std::chrono::seconds(60)});
+        steps.push_back({"her paperdoll (51)", [] { return PaperdollWindow && PaperdollWindow->Name == "Dora"; },
+                         [&p, &report] {
+                             report["dora_slots"] = Slots();
+                             report["dora_labels"] = Labels();
+                             report["dora_own"] = PaperdollWindow->Own ? "1" : "0";
+                             p.Click(PaperdollWindow->CloseButton);
+                         }});
+        steps.push_back({"her window closed", [] { return !PaperdollWindow; },
+                         [&p] {
+                             ShowPanel(GameScreen.InventoryPanel);
+                             p.ClickAt(490, 342);  // the panel's paperdoll button
+                         }});
+        steps.push_back({"his own paperdoll", [] { return PaperdollWindow && PaperdollWindow->Own; },
+                         [&report] {
+                             report["own_labels"] = Labels();
+                             report["own_slots"] = Slots();
+                             report["paperdolls_received"] = std::to_string(Seen(TypeByte(ServerType::Paperdoll)));
+                         }});
+        return steps;
+    };
+}
+
+using PaperdollPlayThrough = E2eFixture;
+
+TEST_F(PaperdollPlayThrough, OnePlayerSeesWhatTheOtherWearsAndHisOwnWithoutAsking) {
+    const std::string ewanHome = Root + "/ewan";
+    MakeGameFolder(ewanHome);
+    const TClientRun doraRun = StartClient(DoraPutsOnHerSword(), Home);
+    const TClientRun ewanRun = StartClient(EwanLooksAtHer(), ewanHome);
+    const TReport dora = Finish(doraRun);
+    const TReport ewan = Finish(ewanRun);
+    ASSERT_TRUE(Completed(dora));
+    ASSERT_TRUE(Completed(ewan));
+
+    EXPECT_EQ(dora.at("sword_worn"), "1");
+    // Her sword in the weapon slot, no armour on a new character; his window shows only his own.
+    EXPECT_EQ(ewan.at("dora_slots"), std::to_string(kWeaponSlot) + ":" + std::to_string(kWoodenSword) + " ");
+    EXPECT_EQ(ewan.at("dora_labels"), "Dora|Wanderer|||Peasant||||");
+    EXPECT_EQ(ewan.at("dora_own"), "0");
+    EXPECT_EQ(ewan.at("own_labels"), "Ewan|Wanderer|||Peasant||||");
+    EXPECT_EQ(ewan.at("own_slots"), "");
+    EXPECT_EQ(ewan.at("paperdolls_received"), "1") << "the own window asks the server nothing";
+    EXPECT_EQ(Query("SELECT slot, item FROM equipment JOIN characters ON characters.id = equipment.character_id "
+                    "WHERE characters.name = 'Dora' AND item <> 52"),
+              std::vector<std::string>{std::to_string(kWeaponSlot) + "|" + std::to_string(kWoodenSword)});
+}
+
+}  // namespace
+}  // namespace E2e
