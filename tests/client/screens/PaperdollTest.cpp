@@ -173,6 +173,11 @@ TEST_F(PaperdollTest, OrdinalsOutsideTheirListShowAnEmptySlot) {
         EXPECT_EQ(Shown(c.Slot), c.Item) << c.What;
         EXPECT_EQ(OpenGameWindowCount(), 1) << c.What;
     }
+    // The player's own name makes it his own window, whoever asked for it.
+    Server::Paperdoll own;
+    own.Name = "Annabel";
+    Receive(own);
+    EXPECT_TRUE(PaperdollWindow->Own);
 }
 
 TEST_F(PaperdollTest, OwnItemsComeOffByDoubleClickOrRightPress) {
