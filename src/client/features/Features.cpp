@@ -2,6 +2,7 @@
 
 #include "client/features/ChatMessages.h"
 #include "client/features/Inventory.h"
+#include "client/features/ItemDrag.h"
 #include "client/features/News.h"
 #include "client/features/OnlineList.h"
 #include "client/features/Ping.h"
@@ -13,6 +14,7 @@ void RegisterFeatures() {
     RegisterPing();
     RegisterPlayerActions();
     RegisterInventory();
+    RegisterItemDrag();
     RegisterSendChat();
     RegisterChatMessages();
     RegisterOnlineList();
@@ -22,6 +24,7 @@ void RegisterFeatures() {
 void ResetFeatures() {
     LastPingTime = 0;
     ResetInventory();
+    ResetItemDrag();
     ResetOnlineList();
     ResetNews();
     ResetPlayerActions();
