@@ -2,6 +2,7 @@
 
 #include "client/features/ChatMessages.h"
 #include "client/features/Inventory.h"
+#include "client/features/ItemDrag.h"
 #include "client/features/News.h"
 #include "client/features/OnlineList.h"
 #include "client/features/Paperdoll.h"
@@ -14,6 +15,7 @@ void RegisterFeatures() {
     RegisterPing();
     RegisterPlayerActions();
     RegisterInventory();
+    RegisterItemDrag();
     RegisterPaperdoll();
     RegisterSendChat();
     RegisterChatMessages();
@@ -24,6 +26,7 @@ void RegisterFeatures() {
 void ResetFeatures() {
     LastPingTime = 0;
     ResetInventory();
+    ResetItemDrag();
     ResetPaperdoll();
     ResetOnlineList();
     ResetNews();

@@ -173,8 +173,9 @@ void BuildInventoryPanel(Tarn_Control* panel) {
     CutButton(assets::kSharedSheet, {38, 385, 126, 403}, {126, 385, 214, 403}, 487, 339, panel, [](Tarn_Button*) {
         if (OpenOwnPaperdoll) OpenOwnPaperdoll();
     });
-    CutButton(assets::kSharedSheet, {0, 15, 38, 52}, {0, 52, 38, 89}, 491, 398, panel, nullptr);
-    CutButton(assets::kSharedSheet, {0, 89, 38, 126}, {0, 126, 38, 163}, 533, 398, panel, nullptr);
+    GameScreen.DropButton = CutButton(assets::kSharedSheet, {0, 15, 38, 52}, {0, 52, 38, 89}, 491, 398, panel, nullptr);
+    GameScreen.JunkButton =
+        CutButton(assets::kSharedSheet, {0, 89, 38, 126}, {0, 126, 38, 163}, 533, 398, panel, nullptr);
     GameScreen.WeightLabel = Text(530, 369, 0, "", kColourWhite, panel);
     RunGameScreenBuilders(TGameScreenStep::InventoryPanel, panel);
 }

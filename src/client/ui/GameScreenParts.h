@@ -30,6 +30,9 @@ struct TGameScreenParts {
     std::array<Tarn_PointBar*, 4> PointBars{};
     Tarn_TextLabel* Clock = nullptr;
     Tarn_TextLabel* WeightLabel = nullptr;
+    /// The inventory panel's drop and junk buttons: a dragged stack released over them.
+    Tarn_Control* DropButton = nullptr;
+    Tarn_Control* JunkButton = nullptr;
     /// The character panel's eighteen value labels, in the character window's order.
     std::array<Tarn_TextLabel*, 18> CharacterLabels{};
     std::array<Tarn_Control*, 6> RaiseButtons{};

@@ -1,0 +1,267 @@
+// The item on the pointer: which one destination a release picks, and in the game against the
+// scripted server what each release sends, when the amount window asks first, and what ends a
+// drag.
+
+#include <string>
+#include <vector>
+
+#include "../world/InGameFixture.h"
+#include "client/features/Inventory.h"
+#include "client/features/ItemDrag.h"
+#include "client/features/PlayerActions.h"
+#include "client/screens/GameScreen.h"
+#include "client/ui/GameScreenParts.h"
+#include "client/ui/Tarn_DropWindow.h"
+#include "client/ui/Tarn_Edit.h"
+#include "client/ui/Tarn_Label.h"
+#include "content/ContentTypes.h"
+#include "protocol/inventory_messages.h"
+#include "support/WorldScenes.h"
+
+using namespace ingametest;
+namespace C = Protocol::Client;
+using T = TReleaseTarget;
+
+namespace {
+
+constexpr int kGold = 0, kSword = 1, kPotion = 45, kShirt = 21, kRing = 132;
+
+TEST(ReleaseTableTest, OnlyTheFirstDestinationThatAppliesTakesTheStack) {
+    // A release point inside the map view, and one over the panels below it.
+    constexpr int kMapX = 300, kMapY = 200, kPanelY = 400;
+    struct Case {
+        const char* What;
+        TReleaseState State;
+        TRelease Expected;
+    };
+    auto at = [](int x, int y, int amount, int category) {
+        TReleaseState s;
+        s.X = x;
+        s.Y = y;
+        s.Amount = amount;
+        s.Category = category;
+        return s;
+    };
+    auto with = [](TReleaseState s, auto change) {
+        change(s);
+        return s;
+    };
+    const TReleaseState map1 = at(kMapX, kMapY, 1, kCategoryMelee);
+    const TReleaseState map2 = at(kMapX, kMapY, 2, kCategoryMelee);
+    const Case kCases[] = {
+        {"map, nothing open, one", map1, {T::DropOnMap, false}},
+        {"map, nothing open, two ask", map2, {T::DropOnMap, true}},
+        {"map view's last row", at(639, 304, 1, kCategoryMelee), {T::DropOnMap}},
+        {"below the map view", at(kMapX, 305, 1, kCategoryMelee), {}},
+        {"drop button", with(at(510, kPanelY, 2, 0), [](auto& s) { s.OverDropButton = true; }), {T::DropAtFeet, true}},
+        {"junk button", with(at(552, kPanelY, 1, 0), [](auto& s) { s.OverJunkButton = true; }), {T::Junk, false}},
+        {"paperdoll open: no map drop", with(map1, [](auto& s) { s.PaperdollOpen = true; }), {}},
+        {"paperdoll open over it: equip",
+         with(map1, [](auto& s) { s.PaperdollOpen = s.OverOwnPaperdoll = true; }),
+         {T::Equip}},
+        {"trade", with(map2, [](auto& s) { s.TradeOpen = true; }), {T::Trade, true}},
+        {"trade and chest: the trade only",
+         with(map2, [](auto& s) { s.TradeOpen = s.ChestOpen = true; }),
+         {T::Trade, true}},
+        {"trade beside an NPC window: not offered", with(map1, [](auto& s) { s.TradeOpen = s.NPCOpen = true; }), {}},
+        {"locker (an NPC window)", with(map1, [](auto& s) { s.NPCOpen = s.LockerOpen = true; }), {T::Locker}},
+        {"locker and chest: the locker only",
+         with(map2, [](auto& s) { s.LockerOpen = s.ChestOpen = true; }),
+         {T::Locker, true}},
+        {"chest", with(map1, [](auto& s) { s.ChestOpen = true; }), {T::Chest}},
+        {"hotkey for a weapon",
+         with(at(kMapX, 420, 5, kCategoryMelee), [](auto& s) { s.HotkeySlot = 3; }),
+         {T::Hotkey, false, 3}},
+        {"hotkey for armour",
+         with(at(kMapX, 420, 1, kCategoryFemaleArmour), [](auto& s) { s.HotkeySlot = 0; }),
+         {T::Hotkey, false, 0}},
+        {"no hotkey for materials", with(at(kMapX, 420, 1, kCategoryDrop), [](auto& s) { s.HotkeySlot = 0; }), {}},
+        {"no hotkey for instruments",
+         with(at(kMapX, 420, 1, kCategoryInstrument), [](auto& s) { s.HotkeySlot = 0; }),
+         {}},
+        {"empty gold over the map hands nothing", at(kMapX, kMapY, 0, kCategoryGold), {}},
+        {"outside everything", at(kMapX, kPanelY, 3, kCategoryMelee), {}},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(DecideRelease(c.State), c.Expected) << c.What;
+}
+
+class ItemDragTest : public InGameTest {
+protected:
+    void SetUp() override {
+        InGameTest::SetUp();
+        Server::EnterGame enter = EnterStreet();
+        // 50 gold at cell 1, the sword upright at column 3, one potion at column 5, a ring.
+        enter.Inventory = {{kGold, 50, 1}, {kSword, 1, 4}, {kPotion, 1, 6}, {kRing, 2, 7}};
+        enter.Weight = 2;
+        enter.MaxWeight = 80;
+        Enter(enter, false, {});
+        if (HasFatalFailure()) return;
+        Settle();
+        ShowPanel(GameScreen.InventoryPanel);
+        SoundRequested.Subscribe([this](int number) { Sounds.push_back(number); });
+        Server.Received.clear();
+    }
+
+    /// The point that aims a width × height stack at a cell of the grid.
+    static std::pair<int, int> CellPoint(int column, int row, int width, int height) {
+        return {kPanelX + 13 + 26 * column + 13 * width, kPanelY + 9 + 26 * row + 13 * height};
+    }
+    static std::pair<int, int> Middle(const Tarn_Control* c) {
+        return {static_cast<int>(c->X()) + c->Width() / 2, static_cast<int>(c->Y()) + c->Height() / 2};
+    }
+    /// Takes a grid stack at its top left cell and lets go at (x, y) in the next pass.
+    void DragFromGrid(int item, int x, int y) {
+        const TInventoryEntry* e = Inventory.Find(item);
+        ASSERT_NE(e, nullptr);
+        const auto [px, py] = CellPoint(e->Column, e->Row, 1, 1);
+        BeginItemDragAt(TItemDragSource::Grid, item, 0, px, py);
+        ASSERT_TRUE(ItemDragActive());
+        Mouse(Input::kMouseMove, x, y);
+        Mouse(Input::kMouseUp, x, y);
+        Settle();
+    }
+    static Tarn_DropWindow* AmountWindow() {
+        Tarn_DropWindow* found = nullptr;
+        for (auto* n = ControlList.FirstNode(); n && n->Item; n = n->Next)
+            if (auto* w = dynamic_cast<Tarn_DropWindow*>(n->Item)) found = w;
+        return found;
+    }
+    static int AmountWindows() {
+        int count = 0;
+        for (auto* n = ControlList.FirstNode(); n && n->Item; n = n->Next)
+            if (dynamic_cast<Tarn_DropWindow*>(n->Item)) ++count;
+        return count;
+    }
+    void Confirm(Tarn_DropWindow* w, const std::string& text) {
+        w->Edit->Text = text;
+        ClickOn(w->OkButton);
+        Settle();
+    }
+
+    std::vector<int> Sounds;
+};
+
+TEST_F(ItemDragTest, ASingleItemOnTheDropButtonDropsAtTheFeetAtOnce) {
+    const auto [x, y] = Middle(GameScreen.DropButton);
+    DragFromGrid(kSword, x, y);
+    EXPECT_FALSE(ItemDragActive());
+    EXPECT_EQ(AmountWindow(), nullptr);
+    EXPECT_EQ(AllSent<C::DropItem>(),
+              (std::vector<C::DropItem>{{ws::kStreetMapNumber, ws::kCentre, ws::kCentre, kSword, 1}}));
+    EXPECT_EQ(Sounds, std::vector<int>{20}) << "the drag's start only: the release lies outside the grid";
+}
+
+TEST_F(ItemDragTest, AStackAsksHowManyAndANonNumberSendsOne) {
+    const auto [x, y] = Middle(GameScreen.DropButton);
+    DragFromGrid(kGold, x, y);
+    Tarn_DropWindow* w = AmountWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Text1Label->Text, "How many Gold");
+    EXPECT_EQ(w->Text2Label->Text, "would you like to drop?");
+    EXPECT_EQ(w->PictureLabel, nullptr);
+    EXPECT_TRUE(AllSent<C::DropItem>().empty()) << "nothing before the answer";
+    Confirm(w, "");
+    EXPECT_EQ(AllSent<C::DropItem>(),
+              (std::vector<C::DropItem>{{ws::kStreetMapNumber, ws::kCentre, ws::kCentre, kGold, 1}}));
+
+    Server.Received.clear();
+    DragFromGrid(kGold, x, y);
+    Confirm(AmountWindow(), "20");
+    EXPECT_EQ(AllSent<C::DropItem>(),
+              (std::vector<C::DropItem>{{ws::kStreetMapNumber, ws::kCentre, ws::kCentre, kGold, 20}}));
+}
+
+TEST_F(ItemDragTest, JunkingAStackShowsTheBinAndSendsTheChosenAmount) {
+    const auto [x, y] = Middle(GameScreen.JunkButton);
+    DragFromGrid(kRing, x, y);
+    Tarn_DropWindow* w = AmountWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Text1Label->Text, "How many Silver Ring");
+    EXPECT_EQ(w->Text2Label->Text, "would you like to junk?");
+    EXPECT_NE(w->PictureLabel, nullptr);
+    Confirm(w, "2");
+    EXPECT_EQ(AllSent<C::JunkItem>(), (std::vector<C::JunkItem>{{kRing, 2}}));
+    EXPECT_TRUE(AllSent<C::DropItem>().empty());
+}
+
+TEST_F(ItemDragTest, ATradeAndAChestOpenTakeOneStackOnce) {
+    std::vector<std::string> taken;
+    TradeWindowSeam = {[] { return true; },
+                       [&](int item, int amount) {
+                           taken.push_back("trade " + std::to_string(item) + " x" + std::to_string(amount));
+                       }};
+    ChestWindowSeam = {[] { return true; },
+                       [&](int item, int amount) {
+                           taken.push_back("chest " + std::to_string(item) + " x" + std::to_string(amount));
+                       }};
+    DragFromGrid(kRing, 300, 200);
+    EXPECT_EQ(AmountWindows(), 1);
+    Tarn_DropWindow* w = AmountWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Text2Label->Text, "would you like to trade?");
+    Confirm(w, "1");
+    EXPECT_EQ(taken, std::vector<std::string>{"trade 132 x1"});
+    EXPECT_TRUE(AllSent<C::DropItem>().empty());
+}
+
+TEST_F(ItemDragTest, AReleaseOverTheMapDropsOnTheSelectedTileAndTheMapIgnoresClicksMeanwhile) {
+    const TInventoryEntry* e = Inventory.Find(kSword);
+    ASSERT_NE(e, nullptr);
+    const auto [px, py] = CellPoint(e->Column, e->Row, 1, 1);
+    BeginItemDragAt(TItemDragSource::Grid, kSword, 0, px, py);
+    // The middle of the tile one step in +x from the player's.
+    const int mx = 288, my = 208;
+    Mouse(Input::kMouseMove, mx, my);
+    RequestRedraw();
+    ASSERT_TRUE(RunUntil([] { return MapSelX == ws::kCentre + 1 && MapSelY == ws::kCentre; }));
+    // A right press on the map while the sword is held acts on nothing.
+    Mouse(Input::kMouseDown, mx, my, Input::kOtherButton);
+    Mouse(Input::kMouseUp, mx, my, Input::kOtherButton);
+    Settle();
+    EXPECT_TRUE(Server.Received.empty());
+    EXPECT_TRUE(ItemDragActive());
+    Mouse(Input::kMouseUp, mx, my);
+    Settle();
+    EXPECT_EQ(AllSent<C::DropItem>(),
+              (std::vector<C::DropItem>{{ws::kStreetMapNumber, ws::kCentre + 1, ws::kCentre, kSword, 1}}));
+}
+
+TEST_F(ItemDragTest, APaperdollItemComesOffOverTheGridOnly) {
+    CharacterState.Equipment[Protocol::kWeaponSlot] = kSword;
+    BeginItemDrag(TItemDragSource::Paperdoll, kSword, Protocol::kWeaponSlot);
+    ASSERT_TRUE(ItemDragActive());
+    Mouse(Input::kMouseUp, 300, 200);
+    Settle();
+    EXPECT_FALSE(ItemDragActive());
+    EXPECT_TRUE(Server.Received.empty()) << "released elsewhere it just ends";
+
+    BeginItemDrag(TItemDragSource::Paperdoll, kSword, Protocol::kWeaponSlot);
+    const auto [x, y] = CellPoint(13, 3, 1, 3);  // the last column, the sword's foot off the grid
+    Mouse(Input::kMouseUp, x, y);
+    Settle();
+    EXPECT_EQ(AllSent<C::Unequip>(), (std::vector<C::Unequip>{{kSword, Protocol::kWeaponSlot}}));
+}
+
+TEST_F(ItemDragTest, AReleaseOverTheOwnPaperdollEquips) {
+    PaperdollDropAt = [](int x, int y) { return x >= 100 && x < 400 && y >= 20 && y < 300; };
+    PaperdollWindowOpen = [] { return true; };
+    DragFromGrid(kRing, 200, 200);
+    EXPECT_EQ(AllSent<C::Equip>(), (std::vector<C::Equip>{{kRing, 0}}));
+    EXPECT_TRUE(AllSent<C::DropItem>().empty());
+}
+
+TEST_F(ItemDragTest, LeavingTheGameOrLosingTheStackEndsTheDrag) {
+    BeginItemDragAt(TItemDragSource::Grid, kPotion, 0, CellPoint(5, 0, 1, 1).first, CellPoint(5, 0, 1, 1).second);
+    ASSERT_TRUE(ItemDragActive());
+    Server.Send(Server::ItemTaken{kPotion, 1});
+    Settle();
+    EXPECT_FALSE(ItemDragActive());
+
+    BeginItemDragAt(TItemDragSource::Grid, kSword, 0, CellPoint(3, 0, 1, 1).first, CellPoint(3, 0, 1, 1).second);
+    ASSERT_TRUE(ItemDragActive());
+    EXPECT_TRUE(PlayerActionHooks.ItemOnPointer());
+    LeaveGame();
+    EXPECT_FALSE(ItemDragActive());
+}
+
+}  // namespace
