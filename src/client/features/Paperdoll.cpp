@@ -1,6 +1,7 @@
 #include "client/features/Paperdoll.h"
 
 #include "client/features/Inventory.h"
+#include "client/features/ItemDrag.h"
 #include "client/features/PlayerActions.h"
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
@@ -68,6 +69,10 @@ void RegisterPaperdoll() {
             PaperdollWindow->SetSlot(slot, ShownItem(CharacterState.Equipment[static_cast<size_t>(slot)]));
     };
     PlayerActionHooks.TabBlocked = [] { return PaperdollWindow != nullptr; };
+    PaperdollWindowOpen = [] { return PaperdollWindow != nullptr; };
+    PaperdollDropAt = [](int x, int y) {
+        return PaperdollWindow && PaperdollWindow->Own && PaperdollWindow->Covers(x, y);
+    };
 }
 
 void ResetPaperdoll() { PaperdollWindow = nullptr; }

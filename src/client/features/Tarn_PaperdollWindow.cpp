@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "client/features/ItemDrag.h"
 #include "client/graphics/FrameTables.h"
 #include "client/net/Net.h"
 #include "client/runtime/LoopState.h"
@@ -73,6 +74,13 @@ bool Tarn_Paperdoll_Item::HandleMouse(const Input::TMouseEvent& event) {
         Pressed = false;
         return false;
     }
+    if (event.Kind == Input::kMouseMove && Pressed) {
+        // The item follows the mouse once it moves with the button held; the drag's release
+        // over the grid takes it off.
+        Pressed = false;
+        BeginItemDrag(TItemDragSource::Paperdoll, ItemType, Slot);
+        return false;
+    }
     if (!OverPicture(event.X, event.Y)) return false;
     if (!Window->Own) return event.Kind == Input::kMouseDown;
     if (event.Kind == Input::kMouseMove) {
@@ -94,8 +102,15 @@ bool Tarn_Paperdoll_Item::HandleMouse(const Input::TMouseEvent& event) {
     return true;
 }
 
+bool Tarn_Paperdoll_Item::OnPointer() const {
+    if (!Window->Own || !ItemDragActive()) return false;
+    const TItemDrag& drag = CurrentItemDrag();
+    return drag.Source == TItemDragSource::Paperdoll && drag.Slot == Slot;
+}
+
 void Tarn_Paperdoll_Item::Draw() {
-    if (ItemType == Protocol::kNoneItem) return;
+    // While on the pointer the item is drawn there, not in its slot.
+    if (ItemType == Protocol::kNoneItem || OnPointer()) return;
     Tarn_Control::Draw();
 }
 

@@ -39,6 +39,8 @@ public:
     void SetItem(int item);
     /// The mouse is over the item's picture (never for an empty slot).
     bool OverPicture(double x, double y) const;
+    /// The item is on the pointer, dragged out of this slot of the own window.
+    bool OnPointer() const;
 
     Tarn_PaperdollWindow* Window;
     int Slot;

@@ -5,6 +5,7 @@
 #include "GameScreenFixture.h"
 
 #include "client/features/Inventory.h"
+#include "client/features/ItemDrag.h"
 #include "client/features/Paperdoll.h"
 #include "client/screens/GameScreen.h"
 #include "client/ui/Tarn_Button.h"
@@ -225,6 +226,62 @@ TEST_F(PaperdollTest, OwnItemsComeOffByDoubleClickOrRightPress) {
     FlushMouse();
     Settle();
     EXPECT_EQ(Server.Received.size(), sent);
+}
+
+TEST_F(PaperdollTest, AnOwnItemDraggedToTheGridComesOff) {
+    PressPaperdollButton();
+    auto [x, y] = At(8);
+    // A press alone puts nothing on the pointer; moving with the button held does.
+    Mouse(Input::kMouseDown, x, y);
+    FlushMouse();
+    EXPECT_FALSE(ItemDragActive());
+    Mouse(Input::kMouseMove, x + 3, y + 3);
+    FlushMouse();
+    ASSERT_TRUE(ItemDragActive());
+    EXPECT_EQ(CurrentItemDrag().Source, TItemDragSource::Paperdoll);
+    EXPECT_EQ(CurrentItemDrag().Item, kSword);
+    EXPECT_EQ(CurrentItemDrag().Slot, 8);
+    EXPECT_TRUE(PaperdollWindow->Items[8]->OnPointer()) << "drawn on the pointer, not in its slot";
+    // Released on the window it only ends.
+    Mouse(Input::kMouseUp, x + 3, y + 3);
+    FlushMouse();
+    EXPECT_FALSE(ItemDragActive());
+    Settle();
+    EXPECT_EQ(CountSent(ClientType::Unequip), 0u);
+    // Released over the grid's last column it asks to take it off.
+    LoopTick += 20;
+    Mouse(Input::kMouseDown, x, y);
+    Mouse(Input::kMouseMove, 400, 360);
+    Mouse(Input::kMouseUp, 115 + 13 * 26 + 13, 339 + 39);
+    FlushMouse();
+    Settle();
+    ASSERT_EQ(CountSent(ClientType::Unequip), 1u);
+    EXPECT_EQ(LastSent<Client::Unequip>(), (Client::Unequip{kSword, 8}));
+    Receive(Server::Unequipped{kSword, 8, true});
+    EXPECT_EQ(Shown(8), NONE_ITEM);
+}
+
+TEST_F(PaperdollTest, AStackReleasedOnTheOwnWindowIsEquipped) {
+    PressPaperdollButton();
+    const int insideX = static_cast<int>(PaperdollWindow->X()) + 250,
+              insideY = static_cast<int>(PaperdollWindow->Y()) + 250;
+    EXPECT_TRUE(PaperdollDropAt(insideX, insideY));
+    EXPECT_FALSE(PaperdollDropAt(static_cast<int>(PaperdollWindow->X()) - 1, insideY));
+    EXPECT_TRUE(PaperdollWindowOpen());
+    Mouse(Input::kMouseMove, insideX, insideY);
+    FlushMouse();
+    BeginItemDrag(TItemDragSource::Grid, kBow, 0);
+    ASSERT_TRUE(ItemDragActive());
+    Mouse(Input::kMouseUp, insideX, insideY);
+    FlushMouse();
+    Settle();
+    EXPECT_EQ(LastSent<Client::Equip>(), (Client::Equip{kBow, 8}));
+    // Another's window takes nothing; without a window nothing is open.
+    Receive(Bruno());
+    EXPECT_FALSE(PaperdollDropAt(insideX, insideY));
+    EXPECT_TRUE(PaperdollWindowOpen());
+    ClickOn(PaperdollWindow->CloseButton);
+    EXPECT_FALSE(PaperdollWindowOpen());
 }
 
 TEST_F(PaperdollTest, EquipAndUnequipUpdateTheOwnWindowOnly) {
