@@ -1,6 +1,7 @@
 // Paperdolls between two players and the real server: Dora puts on her sword, Ewan sees it on her
 // character, asks for her paperdoll (29) and sees it worn there (51); he closes her window and
-// opens his own with the inventory panel's button, which asks the server nothing.
+// opens his own with the inventory panel's button, which asks the server nothing. Once he has
+// gone, Dora opens her own paperdoll and drags the sword from it back to the grid (20 → 35).
 
 #include <string>
 
@@ -51,7 +52,36 @@ TScenario DoraPutsOnHerSword() {
             {"Ewan in view", [] { return Arrived() && InView("Ewan"); }, [] { EquipThisItem(kWoodenSword); }});
         steps.push_back({"the sword worn (34)", [] { return ItemInSlot(kWeaponSlot) == kWoodenSword; },
                          [&report] { report["sword_worn"] = "1"; }});
-        steps.push_back({"Ewan gone", [] { return !InView("Ewan"); }, [] {}, std::chrono::seconds(120)});
+        steps.push_back({"Ewan gone", [] { return !InView("Ewan"); },
+                         [&p] {
+                             ShowPanel(GameScreen.InventoryPanel);
+                             p.ClickAt(490, 342);  // the panel's paperdoll button
+                         },
+                         std::chrono::seconds(120)});
+        steps.push_back({"her own paperdoll with the sword",
+                         [] {
+                             return PaperdollWindow && PaperdollWindow->Own &&
+                                    PaperdollWindow->Items[kWeaponSlot]->ItemType == kWoodenSword;
+                         },
+                         [&p, &host, &report] {
+                             report["own_slots"] = Slots();
+                             // Pressed on the sword, moved, and let go over the grid's column 10.
+                             const Tarn_Control* sword = PaperdollWindow->Items[kWeaponSlot];
+                             const int x = static_cast<int>(sword->X()) + sword->Width() / 2;
+                             const int y = static_cast<int>(sword->Y()) + sword->Height() / 2;
+                             p.PointAt(x, y);
+                             p.Then([&host, x, y] { host.PostMouseDown(Platform::TMouseButton::Left, x, y); });
+                             p.PointAt(x + 40, y + 40);
+                             p.PointAt(388, 378);
+                             p.Then([&host] { host.PostMouseUp(Platform::TMouseButton::Left, 388, 378); });
+                         }});
+        steps.push_back(
+            {"the sword back in the grid (35)",
+             [] {
+                 return ItemInSlot(kWeaponSlot) == Protocol::kNoneItem && Inventory.AmountOf(kWoodenSword) == 1 &&
+                        PaperdollWindow && PaperdollWindow->Items[kWeaponSlot]->ItemType == Protocol::kNoneItem;
+             },
+             [&report] { report["sword_cell"] = std::to_string(Inventory.Find(kWoodenSword)->Position()); }});
         return steps;
     };
 }
@@ -90,7 +120,7 @@ TScenario EwanLooksAtHer() {
 
 using PaperdollPlayThrough = E2eFixture;
 
-TEST_F(PaperdollPlayThrough, OnePlayerSeesWhatTheOtherWearsAndHisOwnWithoutAsking) {
+TEST_F(PaperdollPlayThrough, HeSeesHerSwordAndHisOwnWithoutAskingThenSheDragsItBackToTheGrid) {
     const std::string ewanHome = Root + "/ewan";
     MakeGameFolder(ewanHome);
     const TClientRun doraRun = StartClient(DoraPutsOnHerSword(), Home);
@@ -101,6 +131,9 @@ TEST_F(PaperdollPlayThrough, OnePlayerSeesWhatTheOtherWearsAndHisOwnWithoutAskin
     ASSERT_TRUE(Completed(ewan));
 
     EXPECT_EQ(dora.at("sword_worn"), "1");
+    EXPECT_EQ(dora.at("own_slots"), std::to_string(kWeaponSlot) + ":" + std::to_string(kWoodenSword) + " ");
+    // The server puts it back where the free-place search finds room: under the gold.
+    EXPECT_EQ(dora.at("sword_cell"), "15");
     // Her sword in the weapon slot, no armour on a new character; his window shows only his own.
     EXPECT_EQ(ewan.at("dora_slots"), std::to_string(kWeaponSlot) + ":" + std::to_string(kWoodenSword) + " ");
     EXPECT_EQ(ewan.at("dora_labels"), "Dora|Wanderer|||Peasant||||");
@@ -108,9 +141,14 @@ TEST_F(PaperdollPlayThrough, OnePlayerSeesWhatTheOtherWearsAndHisOwnWithoutAskin
     EXPECT_EQ(ewan.at("own_labels"), "Ewan|Wanderer|||Peasant||||");
     EXPECT_EQ(ewan.at("own_slots"), "");
     EXPECT_EQ(ewan.at("paperdolls_received"), "1") << "the own window asks the server nothing";
-    EXPECT_EQ(Query("SELECT slot, item FROM equipment JOIN characters ON characters.id = equipment.character_id "
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM equipment JOIN characters ON characters.id = equipment.character_id "
                     "WHERE characters.name = 'Dora' AND item <> 52"),
-              std::vector<std::string>{std::to_string(kWeaponSlot) + "|" + std::to_string(kWoodenSword)});
+              std::vector<std::string>{"0"});
+    EXPECT_EQ(Query("SELECT reason, item FROM item_log WHERE reason IN ('equip', 'unequip') ORDER BY id"),
+              (std::vector<std::string>{"equip|1", "unequip|1"}));
+    EXPECT_EQ(Query("SELECT position FROM inventory JOIN characters ON characters.id = inventory.character_id "
+                    "WHERE characters.name = 'Dora' AND item = 1"),
+              std::vector<std::string>{"15"});
 }
 
 }  // namespace
