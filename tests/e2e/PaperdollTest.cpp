@@ -121,12 +121,7 @@ TScenario EwanLooksAtHer() {
 using PaperdollPlayThrough = E2eFixture;
 
 TEST_F(PaperdollPlayThrough, HeSeesHerSwordAndHisOwnWithoutAskingThenSheDragsItBackToTheGrid) {
-    const std::string ewanHome = Root + "/ewan";
-    MakeGameFolder(ewanHome);
-    const TClientRun doraRun = StartClient(DoraPutsOnHerSword(), Home);
-    const TClientRun ewanRun = StartClient(EwanLooksAtHer(), ewanHome);
-    const TReport dora = Finish(doraRun);
-    const TReport ewan = Finish(ewanRun);
+    const auto [dora, ewan] = PlayTogether(DoraPutsOnHerSword(), EwanLooksAtHer(), "ewan");
     ASSERT_TRUE(Completed(dora));
     ASSERT_TRUE(Completed(ewan));
 

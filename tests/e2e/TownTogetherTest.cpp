@@ -310,12 +310,7 @@ TScenario AlphaNextEvening() {
 using TownTogether = E2eFixture;
 
 TEST_F(TownTogether, TwoPlayersMeetAndOneWalksThroughTheDoorTheGateAndToGreenwoodAndBack) {
-    const std::string bravoHome = Root + "/bravo";
-    MakeGameFolder(bravoHome);
-    const TClientRun alphaRun = StartClient(AlphaFirstEvening(), Home);
-    const TClientRun bravoRun = StartClient(BravoFirstEvening(), bravoHome);
-    const TReport alpha = Finish(alphaRun);
-    const TReport bravo = Finish(bravoRun);
+    const auto [alpha, bravo] = PlayTogether(AlphaFirstEvening(), BravoFirstEvening(), "bravo");
     ASSERT_TRUE(Completed(alpha));
     ASSERT_TRUE(Completed(bravo));
 
