@@ -42,20 +42,19 @@ Tarn_Paperdoll_Item::Tarn_Paperdoll_Item(Tarn_PaperdollWindow* window, int slot,
 }
 
 void Tarn_Paperdoll_Item::SetItem(int item) {
-    const Tarn_ItemData* data = Content::Item(item);
-    TSpriteBitmap* picture =
-        data && item != Protocol::kNoneItem ? WorldSprites.ItemPicture(data->InventoryGraphic) : nullptr;
-    ItemType = picture ? item : Protocol::kNoneItem;
+    const Tarn_ItemData* data = item != Protocol::kNoneItem ? Content::Item(item) : nullptr;
+    ItemType = data ? item : Protocol::kNoneItem;
+    TSpriteBitmap* picture = data ? WorldSprites.ItemPicture(data->InventoryGraphic) : nullptr;
     Sprite->SetBitmap(picture, false);
-    const auto& r = Tarn_PaperdollWindow::kSlotRects[static_cast<size_t>(Slot)];
     if (!picture) {
-        Sprite->Width = Sprite->Height = 0;
-        MoveTo(Window->X() + r[0], Window->Y() + r[1]);
-    } else {
-        // Centred on the rectangle: its centre minus half a cell per cell of the item's size.
-        MoveTo(Window->X() + (r[0] + r[2] + 1) / 2 - kCellSize / 2 * data->Width,
-               Window->Y() + (r[1] + r[3] + 1) / 2 - kCellSize / 2 * data->Height);
+        // The item's cells: a worn item without a picture can still be taken off.
+        Sprite->Width = static_cast<int16_t>(data ? kCellSize * data->Width : 0);
+        Sprite->Height = static_cast<int16_t>(data ? kCellSize * data->Height : 0);
     }
+    // Centred on the rectangle: its centre minus half a cell per cell of the item's size.
+    const auto& r = Tarn_PaperdollWindow::kSlotRects[static_cast<size_t>(Slot)];
+    MoveTo(Window->X() + (r[0] + r[2] + 1) / 2 - Sprite->Width / 2,
+           Window->Y() + (r[1] + r[3] + 1) / 2 - Sprite->Height / 2);
     Pressed = false;
     RequestRedraw();
 }
@@ -110,7 +109,7 @@ bool Tarn_Paperdoll_Item::OnPointer() const {
 
 void Tarn_Paperdoll_Item::Draw() {
     // While on the pointer the item is drawn there, not in its slot.
-    if (ItemType == Protocol::kNoneItem || OnPointer()) return;
+    if (ItemType == Protocol::kNoneItem || !Sprite->SBitmap || OnPointer()) return;
     Tarn_Control::Draw();
 }
 
