@@ -242,6 +242,11 @@ TEST_F(PaperdollTest, AnOwnItemDraggedToTheGridComesOff) {
     EXPECT_EQ(CurrentItemDrag().Item, kSword);
     EXPECT_EQ(CurrentItemDrag().Slot, 8);
     EXPECT_TRUE(PaperdollWindow->Items[8]->OnPointer()) << "drawn on the pointer, not in its slot";
+    Mouse(Input::kMouseMove, 80, 150);
+    FlushMouse();
+    EXPECT_TRUE(FrameMatches("paperdoll-drag"));
+    Mouse(Input::kMouseMove, x + 3, y + 3);
+    FlushMouse();
     // Released on the window it only ends.
     Mouse(Input::kMouseUp, x + 3, y + 3);
     FlushMouse();
