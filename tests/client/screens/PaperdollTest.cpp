@@ -9,6 +9,7 @@
 #include "client/features/Paperdoll.h"
 #include "client/screens/GameScreen.h"
 #include "client/ui/Tarn_Button.h"
+#include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_Label.h"
 #include "content/Content.h"
@@ -302,6 +303,17 @@ TEST_F(PaperdollTest, EquipAndUnequipUpdateTheOwnWindowOnly) {
     Receive(Server::Unequipped{kBow, 8, true});
     EXPECT_EQ(Shown(8), kBow) << "Bruno's bow stays on his paperdoll";
     EXPECT_EQ(ItemInSlot(8), NONE_ITEM);
+}
+
+TEST_F(PaperdollTest, TabStartsNoShoutWhileAWindowIsOpen) {
+    PressPaperdollButton();
+    PressKey(Platform::VK_TAB);
+    Pass();
+    EXPECT_EQ(ChatArea.Entry->Text, "");
+    ClickOn(PaperdollWindow->CloseButton);
+    PressKey(Platform::VK_TAB);
+    Pass();
+    EXPECT_EQ(ChatArea.Entry->Text, "~");
 }
 
 TEST_F(PaperdollTest, LeavingTheGameClosesItAndFiftyOneOutsideTheGameOpensNothing) {
