@@ -29,10 +29,11 @@ Tarn_Inventory_ItemHighlighting::Tarn_Inventory_ItemHighlighting(int width, int 
 
 void Tarn_Inventory_ItemHighlighting::Draw() {
     if (!Visible || !IsShown() || !Sprite->SBitmap) return;
-    for (int r = 0; r < Height; ++r)
-        for (int c = 0; c < Width; ++c)
-            Sprite->Draw(Sprite->X + c * Tarn_Inventory_Item::kCellSize,
-                         Sprite->Y + r * Tarn_Inventory_Item::kCellSize);
+    // A sprite stays where it last drew: the first cell, drawn last, keeps the control's place.
+    const double x = Sprite->X, y = Sprite->Y;
+    for (int r = Height - 1; r >= 0; --r)
+        for (int c = Width - 1; c >= 0; --c)
+            Sprite->Draw(x + c * Tarn_Inventory_Item::kCellSize, y + r * Tarn_Inventory_Item::kCellSize);
 }
 
 // ---- Stack --------------------------------------------------------------------------------------

@@ -213,9 +213,10 @@ TEST_F(InventoryGoldenTest, ThePanelWithItsStacksAndWeight) {
 }
 
 TEST_F(InventoryGoldenTest, AHoveredStackWithItsLabelAndHighlight) {
-    const auto [x, y] = Middle(Stack(kRing));
+    // A stack of several cells, drawn over a few frames: the highlight covers each cell once.
+    const auto [x, y] = Middle(Stack(kShirt));
     PointAt(x, y);
-    Redraw();
+    for (int i = 0; i < 3; ++i) Redraw();
     EXPECT_TRUE(golden::MatchesGolden(Panel(), "inventory-hovered", "inventory"));
 }
 
