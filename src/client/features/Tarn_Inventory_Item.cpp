@@ -21,7 +21,8 @@ TSpriteBitmap* InventoryPicture(int item) {
 
 // ---- Highlight ----------------------------------------------------------------------------------
 
-Tarn_Inventory_ItemHighlighting::Tarn_Inventory_ItemHighlighting(int width, int height) : Width(width), Height(height) {
+Tarn_Inventory_ItemHighlighting::Tarn_Inventory_ItemHighlighting(int cellsWide, int cellsHigh)
+    : CellsWide(cellsWide), CellsHigh(cellsHigh) {
     Sprite->SetBitmap(ui::RegistryPicture(assets::kInventoryHighlight), false);
     Sprite->Translucency = kTranslucency;
     Visible = 0;
@@ -31,8 +32,8 @@ void Tarn_Inventory_ItemHighlighting::Draw() {
     if (!Visible || !IsShown() || !Sprite->SBitmap) return;
     // A sprite stays where it last drew: the first cell, drawn last, keeps the control's place.
     const double x = Sprite->X, y = Sprite->Y;
-    for (int r = Height - 1; r >= 0; --r)
-        for (int c = Width - 1; c >= 0; --c)
+    for (int r = CellsHigh - 1; r >= 0; --r)
+        for (int c = CellsWide - 1; c >= 0; --c)
             Sprite->Draw(x + c * Tarn_Inventory_Item::kCellSize, y + r * Tarn_Inventory_Item::kCellSize);
 }
 
@@ -59,8 +60,7 @@ void Tarn_Inventory_Item::Follow(const TInventoryEntry& entry) {
     const double x = (Parent ? Parent->X() : 0) + kGridDx + entry.Column * kCellSize;
     const double y = (Parent ? Parent->Y() : 0) + kGridDy + entry.Row * kCellSize;
     if (entry.Column != Column || entry.Row != Row || X() != x || Y() != y) {
-        MoveTo(x, y);
-        Highlight->MoveTo(x, y);
+        MoveTo(x, y);  // the highlight and the label go along
         Column = entry.Column;
         Row = entry.Row;
         RequestRedraw();

@@ -20,10 +20,10 @@ TSpriteBitmap* InventoryPicture(int item);
 class Tarn_Inventory_ItemHighlighting : public Tarn_Control {
 public:
     static constexpr uint8_t kTranslucency = 110;
-    Tarn_Inventory_ItemHighlighting(int width, int height);
+    Tarn_Inventory_ItemHighlighting(int cellsWide, int cellsHigh);
     void Draw() override;
 
-    int Width, Height;  ///< cells
+    int CellsWide, CellsHigh;
 };
 
 class Tarn_Inventory_Item : public Tarn_Control {
