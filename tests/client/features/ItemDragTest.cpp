@@ -179,12 +179,21 @@ TEST_F(ItemDragTest, APaperdollItemComesOffOverTheGridOnly) {
     EXPECT_EQ(AllSent<C::Unequip>(), (std::vector<C::Unequip>{{kSword, Protocol::kWeaponSlot}}));
 }
 
-TEST_F(ItemDragTest, AReleaseOverTheOwnPaperdollEquips) {
+TEST_F(ItemDragTest, TheOwnPaperdollEquipsAndAHotkeySlotTakesWhatItCanUse) {
     PaperdollDropAt = [](int x, int y) { return x >= 100 && x < 400 && y >= 20 && y < 300; };
     PaperdollWindowOpen = [] { return true; };
+    std::vector<std::string> assigned;
+    HotkeySlotAt = [](int x, int y) { return x >= 20 && x < 64 && y >= 330 && y < 374 ? 2 : -1; };
+    SetHotkeyItem = [&](int slot, int item, bool send) {
+        assigned.push_back(std::to_string(slot) + ":" + std::to_string(item) + (send ? " sent" : ""));
+    };
     DragFromGrid(kRing, 200, 200);
     EXPECT_EQ(AllSent<C::Equip>(), (std::vector<C::Equip>{{kRing, 0}}));
     EXPECT_TRUE(AllSent<C::DropItem>().empty());
+
+    DragFromGrid(kSword, 40, 350);
+    DragFromGrid(kGold, 40, 350);
+    EXPECT_EQ(assigned, std::vector<std::string>{"2:1 sent"}) << "gold is no hotkey item";
 }
 
 TEST_F(ItemDragTest, LeavingTheGameOrLosingTheStackEndsTheDrag) {
@@ -199,6 +208,17 @@ TEST_F(ItemDragTest, LeavingTheGameOrLosingTheStackEndsTheDrag) {
     EXPECT_TRUE(PlayerActionHooks.ItemOnPointer());
     LeaveGame();
     EXPECT_FALSE(ItemDragActive());
+}
+
+TEST_F(ItemDragTest, LeavingTheGameClosesAnAmountWindowUnanswered) {
+    const auto [x, y] = Middle(GameScreen.DropButton);
+    DragFromGrid(kGold, x, y);
+    ASSERT_NE(AmountWindow(), nullptr);
+    LeaveGame();
+    EXPECT_EQ(AmountWindow(), nullptr);
+    EXPECT_EQ(ModalControl, nullptr);
+    Settle();
+    EXPECT_TRUE(AllSent<C::DropItem>().empty());
 }
 
 }  // namespace
