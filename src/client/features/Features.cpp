@@ -2,6 +2,7 @@
 
 #include "client/features/ChatMessages.h"
 #include "client/features/Inventory.h"
+#include "client/features/InventoryPanel.h"
 #include "client/features/ItemDrag.h"
 #include "client/features/News.h"
 #include "client/features/OnlineList.h"
@@ -15,6 +16,7 @@ void RegisterFeatures() {
     RegisterPlayerActions();
     RegisterInventory();
     RegisterItemDrag();
+    RegisterInventoryPanel();
     RegisterSendChat();
     RegisterChatMessages();
     RegisterOnlineList();
@@ -25,6 +27,7 @@ void ResetFeatures() {
     LastPingTime = 0;
     ResetInventory();
     ResetItemDrag();
+    ResetInventoryPanel();
     ResetOnlineList();
     ResetNews();
     ResetPlayerActions();
