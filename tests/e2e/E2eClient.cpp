@@ -154,6 +154,20 @@ void TPlayer::Finish(const std::string& failure) {
     Host.PostClose();
 }
 
+void TPlayer::PressAt(int x, int y) {
+    Input.push_back([this, x, y] {
+        Host.PostMouseMove(x, y);
+        Host.PostMouseDown(Platform::TMouseButton::Left, x, y);
+    });
+}
+
+void TPlayer::ReleaseAt(int x, int y) {
+    Input.push_back([this, x, y] {
+        Host.PostMouseMove(x, y);
+        Host.PostMouseUp(Platform::TMouseButton::Left, x, y);
+    });
+}
+
 void TPlayer::PointAt(int x, int y) {
     Input.push_back([this, x, y] { Host.PostMouseMove(x, y); });
 }

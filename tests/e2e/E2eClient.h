@@ -45,6 +45,9 @@ public:
     /// The pointer moved to (x, y) of the picture, or clicked there with the left button.
     void PointAt(int x, int y);
     void ClickAt(int x, int y);
+    /// The left button pressed at (x, y), or let go there: what lies between is a drag.
+    void PressAt(int x, int y);
+    void ReleaseAt(int x, int y);
     /// A key pressed, or let go, as the keyboard sends it (held in between).
     void KeyDown(uint16_t key);
     void KeyUp(uint16_t key);

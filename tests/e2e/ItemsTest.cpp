@@ -8,8 +8,12 @@
 
 #include "E2eFixture.h"
 #include "client/features/Inventory.h"
+#include "client/features/ItemDrag.h"
 #include "client/net/Net.h"
 #include "client/player/CharacterState.h"
+#include "client/ui/GameScreenParts.h"
+#include "client/ui/Tarn_Label.h"
+#include "client/world/World.h"
 #include "protocol/action_messages.h"
 #include "protocol/catalogue.h"
 #include "protocol/inventory_messages.h"
@@ -58,12 +62,69 @@ TSteps CarryItems(TPlayer& p, TReport& report, Platform::THeadlessPlatform& host
     return steps;
 }
 
+/// The middle of a stack's picture in the inventory panel.
+std::pair<int, int> StackMiddle(int item) {
+    const TInventoryEntry* e = Inventory.Find(item);
+    if (!e) return {0, 0};
+    return {kPanelX + 13 + 26 * e->Column + 13 * e->Width, kPanelY + 9 + 26 * e->Row + 13 * e->Height};
+}
+
+/// The middle of the player's own tile on the map view.
+constexpr int kOwnTileX = 320, kOwnTileY = 192;
+constexpr int kSword = 1;
+
+/// The sword dragged out of the grid onto the player's tile, picked up with a click, and worn
+/// after a double click on its new cell, all with the mouse.
+TSteps DragTheSword(TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) {
+    TSteps steps;
+    NewAccount(p, steps, TAccount{});
+    CreateCharacter(p, steps, "dora");
+    EnterWithFirstSlot(p, steps, report, host);
+    steps.push_back({"the inventory loaded", [] { return Inventory.AmountOf(kSword) == 1; },
+                     [&p] { p.ClickAt(62 + 18, 330 + 9); }});  // the menu's inventory button
+    steps.push_back({"the inventory panel shown", [] { return Shown(GameScreen.InventoryPanel); },
+                     [&p] {
+                         const auto [x, y] = StackMiddle(kSword);
+                         p.PressAt(x, y);
+                         p.PointAt(kOwnTileX, kOwnTileY);
+                     }});
+    steps.push_back({"the sword on the pointer over the player's tile",
+                     [] { return ItemDragActive() && MapSelX == CharacterState.X && MapSelY == CharacterState.Y; },
+                     [&p] { p.ReleaseAt(kOwnTileX, kOwnTileY); }});
+    steps.push_back({"the drop confirmed (19) and the sword seen on the ground (14)",
+                     [] {
+                         return Inventory.AmountOf(kSword) == 0 && Seen(TypeByte(ServerType::DropHappened)) == 1 &&
+                                Seen(TypeByte(ServerType::ObjectEntersView)) > 0;
+                     },
+                     [&p] { p.ClickAt(kOwnTileX, kOwnTileY); }});
+    steps.push_back({"the pick-up confirmed (20)", [] { return Inventory.AmountOf(kSword) == 1; },
+                     [&p, &report] {
+                         report["inventory_picked_up"] = HeldItems();
+                         const auto [x, y] = StackMiddle(kSword);
+                         p.ClickAt(x, y);
+                         p.ClickAt(x, y);
+                     }});
+    steps.push_back({"worn (34)",
+                     [] {
+                         return Seen(TypeByte(ServerType::Equipped)) == 1 &&
+                                CharacterState.Equipment[Protocol::kWeaponSlot] == kSword;
+                     },
+                     [&report] {
+                         report["inventory_played"] = HeldItems();
+                         report["weapon"] = std::to_string(CharacterState.Equipment[Protocol::kWeaponSlot]);
+                     }});
+    return steps;
+}
+
 TSteps ComeBack(TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) {
     TSteps steps;
     LogIn(p, steps, TAccount{});
     EnterWithFirstSlot(p, steps, report, host);
     steps.push_back({"the inventory loaded", [] { return Inventory.AmountOf(0) == 50; },
-                     [&report] { report["inventory_entered"] = HeldItems(); }});
+                     [&report] {
+                         report["inventory_entered"] = HeldItems();
+                         report["weapon"] = std::to_string(CharacterState.Equipment[Protocol::kWeaponSlot]);
+                     }});
     return steps;
 }
 
@@ -81,6 +142,24 @@ TEST_F(ItemsPlayThrough, DropAndPickUpAreCommittedAndTheLayoutOutlivesTheEvening
     const TReport second = PlayClient(ComeBack);
     ASSERT_TRUE(Completed(second));
     EXPECT_EQ(second.at("inventory_entered"), first.at("inventory_played"));
+}
+
+TEST_F(ItemsPlayThrough, TheSwordDraggedToTheGroundPickedUpAndWornWithTheMouse) {
+    const TReport first = PlayClient(DragTheSword);
+    ASSERT_TRUE(Completed(first));
+    // Picked up, the sword takes the first place that fits: under the gold.
+    EXPECT_EQ(first.at("inventory_picked_up"), "0:50@1 1:1@15 ");
+    EXPECT_EQ(first.at("inventory_played"), "0:50@1 ");
+    EXPECT_EQ(first.at("weapon"), "1");
+    EXPECT_EQ(Query("SELECT slot, item FROM equipment"), std::vector<std::string>{"8|1"});
+    EXPECT_EQ(Query("SELECT reason, item, amount FROM item_log WHERE item = 1 AND reason IN ('drop', 'pick up', "
+                    "'equip') ORDER BY id"),
+              (std::vector<std::string>{"drop|1|1", "pick up|1|1", "equip|1|1"}));
+
+    const TReport second = PlayClient(ComeBack);
+    ASSERT_TRUE(Completed(second));
+    EXPECT_EQ(second.at("inventory_entered"), first.at("inventory_played"));
+    EXPECT_EQ(second.at("weapon"), "1");
 }
 
 }  // namespace

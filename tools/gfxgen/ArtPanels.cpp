@@ -111,7 +111,8 @@ Image InventoryPanel(FontRenderer& fonts) {
             img.FillRect(x, y, 26, 26, Rgb(30, 25, 22));
             img.Bevel(x, y, 26, 26, Rgb(16, 12, 10), Rgb(70, 58, 46));
         }
-    fonts.DrawCentred(img, 428, 29, "Weight", 11, kCaption, kShadow);
+    // Between the paperdoll button (bottom at 27) and the value box.
+    fonts.DrawCentred(img, 428, 31, "Weight", 9, kCaption, kShadow);
     DrawInset(img, 396, 36, 64, 18);
     return img;
 }

@@ -2,6 +2,7 @@
 
 #include "client/features/ChatMessages.h"
 #include "client/features/Inventory.h"
+#include "client/features/InventoryPanel.h"
 #include "client/features/ItemDrag.h"
 #include "client/features/News.h"
 #include "client/features/OnlineList.h"
@@ -16,6 +17,7 @@ void RegisterFeatures() {
     RegisterPlayerActions();
     RegisterInventory();
     RegisterItemDrag();
+    RegisterInventoryPanel();
     RegisterPaperdoll();
     RegisterSendChat();
     RegisterChatMessages();
@@ -27,6 +29,7 @@ void ResetFeatures() {
     LastPingTime = 0;
     ResetInventory();
     ResetItemDrag();
+    ResetInventoryPanel();
     ResetPaperdoll();
     ResetOnlineList();
     ResetNews();

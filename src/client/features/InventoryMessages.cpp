@@ -7,13 +7,10 @@
 
 #include "client/chat/ChatArea.h"
 #include "client/features/Inventory.h"
-#include "client/graphics/Graphics.h"
 #include "client/net/MessageRegistry.h"
 #include "client/player/Player.h"
-#include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_InformationBar.h"
-#include "client/ui/Tarn_Label.h"
 #include "client/world/AwarenessList.h"
 #include "client/world/Tarn_Actor.h"
 #include "client/world/World.h"
@@ -26,7 +23,6 @@ namespace {
 namespace S = Protocol::Server;
 
 constexpr int kInformationTicks = 160;
-constexpr int kWeightCentreX = 530;
 constexpr int kLineDropped = 10, kLineGained = 11;
 constexpr int kItemDroppedSound = 77;
 constexpr int kMeleeStance1 = 6, kMeleeStance2 = 7, kRangedStance = 10;
@@ -38,14 +34,6 @@ void SystemLine(const std::string& text, int kind) {
         InventorySystemLine(text, kind);
     else
         AddSystemLine(text, kind);
-}
-
-/// The panel's weight text follows every change, centred on its column.
-void ShowWeight() {
-    Tarn_TextLabel* label = GameScreen.WeightLabel;
-    if (!label) return;
-    label->Text = Inventory.WeightText();
-    label->MoveTo(kWeightCentreX - Fonts.TextWidth(label->Font, label->Text) / 2, label->Y());
 }
 
 /// The item's name, or nothing (after one stderr line) for an id outside the table.
@@ -201,7 +189,6 @@ void RegisterInventory() {
                        (m.YourDrop ? " (your drop)" : ""),
                    kLineDropped);
     });
-    Inventory.Changed = ShowWeight;
     GameEntered.Subscribe([](const TCharacterState& state) { Inventory.Load(state.Inventory, state.MaxWeight); });
     GameLeft.Subscribe([] { Inventory.Clear(); });
 }

@@ -6,6 +6,7 @@
 #include "assets/AssetAddresses.h"
 #include "client/features/Inventory.h"
 #include "client/features/PlayerActions.h"
+#include "client/features/Tarn_Inventory_Item.h"
 #include "client/graphics/Graphics.h"
 #include "client/net/Net.h"
 #include "client/player/Player.h"
@@ -33,9 +34,8 @@ std::function<void(int slot, int item, bool send)> SetHotkeyItem;
 namespace {
 
 constexpr int kDragLayer = 7;
-constexpr int kCellSize = 26;
-/// The grid's top left corner from the panel's.
-constexpr int kGridDx = 13, kGridDy = 9;
+constexpr int kCellSize = Tarn_Inventory_Item::kCellSize;
+constexpr int kGridDx = Tarn_Inventory_Item::kGridDx, kGridDy = Tarn_Inventory_Item::kGridDy;
 constexpr int kMapViewRight = 639, kMapViewBottom = 304;
 constexpr int kDragStartSound = 20;
 constexpr int kGridDropSound = 21;
@@ -47,12 +47,6 @@ bool Asked(const std::function<bool()>& seam) { return seam && seam(); }
 bool TakesHotkey(int category) {
     return category == kCategoryFemaleArmour || category == kCategoryMaleArmour ||
            (category >= kCategoryMelee && category <= kCategoryNecklace);
-}
-
-TSpriteBitmap* ItemPicture(int item) {
-    const Tarn_ItemData* data = Content::Item(item);
-    if (!data || data->InventoryGraphic <= 0) return nullptr;
-    return ui::RegistryPicture({assets::kGroupItems, static_cast<uint16_t>(data->InventoryGraphic)});
 }
 
 /// Draws the item on the pointer on layer 7 and takes the mouse while one is there. It lives with
@@ -294,7 +288,7 @@ void BeginItemDragAt(TItemDragSource source, int item, int slot, int mouseX, int
     if (Active) return;
     Tarn_DraggedItem* tracker = LiveTracker();
     if (!tracker) return;
-    TSpriteBitmap* picture = ItemPicture(item);
+    TSpriteBitmap* picture = InventoryPicture(item);
     Drag = {source, item, slot, 0, 0};
     if (source == TItemDragSource::Grid) {
         const TInventoryEntry* entry = Inventory.Find(item);

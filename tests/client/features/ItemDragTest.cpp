@@ -5,26 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "../world/InGameFixture.h"
-#include "client/features/Inventory.h"
-#include "client/features/ItemDrag.h"
+#include "InventoryFixture.h"
 #include "client/features/PlayerActions.h"
 #include "client/screens/GameScreen.h"
-#include "client/ui/GameScreenParts.h"
-#include "client/ui/Tarn_DropWindow.h"
-#include "client/ui/Tarn_Edit.h"
-#include "client/ui/Tarn_Label.h"
 #include "content/ContentTypes.h"
 #include "protocol/inventory_messages.h"
-#include "support/WorldScenes.h"
 
-using namespace ingametest;
+using namespace inventorytest;
 namespace C = Protocol::Client;
 using T = TReleaseTarget;
 
 namespace {
 
-constexpr int kGold = 0, kSword = 1, kPotion = 45, kShirt = 21, kRing = 132;
+class ItemDragTest : public InventoryScreenTest {};
 
 TEST(ReleaseTableTest, OnlyTheFirstDestinationThatAppliesTakesTheStack) {
     // A release point inside the map view, and one over the panels below it.
@@ -85,62 +78,6 @@ TEST(ReleaseTableTest, OnlyTheFirstDestinationThatAppliesTakesTheStack) {
     for (const Case& c : kCases) EXPECT_EQ(DecideRelease(c.State), c.Expected) << c.What;
 }
 
-class ItemDragTest : public InGameTest {
-protected:
-    void SetUp() override {
-        InGameTest::SetUp();
-        Server::EnterGame enter = EnterStreet();
-        // 50 gold at cell 1, the sword upright at column 3, one potion at column 5, a ring.
-        enter.Inventory = {{kGold, 50, 1}, {kSword, 1, 4}, {kPotion, 1, 6}, {kRing, 2, 7}};
-        enter.Weight = 2;
-        enter.MaxWeight = 80;
-        Enter(enter, false, {});
-        if (HasFatalFailure()) return;
-        Settle();
-        ShowPanel(GameScreen.InventoryPanel);
-        SoundRequested.Subscribe([this](int number) { Sounds.push_back(number); });
-        Server.Received.clear();
-    }
-
-    /// The point that aims a width × height stack at a cell of the grid.
-    static std::pair<int, int> CellPoint(int column, int row, int width, int height) {
-        return {kPanelX + 13 + 26 * column + 13 * width, kPanelY + 9 + 26 * row + 13 * height};
-    }
-    static std::pair<int, int> Middle(const Tarn_Control* c) {
-        return {static_cast<int>(c->X()) + c->Width() / 2, static_cast<int>(c->Y()) + c->Height() / 2};
-    }
-    /// Takes a grid stack at its top left cell and lets go at (x, y) in the next pass.
-    void DragFromGrid(int item, int x, int y) {
-        const TInventoryEntry* e = Inventory.Find(item);
-        ASSERT_NE(e, nullptr);
-        const auto [px, py] = CellPoint(e->Column, e->Row, 1, 1);
-        BeginItemDragAt(TItemDragSource::Grid, item, 0, px, py);
-        ASSERT_TRUE(ItemDragActive());
-        Mouse(Input::kMouseMove, x, y);
-        Mouse(Input::kMouseUp, x, y);
-        Settle();
-    }
-    static Tarn_DropWindow* AmountWindow() {
-        Tarn_DropWindow* found = nullptr;
-        for (auto* n = ControlList.FirstNode(); n && n->Item; n = n->Next)
-            if (auto* w = dynamic_cast<Tarn_DropWindow*>(n->Item)) found = w;
-        return found;
-    }
-    static int AmountWindows() {
-        int count = 0;
-        for (auto* n = ControlList.FirstNode(); n && n->Item; n = n->Next)
-            if (dynamic_cast<Tarn_DropWindow*>(n->Item)) ++count;
-        return count;
-    }
-    void Confirm(Tarn_DropWindow* w, const std::string& text) {
-        w->Edit->Text = text;
-        ClickOn(w->OkButton);
-        Settle();
-    }
-
-    std::vector<int> Sounds;
-};
-
 TEST_F(ItemDragTest, ASingleItemOnTheDropButtonDropsAtTheFeetAtOnce) {
     const auto [x, y] = Middle(GameScreen.DropButton);
     DragFromGrid(kSword, x, y);
@@ -195,7 +132,7 @@ TEST_F(ItemDragTest, ATradeAndAChestOpenTakeOneStackOnce) {
                            taken.push_back("chest " + std::to_string(item) + " x" + std::to_string(amount));
                        }};
     DragFromGrid(kRing, 300, 200);
-    EXPECT_EQ(AmountWindows(), 1);
+    EXPECT_EQ(Open<Tarn_DropWindow>().size(), 1u);
     Tarn_DropWindow* w = AmountWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Text2Label->Text, "would you like to trade?");
@@ -242,12 +179,21 @@ TEST_F(ItemDragTest, APaperdollItemComesOffOverTheGridOnly) {
     EXPECT_EQ(AllSent<C::Unequip>(), (std::vector<C::Unequip>{{kSword, Protocol::kWeaponSlot}}));
 }
 
-TEST_F(ItemDragTest, AReleaseOverTheOwnPaperdollEquips) {
+TEST_F(ItemDragTest, TheOwnPaperdollEquipsAndAHotkeySlotTakesWhatItCanUse) {
     PaperdollDropAt = [](int x, int y) { return x >= 100 && x < 400 && y >= 20 && y < 300; };
     PaperdollWindowOpen = [] { return true; };
+    std::vector<std::string> assigned;
+    HotkeySlotAt = [](int x, int y) { return x >= 20 && x < 64 && y >= 330 && y < 374 ? 2 : -1; };
+    SetHotkeyItem = [&](int slot, int item, bool send) {
+        assigned.push_back(std::to_string(slot) + ":" + std::to_string(item) + (send ? " sent" : ""));
+    };
     DragFromGrid(kRing, 200, 200);
     EXPECT_EQ(AllSent<C::Equip>(), (std::vector<C::Equip>{{kRing, 0}}));
     EXPECT_TRUE(AllSent<C::DropItem>().empty());
+
+    DragFromGrid(kSword, 40, 350);
+    DragFromGrid(kGold, 40, 350);
+    EXPECT_EQ(assigned, std::vector<std::string>{"2:1 sent"}) << "gold is no hotkey item";
 }
 
 TEST_F(ItemDragTest, LeavingTheGameOrLosingTheStackEndsTheDrag) {
@@ -262,6 +208,17 @@ TEST_F(ItemDragTest, LeavingTheGameOrLosingTheStackEndsTheDrag) {
     EXPECT_TRUE(PlayerActionHooks.ItemOnPointer());
     LeaveGame();
     EXPECT_FALSE(ItemDragActive());
+}
+
+TEST_F(ItemDragTest, LeavingTheGameClosesAnAmountWindowUnanswered) {
+    const auto [x, y] = Middle(GameScreen.DropButton);
+    DragFromGrid(kGold, x, y);
+    ASSERT_NE(AmountWindow(), nullptr);
+    LeaveGame();
+    EXPECT_EQ(AmountWindow(), nullptr);
+    EXPECT_EQ(ModalControl, nullptr);
+    Settle();
+    EXPECT_TRUE(AllSent<C::DropItem>().empty());
 }
 
 }  // namespace
