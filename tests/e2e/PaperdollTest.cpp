@@ -1,4 +1,5 @@
-// Paperdolls between two players and the real server: Dora puts on her sword, Ewan sees it on her
+// Paperdolls between two players and the real server, all with the mouse except Ewan's request
+// (the player menu comes later): Dora puts on her sword with a double click, Ewan sees it on her
 // character, asks for her paperdoll (29) and sees it worn there (51); he closes her window and
 // opens his own with the inventory panel's button, which asks the server nothing. Once he has
 // gone, Dora opens her own paperdoll and drags the sword from it back to the grid (20 → 35).
@@ -22,6 +23,12 @@ using Protocol::TypeByte;
 
 constexpr int kWoodenSword = 1, kWeaponSlot = 8;
 const TAccount kDora{"dora", "secret42"}, kEwan{"ewan", "secret42"};
+/// The screen's places: the menu's inventory button, the panel's paperdoll button, the middle of
+/// a new character's sword (1 × 3 at column 3) and where a 1 × 3 item aims at column 10, row 0.
+constexpr int kInventoryButtonX = 80, kInventoryButtonY = 339;
+constexpr int kPaperdollButtonX = 490, kPaperdollButtonY = 342;
+constexpr int kSwordInGridX = 102 + 13 + 3 * 26 + 13, kSwordInGridY = 330 + 9 + 39;
+constexpr int kGridColumn10X = 102 + 13 + 10 * 26 + 13, kGridRow0Y = 330 + 9 + 39;
 
 void NewPlayer(TPlayer& p, TSteps& steps, TReport& report, Platform::THeadlessPlatform& host, const TAccount& account) {
     p.RealTime = true;
@@ -48,32 +55,32 @@ TScenario DoraPutsOnHerSword() {
     return [](TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) {
         TSteps steps;
         NewPlayer(p, steps, report, host, kDora);
-        steps.push_back(
-            {"Ewan in view", [] { return Arrived() && InView("Ewan"); }, [] { EquipThisItem(kWoodenSword); }});
+        steps.push_back({"Ewan in view", [] { return Arrived() && InView("Ewan"); },
+                         [&p] { p.ClickAt(kInventoryButtonX, kInventoryButtonY); }});
+        // A double click on the sword's stack puts it on.
+        steps.push_back({"the inventory panel shown", [] { return Shown(GameScreen.InventoryPanel); },
+                         [&p] {
+                             p.ClickAt(kSwordInGridX, kSwordInGridY);
+                             p.ClickAt(kSwordInGridX, kSwordInGridY);
+                         }});
         steps.push_back({"the sword worn (34)", [] { return ItemInSlot(kWeaponSlot) == kWoodenSword; },
                          [&report] { report["sword_worn"] = "1"; }});
         steps.push_back({"Ewan gone", [] { return !InView("Ewan"); },
-                         [&p] {
-                             ShowPanel(GameScreen.InventoryPanel);
-                             p.ClickAt(490, 342);  // the panel's paperdoll button
-                         },
-                         std::chrono::seconds(120)});
+                         [&p] { p.ClickAt(kPaperdollButtonX, kPaperdollButtonY); }, std::chrono::seconds(120)});
         steps.push_back({"her own paperdoll with the sword",
                          [] {
                              return PaperdollWindow && PaperdollWindow->Own &&
                                     PaperdollWindow->Items[kWeaponSlot]->ItemType == kWoodenSword;
                          },
-                         [&p, &host, &report] {
+                         [&p, &report] {
                              report["own_slots"] = Slots();
                              // Pressed on the sword, moved, and let go over the grid's column 10.
                              const Tarn_Control* sword = PaperdollWindow->Items[kWeaponSlot];
                              const int x = static_cast<int>(sword->X()) + sword->Width() / 2;
                              const int y = static_cast<int>(sword->Y()) + sword->Height() / 2;
-                             p.PointAt(x, y);
-                             p.Then([&host, x, y] { host.PostMouseDown(Platform::TMouseButton::Left, x, y); });
+                             p.PressAt(x, y);
                              p.PointAt(x + 40, y + 40);
-                             p.PointAt(388, 378);
-                             p.Then([&host] { host.PostMouseUp(Platform::TMouseButton::Left, 388, 378); });
+                             p.ReleaseAt(kGridColumn10X, kGridRow0Y);
                          }});
         steps.push_back(
             {"the sword back in the grid (35)",
@@ -104,10 +111,9 @@ TScenario EwanLooksAtHer() {
                              p.Click(PaperdollWindow->CloseButton);
                          }});
         steps.push_back({"her window closed", [] { return !PaperdollWindow; },
-                         [&p] {
-                             ShowPanel(GameScreen.InventoryPanel);
-                             p.ClickAt(490, 342);  // the panel's paperdoll button
-                         }});
+                         [&p] { p.ClickAt(kInventoryButtonX, kInventoryButtonY); }});
+        steps.push_back({"the inventory panel shown", [] { return Shown(GameScreen.InventoryPanel); },
+                         [&p] { p.ClickAt(kPaperdollButtonX, kPaperdollButtonY); }});
         steps.push_back({"his own paperdoll", [] { return PaperdollWindow && PaperdollWindow->Own; },
                          [&report] {
                              report["own_labels"] = Labels();
