@@ -403,6 +403,10 @@ constexpr int kItemRowWidth = 64, kItemRowHeight = 38;
 constexpr PictureAddress kPaperdollMale{25, 7};
 constexpr PictureAddress kPaperdollFemale{25, 8};
 constexpr int kPaperdollWidth = 300, kPaperdollHeight = 290;
+/// The eight white texts down the right side (name, then the seven texts), their captions on the
+/// picture just above each; the close button in the top right corner is the chat tab's close mark.
+constexpr int kPaperdollLabelX = 214, kPaperdollLabelY = 24, kPaperdollLabelSpacing = 30;
+constexpr int kPaperdollCloseX = 283, kPaperdollCloseY = 6;
 /// Player menu: 8 buttons of 110 × 20 stacked (normal left, hover right column): paperdoll,
 /// (unused), ask to join, invite, trade, whisper, add friend, ignore.
 constexpr PictureAddress kPlayerMenu{25, 9};

@@ -207,15 +207,9 @@ class ChatEndToEnd : public E2eFixture {};
 
 TEST_F(ChatEndToEnd, TwoPlayersTalkWhisperShoutAndSeeWhoIsOnline) {
     const TMeeting meet(Root);
-    const std::string bravoHome = Root + "/bravo";
-    MakeGameFolder(bravoHome);
-    TClientRun alpha = StartClient(
-        [meet](TPlayer& p, TReport& r, Platform::THeadlessPlatform& host) { return Alpha(p, r, host, meet); }, Home);
-    TClientRun bravo = StartClient(
-        [meet](TPlayer& p, TReport& r, Platform::THeadlessPlatform& host) { return Bravo(p, r, host, meet); },
-        bravoHome);
-    const TReport a = Finish(alpha);
-    const TReport b = Finish(bravo);
+    const auto [a, b] = PlayTogether(
+        [meet](TPlayer& p, TReport& r, Platform::THeadlessPlatform& host) { return Alpha(p, r, host, meet); },
+        [meet](TPlayer& p, TReport& r, Platform::THeadlessPlatform& host) { return Bravo(p, r, host, meet); }, "bravo");
     ASSERT_TRUE(Completed(a));
     ASSERT_TRUE(Completed(b));
 

@@ -24,6 +24,7 @@
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/Tarn_Window.h"
+#include "client/world/AwarenessList.h"
 #include "client/world/GameWorld.h"
 #include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
@@ -214,6 +215,17 @@ bool NoticeShown(const char* caption) {
 }
 
 bool Shown(const Tarn_Control* c) { return c && c->Visible && c->IsShown(); }
+
+const Tarn_PC* InView(const std::string& name) {
+    for (int i = 0; i < AwarenessList.Count(); ++i) {
+        const Tarn_Object* o = AwarenessList.At(i);
+        if (o && o->Type == OT_PC && static_cast<const Tarn_PC*>(o)->Name == name)
+            return static_cast<const Tarn_PC*>(o);
+    }
+    return nullptr;
+}
+
+bool Arrived() { return MainChar && MainChar->Pos.Map && GroundReady && !ArrivalPending && !MainChar->Walking; }
 
 // ---- Steps shared by the evenings ---------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 class Tarn_Button;
 class Tarn_Control;
 class Tarn_NoticeWindow;
+class Tarn_PC;
 
 namespace E2e {
 
@@ -95,6 +96,10 @@ Tarn_Button* ButtonOf(const Tarn_Control* parent, int n);
 Tarn_NoticeWindow* TopNotice();
 bool NoticeShown(const char* caption);
 bool Shown(const Tarn_Control* c);
+/// The player character of that name in the awareness list, or nullptr.
+const Tarn_PC* InView(const std::string& name);
+/// MainChar stands placed on a map whose ground is drawn, not walking.
+bool Arrived();
 
 struct TAccount {
     std::string Name = "annabel", Password = "secret42";

@@ -132,6 +132,16 @@ TReport E2eFixture::Finish(TClientRun run) {
     return report;
 }
 
+std::pair<TReport, TReport> E2eFixture::PlayTogether(const TScenario& first, const TScenario& second,
+                                                     const std::string& secondFolder) {
+    const std::string secondHome = Root + "/" + secondFolder;
+    MakeGameFolder(secondHome);
+    const TClientRun firstRun = StartClient(first, Home);
+    const TClientRun secondRun = StartClient(second, secondHome);
+    TReport firstReport = Finish(firstRun);
+    return {std::move(firstReport), Finish(secondRun)};
+}
+
 ::testing::AssertionResult E2eFixture::Completed(const TReport& run) const {
     auto at = [&run](const char* key) {
         auto it = run.find(key);

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "E2eClient.h"
@@ -42,6 +43,10 @@ protected:
     TClientRun StartClient(const TScenario& scenario, const std::string& home);
     /// Waits for the run to end: what it saw, or an empty report when it broke down.
     TReport Finish(TClientRun run);
+    /// Two players at once: first from Home, second from its own game folder under Root; both
+    /// reports once both runs ended.
+    std::pair<TReport, TReport> PlayTogether(const TScenario& first, const TScenario& second,
+                                             const std::string& secondFolder);
     /// Rows of a query against the server's database, opened read-only; columns joined with '|'.
     std::vector<std::string> Query(const std::string& sql);
     std::string ServerLog() const { return ReadText(Root + "/server.log"); }

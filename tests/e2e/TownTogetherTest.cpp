@@ -32,17 +32,6 @@ constexpr int kBackWarpX = 0, kBackWarpY = 11;    // Greenwood's way back, to Ta
 std::string At(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 std::string PosText() { return MainChar ? At(MainChar->Pos.X, MainChar->Pos.Y) : "none"; }
 
-const Tarn_PC* InView(const std::string& name) {
-    for (int i = 0; i < AwarenessList.Count(); ++i) {
-        const Tarn_Object* o = AwarenessList.At(i);
-        if (o && o->Type == OT_PC && static_cast<const Tarn_PC*>(o)->Name == name)
-            return static_cast<const Tarn_PC*>(o);
-    }
-    return nullptr;
-}
-
-bool Arrived() { return MainChar && MainChar->Pos.Map && GroundReady && !ArrivalPending && !MainChar->Walking; }
-
 /// The arrow key of a direction.
 uint16_t KeyOf(int direction) {
     static constexpr uint16_t kKeys[5] = {0, Platform::VK_DOWN, Platform::VK_LEFT, Platform::VK_RIGHT, Platform::VK_UP};
@@ -321,12 +310,7 @@ TScenario AlphaNextEvening() {
 using TownTogether = E2eFixture;
 
 TEST_F(TownTogether, TwoPlayersMeetAndOneWalksThroughTheDoorTheGateAndToGreenwoodAndBack) {
-    const std::string bravoHome = Root + "/bravo";
-    MakeGameFolder(bravoHome);
-    const TClientRun alphaRun = StartClient(AlphaFirstEvening(), Home);
-    const TClientRun bravoRun = StartClient(BravoFirstEvening(), bravoHome);
-    const TReport alpha = Finish(alphaRun);
-    const TReport bravo = Finish(bravoRun);
+    const auto [alpha, bravo] = PlayTogether(AlphaFirstEvening(), BravoFirstEvening(), "bravo");
     ASSERT_TRUE(Completed(alpha));
     ASSERT_TRUE(Completed(bravo));
 

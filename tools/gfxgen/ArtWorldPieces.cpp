@@ -112,8 +112,13 @@ Image Paperdoll(FontRenderer& fonts, bool female) {
     img.FillRect(88, 190, 22, 80, ghost);
     img.FillRect(124, 190, 22, 80, ghost);
     for (auto& r : kSlots) DrawInset(img, r[0] - 1, r[1] - 1, r[2] - r[0] + 2, r[3] - r[1] + 2);
-    static const char* kLabels[8] = {"Str", "Int", "Wis", "Agi", "Con", "Cha", "Level", "Guild"};
-    for (int i = 0; i < 8; ++i) DrawLabel(img, 218, 20 + 30 * i, kLabels[i], fonts, 11);
+    // Captions of the name and the seven texts the window writes below each.
+    static const char* kLabels[8] = {"Name", "Class", "Title", "Partner", "Standing", "Faction", "Guild", "Rank"};
+    for (int i = 0; i < 8; ++i) {
+        int y = A::kPaperdollLabelY + A::kPaperdollLabelSpacing * i;
+        DrawLabel(img, A::kPaperdollLabelX - 2, y - 12, kLabels[i], fonts, 10);
+        img.FillRect(A::kPaperdollLabelX - 2, y + 13, 80, 1, Shade(kBronze, 0.7));
+    }
     fonts.DrawCentred(img, 117, 282, female ? "female" : "male", 9, Shade(kCaption, 0.6), kShadow);
     return img;
 }

@@ -6,6 +6,7 @@
 #include "client/features/ItemDrag.h"
 #include "client/features/News.h"
 #include "client/features/OnlineList.h"
+#include "client/features/Paperdoll.h"
 #include "client/features/Ping.h"
 #include "client/features/PlayerActions.h"
 #include "client/features/Screenshot.h"
@@ -17,6 +18,7 @@ void RegisterFeatures() {
     RegisterInventory();
     RegisterItemDrag();
     RegisterInventoryPanel();
+    RegisterPaperdoll();
     RegisterSendChat();
     RegisterChatMessages();
     RegisterOnlineList();
@@ -28,6 +30,7 @@ void ResetFeatures() {
     ResetInventory();
     ResetItemDrag();
     ResetInventoryPanel();
+    ResetPaperdoll();
     ResetOnlineList();
     ResetNews();
     ResetPlayerActions();
