@@ -119,7 +119,6 @@ Image Paperdoll(FontRenderer& fonts, bool female) {
         DrawLabel(img, A::kPaperdollLabelX - 2, y - 12, kLabels[i], fonts, 10);
         img.FillRect(A::kPaperdollLabelX - 2, y + 13, 80, 1, Shade(kBronze, 0.7));
     }
-    fonts.DrawCentred(img, 117, 282, female ? "female" : "male", 9, Shade(kCaption, 0.6), kShadow);
     return img;
 }
 
