@@ -4,6 +4,7 @@
 
 #include "InGameFixture.h"
 #include "client/screens/GameScreen.h"
+#include "client/world/Attachments.h"
 #include "support/GoldenImage.h"
 #include "support/WorldSceneApply.h"
 
@@ -99,6 +100,10 @@ TEST_F(WorldServerTest, AScriptedSceneOverTheWireShowsSpeechASittingGuildsmanASt
     ASSERT_TRUE(RunUntil([hit] { return LoopTick - hit >= 25; }));
     SendWorld(ws::Hit(4, -3, 11));
     ASSERT_TRUE(RunUntil([] { return AwarenessList.At(3)->DamageNumbers.size() == 2; }));
+    // How far each number has risen depends on how many passes the loopback took to deliver;
+    // the picture wants fixed ages.
+    AwarenessList.At(3)->DamageNumbers[0]->Age = 6;
+    AwarenessList.At(3)->DamageNumbers[1]->Age = 1;
     TWorldProjection view;
     ASSERT_TRUE(CurrentProjection(view));
     Input::MouseX = view.ScreenX(ws::kCentre + 1, ws::kCentre - 2) + 32;
