@@ -56,8 +56,7 @@ Image Hud(FontRenderer& fonts) {
 }
 
 /// A sunken parchment area for the rows the client writes in black (lists, chat lines).
-void PaperInset(Image& img, int x, int y, int w, int h, uint32_t seed, Colour light = Rgb(206, 190, 150),
-                Colour dark = Rgb(186, 168, 126)) {
+void PaperInset(Image& img, int x, int y, int w, int h, uint32_t seed, Colour light = Rgb(206, 190, 150), Colour dark = Rgb(186, 168, 126)) {
     for (int yy = 0; yy < h; ++yy)
         for (int xx = 0; xx < w; ++xx) img.Set(x + xx, y + yy, Mix(light, dark, Fractal(xx * 0.2, yy * 0.8, 12, seed) * 0.8));
     img.Bevel(x, y, w, h, kOutline, kBronzeDark);
@@ -84,8 +83,8 @@ Image ChatPanel() {
     img.Frame(0, 0, kPanelW, kPanelH, kOutline);
     // Darker than the lists' parchment: chat lines come in white as well as in black and red.
     PaperInset(img, 1, 1, 465, 100, 2029, Rgb(166, 148, 110), Rgb(150, 132, 96));  // seven lines from (124, 332)
-    DrawInset(img, 466, 0, 18, 100);                     // scroll bar (569, 330) length 84
-    img.FillRect(0, 101, kPanelW, 19, Rgb(44, 36, 30));  // tab row (y 433)
+    DrawInset(img, 466, 0, 18, 100);                                               // scroll bar (569, 330) length 84
+    img.FillRect(0, 101, kPanelW, 19, Rgb(44, 36, 30));                            // tab row (y 433)
     img.FillRect(0, 101, kPanelW, 1, kBronzeDark);
     return img;
 }
