@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 
 double NextFrameTime = 0;
+bool LoopStarted = false;
 
 namespace {
 
@@ -85,9 +86,11 @@ void ResetMainLoop() {
     ResetLoopState();
     NextFrameTime = 0;
     LastReport = 0;
+    LoopStarted = false;
 }
 
 void PrepareMainLoop() {
+    LoopStarted = true;
     Platform::TPlatform& host = Platform::Host();
     host.SetTimerEnabled(false);
     host.SetMessageHook([](const Platform::TMessage& message) {
@@ -161,6 +164,10 @@ void RunMainLoop() {
     PrepareMainLoop();
     while (MainLoopPass() != TPassResult::Quit) {
     }
+    EndMainLoop();
+}
+
+void EndMainLoop() {
     Call(LoopHooks.AfterLoop);
     CloseChatLog();
 }

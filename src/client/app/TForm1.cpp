@@ -114,6 +114,8 @@ int RunApplication() {
         host.SetTimerEnabled(true);
         form.FormCreate();
         host.Run();
+        // After a failed start the loop never ran; what start-up began still has to end.
+        if (!LoopStarted) EndMainLoop();
     } catch (const std::exception& error) {
         host.MessageBox(kApplicationTitle, error.what(), Platform::TMessageIcon::Error);
         return 1;

@@ -104,8 +104,9 @@ void GenerateMirror(TSpriteBitmap* b, void* d) {
 }  // namespace
 
 TSpriteBitmap* Crop(TSpriteBitmap* source, int x1, int y1, int x2, int y2) {
-    TARN_ASSERT(x1 < x2 && y1 < y2, "Rect.X<Rect.R && Rect.Y<Rect.B", "graphics");
+    // No source (its file failed to load): nothing to cut, whatever size the caller derived from it.
     if (!source) return nullptr;
+    TARN_ASSERT(x1 < x2 && y1 < y2, "Rect.X<Rect.R && Rect.Y<Rect.B", "graphics");
     if (x1 < 0 || y1 < 0 || x2 > source->Width || y2 > source->Height)
         Log("picture (%u, %u) is %d x %d, smaller than its crop [%d, %d, %d, %d]; the missing part "
             "stays transparent",

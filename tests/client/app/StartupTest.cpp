@@ -248,10 +248,13 @@ TEST_F(Startup, UncreatableChatLogIsSilent) {
 
 TEST_F(Startup, FailedStartNeverRunsTheLoop) {
     RegisterStartupHook(TStartupStep::GraphicsFiles, [] { throw std::runtime_error("no gfx.dat"); });
-    int passes = 0;
+    int passes = 0, endings = 0;
     LoopHooks.UpdateAll = [&passes] { ++passes; };
+    // The sound workers stop here; left running they would outlive the platform.
+    LoopHooks.AfterLoop = [&endings] { ++endings; };
     EXPECT_EQ(RunApplication(), 0);
     EXPECT_EQ(passes, 0);
+    EXPECT_EQ(endings, 1);
     EXPECT_EQ(Host.Presents, 0u);
     ASSERT_EQ(Host.Boxes.size(), 1u);
     EXPECT_EQ(Host.Boxes[0].Text, kGraphicsFailed);
@@ -262,7 +265,10 @@ TEST_F(Startup, ApplicationRunsUntilClosedAndShowsBlackFrames) {
     LoopHooks.UpdateAll = [this] {
         if (LoopTick == 30) Host.PostClose();
     };
+    int endings = 0;
+    LoopHooks.AfterLoop = [&endings] { ++endings; };
     EXPECT_EQ(RunApplication(), 0);
+    EXPECT_EQ(endings, 1);
     EXPECT_TRUE(QuitRequested);
     EXPECT_EQ(LoopTick, 31);  // closed while pass 30 processed messages, seen by pass 31
     EXPECT_EQ(ChatLog, nullptr);

@@ -195,3 +195,8 @@ TEST(DerivedPicturesDeathTest, EmptyCropRectangleAsserts) {
     auto src = Picture(5, 4, 0, [](int, int) { return 1u; });
     EXPECT_DEATH(Crop(src.get(), 3, 0, 3, 2), "Assertion failed: Rect.X<Rect.R && Rect.Y<Rect.B, file graphics");
 }
+
+TEST(DerivedPictures, NoSourceCutsNothingWhateverTheRectangle) {
+    // A picture whose file failed to load reads as 0 wide; rectangles derived from it are empty.
+    EXPECT_EQ(Crop(nullptr, 0, 58, 0, 87), nullptr);
+}
