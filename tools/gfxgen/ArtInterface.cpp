@@ -48,7 +48,6 @@ Image SharedSheet(FontRenderer& fonts) {
     Image img(303, 403, kKeyGreen, kKeyGreen);
     // Drop window frame [38,0,303,170].
     Image frame = MakeWindow(265, 170, 2028, fonts);
-    DrawInset(frame, 8, 8, 36, 30);
     DrawEditSlot(frame, 154, 94, 70, 20);
     frame.FillRect(24, 103, 126, 4, kOutline);
     frame.FillRect(25, 104, 124, 2, kBronzeDark);
