@@ -85,6 +85,9 @@ TEST_F(GameScreenChat, TypedTextsAreSentShownAndRefusedAsTheRulesSay) {
         delete InformationBar;
         const std::vector<std::string> before = ChatSent();
         SubmitChatText(c.Text);
+        if (c.Sent) {
+            EXPECT_TRUE(RunUntil([&] { return ChatSent().size() > before.size(); })) << c.Text;
+        }
         Settle();
         std::vector<std::string> sent = ChatSent();
         sent.erase(sent.begin(), sent.begin() + static_cast<long>(before.size()));
@@ -105,6 +108,8 @@ TEST_F(GameScreenChat, TypedTextsAreSentShownAndRefusedAsTheRulesSay) {
 TEST_F(GameScreenChat, PingIsNoChatAndWhispersInATabGoToItsPartner) {
     const size_t pings = CountSent(ClientType::PingRequest);
     SubmitChatText("#ping");
+    // Settle alone gives a loaded machine too little time to deliver it.
+    EXPECT_TRUE(RunUntil([&] { return CountSent(ClientType::PingRequest) > pings; }));
     Settle();
     EXPECT_EQ(CountSent(ClientType::PingRequest), pings + 1);
     EXPECT_TRUE(ChatSent().empty());
@@ -115,6 +120,7 @@ TEST_F(GameScreenChat, PingIsNoChatAndWhispersInATabGoToItsPartner) {
     SelectList(FindPrivateChat("Maximilianusabc"));
     const std::string tooLong = "!" + std::string(109, 'x');
     SubmitChatText(tooLong);
+    EXPECT_TRUE(RunUntil([this] { return !ChatSent().empty(); }));
     Settle();
     EXPECT_EQ(ChatSent(), std::vector<std::string>{"!Bobby see you"});
     EXPECT_EQ(Texts(ChatArea.Private[0]), std::vector<std::string>{"Annabel  see you"});
@@ -134,6 +140,7 @@ TEST_F(GameScreenChat, TileCommandsNameTheTileUnderThePointer) {
     MapSelX = MapSelY = -1;
     SubmitChatText("$s x");
     CurrentMap = entered;
+    EXPECT_TRUE(RunUntil([this] { return ChatSent().size() >= 5; }));
     Settle();
     EXPECT_EQ(ChatSent(),
               (std::vector<std::string>{"$w 5 10 20", "$s 5 10 20", "$wp 5 10 20home", "$w 1 2 3", "$s x"}));
@@ -221,6 +228,7 @@ TEST_F(GameScreenChat, TheOnlinePanelCountsTheViewAndAsksAtMostEveryTwentySecond
     ClickOn(MenuButton(6));
     ShowPanel(GameScreen.NewsPanel);
     ClickOn(MenuButton(6));
+    EXPECT_TRUE(RunUntil([&] { return CountSent(ClientType::OnlineListRequest) > asked; }));
     Settle();
     EXPECT_TRUE(GameScreen.OnlinePanel->Visible);
     EXPECT_EQ(CountSent(ClientType::OnlineListRequest), asked + 1);
