@@ -192,6 +192,10 @@ void EquipThisItem(int item) {
     SendToServer(Protocol::Client::Equip{static_cast<uint16_t>(item), static_cast<uint8_t>(slot)});
 }
 
+void TakeOff(int item, int slot) {
+    SendToServer(Protocol::Client::Unequip{static_cast<uint16_t>(item), static_cast<uint8_t>(slot)});
+}
+
 int ItemInSlot(int slot) {
     if (slot < 0 || slot >= Protocol::kPaperdollSlotCount) return NONE_ITEM;
     return CharacterState.Equipment[static_cast<size_t>(slot)];

@@ -84,6 +84,10 @@ extern TInventory Inventory;
 int EquipSlotFor(int item, const std::array<int, Protocol::kPaperdollSlotCount>& equipment);
 /// Sends client 21 for the slot EquipSlotFor picks; nothing for an item that is not worn.
 void EquipThisItem(int item);
+/// Sends client 20: the item worn in slot comes off.
+void TakeOff(int item, int slot);
+/// Two left presses on an item (a stack or a worn one) within this many ticks are a double press.
+inline constexpr int kItemDoublePressTicks = 15;
 /// The item worn in a paperdoll slot, 52 for an empty slot or a slot outside 0..14.
 int ItemInSlot(int slot);
 

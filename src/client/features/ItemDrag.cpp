@@ -211,7 +211,7 @@ void ReleasePaperdollItem(int x, int y) {
     if (cell.Column < 0 || cell.Row < 0 || cell.Column >= Content::InventoryGrid::kColumns ||
         cell.Row >= Content::InventoryGrid::kRows)
         return;
-    SendToServer(Protocol::Client::Unequip{static_cast<uint16_t>(Drag.Item), static_cast<uint8_t>(Drag.Slot)});
+    TakeOff(Drag.Item, Drag.Slot);
 }
 
 void Release(int x, int y) {

@@ -115,7 +115,7 @@ void Tarn_Inventory_Item::CloseInfoBox() {
 void Tarn_Inventory_Item::LeftPress(int x, int y) {
     TInventoryEntry* entry = Inventory.Find(ItemType);
     if (!entry) return;
-    if (LoopTick - entry->LastClickTick < kDoublePressTicks) {
+    if (LoopTick - entry->LastClickTick < kItemDoublePressTicks) {
         const Tarn_ItemData* data = Content::Item(ItemType);
         if (data && data->Category == kCategoryUsable)
             SendToServer(Protocol::Client::UseItem{static_cast<uint16_t>(ItemType)});

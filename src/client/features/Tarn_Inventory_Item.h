@@ -31,8 +31,6 @@ public:
     static constexpr int kCellSize = 26;
     /// The picture of the stack at (column, row) stands this far from the panel's corner.
     static constexpr int kGridDx = 13, kGridDy = 9;
-    /// Two left presses on a stack within this many interface ticks are a double press.
-    static constexpr int kDoublePressTicks = 15;
 
     /// A stack of the panel; it follows entry through Show(entry).
     Tarn_Inventory_Item(Tarn_Control* panel, const TInventoryEntry& entry);

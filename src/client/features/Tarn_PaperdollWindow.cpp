@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "client/features/Inventory.h"
 #include "client/features/ItemDrag.h"
-#include "client/graphics/FrameTables.h"
-#include "client/net/Net.h"
+#include "client/features/Tarn_Inventory_Item.h"
 #include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_InformationBar.h"
@@ -18,7 +18,7 @@ Tarn_PaperdollWindow* PaperdollWindow = nullptr;
 
 namespace {
 
-constexpr int kCellSize = 26;
+constexpr int kCellSize = Tarn_Inventory_Item::kCellSize;
 constexpr int kInformationTicks = 160;
 constexpr std::string_view kItemPrefix = "[Item] ";
 /// The chat tab's close mark (normal, hover) serves as the window's close button.
@@ -44,7 +44,7 @@ Tarn_Paperdoll_Item::Tarn_Paperdoll_Item(Tarn_PaperdollWindow* window, int slot,
 void Tarn_Paperdoll_Item::SetItem(int item) {
     const Tarn_ItemData* data = item != Protocol::kNoneItem ? Content::Item(item) : nullptr;
     ItemType = data ? item : Protocol::kNoneItem;
-    TSpriteBitmap* picture = data ? WorldSprites.ItemPicture(data->InventoryGraphic) : nullptr;
+    TSpriteBitmap* picture = data ? InventoryPicture(item) : nullptr;
     Sprite->SetBitmap(picture, false);
     if (!picture) {
         // The item's cells: a worn item without a picture can still be taken off.
@@ -61,10 +61,6 @@ void Tarn_Paperdoll_Item::SetItem(int item) {
 
 bool Tarn_Paperdoll_Item::OverPicture(double x, double y) const {
     return ItemType != Protocol::kNoneItem && Contains(x, y);
-}
-
-void Tarn_Paperdoll_Item::Unequip() {
-    SendToServer(Protocol::Client::Unequip{static_cast<uint16_t>(ItemType), static_cast<uint8_t>(Slot)});
 }
 
 bool Tarn_Paperdoll_Item::HandleMouse(const Input::TMouseEvent& event) {
@@ -88,11 +84,11 @@ bool Tarn_Paperdoll_Item::HandleMouse(const Input::TMouseEvent& event) {
     }
     if (event.Kind != Input::kMouseDown) return false;
     if (event.Button == Input::kOtherButton) {
-        Unequip();
+        TakeOff(ItemType, Slot);
     } else if (event.Button == Input::kLeftButton) {
-        if (LoopTick - LastClickTick < kDoubleClickTicks) {
+        if (LoopTick - LastClickTick < kItemDoublePressTicks) {
             LastClickTick = -100;  // a third press starts a new double click
-            Unequip();
+            TakeOff(ItemType, Slot);
         } else {
             LastClickTick = LoopTick;
             Pressed = true;

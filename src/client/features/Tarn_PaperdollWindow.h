@@ -27,9 +27,6 @@ struct TPaperdollView {
 /// One slot's item, centred on the slot's rectangle. Type TARN_NONE.
 class Tarn_Paperdoll_Item : public Tarn_Control {
 public:
-    /// Ticks within which a second left press counts as a double click.
-    static constexpr int kDoubleClickTicks = 15;
-
     Tarn_Paperdoll_Item(Tarn_PaperdollWindow* window, int slot, int item);
 
     bool HandleMouse(const Input::TMouseEvent& event) override;
@@ -48,9 +45,6 @@ public:
     int32_t LastClickTick = -100;
     /// A left press on the picture that has not been released yet: moving then starts a drag.
     bool Pressed = false;
-
-private:
-    void Unequip();
 };
 
 /// Type TARN_WINDOW, layer 8.
