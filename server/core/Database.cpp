@@ -198,7 +198,7 @@ TDatabase::TDatabase(const std::string& path) {
         Db = nullptr;
         throw TDatabaseError("open " + path + ": " + message);
     }
-    sqlite3_busy_timeout(Db, 2000);
+    SetBusyTimeout(kBusyTimeoutMs);
     try {
         Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=NORMAL");
@@ -212,6 +212,8 @@ TDatabase::TDatabase(const std::string& path) {
 }
 
 TDatabase::~TDatabase() { sqlite3_close(Db); }
+
+void TDatabase::SetBusyTimeout(int ms) { sqlite3_busy_timeout(Db, ms); }
 
 void TDatabase::Exec(const char* sql) {
     char* error = nullptr;

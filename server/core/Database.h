@@ -65,6 +65,11 @@ public:
     int SchemaVersion();
     sqlite3* Handle() const { return Db; }
 
+    /// How long a statement waits for another connection's write lock before it fails (and the
+    /// request it serves is refused); the whole server waits meanwhile, so it stays short.
+    static constexpr int kBusyTimeoutMs = 2000;
+    void SetBusyTimeout(int ms);
+
     /// Begins a transaction that rolls back unless Commit() is called.
     class Transaction {
     public:

@@ -8,11 +8,15 @@ namespace TarnelServer {
 
 namespace {
 std::atomic<bool> Enabled{true};
-}
+std::atomic<uint64_t> Lines{0};
+}  // namespace
 
 void SetLogEnabled(bool enabled) { Enabled = enabled; }
 
+uint64_t LogLineCount() { return Lines.load(); }
+
 void LogLine(const std::string& text) {
+    ++Lines;
     if (!Enabled) return;
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -20,6 +24,16 @@ void LogLine(const std::string& text) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     std::fprintf(stderr, "%s %s\n", stamp, text.c_str());
+}
+
+void TLogBudget::Log(int64_t now, const std::string& text) {
+    if (!Lines.Take(now)) {
+        ++Left;
+        return;
+    }
+    if (Left == 0) return LogLine(text);
+    LogLine(text + " (" + std::to_string(Left) + " like it not logged)");
+    Left = 0;
 }
 
 std::string Printable(const std::string& text) {

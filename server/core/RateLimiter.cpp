@@ -1,5 +1,7 @@
 #include "server/core/RateLimiter.h"
 
+#include <algorithm>
+
 namespace TarnelServer {
 
 void TRateLimiter::Expire(Entry& entry, int64_t nowMs) const {
@@ -39,6 +41,23 @@ void TRateLimiter::Prune(int64_t nowMs) {
         const bool idle = it->second.Times.empty() && it->second.Reserved == 0;
         it = idle ? Entries.erase(it) : std::next(it);
     }
+}
+
+bool TRateLimit::Take(int64_t now) {
+    // The credit is kept in units of PeriodMs per event, so Count events fit exactly in a period.
+    int64_t full = PeriodMs;
+    int64_t cost = PeriodMs / Count;
+    if (CreditMs < 0) {
+        CreditMs = full;
+        Last = now;
+    }
+    if (now > Last) {
+        CreditMs = std::min(full, CreditMs + (now - Last));
+        Last = now;
+    }
+    if (CreditMs < cost) return false;
+    CreditMs -= cost;
+    return true;
 }
 
 }  // namespace TarnelServer

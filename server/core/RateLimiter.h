@@ -42,4 +42,18 @@ private:
     std::unordered_map<std::string, Entry> Entries;
 };
 
+/// At most Count events within any period of PeriodMs (a bucket of Count that refills
+/// continuously); events beyond are refused.
+class TRateLimit {
+public:
+    TRateLimit(int count, int64_t periodMs) : Count(count), PeriodMs(periodMs) {}
+    bool Take(int64_t now);
+
+private:
+    int Count;
+    int64_t PeriodMs;
+    int64_t CreditMs = -1;  ///< -1: full
+    int64_t Last = 0;
+};
+
 }  // namespace TarnelServer

@@ -40,6 +40,47 @@ void TSession::Violation(const std::string& what) {
     Close(what);
 }
 
+void TSession::DropRequest(const std::string& what) {
+    if (Closing) return;
+    const int64_t now = Server.NowMs();
+    ++DroppedCount;
+    if (LastDropAt < 0 || now - LastDropAt >= kDropPeriodMs)
+        LogLine("dropping #" + std::to_string(IdValue) + " " + AddressValue + ": " + what +
+                " (the rest of this burst is not logged)");
+    LastDropAt = now;
+    if (!Drops.Take(now)) Violation("flooding");
+}
+
+void TSession::StoreFailed(uint8_t type, const char* what) {
+    LogLine("database error #" + std::to_string(IdValue) + " " + AddressValue + ": message " +
+            std::to_string(type) + ": " + what);
+    if (Closing) return;
+    const TSessionRow* row = Server.Table().Find(type, StateValue);
+    // A password job's answer comes back in the state that started it; the row of a message that
+    // moved the session on is found by its type among the earlier states.
+    if (!row) row = Server.Table().Repeat(type, StateValue);
+    if (row && row->Refusal)
+        row->Refusal(*this);
+    else
+        Close("database error", true);
+}
+
+bool TSession::Paced(uint8_t type, const TSessionRow* row) {
+    if (!kInWorld.Has(StateValue)) return true;
+    const int64_t now = Server.NowMs();
+    if (!Budget.Take(now)) {
+        DropRequest("more than " + std::to_string(kWorldMessageBudget) + " messages a second");
+        return false;
+    }
+    if (!row) return true;
+    auto [rate, made] = Rates.try_emplace(type, row->Rate.Count, row->Rate.PeriodMs);
+    if (rate->second.Take(now)) return true;
+    DropRequest("message " + std::to_string(type) + " more often than " +
+                std::to_string(row->Rate.Count) + " in " + std::to_string(row->Rate.PeriodMs) +
+                " ms");
+    return false;
+}
+
 void TSession::SendBytes(uint8_t type, const std::vector<uint8_t>& body) {
     if (Closing) return;
     if (!Link.Send(type, body)) {
@@ -112,8 +153,10 @@ void TSession::Handle(const Protocol::TClientLink::Message& message) {
         Violation("unknown message type " + std::to_string(type));
         return;
     }
-    if (const TSessionRow* row = Server.Table().Find(type, StateValue)) {
-        row->Handler(*this, message);
+    const TSessionRow* row = Server.Table().Find(type, StateValue);
+    if (!Paced(type, row)) return;
+    if (row) {
+        Guarded(row->Type, [&] { row->Handler(*this, message); });
         return;
     }
     if (Server.Table().Passes(type, StateValue)) return;
@@ -122,8 +165,7 @@ void TSession::Handle(const Protocol::TClientLink::Message& message) {
             Violation("malformed message " + std::to_string(type));
             return;
         }
-        LogLine("repeat #" + std::to_string(IdValue) + " " + AddressValue + ": message " +
-                std::to_string(type) + " after the session moved past it, ignored");
+        DropRequest("message " + std::to_string(type) + " after the session moved past it");
         return;
     }
     Violation("message " + std::to_string(type) +
@@ -137,6 +179,14 @@ std::vector<TSessionRow> TSession::ProtocolRows() {
         return
             [handler](TSession& session, const Message& message) { (session.*handler)(message); };
     };
+    // Answers a client sends once per exchange or keep-alive; in the world's states a few a second
+    // are plenty.
+    constexpr TRate kQuiet{2, 1000};
+    // What a request answers when the database fails under it: the refusal closest to "try again
+    // later" that its client knows.
+    auto refusal = [](auto answer) {
+        return [answer](TSession& session) { session.Send(answer); };
+    };
     // Read exactly, then nothing: a repeat of an answer the session no longer waits for.
     auto readOnly = [](auto message) -> TSessionHandler {
         return [message](TSession& session, const Message& body) mutable {
@@ -148,19 +198,26 @@ std::vector<TSessionRow> TSession::ProtocolRows() {
          {S::AwaitHello},
          member(&TSession::OnHello),
          ExactlyEncodes<Client::Hello>()},
-        {ClientType::KeepAliveAnswer, kAfterHello, readOnly(Client::KeepAliveAnswer{})},
+        {ClientType::KeepAliveAnswer, kAfterHello, readOnly(Client::KeepAliveAnswer{}), nullptr,
+         kQuiet},
         {ClientType::Login,
          {S::Lobby},
          member(&TSession::OnLogin),
-         ExactlyEncodes<Client::Login>()},
+         ExactlyEncodes<Client::Login>(),
+         {},
+         refusal(Server::LoginRefused{3})},
         {ClientType::CreateAccount,
          {S::Lobby},
          member(&TSession::OnCreateAccount),
-         ExactlyEncodes<Client::CreateAccount>()},
+         ExactlyEncodes<Client::CreateAccount>(),
+         {},
+         refusal(Server::AccountRefused{2})},
         {ClientType::CreateCharacter,
          {S::CharacterScreen},
          member(&TSession::OnCreateCharacter),
-         ExactlyEncodes<Client::CreateCharacter>()},
+         ExactlyEncodes<Client::CreateCharacter>(),
+         {},
+         refusal(Server::CharacterRefused{0})},
         {ClientType::DeleteCharacter,
          {S::CharacterScreen},
          member(&TSession::OnDeleteCharacter),
@@ -168,11 +225,15 @@ std::vector<TSessionRow> TSession::ProtocolRows() {
         {ClientType::SelectCharacter,
          {S::CharacterScreen},
          member(&TSession::OnSelectCharacter),
-         ExactlyEncodes<Client::SelectCharacter>()},
+         ExactlyEncodes<Client::SelectCharacter>(),
+         {},
+         refusal(Server::CharacterLoginRefused{1})},
         {ClientType::ChangePassword,
          {S::CharacterScreen},
          member(&TSession::OnChangePassword),
-         ExactlyEncodes<Client::ChangePassword>()},
+         ExactlyEncodes<Client::ChangePassword>(),
+         {},
+         refusal(Server::PasswordChangeResult{3})},
         {ClientType::MapAnswer,
          {S::AwaitMapAnswer},
          member(&TSession::OnMapAnswer),
@@ -182,17 +243,29 @@ std::vector<TSessionRow> TSession::ProtocolRows() {
          [](TSession& session, const Message& message) {
              Client::EnteredGame entered;
              if (session.Decode(message, entered)) session.OnEnteredGame();
-         }},
-        {ClientType::EnteredGame, {S::AwaitArrival, S::InGame}, readOnly(Client::EnteredGame{})},
+         },
+         nullptr,
+         kQuiet},
+        {ClientType::EnteredGame,
+         {S::AwaitArrival, S::InGame},
+         readOnly(Client::EnteredGame{}),
+         nullptr,
+         kQuiet},
         {ClientType::ArrivedOnMap,
          {S::AwaitArrival},
          [](TSession& session, const Message& message) {
              Client::ArrivedOnMap arrived;
              if (session.Decode(message, arrived)) session.OnArrived();
-         }},
+         },
+         nullptr,
+         kQuiet},
         // In the game, 18 ends the world's own placings (a warp, a correction, a respawn): the
         // world's row (server/game/WorldRows.cpp).
-        {ClientType::ArrivedOnMap, {S::AwaitEntered}, readOnly(Client::ArrivedOnMap{})},
+        {ClientType::ArrivedOnMap,
+         {S::AwaitEntered},
+         readOnly(Client::ArrivedOnMap{}),
+         nullptr,
+         kQuiet},
     };
 }
 

@@ -12,10 +12,13 @@
 #include "protocol/framing.h"
 #include "protocol/message.h"
 #include "server/core/AccountStore.h"
+#include "server/core/Database.h"
+#include "server/core/RateLimiter.h"
 #include "server/core/SessionTable.h"
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace TarnelServer {
@@ -28,6 +31,12 @@ public:
     /// Starved of answers this long, or holding this much unframed input, a client is dropped.
     static constexpr size_t kMaxBufferedInput = 1u << 20;
     static constexpr size_t kMaxBufferedOutput = 4u << 20;
+    /// Messages a session may send per second in the world's states, whatever their types.
+    static constexpr int kWorldMessageBudget = 60;
+    /// Requests dropped within kDropPeriodMs before the session is closed as flooding; a burst of
+    /// drops is logged once, and a new burst starts after a quiet kDropPeriodMs.
+    static constexpr int kDropAllowance = 200;
+    static constexpr int64_t kDropPeriodMs = 10000;
 
     TSession(TGameServer& server, std::string address);
     ~TSession();
@@ -61,6 +70,17 @@ public:
     // ---- For the rows of the session table ----
     /// Logs the fault and ends the session.
     void Violation(const std::string& what);
+    /// Counts a well-formed request that is not served (paced out, a repeat, refused while the
+    /// player is being placed): logged once per burst; a sustained stream ends the session as
+    /// "flooding".
+    void DropRequest(const std::string& what);
+    /// Requests dropped so far (tests, the load tool).
+    uint64_t DroppedRequests() const { return DroppedCount; }
+    /// Runs work for a request of `type` (its row, or a password job's answer) so that a database
+    /// error ends in the request's refusal, or in closing this session, and is logged once: the
+    /// server goes on serving everyone else.
+    template <typename F>
+    void Guarded(Protocol::ClientType type, F&& work);
     /// Writes a message to the client; too much unsent output ends the session.
     template <typename M>
     void Send(const M& message);
@@ -78,6 +98,10 @@ public:
 private:
     void Process();
     void Handle(const Protocol::TClientLink::Message& message);
+    /// In the world's states: the session's budget and the row's rate; false when the message is
+    /// dropped.
+    bool Paced(uint8_t type, const TSessionRow* row);
+    void StoreFailed(uint8_t type, const char* what);
 
     void OnHello(const Protocol::TClientLink::Message& message);
     void OnLogin(const Protocol::TClientLink::Message& message);
@@ -95,6 +119,7 @@ private:
     /// The second half of a password change: the new password's hash, then the answer.
     void HashNewPassword(std::string password, const std::string& who);
     Protocol::CharacterList CurrentList();
+    Protocol::CharacterList ListOf(int64_t accountId);
     void StartEntering(CharacterRecord character);
     /// Runs when a password job finishes: the session may be gone by then.
     void Resume();
@@ -117,6 +142,12 @@ private:
     int64_t ConnectedAt = 0;
     int64_t LastHeard = 0;
     int64_t NextKeepAlive = 0;
+
+    TRateLimit Budget{kWorldMessageBudget, 1000};
+    std::unordered_map<uint8_t, TRateLimit> Rates;  ///< by message type, made on first use
+    TRateLimit Drops{kDropAllowance, kDropPeriodMs};
+    uint64_t DroppedCount = 0;
+    int64_t LastDropAt = -1;  ///< -1: none yet
 };
 
 /// Buffer sizes of the bit streams a message body goes through: bodies are small, and the
@@ -155,6 +186,15 @@ TBodyCheck ExactlyEncodes() {
         M out;
         return ReadsExactly(message, out);
     };
+}
+
+template <typename F>
+void TSession::Guarded(Protocol::ClientType type, F&& work) {
+    try {
+        work();
+    } catch (const TDatabaseError& e) {
+        StoreFailed(Protocol::TypeByte(type), e.what());
+    }
 }
 
 template <typename M, typename... Context>

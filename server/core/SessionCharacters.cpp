@@ -16,9 +16,11 @@ namespace TarnelServer {
 namespace Client = Protocol::Client;
 namespace Server = Protocol::Server;
 
-Protocol::CharacterList TSession::CurrentList() {
+Protocol::CharacterList TSession::CurrentList() { return ListOf(Account.Id); }
+
+Protocol::CharacterList TSession::ListOf(int64_t accountId) {
     Protocol::CharacterList list;
-    for (const auto& c : Server.Store().ListCharacters(Account.Id))
+    for (const auto& c : Server.Store().ListCharacters(accountId))
         list.Characters.push_back(c.Entry());
     return list;
 }

@@ -105,7 +105,7 @@ void TSession::OnLogin(const Protocol::TClientLink::Message& message) {
             server.AccountFailures().Settle(accountKey, now, counted);
             server.AddressFailures().Settle(addressKey, now, counted);
             if (!s) return;
-            s->LoginVerified(ok, record, who);
+            s->Guarded(Protocol::ClientType::Login, [&] { s->LoginVerified(ok, record, who); });
             s->Resume();
         });
     if (admission != TGameServer::HashAdmission::Admitted) {
@@ -139,10 +139,23 @@ void TSession::LoginVerified(bool ok, const AccountRecord& account, const std::s
         LogLine(who + "refused, already logged in");
         return;
     }
+    // Everything the database can fail at comes before the session moves on, so a failure
+    // leaves it in the lobby with the claim given back and a refusal sent.
+    struct Claim {
+        TGameServer& Server;
+        int64_t Account;
+        uint64_t Session;
+        bool Kept = false;
+        ~Claim() {
+            if (!Kept) Server.ReleaseAccount(Account, Session);
+        }
+    } claim{Server, account.Id, IdValue};
+    Server.Store().RecordLogin(account.Id, Server.WallSeconds(), ClientIdentifier, AddressValue);
+    Protocol::CharacterList characters = ListOf(account.Id);
+    claim.Kept = true;
     Account = account;
     StateValue = SessionState::CharacterScreen;
-    Server.Store().RecordLogin(account.Id, Server.WallSeconds(), ClientIdentifier, AddressValue);
-    Send(Server::LoginAccepted{CurrentList()});
+    Send(Server::LoginAccepted{std::move(characters)});
     LogLine(who + "logged in");
 }
 
@@ -192,27 +205,29 @@ void TSession::OnCreateAccount(const Protocol::TClientLink::Message& message) {
             server.ReleaseAccountSlot(account.Address);
             TSession* s = server.FindSession(id);
             if (!s) return;  // nobody is told, so nothing is created
-            if (!ok) {
-                s->Send(Server::AccountRefused{0});
-                LogLine(who + "refused, the password could not be hashed");
-            } else {
-                account.PasswordHash = hash;
-                switch (server.Store().CreateAccount(account, server.WallSeconds(), quota)) {
-                    case CreateStatus::NameTaken:
-                        s->Send(Server::AccountRefused{1});
-                        LogLine(who + "refused, name in use");
-                        break;
-                    case CreateStatus::QuotaReached:
-                        s->Send(Server::AccountRefused{4});
-                        LogLine(who + "refused, too many accounts from this address");
-                        break;
-                    default:
-                        s->Send(Server::AccountCreated{account.Activated ? 0u : 1u});
-                        LogLine(who +
-                                (account.Activated ? "created" : "created, waits for activation"));
-                        break;
+            s->Guarded(Protocol::ClientType::CreateAccount, [&] {
+                if (!ok) {
+                    s->Send(Server::AccountRefused{0});
+                    LogLine(who + "refused, the password could not be hashed");
+                } else {
+                    account.PasswordHash = hash;
+                    switch (server.Store().CreateAccount(account, server.WallSeconds(), quota)) {
+                        case CreateStatus::NameTaken:
+                            s->Send(Server::AccountRefused{1});
+                            LogLine(who + "refused, name in use");
+                            break;
+                        case CreateStatus::QuotaReached:
+                            s->Send(Server::AccountRefused{4});
+                            LogLine(who + "refused, too many accounts from this address");
+                            break;
+                        default:
+                            s->Send(Server::AccountCreated{account.Activated ? 0u : 1u});
+                            LogLine(who + (account.Activated ? "created"
+                                                             : "created, waits for activation"));
+                            break;
+                    }
                 }
-            }
+            });
             s->Resume();
         });
     if (admission != TGameServer::HashAdmission::Admitted) {
@@ -292,9 +307,11 @@ void TSession::HashNewPassword(std::string password, const std::string& who) {
                     [&server, id, who](bool hashed, const std::string& hash) {
                         TSession* s = server.FindSession(id);
                         if (!s) return;
-                        if (hashed) server.Store().SetPasswordHash(s->Account.Id, hash);
-                        s->Send(Server::PasswordChangeResult{hashed ? 0u : 3u});
-                        LogLine(who + (hashed ? "changed" : "not changed, hashing failed"));
+                        s->Guarded(Protocol::ClientType::ChangePassword, [&] {
+                            if (hashed) server.Store().SetPasswordHash(s->Account.Id, hash);
+                            s->Send(Server::PasswordChangeResult{hashed ? 0u : 3u});
+                            LogLine(who + (hashed ? "changed" : "not changed, hashing failed"));
+                        });
                         s->Resume();
                     });
     if (admission != TGameServer::HashAdmission::Admitted) {

@@ -5,6 +5,9 @@
 namespace TarnelServer {
 
 void TSessionTable::Add(TSessionRow row) {
+    if (row.States.Overlaps(kInWorld) && !row.Rate.IsSet())
+        throw std::logic_error("client message " + std::to_string(Protocol::TypeByte(row.Type)) +
+                               " is served in the world without a rate");
     for (const TSessionRow& other : Rows)
         if (other.Type == row.Type && other.States.Overlaps(row.States))
             throw std::logic_error("client message " +

@@ -12,6 +12,10 @@
 //   lobby or on the character screen) passes without an answer, since the game screen is up from
 //   message 12 on and a player may act before a feature serves the request (or before the
 //   arrival completes).
+//
+// In the world's states every message is paced before it is served: each row serving those states
+// carries a rate, and the session has one budget for all its messages; what exceeds either is a
+// dropped request (TSession::DropRequest), and a sustained stream of those ends the session.
 
 #include "protocol/catalogue.h"
 #include "protocol/framing.h"
@@ -68,6 +72,13 @@ using TSessionHandler =
 /// Whether a body is exactly the encoding of its message's fields.
 using TBodyCheck = std::function<bool(const Protocol::TClientLink::Message& message)>;
 
+/// At most Count messages of a type within any PeriodMs; Count 0 is no rate.
+struct TRate {
+    int Count = 0;
+    int64_t PeriodMs = 1000;
+    constexpr bool IsSet() const { return Count > 0 && PeriodMs > 0; }
+};
+
 struct TSessionRow {
     Protocol::ClientType Type;
     TStates States;
@@ -75,6 +86,11 @@ struct TSessionRow {
     /// Lets a well-formed repeat that arrives after the session moved past these states be
     /// dropped; without it such a copy ends the session like any message out of order.
     TBodyCheck WellFormed = nullptr;
+    /// How often the type is served in the world's states; every row serving one of them has one.
+    TRate Rate = {};
+    /// The request's refusal when the database fails while serving it; without one the session
+    /// is closed instead.
+    std::function<void(TSession& session)> Refusal = nullptr;
 };
 
 class TSessionTable {
@@ -84,6 +100,8 @@ public:
     void Add(TSessionRow row);
     void Add(const std::vector<TSessionRow>& rows);
 
+    /// Every row, in the order added.
+    const std::vector<TSessionRow>& AllRows() const { return Rows; }
     /// The row serving a type in a state, or null.
     const TSessionRow* Find(uint8_t type, SessionState state) const;
     /// Whether a message that no row serves in the state passes quietly (see above) rather than

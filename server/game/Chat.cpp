@@ -28,8 +28,9 @@ bool AllPrintable(const std::string& text) {
 void TWorld::Chat(TPlayer& player, const std::string& text) {
     if (!player.Serving()) return DropRequest(player);
     if (text.empty() || text.size() > kMaxChatText || !AllPrintable(text)) {
-        LogLine("chat '" + player.Character.Name + "': dropped a text of " +
-                std::to_string(text.size()) + " characters that no client sends");
+        player.Sink->RequestDropped("a chat text of " + std::to_string(text.size()) +
+                                    " characters that no client sends ('" + player.Character.Name +
+                                    "')");
         return;
     }
     if (!ChatAllowed(player)) return;

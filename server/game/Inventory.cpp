@@ -46,9 +46,10 @@ bool TWorld::TakeItemBudget(TPlayer& player) {
     return false;
 }
 
-void TWorld::LogRefusal(const TPlayer& player, const char* what, uint16_t item, uint32_t amount) {
-    LogLine("refused " + std::string(what) + " of item " + std::to_string(item) + " x " +
-            std::to_string(amount) + " by '" + player.Character.Name + "'");
+void TWorld::LogRefusal(TPlayer& player, const char* what, uint16_t item, uint32_t amount) {
+    player.RefusalLog.Log(NowMs, "refused " + std::string(what) + " of item " +
+                                     std::to_string(item) + " x " + std::to_string(amount) +
+                                     " by '" + player.Character.Name + "'");
 }
 
 void TWorld::ShowNewLook(TPlayer& player) {

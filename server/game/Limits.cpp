@@ -19,21 +19,4 @@ void TStepBucket::Fill(int64_t now) {
     Last = now;
 }
 
-bool TRateLimit::Take(int64_t now) {
-    // The credit is kept in units of PeriodMs per event, so Count events fit exactly in a period.
-    int64_t full = PeriodMs;
-    int64_t cost = PeriodMs / Count;
-    if (CreditMs < 0) {
-        CreditMs = full;
-        Last = now;
-    }
-    if (now > Last) {
-        CreditMs = std::min(full, CreditMs + (now - Last));
-        Last = now;
-    }
-    if (CreditMs < cost) return false;
-    CreditMs -= cost;
-    return true;
-}
-
 }  // namespace TarnelServer

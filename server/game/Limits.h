@@ -2,6 +2,8 @@
 // Pacing of what players ask for, on the server's clock only: the clients' own clocks are never
 // trusted.
 
+#include "server/core/RateLimiter.h"
+
 #include <cstdint>
 
 namespace TarnelServer {
@@ -21,20 +23,6 @@ public:
 
 private:
     int64_t CreditMs = kCapacity * kRefillMs;
-    int64_t Last = 0;
-};
-
-/// At most Count events within any period of PeriodMs (a bucket of Count that refills
-/// continuously); events beyond are refused.
-class TRateLimit {
-public:
-    TRateLimit(int count, int64_t periodMs) : Count(count), PeriodMs(periodMs) {}
-    bool Take(int64_t now);
-
-private:
-    int Count;
-    int64_t PeriodMs;
-    int64_t CreditMs = -1;  ///< -1: full
     int64_t Last = 0;
 };
 

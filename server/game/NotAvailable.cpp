@@ -16,7 +16,8 @@ constexpr const char* kNotAvailable = "[Information] Not available yet.";
 
 template <typename M>
 TSessionRow NotAvailableRow() {
-    return {M::kType, kInWorld,
+    return {M::kType,
+            kInWorld,
             [](TSession& session, const Protocol::TClientLink::Message& message) {
                 M request;
                 if (!session.Decode(message, request)) return;
@@ -24,7 +25,9 @@ TSessionRow NotAvailableRow() {
                 notice.Mode = Protocol::Server::ServerNotice::kInformation;
                 notice.Text = kNotAvailable;
                 session.Send(notice);
-            }};
+            },
+            nullptr,
+            {2, 1000}};
 }
 
 }  // namespace

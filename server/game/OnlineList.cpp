@@ -39,7 +39,9 @@ void AddOnlineListRows(TSessionTable& table, TWorldSessions& world) {
                        return;
                    player->OnlineListAt = now;
                    session.Send(ListOf(world.World().PlayersInGame()));
-               }});
+               },
+               nullptr,
+               {2, 1000}});
 }
 
 }  // namespace TarnelServer

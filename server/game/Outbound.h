@@ -106,8 +106,8 @@ public:
     virtual void UnequipRefused(uint8_t reason) = 0;
     virtual void Paperdoll(const Protocol::Server::Paperdoll& paperdoll) = 0;
 
-    /// Ends the connection: flooding, or a client that no longer reads.
-    virtual void Close(const std::string& reason) = 0;
+    /// A request the world did not serve; the connection counts them (a flood ends it).
+    virtual void RequestDropped(const std::string& what) = 0;
 };
 
 }  // namespace TarnelServer

@@ -7,11 +7,14 @@
 namespace TarnelServer {
 
 void AddPingRows(TSessionTable& table) {
-    table.Add({Protocol::ClientType::PingRequest, kAfterHello,
+    table.Add({Protocol::ClientType::PingRequest,
+               kAfterHello,
                [](TSession& session, const Protocol::TClientLink::Message& message) {
                    Protocol::Client::PingRequest ping;
                    if (session.Decode(message, ping)) session.Send(Protocol::Server::PingAnswer{});
-               }});
+               },
+               nullptr,
+               {2, 1000}});
 }
 
 }  // namespace TarnelServer

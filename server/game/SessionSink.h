@@ -53,7 +53,7 @@ public:
     void EquipRefused(uint8_t reason) override;
     void UnequipRefused(uint8_t reason) override;
     void Paperdoll(const Protocol::Server::Paperdoll& paperdoll) override;
-    void Close(const std::string& reason) override { Session.Close(reason); }
+    void RequestDropped(const std::string& what) override { Session.DropRequest(what); }
 
 private:
     template <typename M>

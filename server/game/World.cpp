@@ -146,7 +146,8 @@ void TWorld::SaveAll() {
 }
 
 void TWorld::DropRequest(TPlayer& player) {
-    if (!player.Drops.Take(NowMs)) player.Sink->Close("flooding");
+    player.Sink->RequestDropped("a request the world does not serve now ('" +
+                                player.Character.Name + "')");
 }
 
 void TWorld::Tick() {

@@ -134,7 +134,7 @@ private:
     void MarkDirty(TPlayer& player) { player.Dirty = true; }
     void SyncCharacter(TPlayer& player);
     void SavePlayers(const std::vector<TPlayer*>& players);
-    /// Counts a request that could not be served; too many close the connection as flooding.
+    /// Reports a request that could not be served to the player's connection, which counts them.
     void DropRequest(TPlayer& player);
     TMapWorld& MapOf(const TPlayer& player) { return *MapWorlds.at(player.Character.Map); }
     /// The nearest free tile within 5 of (x, y), kept for the player until he arrives.
@@ -207,7 +207,7 @@ private:
     /// Item requests share a budget per player; the excess is dropped (logged once a burst).
     bool TakeItemBudget(TPlayer& player);
     /// A request whose values cannot stand (a change in flight may cross it): one log line.
-    void LogRefusal(const TPlayer& player, const char* what, uint16_t item, uint32_t amount);
+    void LogRefusal(TPlayer& player, const char* what, uint16_t item, uint32_t amount);
     /// Shows the player again to those who see him, with his new worn look.
     void ShowNewLook(TPlayer& player);
 

@@ -5,6 +5,7 @@
 // o.Watchers.
 
 #include "server/core/AccountStore.h"
+#include "server/core/Log.h"
 #include "server/core/MapStore.h"
 #include "server/game/CreatureTable.h"
 #include "server/game/Limits.h"
@@ -101,14 +102,14 @@ struct TPlayer : TWorldObject {
     TRateLimit UseTiles{2, 1000};
     int64_t NextAttackAt = 0;
     uint32_t LastLoopTick = 0;
-    TRateLimit Drops{200, 10000};  ///< requests dropped while they could not be served
     TRateLimit ItemRequests{20, 1000};
     bool ItemBudgetSpent = false;  ///< the excess of this burst is logged already
     TRateLimit Uses{1, 1000};
     TRateLimit Paperdolls{1, 1000};
     TRateLimit ChatTexts{5, 3000};
-    bool ChatFloodNoticed = false;  ///< the excess of a burst is answered once
-    int64_t OnlineListAt = -1;      ///< when 65 was last sent, -1 never
+    bool ChatFloodNoticed = false;    ///< the excess of a burst is answered once
+    TLogBudget RefusalLog{5, 10000};  ///< refused requests, as lines of the server's log
+    int64_t OnlineListAt = -1;        ///< when 65 was last sent, -1 never
 
     int64_t LastDamagedAt = -1000000;
     int64_t LastVitalsAt = 0;

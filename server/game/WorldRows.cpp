@@ -28,10 +28,11 @@ bool SpellNeedsTarget(uint8_t spell) {
     return data && data->NeedsTarget != 0;
 }
 
-/// The row of request M: serve(world, session, player, request) runs once the body read exactly
-/// (with the context M's Read needs, if any), for a session that has a player.
+/// The row of request M, served at most `rate`: serve(world, session, player, request) runs once
+/// the body read exactly (with the context M's Read needs, if any), for a session that has a
+/// player.
 template <typename M, typename Serve, typename... Context>
-TSessionRow Row(TWorldSessions& world, Serve serve, Context... context) {
+TSessionRow Row(TWorldSessions& world, TRate rate, Serve serve, Context... context) {
     return {M::kType,
             {SessionState::InGame},
             [&world, serve, context...](TSession& session, const Message& message) {
@@ -39,8 +40,18 @@ TSessionRow Row(TWorldSessions& world, Serve serve, Context... context) {
                 if (!session.Decode(message, request, context...)) return;
                 if (TPlayer* player = world.Serve(session))
                     serve(world.World(), session, *player, request);
-            }};
+            },
+            nullptr,
+            rate};
 }
+
+// The rows' rates are ceilings a player's client never reaches; where the world has a finer rule
+// of its own (the shared item budget, the chat's answered flood, the attack gap) it stays above it.
+constexpr TRate kWalking{12, 1000};  // a step every 500 ms plus turns
+constexpr TRate kItems{20, 1000};    // the world's shared item budget
+constexpr TRate kChat{10, 1000};
+constexpr TRate kActs{2, 1000};  // sitting, emotes, talking, arriving
+constexpr TRate kFrequent{4, 1000};
 
 }  // namespace
 
@@ -49,47 +60,58 @@ void AddWorldRows(TSessionTable& table, TWorldSessions& world) {
     using P = TPlayer;
     using S = TSession;
     table.Add({
-        Row<C::WalkOrTurn>(world,
+        Row<C::WalkOrTurn>(world, kWalking,
                            [](W& w, S&, P& p, const C::WalkOrTurn& m) {
                                w.Walk(p, m.Direction, m.Walk, m.X, m.Y, m.LoopTick);
                            }),
-        Row<C::ChatText>(world, [](W& w, S&, P& p, const C::ChatText& m) { w.Chat(p, m.Text); }),
-        Row<C::DropItem>(world,
+        Row<C::ChatText>(world, kChat,
+                         [](W& w, S&, P& p, const C::ChatText& m) { w.Chat(p, m.Text); }),
+        Row<C::DropItem>(world, kItems,
                          [](W& w, S&, P& p, const C::DropItem& m) {
                              w.DropItem(p, m.MapNumber, m.X, m.Y, m.Item, m.Amount);
                          }),
         Row<C::PickUp>(
-            world, [](W& w, S&, P& p, const C::PickUp& m) { w.PickUp(p, m.MapNumber, m.X, m.Y); }),
-        Row<C::MoveInventoryItem>(world,
+            world, kItems,
+            [](W& w, S&, P& p, const C::PickUp& m) { w.PickUp(p, m.MapNumber, m.X, m.Y); }),
+        Row<C::MoveInventoryItem>(world, kItems,
                                   [](W& w, S&, P& p, const C::MoveInventoryItem& m) {
                                       w.MoveItem(p, m.Item, m.Position);
                                   }),
         Row<C::JunkItem>(
-            world, [](W& w, S&, P& p, const C::JunkItem& m) { w.JunkItem(p, m.Item, m.Amount); }),
-        Row<C::Equip>(world, [](W& w, S&, P& p, const C::Equip& m) { w.Equip(p, m.Item, m.Slot); }),
-        Row<C::Unequip>(world,
+            world, kItems,
+            [](W& w, S&, P& p, const C::JunkItem& m) { w.JunkItem(p, m.Item, m.Amount); }),
+        Row<C::Equip>(world, kItems,
+                      [](W& w, S&, P& p, const C::Equip& m) { w.Equip(p, m.Item, m.Slot); }),
+        Row<C::Unequip>(world, kItems,
                         [](W& w, S&, P& p, const C::Unequip& m) { w.Unequip(p, m.Item, m.Slot); }),
-        Row<C::UseItem>(world, [](W& w, S&, P& p, const C::UseItem& m) { w.UseItem(p, m.Item); }),
+        Row<C::UseItem>(world, kFrequent,
+                        [](W& w, S&, P& p, const C::UseItem& m) { w.UseItem(p, m.Item); }),
         Row<C::ShowPaperdoll>(
-            world, [](W& w, S&, P& p, const C::ShowPaperdoll& m) { w.ShowPaperdoll(p, m.Name); }),
-        Row<C::Attack>(world, [](W& w, S&, P& p, const C::Attack&) { w.Attack(p); }),
-        Row<C::SitOrStand>(world, [](W& w, S&, P& p, const C::SitOrStand&) { w.SitOrStand(p); }),
-        Row<C::Emote>(world, [](W& w, S&, P& p, const C::Emote& m) { w.Emote(p, m.Number); }),
+            world, kFrequent,
+            [](W& w, S&, P& p, const C::ShowPaperdoll& m) { w.ShowPaperdoll(p, m.Name); }),
+        Row<C::Attack>(world, kFrequent, [](W& w, S&, P& p, const C::Attack&) { w.Attack(p); }),
+        Row<C::SitOrStand>(world, kActs,
+                           [](W& w, S&, P& p, const C::SitOrStand&) { w.SitOrStand(p); }),
+        Row<C::Emote>(world, kActs,
+                      [](W& w, S&, P& p, const C::Emote& m) { w.Emote(p, m.Number); }),
         Row<C::CastSpell>(
-            world, [](W& w, S&, P& p, const C::CastSpell& m) { w.CastSpell(p, m.Spell); },
+            world, kFrequent,
+            [](W& w, S&, P& p, const C::CastSpell& m) { w.CastSpell(p, m.Spell); },
             C::SpellNeedsTarget{&SpellNeedsTarget}),
-        Row<C::TalkToNPC>(world,
+        Row<C::TalkToNPC>(world, kActs,
                           [](W& w, S&, P& p, const C::TalkToNPC& m) { w.TalkTo(p, m.InstanceId); }),
-        Row<C::UseTile>(world, [](W& w, S&, P& p,
-                                  const C::UseTile& m) { w.UseTile(p, m.MapNumber, m.X, m.Y); }),
+        Row<C::UseTile>(
+            world, kFrequent,
+            [](W& w, S&, P& p, const C::UseTile& m) { w.UseTile(p, m.MapNumber, m.X, m.Y); }),
         // The answer to a map change's 44; any other is a protocol fault.
-        Row<C::MapAnswer>(world,
+        Row<C::MapAnswer>(world, kActs,
                           [](W& w, S& s, P& p, const C::MapAnswer& m) {
                               if (!w.MapAnswer(p, m.MapNumber, m.Current))
                                   s.Violation("map answer for map " + std::to_string(m.MapNumber) +
                                               " with " + std::to_string(m.Current));
                           }),
-        Row<C::ArrivedOnMap>(world, [](W& w, S&, P& p, const C::ArrivedOnMap&) { w.Arrived(p); }),
+        Row<C::ArrivedOnMap>(world, kFrequent,
+                             [](W& w, S&, P& p, const C::ArrivedOnMap&) { w.Arrived(p); }),
     });
 }
 

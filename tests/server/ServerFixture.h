@@ -203,7 +203,10 @@ protected:
         s.HashWorkers = 0;
         return s;
     }();
-    TDatabase Db{":memory:"};
+    /// Where the next fixture's database lives; a suite that needs a file (a second connection
+    /// to it) sets it in SetUpTestSuite.
+    static inline std::string DatabasePath = ":memory:";
+    TDatabase Db{DatabasePath};
     TMapStore Maps;
     // The smallest cost libsodium allows: these tests are about the rules, not the hash.
     TPasswordHasher Hasher{0, 1, 1u << 20};

@@ -113,12 +113,24 @@ TEST_F(SessionTableTest, WhatTheRuleMeansForTheCellsThatMatter) {
 TEST(SessionTable, ASecondRowForATypeInAStateIsRefused) {
     TSessionTable table;
     auto nothing = [](TSession&, const Protocol::TClientLink::Message&) {};
-    table.Add({ClientType::WalkOrTurn, {SessionState::InGame}, nothing});
-    table.Add({ClientType::WalkOrTurn, {SessionState::AwaitArrival}, nothing});
-    EXPECT_THROW(table.Add({ClientType::WalkOrTurn, kInWorld, nothing}), std::logic_error);
+    const TRate rate{2, 1000};
+    table.Add({ClientType::WalkOrTurn, {SessionState::InGame}, nothing, nullptr, rate});
+    table.Add({ClientType::WalkOrTurn, {SessionState::AwaitArrival}, nothing, nullptr, rate});
+    EXPECT_THROW(table.Add({ClientType::WalkOrTurn, kInWorld, nothing, nullptr, rate}),
+                 std::logic_error);
     EXPECT_NE(table.Find(Protocol::TypeByte(ClientType::WalkOrTurn), SessionState::InGame),
               nullptr);
     EXPECT_EQ(table.Find(Protocol::TypeByte(ClientType::WalkOrTurn), SessionState::AwaitEntered),
+              nullptr);
+}
+
+TEST(SessionTable, ARowServedInTheWorldWithoutARateIsRefused) {
+    TSessionTable table;
+    auto nothing = [](TSession&, const Protocol::TClientLink::Message&) {};
+    table.Add({ClientType::Login, {SessionState::Lobby}, nothing});  // paced by the front door
+    EXPECT_THROW(table.Add({ClientType::SitOrStand, {SessionState::InGame}, nothing}),
+                 std::logic_error);
+    EXPECT_EQ(table.Find(Protocol::TypeByte(ClientType::SitOrStand), SessionState::InGame),
               nullptr);
 }
 

@@ -270,8 +270,9 @@ TEST_F(BotTest, AClientThatStopsReadingMeetsTheOutputLimit) {
     ServerTest::Peer& ear = *deaf.Connection;
     std::string shout = "@" + std::string(123, 'x');
     for (int i = 0; i < 60000 && !ear.Session->IsClosing(); ++i) {
+        Advance(100);  // no tick, so nobody times out: the chat's pace, however long it takes
         talker.Connection->End.Send(C::ChatText{shout});
-        if (i % 64 == 63) {
+        {
             std::vector<uint8_t> bytes;
             bytes.swap(talker.Connection->End.Outgoing);
             talker.Connection->Session->Receive(bytes.data(), bytes.size());

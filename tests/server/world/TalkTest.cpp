@@ -110,13 +110,14 @@ TEST_F(TalkTest, ACreatureWithinFiveTilesAnswersTheTalkerOnly) {
     EXPECT_EQ(SinkOf(a).Count("16"), 1);
 }
 
-TEST_F(TalkTest, TooManyDroppedRequestsCloseTheConnection) {
+// The connection counts what the world drops and closes a flood (BotTest); the world must report
+// every request it did not serve.
+TEST_F(TalkTest, EveryRequestNotServedIsReportedToTheConnection) {
     TPlayer& a = Join("Alice", 5, 5);
     Step(a, 1);  // into the wall: a correction, then everything is dropped until 18
     for (int i = 0; i < 200; ++i) World->Emote(a, 1);
-    EXPECT_TRUE(SinkOf(a).ClosedFor.empty());
-    World->Emote(a, 1);
-    EXPECT_EQ(SinkOf(a).ClosedFor, "flooding");
+    EXPECT_EQ(SinkOf(a).DroppedRequests, 200);
+    EXPECT_EQ(SinkOf(a).Count("32"), 0);
 }
 
 TEST_F(TalkTest, ChangedCharactersAreSavedTogetherOnTheTimerAndAtLeaving) {

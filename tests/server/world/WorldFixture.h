@@ -45,7 +45,7 @@ public:
     std::vector<Event> Events;
     std::vector<std::string> Mirror;
     std::vector<std::string> Faults;
-    std::string ClosedFor;
+    int DroppedRequests = 0;
 
     int Count(const std::string& type) const;
     const Event* Last(const std::string& type) const;
@@ -97,7 +97,7 @@ public:
     void EquipRefused(uint8_t reason) override;
     void UnequipRefused(uint8_t reason) override;
     void Paperdoll(const Protocol::Server::Paperdoll& paperdoll) override;
-    void Close(const std::string& reason) override { ClosedFor = reason; }
+    void RequestDropped(const std::string&) override { ++DroppedRequests; }
 
 private:
     void Check(const ViewWidths& v, int64_t index, bool objectNumber, const char* what);
