@@ -75,7 +75,7 @@ public:
     void EquipRefused(uint8_t) override {}
     void UnequipRefused(uint8_t) override {}
     void Paperdoll(const Protocol::Server::Paperdoll&) override {}
-    void Close(const std::string&) override {}
+    void RequestDropped(const std::string&) override {}
 
     size_t Bytes = 0;
 };

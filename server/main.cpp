@@ -37,6 +37,33 @@ std::string ExecutableDir(const char* argv0) {
     return self.parent_path().string();
 }
 
+std::string DatabaseFile(const ServerSettings& settings) {
+    return (std::filesystem::path(settings.DataFolder) / "tarnel.db").string();
+}
+
+/// The operator's --staff and --not-staff: the mark lives with the account in the database.
+int MarkStaff(const ServerSettings& settings, const std::vector<CommandLine::StaffMark>& marks) {
+    try {
+        TDatabase db(DatabaseFile(settings));
+        TAccountStore accounts(db);
+        int status = 0;
+        for (const auto& mark : marks) {
+            if (!accounts.SetStaff(mark.Account, mark.Staff)) {
+                std::fprintf(stderr, "tarnel-server: no account '%s'\n",
+                             Printable(mark.Account).c_str());
+                status = 1;
+                continue;
+            }
+            std::printf("account '%s' %s\n", Printable(mark.Account).c_str(),
+                        mark.Staff ? "is staff" : "is not staff");
+        }
+        return status;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarnel-server: %s\n", e.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +78,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const ServerSettings& settings = command.Settings;
+    if (!command.StaffMarks.empty()) return MarkStaff(settings, command.StaffMarks);
 
     std::error_code ec;
     std::filesystem::create_directories(settings.DataFolder, ec);
@@ -82,8 +110,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        std::string dbPath = (std::filesystem::path(settings.DataFolder) / "tarnel.db").string();
-        TDatabase db(dbPath);
+        TDatabase db(DatabaseFile(settings));
         TPasswordHasher hasher(settings.HashWorkers, settings.HashOpsLimit,
                                settings.HashMemLimitMiB << 20);
         TGameServer server(settings, db, maps, hasher);

@@ -2,6 +2,7 @@
 
 #include "content/Content.h"
 #include "content/Experience.h"
+#include "server/core/ItemLedger.h"
 
 #include <sodium.h>
 #include <sqlite3.h>
@@ -95,10 +96,12 @@ Protocol::CharacterEntry CharacterRecord::Entry() const {
 
 std::optional<AccountRecord> TAccountStore::FindAccount(const std::string& name) {
     TStatement s(Db.Handle(),
-                 "SELECT id, name, password_hash, activated, banned FROM accounts WHERE name = ?");
+                 "SELECT id, name, password_hash, activated, banned, staff FROM accounts "
+                 "WHERE name = ?");
     s.Bind(1, name);
     if (!s.Step()) return std::nullopt;
-    return AccountRecord{s.Int(0), s.Text(1), s.Text(2), s.Int(3) != 0, s.Int(4) != 0};
+    return AccountRecord{s.Int(0),      s.Text(1),     s.Text(2),
+                         s.Int(3) != 0, s.Int(4) != 0, s.Int(5) != 0};
 }
 
 CreateStatus TAccountStore::CreateAccount(const NewAccount& a, int64_t now,
@@ -130,6 +133,12 @@ void TAccountStore::SetBanned(int64_t accountId, bool banned) {
 void TAccountStore::SetActivated(int64_t accountId, bool activated) {
     TStatement s(Db.Handle(), "UPDATE accounts SET activated = ? WHERE id = ?");
     s.Bind(1, activated ? 1 : 0).Bind(2, accountId).Run();
+}
+
+bool TAccountStore::SetStaff(const std::string& name, bool staff) {
+    TStatement s(Db.Handle(), "UPDATE accounts SET staff = ? WHERE name = ?");
+    s.Bind(1, staff ? 1 : 0).Bind(2, name).Run();
+    return sqlite3_changes(Db.Handle()) > 0;
 }
 
 void TAccountStore::RecordLogin(int64_t accountId, int64_t now, uint32_t clientIdentifier,
@@ -244,10 +253,34 @@ void TAccountStore::SaveLists(const CharacterRecord& c, int64_t now) {
     }
 }
 
-bool TAccountStore::DeleteCharacter(int64_t accountId, int64_t characterId) {
-    TStatement s(Db.Handle(), "DELETE FROM characters WHERE id = ? AND account_id = ?");
-    s.Bind(1, characterId).Bind(2, accountId).Run();
-    return sqlite3_changes(Db.Handle()) > 0;
+bool TAccountStore::DeleteCharacter(int64_t accountId, int64_t characterId, int64_t now) {
+    TDatabase::Transaction t(Db);
+    TStatement owned(Db.Handle(), "SELECT 1 FROM characters WHERE id = ? AND account_id = ?");
+    owned.Bind(1, characterId).Bind(2, accountId);
+    if (!owned.Step()) return false;
+    // What the character carries and wears leaves the game through the ledger, so the log still
+    // accounts for every item once its rows are gone.
+    std::vector<ItemTransfer> transfers;
+    TStatement carried(Db.Handle(),
+                       "SELECT item, amount, position FROM inventory WHERE character_id = ? AND "
+                       "amount > 0 ORDER BY rowid");
+    carried.Bind(1, characterId);
+    while (carried.Step())
+        transfers.push_back({Narrow<uint16_t>(carried.Int(0)), Narrow<uint32_t>(carried.Int(1)),
+                             ItemPlace::Inventory(characterId, Narrow<uint8_t>(carried.Int(2))),
+                             ItemPlace::Outside(), "character deleted"});
+    TStatement worn(Db.Handle(), "SELECT slot, item FROM equipment WHERE character_id = ?");
+    worn.Bind(1, characterId);
+    while (worn.Step())
+        transfers.push_back({Narrow<uint16_t>(worn.Int(1)), 1,
+                             ItemPlace::Equipment(characterId, Narrow<uint8_t>(worn.Int(0))),
+                             ItemPlace::Outside(), "character deleted"});
+    // The cascade would take the rows with the character, so the ledger runs first.
+    TItemLedger(Db).Apply(transfers, now);
+    TStatement s(Db.Handle(), "DELETE FROM characters WHERE id = ?");
+    s.Bind(1, characterId).Run();
+    t.Commit();
+    return true;
 }
 
 std::optional<CharacterRecord> TAccountStore::LoadCharacter(int64_t accountId,

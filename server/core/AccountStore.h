@@ -21,6 +21,7 @@ struct AccountRecord {
     std::string PasswordHash;
     bool Activated = false;
     bool Banned = false;
+    bool Staff = false;  ///< may use the staff commands; marked by the operator
 };
 
 struct NewAccount {
@@ -36,6 +37,7 @@ struct CharacterRecord {
     std::string Name;  ///< as the Name encoding reads it back: first letter upper case
     std::string Title;
     bool Blocked = false;
+    bool Staff = false;  ///< of a staff account (not stored with the character)
     Protocol::Look Look;
     uint8_t Level = 1;
     uint32_t Experience = 0;
@@ -91,6 +93,8 @@ public:
     void SetPasswordHash(int64_t accountId, const std::string& hash);
     void SetBanned(int64_t accountId, bool banned);
     void SetActivated(int64_t accountId, bool activated);
+    /// Marks the account as staff or not; false when no account has the name.
+    bool SetStaff(const std::string& name, bool staff);
     /// The login's time and, when the client has one, its identifier with the address, in one
     /// transaction: identifiers are written only for clients that logged in.
     void RecordLogin(int64_t accountId, int64_t now, uint32_t clientIdentifier = 0,
@@ -102,8 +106,10 @@ public:
     /// Adds the character with its inventory, spells and hotkeys; Full when the account already
     /// has three, NameTaken when the name exists in any letter case.
     CreateStatus CreateCharacter(int64_t accountId, CharacterRecord& character, int64_t now);
-    /// Deletes the account's character; false when it is not this account's.
-    bool DeleteCharacter(int64_t accountId, int64_t characterId);
+    /// Deletes the account's character, in one transaction with the item log's rows for all it
+    /// carried and wore (taken outside, "character deleted"); false when it is not this
+    /// account's. `now`: the log's time, seconds of the wall clock.
+    bool DeleteCharacter(int64_t accountId, int64_t characterId, int64_t now);
     /// The whole state of the account's character, or nothing when it is not this account's.
     std::optional<CharacterRecord> LoadCharacter(int64_t accountId, int64_t characterId);
     void SavePosition(int64_t accountId, int64_t characterId, uint16_t map, uint16_t x, uint16_t y,

@@ -6,6 +6,7 @@
 
 #include "server/core/AccountStore.h"
 #include "server/core/Database.h"
+#include "server/core/ItemLedger.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,45 +16,6 @@
 #include <vector>
 
 namespace TarnelServer {
-
-/// An item lying on the ground. Times are of the wall clock, in milliseconds.
-struct GroundRecord {
-    uint64_t Id = 0;
-    uint16_t Map = 0, X = 0, Y = 0;
-    uint16_t Item = 0;
-    uint32_t Amount = 0;
-    int64_t Owner = 0;  ///< character id the item is kept for, 0 for none
-    int64_t ProtectedUntil = 0, ExpiresAt = 0;
-};
-
-/// Where an item is: in a character's grid or paperdoll slot, on the ground, or outside the game
-/// (made by the world, or destroyed).
-struct ItemPlace {
-    enum class Kind : uint8_t { Outside, Inventory, Equipment, Ground };
-    Kind Where = Kind::Outside;
-    int64_t Character = 0;
-    uint8_t Spot = 0;     ///< inventory: the cell a new stack takes; equipment: the slot
-    GroundRecord Ground;  ///< ground only
-
-    static ItemPlace Outside() { return {}; }
-    static ItemPlace Inventory(int64_t character, uint8_t position) {
-        return {Kind::Inventory, character, position, {}};
-    }
-    static ItemPlace Equipment(int64_t character, uint8_t slot) {
-        return {Kind::Equipment, character, slot, {}};
-    }
-    static ItemPlace OnGround(const GroundRecord& ground) { return {Kind::Ground, 0, 0, ground}; }
-};
-
-/// An amount of an item leaving one place for another, logged with its reason. A debit must find
-/// what it takes (the held amount, the worn item, the ground row); a credit must find room (an
-/// empty slot, a stack below 2^24, a cell for a new stack).
-struct ItemTransfer {
-    uint16_t Item = 0;
-    uint32_t Amount = 0;
-    ItemPlace From, To;
-    std::string_view Reason;
-};
 
 class ICharacterStore {
 public:
@@ -91,12 +53,9 @@ public:
     std::function<void()> BetweenDebitAndCredit;
 
 private:
-    struct Statements;
-    void Debit(const ItemTransfer& t);
-    void Credit(const ItemTransfer& t);
-
     TDatabase& Db;
-    std::unique_ptr<Statements> S;
+    TItemLedger Ledger;
+    std::unique_ptr<TStatement> MoveStack;
     int Saves = 0;
 };
 

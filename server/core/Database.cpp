@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -202,8 +203,10 @@ TDatabase::TDatabase(const std::string& path) {
     try {
         Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=NORMAL");
-        Exec("PRAGMA foreign_keys=ON");
+        // A migration rebuilds tables that others refer to: the references are checked once it
+        // is done, not enforced row by row while the old table goes.
         Migrate();
+        Exec("PRAGMA foreign_keys=ON");
     } catch (...) {
         sqlite3_close(Db);
         Db = nullptr;
@@ -240,6 +243,7 @@ void TDatabase::Migrate() {
     Transaction t(*this);
     if (version < 1) Exec(kSchemaV1);
     if (version < 2) MigrateToV2();
+    if (version < 3) MigrateToV3();
     Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     t.Commit();
 }
@@ -343,6 +347,57 @@ void TDatabase::MigrateToV2() {
     }
     for (const char* c : kV1SlotColumns)
         Exec((std::string("ALTER TABLE characters DROP COLUMN ") + c).c_str());
+}
+
+void TDatabase::MigrateToV3() {
+    // Staff are accounts the operator marks, never names anyone could register.
+    Exec("ALTER TABLE accounts ADD COLUMN staff INTEGER NOT NULL DEFAULT 0");
+    // Who laid an item on the ground, so one player's share of a map can be limited.
+    Exec("ALTER TABLE ground_items ADD COLUMN dropper INTEGER NOT NULL DEFAULT 0");
+
+    // Character ids are never used twice: the item log names characters by id. SQLite gives a
+    // table that guarantee only when its key is declared so, which means building it anew.
+    std::string sql;
+    {
+        TStatement s(Db,
+                     "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'characters'");
+        if (s.Step()) sql = s.Text(0);
+    }
+    const std::string table = "CREATE TABLE characters", key = "INTEGER PRIMARY KEY";
+    const size_t keyAt = sql.find(key);
+    if (sql.rfind(table, 0) != 0 || keyAt == std::string::npos)
+        throw TDatabaseError("version 3: unexpected characters table: " + sql);
+    sql.insert(keyAt + key.size(), " AUTOINCREMENT");
+    sql.replace(0, table.size(), "CREATE TABLE characters_v3");
+    Exec(sql.c_str());
+    Exec("INSERT INTO characters_v3 SELECT * FROM characters");
+    Exec("DROP TABLE characters");
+    Exec("ALTER TABLE characters_v3 RENAME TO characters");
+    Exec("CREATE INDEX characters_account ON characters(account_id)");
+
+    // Ids deleted before this version must not come back either: the highest one the item log
+    // names is where the sequence starts.
+    int64_t highest = 0;
+    {
+        TStatement max(Db, "SELECT COALESCE(MAX(id), 0) FROM characters");
+        if (max.Step()) highest = max.Int(0);
+        TStatement places(Db,
+                          "SELECT from_place FROM item_log UNION SELECT to_place FROM item_log");
+        while (places.Step()) {
+            const std::string place = places.Text(0);
+            for (const char* prefix : {"inventory:", "equipment:"}) {
+                const std::string p = prefix;
+                if (place.rfind(p, 0) != 0) continue;
+                highest = std::max<int64_t>(highest, std::atoll(place.c_str() + p.size()));
+            }
+        }
+    }
+    Exec("DELETE FROM sqlite_sequence WHERE name = 'characters'");
+    TStatement seed(Db, "INSERT INTO sqlite_sequence (name, seq) VALUES ('characters', ?)");
+    seed.Bind(1, highest).Run();
+
+    TStatement check(Db, "PRAGMA foreign_key_check");
+    if (check.Step()) throw TDatabaseError("version 3: rows refer to missing characters");
 }
 
 TDatabase::Transaction::Transaction(TDatabase& db) : Db(db) { Db.Exec("BEGIN IMMEDIATE"); }

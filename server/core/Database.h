@@ -58,7 +58,7 @@ public:
     TDatabase(const TDatabase&) = delete;
     TDatabase& operator=(const TDatabase&) = delete;
 
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     void Exec(const char* sql);
     int64_t LastInsertId() const;
@@ -85,6 +85,7 @@ public:
 private:
     void Migrate();
     void MigrateToV2();
+    void MigrateToV3();
 
     sqlite3* Db = nullptr;
 };

@@ -1,6 +1,10 @@
 #include "server/core/MapStore.h"
 
 #include "library/Crc32.h"
+#include "library/TBitStream.h"
+#include "protocol/catalogue.h"
+#include "protocol/framing.h"
+#include "protocol/map_messages.h"
 #include "server/core/MapSections.h"
 
 #include <algorithm>
@@ -274,14 +278,34 @@ std::vector<std::string> ParseMapSource(const std::string& text, ServerMap& map)
     return errors;
 }
 
+namespace {
+
+bool FitsOneFrame(const ServerMap& map) {
+    Protocol::Server::MapData message;
+    message.MapNumber = map.Number;
+    message.Data = map.Data;
+    TBitStream body(0, 4096, 4096);
+    message.Write(body);
+    const std::vector<uint8_t> bytes = body.ReadAll();
+    std::vector<uint8_t> frame;
+    return Protocol::AppendServerFrame(frame, Protocol::TypeByte(Protocol::ServerType::MapData),
+                                       bytes.data(), bytes.size());
+}
+
+}  // namespace
+
 bool EncodeServerMap(ServerMap& map, std::string& error) {
     MapEncodeResult result = EncodeMapData(map.Content, map.Data);
     if (!result.Ok()) {
         error = result.Summary();
         return false;
     }
-    if (map.Data.size() >= (1u << 24)) {
-        error = "the compressed map is too large for the 24-bit length of the map messages";
+    // Message 45 carries the whole map in one frame: a map that does not fit could never be
+    // sent, and every client that needs it would be dropped.
+    if (map.Data.size() >= Protocol::kMaxFrameLength || !FitsOneFrame(map)) {
+        error = "the compressed map (" + std::to_string(map.Data.size()) +
+                " bytes) does not fit the one frame of message 45 (" +
+                std::to_string(Protocol::kMaxFrameLength) + " bytes)";
         return false;
     }
     map.Checksum = Crc32(map.Data.data(), map.Data.size());

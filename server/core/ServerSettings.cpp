@@ -1,7 +1,5 @@
 #include "server/core/ServerSettings.h"
 
-#include "server/core/NameRules.h"
-
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -30,21 +28,6 @@ bool ParseNumber(const std::string& text, T low, T high, T& out) {
 
 bool ParseInt(const std::string& text, int low, int high, int& out) {
     return ParseNumber<int>(text, low, high, out);
-}
-
-/// "Name, Name, ...": every name valid; an empty value names nobody.
-bool ParseNames(const std::string& value, std::vector<std::string>& out) {
-    std::vector<std::string> names;
-    std::string rest = value;
-    while (!Trim(rest).empty()) {
-        size_t comma = rest.find(',');
-        std::string name = Trim(rest.substr(0, comma));
-        if (!IsValidCharacterName(name)) return false;
-        names.push_back(name);
-        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
-    }
-    out = std::move(names);
-    return true;
 }
 
 }  // namespace
@@ -121,7 +104,6 @@ bool ApplySetting(const std::string& key, const std::string& value, ServerSettin
         return ParseInt(value, 1, 1000000, s.ConnectionsPerAddress);
     if (key == "save_interval") return ParseInt(value, 1, 3600, s.SaveIntervalSeconds);
     if (key == "ground_item_seconds") return ParseInt(value, 1, 86400, s.GroundItemSeconds);
-    if (key == "staff") return ParseNames(value, s.Staff);
     return false;
 }
 
@@ -145,7 +127,10 @@ std::vector<std::string> LoadSettingsFile(const std::string& path, ServerSetting
             continue;
         }
         std::string key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
-        if (!ApplySetting(key, value, settings))
+        if (key == "staff")
+            errors.push_back(where +
+                             "staff are accounts now, marked with tarnel-server --staff ACCOUNT");
+        else if (!ApplySetting(key, value, settings))
             errors.push_back(where + "bad setting '" + key + "'");
     }
     return errors;
@@ -162,6 +147,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const std::strin
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             result.ShowHelp = true;
+            continue;
+        }
+        if (arg == "--staff" || arg == "--not-staff") {
+            if (i + 1 >= argc) {
+                result.Errors.push_back(arg + " needs an account name");
+                break;
+            }
+            result.StaffMarks.push_back({argv[++i], arg == "--staff"});
             continue;
         }
         std::string key;
@@ -215,11 +208,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const std::strin
 const char* UsageText() {
     return "usage: tarnel-server [--port N] [--data DIR] [--config FILE] [--maps DIR]\n"
            "                     [--creatures FILE]\n"
+           "       tarnel-server [--data DIR] --staff ACCOUNT | --not-staff ACCOUNT ...\n"
            "  --port N       TCP port to listen on (default 4610; 0 picks a free one)\n"
            "  --data DIR     folder of the database (default $XDG_DATA_HOME/tarnel/server)\n"
            "  --config FILE  settings file (default DIR/server.conf when it exists)\n"
            "  --maps DIR     folder of the map sources (default: maps beside the program)\n"
-           "  --creatures FILE  the creature table (default: creatures.tsv beside the program)\n";
+           "  --creatures FILE  the creature table (default: creatures.tsv beside the program)\n"
+           "  --staff ACCOUNT   let the account's characters use the staff commands, then exit\n"
+           "  --not-staff ACCOUNT  take that right away again, then exit\n";
 }
 
 }  // namespace TarnelServer

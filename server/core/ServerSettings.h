@@ -61,10 +61,6 @@ struct ServerSettings {
 
     int SaveIntervalSeconds = 30;  ///< changed characters are saved this often
     int GroundItemSeconds = 180;   ///< items on the ground vanish after this
-
-    /// Characters who may use the staff commands ("$", "@"); names as written, letter case
-    /// ignored when compared.
-    std::vector<std::string> Staff;
 };
 
 /// The default data folder: $XDG_DATA_HOME/tarnel/server, else ~/.local/share/tarnel/server.
@@ -83,6 +79,12 @@ bool ApplySetting(const std::string& key, const std::string& value, ServerSettin
 struct CommandLine {
     ServerSettings Settings;
     bool ShowHelp = false;
+    /// --staff ACCOUNT / --not-staff ACCOUNT: mark the account in the database and exit.
+    struct StaffMark {
+        std::string Account;
+        bool Staff = true;
+    };
+    std::vector<StaffMark> StaffMarks;
     std::vector<std::string> Errors;
 };
 CommandLine ParseCommandLine(int argc, const char* const* argv, const std::string& executableDir);

@@ -69,7 +69,8 @@ void TSession::OnDeleteCharacter(const Protocol::TClientLink::Message& message) 
     // The name must be the one shown in the slot, so a stale screen cannot delete another.
     if (request.Slot < characters.size() &&
         LowerName(characters[request.Slot].Name) == LowerName(request.Name) &&
-        Server.Store().DeleteCharacter(Account.Id, characters[request.Slot].Id)) {
+        Server.Store().DeleteCharacter(Account.Id, characters[request.Slot].Id,
+                                       Server.WallSeconds())) {
         LogLine(who + "deleted '" + characters[request.Slot].Name + "'");
     } else {
         LogLine(who + "delete refused, the name does not match the slot");
@@ -86,12 +87,19 @@ void TSession::OnSelectCharacter(const Protocol::TClientLink::Message& message) 
         Send(Server::CharacterLoginRefused{0});
         return;
     }
+    if (Server.World() && Server.World()->SavePending(characters[request.Slot].Id)) {
+        Send(Server::CharacterLoginRefused{1});
+        LogLine("character #" + std::to_string(IdValue) + " '" + characters[request.Slot].Name +
+                "': refused, its last save is still to be written");
+        return;
+    }
     std::optional<CharacterRecord> character =
         Server.Store().LoadCharacter(Account.Id, characters[request.Slot].Id);
     if (!character) {
         Send(Server::CharacterLoginRefused{0});
         return;
     }
+    character->Staff = Account.Staff;
     if (character->Blocked) {
         Send(Server::CharacterLoginRefused{2});
         LogLine("character #" + std::to_string(IdValue) + " '" + character->Name +

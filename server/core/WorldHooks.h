@@ -21,6 +21,9 @@ public:
     /// The session of a character in the world ends: the character leaves it and is saved,
     /// before the account is free for another login.
     virtual void Leave(TSession& session) = 0;
+    /// Whether the character left the world with a save still to be written; he may not enter
+    /// again until it is.
+    virtual bool SavePending(int64_t characterId) = 0;
     /// The world's 125 ms tick.
     virtual void Tick() = 0;
     /// The server stops: every character is saved.

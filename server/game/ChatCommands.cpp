@@ -96,7 +96,7 @@ void TWorld::Announce(TPlayer& player, const std::string& text) {
     // Players learn nothing of the staff's commands, not even that they exist.
     if (!IsStaff(player)) return SystemLine(player, kUnknownCommandLine);
     if (text.empty()) return;
-    LogLine("staff '" + player.Character.Name + "' announces: " + text);
+    LogLine("staff '" + player.Character.Name + "' announces: " + Printable(text));
     for (auto& [id, other] : Players)
         other->Sink->Channel(kAnnouncementChannel, player.Character.Name, text);
 }

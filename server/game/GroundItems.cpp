@@ -36,6 +36,7 @@ TGroundItem& TWorld::PlaceItem(TMapWorld& map, const GroundRecord& record) {
     g.X = record.X;
     g.Y = record.Y;
     g.Owner = record.Owner;
+    g.Dropper = record.Dropper;
     g.ProtectedUntil = record.ProtectedUntil - Settings.WallOffsetMs;
     g.ExpiresAt = record.ExpiresAt - Settings.WallOffsetMs;
     map.GroundItems.push_back(std::move(owned));
@@ -94,12 +95,14 @@ void TWorld::DropItem(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t 
         return player.Sink->DropRefused(kDropNotAllowed);
     if (!entry || !data || amount == 0 || amount > entry->Amount ||
         map.ItemsOn(x, y) >= TMapWorld::kItemsPerTile ||
-        map.ItemCount() >= TMapWorld::kItemsPerMap) {
+        map.ItemCount() >= TMapWorld::kItemsPerMap ||
+        map.ItemsDroppedBy(c.Id) >= TMapWorld::kItemsPerDropper) {
         LogRefusal(player, "drop", item, amount);
         return player.Sink->DropRefused(kDropNoRoom);
     }
 
     GroundRecord ground = NewGround(map, x, y, item, amount, 0);
+    ground.Dropper = c.Id;
     const ItemTransfer t{item, amount, ItemPlace::Inventory(c.Id, entry->Position),
                          ItemPlace::OnGround(ground), "drop"};
     if (!Store.CommitItems({&t, 1})) return player.Sink->DropRefused(kDropNoRoom);

@@ -45,6 +45,11 @@ TMapWorld::TMapWorld(const ServerMap& map)
                 if (IsDoorPart(value)) Doors[Tile(x, y)] = true;
 }
 
+int TMapWorld::ItemsDroppedBy(int64_t character) const {
+    auto it = Dropped.find(character);
+    return it == Dropped.end() ? 0 : it->second;
+}
+
 int TMapWorld::ItemsOn(int x, int y) const { return Inside(x, y) ? ItemCounts[Tile(x, y)] : 0; }
 
 void TMapWorld::Adjust(const TWorldObject& object, int delta) {
@@ -63,6 +68,9 @@ void TMapWorld::Adjust(const TWorldObject& object, int delta) {
             if (static_cast<const TGroundItem&>(object).Barricade()) add(Barricades[tile]);
             add(ItemCounts[tile]);
             Items += delta;
+            if (int64_t dropper = static_cast<const TGroundItem&>(object).Dropper; dropper != 0) {
+                if ((Dropped[dropper] += delta) == 0) Dropped.erase(dropper);
+            }
             break;
     }
 }

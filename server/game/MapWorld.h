@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace TarnelServer {
@@ -19,6 +20,8 @@ public:
     /// A tile holds at most this many items, a map this many.
     static constexpr int kItemsPerTile = 8;
     static constexpr int kItemsPerMap = 2000;
+    /// Items one character may have lying on a map at once, so that nobody can fill its ground.
+    static constexpr int kItemsPerDropper = 50;
 
     explicit TMapWorld(const ServerMap& map);
 
@@ -56,6 +59,7 @@ public:
 
     int ItemsOn(int x, int y) const;
     int ItemCount() const { return Items; }
+    int ItemsDroppedBy(int64_t character) const;
     /// The item placed last on a tile, or nullptr.
     TGroundItem* TopItem(int x, int y) const;
 
@@ -81,6 +85,8 @@ private:
     std::vector<TimedTile> OpenDoors;
     std::vector<TimedTile> Reserved;  ///< arrival tiles, with their time
     int Items = 0;
+    std::unordered_map<int64_t, int>
+        Dropped;  ///< items lying here by the character who dropped them
 };
 
 }  // namespace TarnelServer

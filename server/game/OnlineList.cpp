@@ -2,6 +2,7 @@
 // 10 seconds per player (a request sooner is ignored: the client asks at most every 20).
 
 #include "protocol/chat_messages.h"
+#include "protocol/framing.h"
 #include "server/core/Session.h"
 #include "server/game/GameRows.h"
 #include "server/game/WorldSessions.h"
@@ -20,6 +21,17 @@ Protocol::Server::OnlinePlayerList ListOf(const std::vector<const TPlayer*>& pla
         entry.Name = p->Character.Name;
         if (!p->Character.Title.empty()) entry.Title = p->Character.Title;
         list.Players.push_back(std::move(entry));
+    }
+    // The list travels in one frame: with more players online than it holds, it ends where the
+    // frame does (the count shrinks in proportion until the body fits).
+    for (;;) {
+        TBitStream body(0, kBodyStreamBuffer, kBodyStreamBuffer);
+        list.Write(body);
+        const size_t size =
+            body.ReadAll().size() +
+            Protocol::ServerHeaderLength(Protocol::TypeByte(list.kType), Protocol::kMaxFrameLength);
+        if (size <= Protocol::kMaxFrameLength || list.Players.empty()) break;
+        list.Players.resize(list.Players.size() * Protocol::kMaxFrameLength / size);
     }
     return list;
 }

@@ -13,16 +13,17 @@ namespace TarnelServer {
 
 namespace S = Protocol::Server;
 
+// Bodies are small: a stream of the default size would zero tens of kilobytes for each one.
 template <typename M>
 void TSessionSink::Send(const M& message) {
-    TBitStream body;
+    TBitStream body(0, kBodyStreamBuffer, kBodyStreamBuffer);
     message.Write(body);
     Session.SendBytes(Protocol::TypeByte(M::kType), body.ReadAll());
 }
 
 template <typename M>
 void TSessionSink::Send(const M& message, const ViewWidths& view) {
-    TBitStream body;
+    TBitStream body(0, kBodyStreamBuffer, kBodyStreamBuffer);
     message.Write(body, view);
     Session.SendBytes(Protocol::TypeByte(M::kType), body.ReadAll());
 }

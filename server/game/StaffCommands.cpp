@@ -31,12 +31,7 @@ void TWorld::AddStaffCommand(const std::string& word, TStaffCommand command) {
         throw std::logic_error("a second staff command $" + word);
 }
 
-bool TWorld::IsStaff(const TPlayer& player) const {
-    const std::string name = LowerName(player.Character.Name);
-    for (const std::string& staff : Settings.Staff)
-        if (LowerName(staff) == name) return true;
-    return false;
-}
+bool TWorld::IsStaff(const TPlayer& player) const { return player.Character.Staff; }
 
 void TWorld::SystemLine(TPlayer& player, const std::string& text) {
     player.Sink->Channel(kSystemChannel, "", text);
@@ -47,7 +42,7 @@ void TWorld::StaffCommand(TPlayer& player, const std::string& text) {
     std::vector<std::string> words = Words(text.substr(1));
     auto command = words.empty() ? StaffCommands.end() : StaffCommands.find(words[0]);
     if (command == StaffCommands.end()) return SystemLine(player, kUnknownCommandLine);
-    LogLine("staff '" + player.Character.Name + "': " + text);
+    LogLine("staff '" + player.Character.Name + "': " + Printable(text));
     words.erase(words.begin());
     command->second(*this, player, words);
 }

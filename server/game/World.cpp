@@ -107,7 +107,10 @@ void TWorld::Leave(TPlayer& player) {
     for (TWorldObject* o : player.Aware) std::erase(o->Watchers, &player);
     player.Aware.clear();
     CallOffChasers(player);
+    if (player.Dead) MarkDirty(player);
     SavePlayers({&player});
+    // A save that failed keeps what it would have written until a later one succeeds.
+    if (player.Dirty) Unsaved[player.Character.Id] = SavedRecord(player);
     int64_t id = player.Character.Id;
     auto name = Names.find(LowerName(player.Character.Name));
     if (name != Names.end() && name->second == &player) Names.erase(name);
@@ -120,22 +123,49 @@ void TWorld::SyncCharacter(TPlayer& p) {
     p.Character.Direction = p.Direction;
 }
 
-void TWorld::SavePlayers(const std::vector<TPlayer*>& players) {
-    std::vector<const CharacterRecord*> changed;
-    for (TPlayer* p : players) {
-        if (!p->Dirty) continue;
-        SyncCharacter(*p);
-        changed.push_back(&p->Character);
+CharacterRecord TWorld::SavedRecord(TPlayer& player) {
+    SyncCharacter(player);
+    CharacterRecord c = player.Character;
+    if (player.Dead) {
+        // Whoever reads this save finds him as he comes back: respawned, with full points.
+        const RespawnPoint r = MapOf(player).Map().RespawnFor();
+        c.Map = r.Map;
+        c.X = r.X;
+        c.Y = r.Y;
+        c.Direction = r.Direction;
+        c.HitPoints = c.MaxHitPoints;
+        c.SecondPoints = c.MaxSecondPoints;
+        c.Posture = 0;
     }
-    if (changed.empty()) return;
+    return c;
+}
+
+void TWorld::SavePlayers(const std::vector<TPlayer*>& players) {
+    std::vector<CharacterRecord> records;
+    for (TPlayer* p : players)
+        if (p->Dirty) records.push_back(SavedRecord(*p));
+    for (const auto& [id, record] : Unsaved) records.push_back(record);
+    if (records.empty()) return;
+    std::vector<const CharacterRecord*> changed;
+    for (const CharacterRecord& r : records) changed.push_back(&r);
     try {
         Store.SaveStates(changed);
         for (TPlayer* p : players) p->Dirty = false;
+        Unsaved.clear();
+        SaveFailing = false;
     } catch (const std::exception& e) {
-        // Kept dirty: the next save tries again.
-        LogLine(std::string("error: saving ") + std::to_string(changed.size()) +
-                " character(s): " + e.what());
+        // Kept dirty (or unsaved): the next save tries again. Logged once until one succeeds.
+        if (!SaveFailing)
+            LogLine(std::string("error: saving ") + std::to_string(changed.size()) +
+                    " character(s), kept for the next save: " + e.what());
+        SaveFailing = true;
     }
+}
+
+bool TWorld::SavePending(int64_t characterId) {
+    if (!Unsaved.count(characterId)) return false;
+    SavePlayers({});
+    return Unsaved.count(characterId) != 0;
 }
 
 void TWorld::SaveAll() {

@@ -29,9 +29,8 @@ using TStaffCommand =
     std::function<void(TWorld& world, TPlayer& player, const std::vector<std::string>& arguments)>;
 
 struct WorldSettings {
-    int SaveIntervalSeconds = 30;    ///< changed characters are saved this often
-    int GroundItemSeconds = 180;     ///< items on the ground vanish after this
-    std::vector<std::string> Staff;  ///< names that may use the staff commands, any letter case
+    int SaveIntervalSeconds = 30;  ///< changed characters are saved this often
+    int GroundItemSeconds = 180;   ///< items on the ground vanish after this
     /// Wall clock minus the world's clock, in ms: stored ground times are of the wall clock, so
     /// they keep their meaning across a restart.
     int64_t WallOffsetMs = 0;
@@ -65,8 +64,12 @@ public:
     /// The player leaves: viewers forget him, chasers go home, his state is saved. The player
     /// is gone afterwards.
     void Leave(TPlayer& player);
-    /// Saves every changed character in one transaction (the timer, and at shutdown).
+    /// Saves every changed character in one transaction (the timer, and at shutdown), with the
+    /// saves of those who left that failed.
     void SaveAll();
+    /// Whether the character left with a save that is still to be written (tried once more
+    /// first): he must not enter from the older stored state meanwhile.
+    bool SavePending(int64_t characterId);
 
     // ---- Requests, already decoded ------------------------------------------------------------
     /// Where a character entering on a map stands: its tile, or the nearest free one within 5
@@ -134,6 +137,8 @@ private:
     void MarkDirty(TPlayer& player) { player.Dirty = true; }
     void SyncCharacter(TPlayer& player);
     void SavePlayers(const std::vector<TPlayer*>& players);
+    /// What a save writes of the player: a dead one as he will come back, respawned.
+    CharacterRecord SavedRecord(TPlayer& player);
     /// Reports a request that could not be served to the player's connection, which counts them.
     void DropRequest(TPlayer& player);
     TMapWorld& MapOf(const TPlayer& player) { return *MapWorlds.at(player.Character.Map); }
@@ -252,8 +257,10 @@ private:
     uint64_t NextItemId = 1;
     std::map<uint16_t, std::unique_ptr<TMapWorld>> MapWorlds;
     std::unordered_map<int64_t, std::unique_ptr<TPlayer>> Players;  ///< by character id
-    std::unordered_map<std::string, TPlayer*> Names;                ///< lower-case name
-    std::map<std::string, TStaffCommand> StaffCommands;             ///< by word, without "$"
+    std::map<int64_t, CharacterRecord> Unsaved;       ///< left, their save failed; by character id
+    bool SaveFailing = false;                         ///< the failure is logged already
+    std::unordered_map<std::string, TPlayer*> Names;  ///< lower-case name
+    std::map<std::string, TStaffCommand> StaffCommands;  ///< by word, without "$"
 };
 
 }  // namespace TarnelServer

@@ -69,6 +69,7 @@ struct TGroundItem : TWorldObject {
     uint32_t Amount = 1;
     int64_t Owner = 0;  ///< character id the item is kept for, 0 for none
     int64_t ProtectedUntil = 0, ExpiresAt = 0;
+    int64_t Dropper = 0;  ///< the character who dropped it, 0 for loot
 
     bool Barricade() const;
 };

@@ -11,7 +11,7 @@ WorldSettings SettingsOf(const TGameServer& server, std::map<uint16_t, uint8_t> 
     int64_t wall = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
-    return WorldSettings{s.SaveIntervalSeconds, s.GroundItemSeconds, s.Staff, wall - server.NowMs(),
+    return WorldSettings{s.SaveIntervalSeconds, s.GroundItemSeconds, wall - server.NowMs(),
                          std::move(levels)};
 }
 

@@ -28,6 +28,7 @@ public:
     void PlaceArrival(CharacterRecord& character) override;
     void Enter(TSession& session, const CharacterRecord& character) override;
     void Leave(TSession& session) override;
+    bool SavePending(int64_t characterId) override { return WorldValue.SavePending(characterId); }
     void Tick() override;
     void Shutdown() override;
 

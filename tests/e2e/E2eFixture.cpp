@@ -50,6 +50,21 @@ void E2eFixture::MakeGameFolder(const std::string& home) {
     ASSERT_TRUE(fs::exists(home + "/gfx.dat")) << "the game folder has no resource files";
 }
 
+bool MarkStaff(const std::string& data, const std::string& account) {
+    const std::string program = std::string(TARNEL_GAME_DIR) + "/tarnel-server";
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 1);
+        ::execl(program.c_str(), program.c_str(), "--data", data.c_str(), "--staff", account.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void E2eFixture::StartServer() {
     const std::string program = std::string(TARNEL_GAME_DIR) + "/tarnel-server";
     ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program;

@@ -18,6 +18,8 @@
 namespace E2e {
 
 std::string ReadText(const std::string& path);
+/// The operator's "tarnel-server --data DATA --staff ACCOUNT": whether it succeeded.
+bool MarkStaff(const std::string& data, const std::string& account);
 
 class E2eFixture : public ::testing::Test {
 protected:

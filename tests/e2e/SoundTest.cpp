@@ -35,7 +35,6 @@ class SoundPlayThrough : public E2eFixture {
 protected:
     void SetUp() override {
         ClientConfig = "Screenmode=window\r\nMusic=on\r\nSfx=on\r\nSoftpad=off\r\n";
-        ServerConfig += "staff = CELLO\n";  // letter case ignored
         // The game's maps, but new characters start beside the town's road warp, and Greenwood
         // behind it plays no music.
         MapsFolder = Root + "/maps";
@@ -49,7 +48,7 @@ protected:
     }
 };
 
-TSteps MusicEvening(TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) {
+TSteps MusicEvening(TPlayer& p, TReport& report, Platform::THeadlessPlatform& host, const std::string& data) {
     TSteps steps;
     p.Describe = [screen = p.Describe, &host] {
         std::string text = screen() + "; map " + (CurrentMap ? std::to_string(CurrentMap->MapNumber) : "none") +
@@ -60,6 +59,13 @@ TSteps MusicEvening(TPlayer& p, TReport& report, Platform::THeadlessPlatform& ho
         return text;
     };
     NewAccount(p, steps, TAccount{});
+    // The operator marks the new account as staff while the server runs, before it logs in.
+    for (TPlayer::TStep& step : steps)
+        if (step.Name == "the account accepted notice")
+            step.Act = [act = step.Act, data, &report] {
+                report["staff"] = MarkStaff(data, "Annabel") ? "marked" : "refused";
+                act();
+            };
     CreateCharacter(p, steps, "cello");
     EnterWithFirstSlot(p, steps, report, host);
     steps.push_back({"the town's music", [&host] { return Lists(host.PlayingMedia(), "/mfx/mfx001.mid"); },
@@ -89,8 +95,11 @@ TSteps MusicEvening(TPlayer& p, TReport& report, Platform::THeadlessPlatform& ho
 }
 
 TEST_F(SoundPlayThrough, TownMusicThenSilenceBehindTheWarpThenAStaffSound) {
-    const TReport run = PlayClient(MusicEvening);
+    const TReport run = PlayClient([data = Data](TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) {
+        return MusicEvening(p, report, host, data);
+    });
     ASSERT_TRUE(Completed(run));
+    EXPECT_EQ(run.at("staff"), "marked");
     EXPECT_EQ(run.at("name"), "Cello");
     // The title's piece, then the town's once; Greenwood opened none.
     EXPECT_EQ(run.at("music"), "mfx041.mid,mfx001.mid");

@@ -124,6 +124,44 @@ TEST_F(CharacterTest, DeleteNeedsTheNameShownInTheSlotAndTouchesOnlyOwnCharacter
     EXPECT_EQ(Count("SELECT COUNT(*) FROM inventory"), 4);  // two entries each for Alpha, Gamma
 }
 
+// A deletion takes the character's items out of the game through the log, so every item's
+// places still hold what the log made minus what it destroyed; and the deleted id never comes
+// back, so the log's "inventory:N" keeps naming one character.
+TEST_F(CharacterTest, DeletionLogsEveryItemAndItsIdIsNeverUsedAgain) {
+    auto ann = LoggedIn("Annabel", "secret42");
+    ASSERT_EQ(Create(*ann, CharacterRequest("Alpha")), -1);
+    ASSERT_EQ(Create(*ann, CharacterRequest("Beta")), -1);
+    const int64_t beta = Count("SELECT id FROM characters WHERE name = 'Beta'");
+    ASSERT_EQ(Count("SELECT MAX(id) FROM characters"), beta);
+    Db.Exec(("INSERT INTO equipment (character_id, slot, item) VALUES (" + std::to_string(beta) +
+             ", 8, 1)")
+                .c_str());
+    Db.Exec(("INSERT INTO item_log (time, item, amount, from_place, to_place, reason) VALUES "
+             "(0, 1, 1, 'outside', 'equipment:" +
+             std::to_string(beta) + ":8', 'test')")
+                .c_str());
+
+    ann->Send(C::DeleteCharacter{"Beta", 1});
+    ASSERT_TRUE(ann->Take<S::CharacterDeleted>());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM item_log WHERE reason = 'character deleted' AND "
+                    "from_place IN ('inventory:" +
+                    std::to_string(beta) + "', 'equipment:" + std::to_string(beta) + ":8')"),
+              3);  // the gold, the wooden sword carried, the sword worn
+    EXPECT_EQ(Count("WITH held(item, amount) AS ("
+                    "  SELECT item, amount FROM inventory UNION ALL SELECT item, 1 FROM equipment"
+                    "  UNION ALL SELECT item, amount FROM ground_items),"
+                    " logged(item, amount) AS ("
+                    "  SELECT item, amount FROM item_log WHERE from_place = 'outside'"
+                    "  UNION ALL SELECT item, -amount FROM item_log WHERE to_place = 'outside')"
+                    " SELECT COUNT(*) FROM (SELECT item FROM (SELECT item, amount FROM held"
+                    "  UNION ALL SELECT item, -amount FROM logged) GROUP BY item"
+                    "  HAVING SUM(amount) <> 0)"),
+              0);
+
+    ASSERT_EQ(Create(*ann, CharacterRequest("Gamma")), -1);
+    EXPECT_GT(Count("SELECT id FROM characters WHERE name = 'Gamma'"), beta);
+}
+
 TEST_F(CharacterTest, SelectRefusesEmptySlotsAndBlockedCharacters) {
     auto peer = LoggedIn("Annabel", "secret42");
     ASSERT_EQ(Create(*peer, CharacterRequest("Alpha")), -1);

@@ -72,24 +72,22 @@ TEST_F(SettingsTest, MistakesAreErrorsNotDefaults) {
         EXPECT_EQ(Parse(args).Errors.size(), errors) << args.front();
 }
 
-TEST_F(SettingsTest, StaffNamesAreCheckedLikeCharacterNames) {
-    // value, accepted, names
-    const std::tuple<const char*, bool, std::vector<std::string>> cases[] = {
-        {"Alice", true, {"Alice"}},
-        {" Alice ,bruno,  CARLA ", true, {"Alice", "bruno", "CARLA"}},
-        {"", true, {}},
-        {"Alice,", true, {"Alice"}},
-        {"Alice,,Bruno", false, {}},
-        {"Al", false, {}},
-        {"Alice Bruno", false, {}},
-        {"Alice;Bruno", false, {}},
-    };
-    for (const auto& [value, accepted, names] : cases) {
-        ServerSettings s;
-        s.Staff = {"Before"};
-        EXPECT_EQ(ApplySetting("staff", value, s), accepted) << value;
-        EXPECT_EQ(s.Staff, accepted ? names : std::vector<std::string>{"Before"}) << value;
-    }
+// Staff are accounts marked in the database; a file naming staff characters would hand the right
+// to whoever registers the name, so it is refused with the way to do it instead.
+TEST_F(SettingsTest, StaffAreMarkedByTheCommandLineNotBySettings) {
+    std::string config = Write("staff.conf", "staff = Alice\n");
+    auto parsed = Parse({"--config", config.c_str()});
+    ASSERT_EQ(parsed.Errors.size(), 1u);
+    EXPECT_NE(parsed.Errors[0].find("--staff ACCOUNT"), std::string::npos) << parsed.Errors[0];
+
+    auto marks = Parse({"--staff", "Keeper", "--not-staff", "Mallory"});
+    ASSERT_TRUE(marks.Errors.empty());
+    ASSERT_EQ(marks.StaffMarks.size(), 2u);
+    EXPECT_EQ(marks.StaffMarks[0].Account, "Keeper");
+    EXPECT_TRUE(marks.StaffMarks[0].Staff);
+    EXPECT_EQ(marks.StaffMarks[1].Account, "Mallory");
+    EXPECT_FALSE(marks.StaffMarks[1].Staff);
+    EXPECT_EQ(Parse({"--staff"}).Errors.size(), 1u);
 }
 
 TEST_F(SettingsTest, NewsComesFromTheDataFolderWhichGetsTheDefaultFirst) {

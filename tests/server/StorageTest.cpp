@@ -97,7 +97,7 @@ TEST(StorageTest, AVersionOneFileIsBroughtToVersionTwoInPlace) {
         sqlite3_close(raw);
     }
     TDatabase db(path);
-    EXPECT_EQ(db.SchemaVersion(), 2);
+    EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
     // Worn ordinals became items by slot: armour (female class) to 13, the weapon to 8, the
     // second ring to 1.
     auto armour = Content::ClassItem(kClassFemaleArmour, 3);

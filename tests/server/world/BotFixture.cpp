@@ -34,9 +34,12 @@ void BotFixture::SetUp() {
     MakeServer();
 }
 
-TBot& BotFixture::Enter(const std::string& name, int x, int y, uint16_t map) {
+TBot& BotFixture::Enter(const std::string& name, int x, int y, uint16_t map, bool staff) {
     std::string account = name + "acct";
     EXPECT_EQ(CreateAccount(account, "secret42"), 5);
+    if (staff) {
+        EXPECT_TRUE(Server->Store().SetStaff(account, true));
+    }
     auto bot = std::make_unique<TBot>();
     bot->Name = name;
     bot->Connection = LoggedIn(account, "secret42");

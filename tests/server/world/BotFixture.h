@@ -45,8 +45,9 @@ class BotFixture : public ServerTest::ServerFixture {
 protected:
     void SetUp() override;
 
-    /// A new account and character entering the world at (x, y) of the map.
-    TBot& Enter(const std::string& name, int x, int y, uint16_t map = 5);
+    /// A new account and character entering the world at (x, y) of the map; a staff account
+    /// when staff is set.
+    TBot& Enter(const std::string& name, int x, int y, uint16_t map = 5, bool staff = false);
     /// Carries bytes both ways until every bot and the server are quiet, and lets the bots
     /// answer.
     void PumpAll();

@@ -261,10 +261,8 @@ namespace WorldTest {
 namespace {
 
 TEST_F(BotTest, AClientThatStopsReadingMeetsTheOutputLimit) {
-    // Staff announcements are the one chat the flood limit lets through in a burst.
-    Settings.Staff = {"Talker"};
-    MakeServer();
-    TBot& talker = Enter("Talker", 3, 3);
+    // Staff announcements are the one chat the world's flood limit lets through in a burst.
+    TBot& talker = Enter("Talker", 3, 3, 5, true);
     TBot& deaf = Enter("Deafened", 3, 20);
     // The deafened client's socket is never read from again while the talker announces.
     ServerTest::Peer& ear = *deaf.Connection;
@@ -282,6 +280,39 @@ TEST_F(BotTest, AClientThatStopsReadingMeetsTheOutputLimit) {
     EXPECT_TRUE(ear.Session->IsClosing());
     EXPECT_EQ(ear.Session->CloseReason(), "not reading what it is sent");
     EXPECT_FALSE(talker.Closed());
+}
+
+}  // namespace
+}  // namespace WorldTest
+
+namespace WorldTest {
+namespace {
+
+// Staff are accounts the operator marked: a character named like one of them (or like its
+// account) is no one special.
+TEST_F(BotTest, StaffRightsBelongToTheMarkedAccountNotToAName) {
+    TBot& keeper = Enter("Keeper", 3, 3, 5, true);
+    TBot& impostor = Enter("Keeperacct", 5, 5);
+    auto lastChannel = [](const TBot& bot) { return bot.LastAs<S::ChannelChat>(); };
+
+    impostor.Send(C::ChatText{"@free gold at the gate"});
+    impostor.Send(C::ChatText{"$w 5 20 8"});
+    PumpAll();
+    ASSERT_TRUE(lastChannel(impostor));
+    EXPECT_EQ(lastChannel(impostor)->Channel, 5);
+    EXPECT_EQ(lastChannel(impostor)->Text, "Unknown command.");
+    EXPECT_NE(lastChannel(keeper)->Channel, 4);
+    EXPECT_EQ(PlayerOf(impostor).X, 5);
+
+    keeper.Send(C::ChatText{"@The gate closes at dusk."});
+    keeper.Send(C::ChatText{"$w 5 20 8"});
+    PumpAll();
+    ASSERT_TRUE(lastChannel(impostor));
+    EXPECT_EQ(lastChannel(impostor)->Channel, 4);
+    EXPECT_EQ(lastChannel(impostor)->Text, "The gate closes at dusk.");
+    EXPECT_EQ(PlayerOf(keeper).X, 20);
+    EXPECT_EQ(PlayerOf(keeper).Y, 8);
+    ExpectClean();
 }
 
 }  // namespace

@@ -8,13 +8,8 @@ namespace {
 
 class ChatCommandsTest : public WorldFixture {
 public:
-    /// The world again, with these names as staff (before anyone joins).
-    void StaffAre(std::vector<std::string> names) {
-        WorldSettings settings;
-        settings.Staff = std::move(names);
-        World = std::make_unique<TWorld>(Maps, Creatures, Store, settings, 7);
-        World->SetNow(Now);
-    }
+    /// Characters of these names join from staff accounts.
+    void StaffAre(std::vector<std::string> names) { StaffNames = std::move(names); }
     /// The system lines the player got since the last Clear.
     std::vector<std::string> SystemLines(const TPlayer& p) {
         std::vector<std::string> lines;

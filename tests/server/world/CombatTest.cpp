@@ -176,6 +176,35 @@ TEST_F(CombatTest, APlayerWhoDiesRespawnsWithFullPointsAndChasersGoHome) {
     ExpectViewsAgree();
 }
 
+// Whatever saves a dead player (his leaving, the shutdown's save) stores him as he comes back:
+// at the respawn point with full points, never with 0 where he fell.
+TEST_F(CombatTest, APlayerSavedWhileDeadIsStoredRespawned) {
+    auto expectRespawned = [this](const CharacterRecord& c) {
+        auto stored = Accounts.LoadCharacter(c.AccountId, c.Id);
+        ASSERT_TRUE(stored) << c.Name;
+        EXPECT_EQ(stored->Map, 5) << c.Name;
+        EXPECT_EQ(stored->X, 5) << c.Name;
+        EXPECT_EQ(stored->Y, 5) << c.Name;
+        EXPECT_EQ(stored->HitPoints, stored->MaxHitPoints) << c.Name;
+        EXPECT_GT(stored->HitPoints, 0) << c.Name;
+    };
+    // The wolf's victim leaves during the three seconds of death...
+    TPlayer& leaver = Join("Carla", 25, 22);
+    const CharacterRecord leaverRecord = leaver.Character;
+    leaver.Character.HitPoints = 1;
+    Advance(3000);
+    ASSERT_TRUE(leaver.Dead);
+    World->Leave(leaver);
+    expectRespawned(leaverRecord);
+    // ...and the next one is saved by the shutdown's save meanwhile.
+    TPlayer& stayer = Join("Dora", 25, 22);
+    stayer.Character.HitPoints = 1;
+    Advance(3000);
+    ASSERT_TRUE(stayer.Dead);
+    World->SaveAll();
+    expectRespawned(stayer.Character);
+}
+
 TEST_F(CombatTest, HealingFollowsRestAndPostureAndIsToldEveryFiveSeconds) {
     TPlayer& p = Join("Alice", 3, 20);
     p.Character.HitPoints = 10;

@@ -111,6 +111,28 @@ protected:
         return account.WaitFor<S::AccountCreated>().has_value();
     }
 
+    /// On the character screen: creates a character of that name, then deletes the one in `slot`
+    /// named `victim`; waits for the answer only when asked to.
+    static bool CreateThenDelete(uint16_t port, const std::string& name, uint8_t slot,
+                                 const std::string& victim, bool wait) {
+        TLoopbackClient client;
+        if (!client.Connect(port)) return false;
+        client.End.SendHello(9);
+        if (!client.WaitFor(TypeByte(ServerType::Handshake))) return false;
+        client.End.Send(C::Login{"Crashtest", "secret42"});
+        if (!client.WaitFor<S::LoginAccepted>()) return false;
+        C::CreateCharacter create;
+        create.Name = name;
+        client.End.Send(create);
+        if (!client.WaitFor<S::CharacterCreated>()) return false;
+        client.End.Send(C::DeleteCharacter{victim, slot});
+        if (!wait) {
+            client.Pump(1);
+            return true;
+        }
+        return client.WaitFor<S::CharacterDeleted>().has_value();
+    }
+
     static uint32_t Gold(const S::EnterGame& enter) {
         for (const auto& e : enter.Inventory)
             if (e.Item == 0) return e.Amount;
@@ -165,8 +187,13 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
     ASSERT_NE(port, 0);
     ASSERT_TRUE(CreateAccount(port));
     // Each round sends a burst of item requests without waiting for their answers and kills the
-    // server somewhere inside it, a little later each round.
+    // server somewhere inside it, a little later each round. Characters made and deleted between
+    // rounds take their items out of the game through the log.
     for (int round = 0; round < 4; ++round) {
+        if (round > 0) {
+            const std::string spare = std::string("Spare") + static_cast<char>('a' + round);
+            ASSERT_TRUE(CreateThenDelete(port, spare, 1, spare, true)) << "round " << round;
+        }
         TLoopbackClient client;
         auto enter = Enter(client, port);
         ASSERT_TRUE(enter) << "round " << round;
@@ -184,6 +211,11 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         port = Start();
         ASSERT_NE(port, 0);
     }
+    // The survivor is deleted too, the kill landing right behind the request.
+    ASSERT_TRUE(CreateThenDelete(port, "Heir", 0, "Survivor", false));
+    Kill(SIGKILL);
+    port = Start();
+    ASSERT_NE(port, 0);
     Kill(SIGTERM);
 
     // Every item's places together hold what the log made minus what it destroyed.

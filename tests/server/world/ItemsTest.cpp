@@ -177,5 +177,32 @@ TEST_F(ItemsTest, GroundItemsVanishAfterTheirTime) {
     EXPECT_EQ(World->MapWorld(5)->ItemCount(), 0);
 }
 
+// One player's share of a map's ground is bounded, so nobody can fill it with single coins and
+// leave no room for loot or anyone else's drop.
+TEST_F(ItemsTest, OnePlayersItemsOnAMapAreCappedAndOthersMayStillDrop) {
+    TPlayer& a = Join("Alice", 15, 14);
+    TPlayer& b = Join("Bruno", 15, 16);
+    Db.Exec(("UPDATE inventory SET amount = 100 WHERE item = 0 AND character_id = " +
+             std::to_string(a.Character.Id))
+                .c_str());
+    for (auto& e : a.Character.Inventory)
+        if (e.Item == 0) e.Amount = 100;
+    int dropped = 0;
+    for (int i = 0; i < TMapWorld::kItemsPerDropper; ++i) {
+        Skip(60);  // within the item budget
+        dropped += Drop(a, 14 + i % 3, 13 + i / 3 % 3, 0, 1) == -1;
+    }
+    ASSERT_EQ(dropped, TMapWorld::kItemsPerDropper);
+    Skip(60);
+    EXPECT_EQ(Drop(a, 15, 15, 0, 1), 2);
+    EXPECT_EQ(Drop(b, 15, 17, 0, 1), -1);
+    // Picking one up makes room for one more.
+    Skip(60);
+    EXPECT_EQ(PickUp(a, 14, 13), -1);
+    Skip(60);
+    EXPECT_EQ(Drop(a, 15, 15, 0, 1), -1);
+    ExpectViewsAgree();
+}
+
 }  // namespace
 }  // namespace WorldTest

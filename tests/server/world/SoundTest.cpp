@@ -20,9 +20,8 @@ protected:
         ServerMap meadow = *Maps.Find(6);
         meadow.Music = meadowMusic;
         Maps.Add(std::move(meadow));
-        WorldSettings settings;
-        settings.Staff = {"ALICE"};
-        World = std::make_unique<TWorld>(Maps, Creatures, Store, settings, 7);
+        StaffNames = {"ALICE"};
+        World = std::make_unique<TWorld>(Maps, Creatures, Store, WorldSettings{}, 7);
         World->SetNow(Now);
     }
 

@@ -2,6 +2,8 @@
 
 #include "WorldFixture.h"
 
+#include "server/core/Log.h"
+
 namespace WorldTest {
 namespace {
 
@@ -141,6 +143,49 @@ TEST_F(TalkTest, ChangedCharactersAreSavedTogetherOnTheTimerAndAtLeaving) {
     EXPECT_EQ(Stored(b).Y, 7);
     CharacterRecord stored = *Accounts.LoadCharacter(saved.AccountId, saved.Id);
     EXPECT_EQ(stored.Y, 5);
+}
+
+/// The database behind the world, whose saves fail while Failing is set (a full disk).
+class TFailingSaves : public ICharacterStore {
+public:
+    explicit TFailingSaves(ICharacterStore& inner) : Inner(inner) {}
+    void SaveStates(const std::vector<const CharacterRecord*>& characters) override {
+        if (Failing) throw TDatabaseError("database or disk is full");
+        Inner.SaveStates(characters);
+    }
+    bool CommitItems(std::span<const ItemTransfer> transfers) override {
+        return Inner.CommitItems(transfers);
+    }
+    bool CommitMove(int64_t character, uint16_t item, uint8_t position) override {
+        return Inner.CommitMove(character, item, position);
+    }
+    std::vector<GroundRecord> LoadGround() override { return Inner.LoadGround(); }
+
+    ICharacterStore& Inner;
+    bool Failing = false;
+};
+
+// A save that fails as a player leaves keeps his state for the next save; until it is written he
+// cannot come back from the older stored state.
+TEST_F(TalkTest, AFailedSaveAtLeavingIsKeptAndWrittenByTheNextSave) {
+    TFailingSaves saves(Store);
+    World = std::make_unique<TWorld>(Maps, Creatures, saves, WorldSettings{}, 7);
+    World->SetNow(Now);
+    TPlayer& a = Join("Alice", 3, 3);
+    const CharacterRecord before = a.Character;
+    Step(a, 3);
+    saves.Failing = true;
+    const uint64_t logBefore = LogLineCount();
+    World->Leave(a);
+    World->SaveAll();
+    EXPECT_EQ(LogLineCount() - logBefore, 1u);  // the failure is logged once
+    EXPECT_EQ(Accounts.LoadCharacter(before.AccountId, before.Id)->Y, 3);
+    EXPECT_TRUE(World->SavePending(before.Id));
+
+    saves.Failing = false;
+    Advance(30000);  // the timer's save
+    EXPECT_EQ(Accounts.LoadCharacter(before.AccountId, before.Id)->Y, 4);
+    EXPECT_FALSE(World->SavePending(before.Id));
 }
 
 }  // namespace

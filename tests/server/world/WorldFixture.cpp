@@ -1,5 +1,7 @@
 #include "WorldFixture.h"
 
+#include "server/core/NameRules.h"
+
 #include <algorithm>
 
 namespace WorldTest {
@@ -140,6 +142,8 @@ TPlayer& WorldFixture::Join(const std::string& name, int x, int y, uint16_t map)
     CharacterRecord c = NewCharacter(name, look, *Maps.Find(map));
     c.X = static_cast<uint16_t>(x);
     c.Y = static_cast<uint16_t>(y);
+    for (const std::string& staff : StaffNames)
+        c.Staff = c.Staff || LowerName(staff) == LowerName(name);
     EXPECT_EQ(Accounts.CreateCharacter(accountId, c, 0), CreateStatus::Created);
     Sinks.push_back(std::make_unique<TRecordingSink>());
     TPlayer* player = World->Enter(c, *Sinks.back());

@@ -119,6 +119,8 @@ public:
 
     /// A stored character of its own account, entering the world at (x, y) of the map.
     TPlayer& Join(const std::string& name, int x, int y, uint16_t map = 5);
+    /// Characters joining under these names come from staff accounts (any letter case).
+    std::vector<std::string> StaffNames;
     TRecordingSink& SinkOf(const TPlayer& player);
     /// Runs the world's ticks for ms milliseconds of its clock.
     void Advance(int64_t ms);

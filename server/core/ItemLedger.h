@@ -1,0 +1,91 @@
+#pragma once
+// The item ledger: every item that moves is taken from where it is, given to where it goes and
+// logged, inside the caller's transaction, so that per item all places together always hold what
+// was created minus what was destroyed. The world's item requests and a character's deletion both
+// move items through it.
+
+#include "server/core/AccountStore.h"
+#include "server/core/Database.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace TarnelServer {
+
+/// An item lying on the ground. Times are of the wall clock, in milliseconds.
+struct GroundRecord {
+    uint64_t Id = 0;
+    uint16_t Map = 0, X = 0, Y = 0;
+    uint16_t Item = 0;
+    uint32_t Amount = 0;
+    int64_t Owner = 0;  ///< character id the item is kept for, 0 for none
+    int64_t ProtectedUntil = 0, ExpiresAt = 0;
+    int64_t Dropper = 0;  ///< the character who laid it there, 0 for the world (loot)
+};
+
+/// Where an item is: in a character's grid or paperdoll slot, on the ground, or outside the game
+/// (made by the world, or destroyed).
+struct ItemPlace {
+    enum class Kind : uint8_t { Outside, Inventory, Equipment, Ground };
+    Kind Where = Kind::Outside;
+    int64_t Character = 0;
+    uint8_t Spot = 0;     ///< inventory: the cell a new stack takes; equipment: the slot
+    GroundRecord Ground;  ///< ground only
+
+    static ItemPlace Outside() { return {}; }
+    static ItemPlace Inventory(int64_t character, uint8_t position) {
+        return {Kind::Inventory, character, position, {}};
+    }
+    static ItemPlace Equipment(int64_t character, uint8_t slot) {
+        return {Kind::Equipment, character, slot, {}};
+    }
+    static ItemPlace OnGround(const GroundRecord& ground) { return {Kind::Ground, 0, 0, ground}; }
+};
+
+/// An amount of an item leaving one place for another, logged with its reason. A debit must find
+/// what it takes (the held amount, the worn item, the ground row); a credit must find room (an
+/// empty slot, a stack below 2^24, a cell for a new stack).
+struct ItemTransfer {
+    uint16_t Item = 0;
+    uint32_t Amount = 0;
+    ItemPlace From, To;
+    std::string_view Reason;
+};
+
+/// Applies transfers inside a transaction the caller holds; prepared once per ledger.
+class TItemLedger {
+public:
+    explicit TItemLedger(TDatabase& db);
+    ~TItemLedger();
+    TItemLedger(const TItemLedger&) = delete;
+    TItemLedger& operator=(const TItemLedger&) = delete;
+
+    /// Debits, credits and logs each transfer; throws TDatabaseError when a check fails (an
+    /// amount of 0, nothing to take, no room), and the caller's transaction must then roll back.
+    void Apply(std::span<const ItemTransfer> transfers, int64_t now);
+    /// Puts the prepared statements back after a failed Apply.
+    void Reset();
+    /// Tests: runs between a transfer's debit and its credit; a throw there fails the whole
+    /// transaction as a crash would.
+    std::function<void()> BetweenDebitAndCredit;
+
+private:
+    struct Statements;
+    void Debit(const ItemTransfer& t);
+    void Credit(const ItemTransfer& t);
+
+    TDatabase& Db;
+    std::unique_ptr<Statements> S;
+};
+
+/// Runs a statement that must change exactly one row; anything else throws TDatabaseError.
+void RunOne(sqlite3* db, TStatement& s, const char* what);
+
+/// How the item log names a place.
+std::string PlaceName(const ItemPlace& place);
+
+}  // namespace TarnelServer
