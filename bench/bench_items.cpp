@@ -16,9 +16,12 @@
 #include "server/core/CharacterStore.h"
 #include "server/core/Characters.h"
 #include "server/core/Database.h"
+#include "server/core/GameServer.h"
 #include "server/core/Log.h"
 #include "server/core/MapStore.h"
+#include "server/core/Session.h"
 #include "server/game/CreatureTable.h"
+#include "server/game/SessionSink.h"
 #include "server/game/World.h"
 
 namespace {
@@ -169,6 +172,44 @@ void BM_BareUpdatePeer(benchmark::State& state) {
 }
 BENCHMARK(BM_BareUpdatePeer)->Unit(benchmark::kMicrosecond);
 
+/// A session of its own, in memory, whose output is thrown away after every message.
+struct TSessionScene {
+    TSessionScene() {
+        SetLogEnabled(false);
+        Server = std::make_unique<TGameServer>(Settings, Db, Maps, Hasher);
+        Session = std::make_unique<TSession>(*Server, "127.0.0.1");
+    }
+    ServerSettings Settings;
+    TDatabase Db{":memory:"};
+    TMapStore Maps;
+    TPasswordHasher Hasher{0, 1, 1u << 20};
+    std::unique_ptr<TGameServer> Server;
+    std::unique_ptr<TSession> Session;
+};
+
+/// What each watcher costs when a player sits down: message 29 through the world's sink.
+void BM_FanOutMessage(benchmark::State& state) {
+    TSessionScene scene;
+    TSessionSink sink(*scene.Session);
+    const ViewWidths view{};
+    uint8_t posture = 0;
+    for (auto _ : state) {
+        sink.Posture(view, 3, posture ^= 1);
+        scene.Session->Outgoing().clear();
+    }
+}
+BENCHMARK(BM_FanOutMessage);
+
+/// The peer: the cheapest answer a session sends, the ping's.
+void BM_PingAnswerPeer(benchmark::State& state) {
+    TSessionScene scene;
+    for (auto _ : state) {
+        scene.Session->Send(Protocol::Server::PingAnswer{});
+        scene.Session->Outgoing().clear();
+    }
+}
+BENCHMARK(BM_PingAnswerPeer);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,5 +219,6 @@ int main(int argc, char** argv) {
         bench::Times halved = t;
         if (auto pair = halved.find("BM_EquipUnequipPair"); pair != halved.end()) pair->second /= 2;
         bench::Goal(halved, "equip_request_vs_bare_update", "BM_EquipUnequipPair", "BM_BareUpdatePeer", "<=", 3);
+        bench::Goal(t, "fanout_message_vs_ping", "BM_FanOutMessage", "BM_PingAnswerPeer", "<=", 2);
     });
 }

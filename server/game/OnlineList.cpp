@@ -1,6 +1,8 @@
 // The online player list: client 41 answered with 65, everyone in the game, at most once every
 // 10 seconds per player (a request sooner is ignored: the client asks at most every 20).
 
+#include "server/game/OnlineList.h"
+
 #include "protocol/chat_messages.h"
 #include "protocol/framing.h"
 #include "server/core/Session.h"
@@ -13,7 +15,9 @@ namespace {
 
 constexpr int64_t kOnlineListPauseMs = 10000;
 
-Protocol::Server::OnlinePlayerList ListOf(const std::vector<const TPlayer*>& players) {
+}  // namespace
+
+Protocol::Server::OnlinePlayerList OnlineListOf(const std::vector<const TPlayer*>& players) {
     Protocol::Server::OnlinePlayerList list;
     list.Players.reserve(players.size());
     for (const TPlayer* p : players) {
@@ -36,8 +40,6 @@ Protocol::Server::OnlinePlayerList ListOf(const std::vector<const TPlayer*>& pla
     return list;
 }
 
-}  // namespace
-
 void AddOnlineListRows(TSessionTable& table, TWorldSessions& world) {
     table.Add({Protocol::ClientType::OnlineListRequest,
                {SessionState::InGame},
@@ -50,7 +52,7 @@ void AddOnlineListRows(TSessionTable& table, TWorldSessions& world) {
                    if (player->OnlineListAt >= 0 && now - player->OnlineListAt < kOnlineListPauseMs)
                        return;
                    player->OnlineListAt = now;
-                   session.Send(ListOf(world.World().PlayersInGame()));
+                   session.Send(OnlineListOf(world.World().PlayersInGame()));
                },
                nullptr,
                {2, 1000}});

@@ -238,4 +238,34 @@ TEST(MapSourceTest, EveryShippedMapStaysFarBelowTheMapDataCaps) {
     EXPECT_GE(maps, 2);
 }
 
+// Message 45 carries a map in one frame: a map whose data cannot fit is refused when it loads,
+// where the operator sees why, instead of closing every client that needs it.
+TEST(MapSourceTest, AMapTooLargeForOneFrameIsRefusedAtLoading) {
+    // Grounds that do not repeat in any pattern the compressor could use.
+    std::string legend, grid;
+    const std::string symbols = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (size_t i = 0; i < symbols.size(); ++i)
+        legend += std::string(1, symbols[i]) + "  ground " + std::to_string(10 + i) + " walk\n";
+    std::string objects = "objects\n";
+    uint32_t random = 12345;
+    auto next = [&random](uint32_t below) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % below;
+    };
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            grid += symbols[next(static_cast<uint32_t>(symbols.size()))];
+            objects += std::to_string(x) + " " + std::to_string(y) + " scenery " +
+                       std::to_string(next(569)) + "\n";
+        }
+        grid += "\n";
+    }
+    ServerMap map;
+    auto errors = ParseMapSource(WithGrid(legend, grid, objects + "end\n", "start 1 1 3"), map);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    std::string error;
+    EXPECT_FALSE(EncodeServerMap(map, error));
+    EXPECT_NE(error.find("one frame"), std::string::npos) << error;
+}
+
 }  // namespace

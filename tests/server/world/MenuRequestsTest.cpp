@@ -3,6 +3,9 @@
 
 #include "BotFixture.h"
 
+#include "protocol/framing.h"
+#include "server/game/OnlineList.h"
+
 #include "protocol/game_menu_messages.h"
 
 #include <algorithm>
@@ -54,6 +57,30 @@ TEST_F(MenuRequestsTest, TheOnlineListHoldsEveryoneInTheGameAtMostEveryTenSecond
     ASSERT_TRUE(a.LastAs<S::WhisperNotDelivered>());
     EXPECT_EQ(a.LastAs<S::WhisperNotDelivered>()->Name, "Bruno");
     ExpectClean();
+}
+
+// A list longer than one frame holds is cut where the frame ends, from the first player on.
+TEST(OnlineListTest, AListThatWouldPassOneFrameIsCutToIt) {
+    std::vector<TPlayer> players(4000);
+    std::vector<const TPlayer*> all;
+    for (size_t i = 0; i < players.size(); ++i) {
+        players[i].Character.Name = "Playernum" + std::to_string(1000 + i);
+        players[i].Character.Title = std::string(31, 'T');
+        all.push_back(&players[i]);
+    }
+    const Protocol::Server::OnlinePlayerList list = OnlineListOf(all);
+    ASSERT_GT(list.Players.size(), 500u);
+    ASSERT_LT(list.Players.size(), players.size());
+    EXPECT_EQ(list.Players.front().Name, "Playernum1000");
+    TBitStream body(0, 256, 256);
+    list.Write(body);
+    const std::vector<uint8_t> bytes = body.ReadAll();
+    std::vector<uint8_t> frame;
+    EXPECT_TRUE(Protocol::AppendServerFrame(frame, Protocol::TypeByte(ServerType::OnlinePlayerList),
+                                            bytes.data(), bytes.size()));
+    // Every player fits when there are few.
+    all.resize(10);
+    EXPECT_EQ(OnlineListOf(all).Players.size(), 10u);
 }
 
 TEST_F(MenuRequestsTest, ButtonsWithoutTheirFeatureAreAnsweredOnTheInformationBar) {
