@@ -70,6 +70,9 @@ TEST(InventoryGridRule, RowsTwoAndThreeAreTheSecondWord) {
     empty.Occupy(0, 2, 2);
     empty.Occupy(57, 1, 1);
     EXPECT_EQ(empty.FindFreePlace(1, 1), 1);
+    // Cell 56, the last one, occupies the bottom-right corner.
+    empty.Occupy(InventoryGrid::kCells, 1, 1);
+    EXPECT_FALSE(empty.IsFree(13, 3)) << "cell 56 left free";
 }
 
 TEST(CarriedWeightRule, OnlyItemsOnTheGridWeighAndTheTotalRoundsUp) {

@@ -53,6 +53,13 @@ TEST(ServerFraming, HeaderFormByTotalLength) {
 }
 
 TEST(ServerFraming, ParsesEveryHeaderAPeerMaySend) {
+    // Bytes past the count are not there yet: a header is judged without them, even where they
+    // would make it invalid.
+    FrameHeader partial;
+    EXPECT_EQ(ParseServerFrame(Bytes{122, 2}.data(), 1, partial), FrameStatus::Incomplete)
+        << "the length was read before it arrived";
+    EXPECT_EQ(ParseServerFrame(Bytes{5, 255, 2, 0}.data(), 3, partial), FrameStatus::Incomplete)
+        << "the long length was read before it arrived";
     struct Case {
         Bytes bytes;
         FrameStatus status;

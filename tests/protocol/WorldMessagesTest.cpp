@@ -206,22 +206,27 @@ TEST(WorldMessageLayout, ItemAmountOf31OrMoreFollowsIn24Bits) {
 
 TEST(WorldMessageLayout, HealthLevelZeroTakesOneMoreBit) {
     const WorldWidths w{2, 16, 16, 10};  // object numbers W(3) = 2 bits
-    // level  fields after the amount
+    // L  level  fields after the amount
     const struct {
+        uint32_t L;
         int8_t Level;
         std::vector<Field> LevelFields;
     } cases[] = {
-        {15, {{15, 4}}},
-        {1, {{1, 4}}},
-        {0, {{0, 4}, {1, 1}}},   // alive with an empty bar
-        {-1, {{0, 4}, {0, 1}}},  // killed
+        {2, 15, {{15, 4}}},
+        {2, 1, {{1, 4}}},
+        {2, 0, {{0, 4}, {1, 1}}},   // alive with an empty bar
+        {2, -1, {{0, 4}, {0, 1}}},  // killed
+        // 4-bit object numbers end the level on a byte boundary: the extra bit starts a byte of
+        // its own, where the padding's ones can no longer stand in for it.
+        {8, 0, {{0, 4}, {1, 1}}},
     };
     for (const auto& c : cases) {
-        std::vector<Field> f = {{2, 2}, {0, 1}, {9, 7}};
+        const WorldWidths widths{c.L, 16, 16, 10};
+        std::vector<Field> f = {{2, widths.ObjectNumberBits()}, {0, 1}, {9, 7}};
         f.insert(f.end(), c.LevelFields.begin(), c.LevelFields.end());
         const HitPointsChanged sent{2, false, 9, c.Level};
-        EXPECT_EQ(Body(sent, w), Layout(f)) << int{c.Level};
-        ExpectRoundTrip(sent, w);
+        EXPECT_EQ(Body(sent, widths), Layout(f)) << "L " << c.L << ", level " << int{c.Level};
+        ExpectRoundTrip(sent, widths);
     }
     EXPECT_EQ(Body(HitPointsChanged{2, false, 9, 16}, w), Body(HitPointsChanged{2, false, 9, 15}, w));
     EXPECT_EQ(Body(HitPointsChanged{2, false, 9, -5}, w), Body(HitPointsChanged{2, false, 9, -1}, w));

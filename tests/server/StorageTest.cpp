@@ -32,8 +32,8 @@ std::string Rows(TDatabase& db, const std::string& sql) {
 }
 
 // The version 1 tables this server's first release wrote, with one character wearing a ring, a
-// bow and armour, holding gold, a stack off the grid and a row of an unknown item, and one who
-// carries only a sword.
+// bow and armour, holding gold, a stack off the grid and a row of an unknown item, one who
+// carries only a sword, and one whose grid is full and who holds a sword off it and no gold.
 const char* const kVersion1 = R"sql(
 CREATE TABLE accounts (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE NOCASE,
   password_hash TEXT NOT NULL, full_name TEXT NOT NULL, location TEXT NOT NULL,
@@ -82,7 +82,15 @@ INSERT INTO characters (id, account_id, name, female, skin, hair_style, hair_col
   max_weight, created_at)
   VALUES (8, 1, 'Poorman', 0, 1, 1, 1, 1, 133, 30, 30, 10, 10, 0, 5, 5, 5, 5, 5, 5, 1, 10, 10, 3,
   75, 0);
-INSERT INTO inventory VALUES (7, 0, 120, 1), (7, 45, 3, 0), (7, 900, 1, 20), (8, 1, 1, 1);
+INSERT INTO characters (id, account_id, name, female, skin, hair_style, hair_colour, level,
+  experience, hit_points, max_hit_points, second_points, max_second_points, stat_points,
+  stat_str, stat_int, stat_wis, stat_agi, stat_con, stat_cha, map, x, y, direction,
+  max_weight, created_at)
+  VALUES (9, 1, 'Packrat', 0, 1, 1, 1, 1, 133, 30, 30, 10, 10, 0, 5, 5, 5, 5, 5, 5, 1, 10, 10, 3,
+  75, 0);
+INSERT INTO inventory VALUES (7, 0, 120, 1), (7, 45, 3, 0), (7, 900, 1, 20), (8, 1, 1, 1),
+  (9, 4, 1, 1), (9, 218, 1, 3), (9, 273, 1, 5), (9, 289, 1, 7), (9, 290, 1, 9), (9, 306, 1, 11),
+  (9, 360, 1, 13), (9, 1, 1, 0);
 PRAGMA user_version = 1;
 )sql";
 
@@ -107,13 +115,22 @@ TEST(StorageTest, AVersionOneFileIsBroughtToVersionTwoInPlace) {
               "1=" + std::to_string(*ring) + " 8=" + std::to_string(*weapon) +
                   " 13=" + std::to_string(*armour) + " ");
     // The stack off the grid found the first free place; the unknown item is gone; the one
-    // without gold has an empty gold entry where the client would put it.
+    // without gold has an empty gold entry where the client would put it. On a full grid (seven
+    // 2 x 4 stacks) the sword and the new gold entry keep cell 56 rather than being lost.
     EXPECT_EQ(Rows(db,
                    "SELECT character_id || '/' || item || ':' || amount || '@' || position "
                    "FROM inventory ORDER BY character_id, item"),
-              "7/0:120@1 7/45:3@15 8/0:0@43 8/1:1@1 ");
+              "7/0:120@1 7/45:3@15 8/0:0@43 8/1:1@1 9/0:0@56 9/1:1@56 9/4:1@1 9/218:1@3 9/273:1@5 "
+              "9/289:1@7 9/290:1@9 9/306:1@11 9/360:1@13 ");
     // Everything migrated is in the log as created, so places and log agree from the start.
-    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM item_log WHERE reason = 'migration'"), 6);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM item_log WHERE reason = 'migration'"), 14);
+    EXPECT_EQ(
+        Rows(db,
+             "SELECT item || ' off by ' || SUM(amount) FROM (SELECT item, amount FROM inventory "
+             "UNION ALL SELECT item, 1 FROM equipment UNION ALL SELECT item, -amount FROM "
+             "item_log) GROUP BY item HAVING SUM(amount) <> 0"),
+        "")
+        << "held and logged differ";
     // The account store reads the new rows.
     TAccountStore accounts(db);
     auto c = accounts.LoadCharacter(1, 7);
@@ -188,10 +205,18 @@ TEST(StorageTest, AFailureBetweenDebitAndCreditLeavesTheFileAsItWas) {
         // Without the failure each goes through: the checks themselves let them pass.
         store.BetweenDebitAndCredit = nullptr;
         for (const ItemTransfer& t : kCases) EXPECT_TRUE(store.CommitItems({&t, 1})) << t.Reason;
+        // The store refuses an amount of 0 itself, though the world refuses it first.
+        const ItemTransfer nothing{1, 0, ItemPlace::Outside(), ItemPlace::Inventory(id, 4), "give"};
+        EXPECT_FALSE(store.CommitItems({&nothing, 1})) << "an amount of 0 was committed";
+        // The last gold leaving keeps the gold row, at 0.
+        const ItemTransfer spend{0, 30, ItemPlace::Inventory(id, 1), ItemPlace::Outside(), "junk"};
+        ASSERT_TRUE(store.CommitItems({&spend, 1}));
+        EXPECT_EQ(Rows(db, "SELECT amount FROM inventory WHERE item = 0"), "0 ")
+            << "the gold row went with the last gold";
     }
-    // Reopening shows the state after the three that committed, none of the failed ones.
+    // Reopening shows the state after the four that committed, none of the failed ones.
     TDatabase db(path);
-    EXPECT_EQ(Rows(db, kSnapshot), "i0:30@1 i1:1@4 e8=1 g6:0x20 l6 ") << "before: " << before;
+    EXPECT_EQ(Rows(db, kSnapshot), "i0:0@1 i1:1@4 e8=1 g6:0x20 l7 ") << "before: " << before;
     SetLogEnabled(true);
 }
 

@@ -104,6 +104,15 @@ public:
         return held;
     }
 
+    /// The filled paperdoll slots as "slot=item ".
+    static std::string Worn() {
+        std::string worn;
+        for (size_t slot = 0; slot < CharacterState.Equipment.size(); ++slot)
+            if (CharacterState.Equipment[slot] != NONE_ITEM)
+                worn += std::to_string(slot) + "=" + std::to_string(CharacterState.Equipment[slot]) + " ";
+        return worn;
+    }
+
     TServerConnection Connection;
     std::vector<std::string> Lines;
     std::vector<int> Sounds;
@@ -153,6 +162,7 @@ TEST_F(InventoryTest, AddRemoveAndTheColumnMinusOneMend) {
     EXPECT_TRUE(Inventory.Remove(kSword, 1));
     EXPECT_EQ(Inventory.IndexOf(kSword), -1);
     EXPECT_FALSE(Inventory.Remove(kSilverRing, 3));
+    EXPECT_FALSE(Inventory.Remove(kSilverRing, 0)) << "removing nothing is no removal";
     EXPECT_FALSE(Inventory.Add(kSilverRing, int64_t{INT32_MAX}));
     EXPECT_EQ(Inventory.AmountOf(kSilverRing), 2);
     // A full grid: a new stack is still held, unplaced, and its removal later works.
@@ -219,6 +229,7 @@ TEST_F(InventoryTest, ConfirmationsChangeTheListWithTheirTexts) {
         const char* What;
         void (*Send)(InventoryTest&);
         const char* Held;
+        const char* Worn;  ///< the filled paperdoll slots after, "slot=item "
         const char* Bar;
         const char* Line;
     };
@@ -228,111 +239,118 @@ TEST_F(InventoryTest, ConfirmationsChangeTheListWithTheirTexts) {
          [](InventoryTest& t) {
              t.Receive(S::DropHappened{0, 20});
          },
-         "0:30@1 1:1@4 ", "[Information] You dropped 20 Gold", "You dropped 20 Gold #10"},
+         "0:30@1 1:1@4 ", "", "[Information] You dropped 20 Gold", "You dropped 20 Gold #10"},
         {"19 the whole gold keeps it at 0",
          [](InventoryTest& t) {
              t.Receive(S::DropHappened{0, 50});
          },
-         "0:0@1 1:1@4 ", "[Information] You dropped 50 Gold", "You dropped 50 Gold #10"},
+         "0:0@1 1:1@4 ", "", "[Information] You dropped 50 Gold", "You dropped 50 Gold #10"},
         {"21 your junk",
          [](InventoryTest& t) {
              t.Receive(S::JunkHappened{1, 1});
          },
-         "0:50@1 ", "[Information] You junked 1 Wooden Sword", "You destroyed 1 Wooden Sword #10"},
+         "0:50@1 ", "", "[Information] You junked 1 Wooden Sword", "You destroyed 1 Wooden Sword #10"},
         {"20 a pick-up",
          [](InventoryTest& t) {
              t.Receive(S::PickedUp{132, 3});
          },
-         "0:50@1 1:1@4 132:3@15 ", "[Information] You picked up 3 Silver Ring", "You picked up 3 Silver Ring #11"},
+         "0:50@1 1:1@4 132:3@15 ", "", "[Information] You picked up 3 Silver Ring", "You picked up 3 Silver Ring #11"},
         {"20 onto the stack",
          [](InventoryTest& t) {
              t.Receive(S::PickedUp{0, 5});
          },
-         "0:55@1 1:1@4 ", "[Information] You picked up 5 Gold", "You picked up 5 Gold #11"},
+         "0:55@1 1:1@4 ", "", "[Information] You picked up 5 Gold", "You picked up 5 Gold #11"},
         {"41 given, silently",
          [](InventoryTest& t) {
              t.Receive(S::ItemGiven{0, 5});
          },
-         "0:55@1 1:1@4 ", "", ""},
+         "0:55@1 1:1@4 ", "", "", ""},
         {"42 taken, silently",
          [](InventoryTest& t) {
              t.Receive(S::ItemTaken{0, 5});
          },
-         "0:45@1 1:1@4 ", "", ""},
+         "0:45@1 1:1@4 ", "", "", ""},
         // Values that cannot stand leave everything as it was.
         {"19 more than held",
          [](InventoryTest& t) {
              t.Receive(S::DropHappened{0, 51});
          },
-         kAsBefore, "", ""},
+         kAsBefore, "", "", ""},
         {"19 amount 0",
          [](InventoryTest& t) {
              t.Receive(S::DropHappened{0, 0});
          },
-         kAsBefore, "", ""},
+         kAsBefore, "", "", ""},
         {"19 an item not held",
          [](InventoryTest& t) {
              t.Receive(S::DropHappened{2, 1});
          },
-         kAsBefore, "", ""},
+         kAsBefore, "", "", ""},
         {"21 id 715",
          [](InventoryTest& t) {
              t.Receive(S::JunkHappened{715, 1});
          },
-         kAsBefore, "", ""},
+         kAsBefore, "", "", ""},
         {"20 id 1023",
          [](InventoryTest& t) {
              t.Receive(S::PickedUp{1023, 1});
          },
-         kAsBefore, "", ""},
+         kAsBefore, "", "", ""},
         {"20 amount 0",
          [](InventoryTest& t) {
              t.Receive(S::PickedUp{132, 0});
          },
-         kAsBefore, "", ""},
+         kAsBefore, "", "", ""},
         {"41 past 2^31 - 1",
          [](InventoryTest& t) {
              for (int i = 0; i < 128; ++i) t.Receive(S::ItemGiven{0, Protocol::kMaxItemAmount});
              t.Receive(S::ItemGiven{0, Protocol::kMaxItemAmount});
          },
-         "0:2147483570@1 1:1@4 ", "", ""},
+         "0:2147483570@1 1:1@4 ", "", "", ""},
         {"42 more than held",
          [](InventoryTest& t) {
              t.Receive(S::ItemTaken{1, 2});
          },
-         kAsBefore, "", ""},
+         kAsBefore, "", "", ""},
         {"34 weapon worn",
          [](InventoryTest& t) {
              t.Receive(S::Equipped{1, 8});
          },
-         "0:50@1 ", "", ""},
+         "0:50@1 ", "8=1 ", "", ""},
         {"34 slot 15",
          [](InventoryTest& t) {
              t.Receive(S::Equipped{1, 15});
          },
-         kAsBefore, "", ""},
+         kAsBefore, "", "", ""},
         {"34 an item not held",
          [](InventoryTest& t) {
              t.Receive(S::Equipped{132, 0});
          },
-         kAsBefore, "", ""},
+         kAsBefore, "", "", ""},
         {"35 back to the grid",
          [](InventoryTest& t) {
              t.Receive(S::Equipped{1, 8});
              t.Receive(S::Unequipped{1, 8, true});
          },
-         "0:50@1 1:1@15 ", "", ""},
+         "0:50@1 1:1@15 ", "", "", ""},
         {"35 bit 0 only empties the slot",
          [](InventoryTest& t) {
              t.Receive(S::Equipped{1, 8});
              t.Receive(S::Unequipped{1, 8, false});
          },
-         "0:50@1 ", "", ""},
+         "0:50@1 ", "", "", ""},
         {"35 a slot not holding it",
          [](InventoryTest& t) {
              t.Receive(S::Unequipped{1, 8, true});
          },
-         kAsBefore, "", ""},
+         kAsBefore, "", "", ""},
+        {"35 onto a stack at its cap keeps the slot",
+         [](InventoryTest& t) {
+             t.Receive(S::Equipped{1, 8});
+             Inventory.Add(kSword, INT32_MAX);
+             t.Receive(S::Unequipped{1, 8, true});
+         },
+         "0:50@1 1:2147483647@15 ", "8=1 ", "", ""},
     };
     for (const Case& c : kCases) {
         Inventory.Load({{kGold, 50, 1}, {kSword, 1, 4}}, 80);
@@ -341,6 +359,7 @@ TEST_F(InventoryTest, ConfirmationsChangeTheListWithTheirTexts) {
         Lines.clear();
         c.Send(*this);
         EXPECT_EQ(Held(), c.Held) << c.What;
+        EXPECT_EQ(Worn(), c.Worn) << c.What;
         EXPECT_EQ(Bar(), c.Bar) << c.What;
         EXPECT_EQ(Lines.empty() ? "" : Lines.back(), c.Line) << c.What;
     }

@@ -165,18 +165,28 @@ TEST_F(ItemDragTest, AReleaseOverTheMapDropsOnTheSelectedTileAndTheMapIgnoresCli
 
 TEST_F(ItemDragTest, APaperdollItemComesOffOverTheGridOnly) {
     CharacterState.Equipment[Protocol::kWeaponSlot] = kSword;
-    BeginItemDrag(TItemDragSource::Paperdoll, kSword, Protocol::kWeaponSlot);
-    ASSERT_TRUE(ItemDragActive());
-    Mouse(Input::kMouseUp, 300, 200);
-    Settle();
-    EXPECT_FALSE(ItemDragActive());
-    EXPECT_TRUE(Server.Received.empty()) << "released elsewhere it just ends";
-
-    BeginItemDrag(TItemDragSource::Paperdoll, kSword, Protocol::kWeaponSlot);
-    const auto [x, y] = CellPoint(13, 3, 1, 3);  // the last column, the sword's foot off the grid
-    Mouse(Input::kMouseUp, x, y);
-    Settle();
-    EXPECT_EQ(AllSent<C::Unequip>(), (std::vector<C::Unequip>{{kSword, Protocol::kWeaponSlot}}));
+    struct Case {
+        const char* What;
+        std::pair<int, int> Release;
+        bool TakenOff;
+    };
+    const Case kCases[] = {
+        {"elsewhere it just ends", {300, 200}, false},
+        {"one column right of the grid", CellPoint(14, 0, 1, 3), false},
+        {"the last column, the sword's foot off the grid", CellPoint(13, 3, 1, 3), true},
+    };
+    for (const Case& c : kCases) {
+        Server.Received.clear();
+        BeginItemDrag(TItemDragSource::Paperdoll, kSword, Protocol::kWeaponSlot);
+        ASSERT_TRUE(ItemDragActive()) << c.What;
+        Mouse(Input::kMouseUp, c.Release.first, c.Release.second);
+        Settle();
+        EXPECT_FALSE(ItemDragActive()) << c.What;
+        if (c.TakenOff)
+            EXPECT_EQ(AllSent<C::Unequip>(), (std::vector<C::Unequip>{{kSword, Protocol::kWeaponSlot}})) << c.What;
+        else
+            EXPECT_TRUE(Server.Received.empty()) << c.What << ": nothing is sent";
+    }
 }
 
 TEST_F(ItemDragTest, TheOwnPaperdollEquipsAndAHotkeySlotTakesWhatItCanUse) {

@@ -125,10 +125,15 @@ TEST_F(ConnectionFraming, HeadersAroundTheShortFormLimit) {
     long255.resize(255, 0x42);  // 255 bytes, long header
     Deliver(long255);
     Deliver(ServerFrame(2, 4));  // handshake of total length 7: 2, 7, 0, four body bytes
-    ASSERT_EQ(Types(Connection), (std::vector<uint8_t>{5, 6, 2}));
+    // Written by hand, not by the framing under test: message 10's short header has the extra
+    // byte too, and 121 is the last type there is.
+    Deliver({10, 5, 0, 0xAB, 0xCD});
+    Deliver({121, 2});
+    ASSERT_EQ(Types(Connection), (std::vector<uint8_t>{5, 6, 2, 10, 121}));
     EXPECT_EQ(Connection.ReceivedMessages[0]->Body->GetSize(), 252);
     EXPECT_EQ(Connection.ReceivedMessages[1]->Body->GetSize(), 251);
     EXPECT_EQ(Connection.ReceivedMessages[2]->Body->ReadAll(), (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(Connection.ReceivedMessages[3]->Body->ReadAll(), (Bytes{0xAB, 0xCD}));
     EXPECT_EQ(Connection.ReceivedMessages[0]->Body->GetPosition(), 0);
     EXPECT_EQ(Connection.State(), TServerConnection::kStateAnswered);
 }
@@ -289,6 +294,13 @@ TEST_F(LoopbackConnection, LargeMessagesLeaveAtMostAThousandBytesPerPass) {
 
 TEST_F(LoopbackConnection, OversizedClientMessageDisconnects) {
     Handshake(3);
+    // 65535 bytes in all is the most a frame holds: it goes out. One byte more disconnects.
+    auto* largest = new TBitStream();
+    Bytes most(65532, 1);
+    largest->WriteBytes(most.data(), static_cast<int64_t>(most.size()));
+    Connection.QueueClientMessage(9, largest);
+    Connection.Flush();
+    ASSERT_TRUE(Connection.HasConnection()) << "a frame of 65535 bytes was refused";
     auto* body = new TBitStream();
     Bytes huge(65533, 1);
     body->WriteBytes(huge.data(), static_cast<int64_t>(huge.size()));

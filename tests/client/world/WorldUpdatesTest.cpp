@@ -321,6 +321,10 @@ TEST_F(WorldUpdatesTest, PlacedOnAnotherMapTakesTheObjectsOffButKeepsThemListed)
     EXPECT_EQ(MainChar->Pos.Map, nullptr);
     HandleObjectMoved(Step(0, 1));  // off the map: nothing to move on
     EXPECT_EQ(npc.Pos.Map, nullptr);
+    // Nor does a jump put it onto the new map once that map is here.
+    MakeMap(10, 10).MapNumber = 4;
+    HandleObjectMoved(Jump(0, 1, 1, 1));
+    EXPECT_EQ(npc.Pos.Map, nullptr) << "a jump put the NPC onto the new map";
     HandleObjectDisappears({1});
     HandleObjectDisappears({0});
     EXPECT_EQ(AwarenessList.Count(), 0);

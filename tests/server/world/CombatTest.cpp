@@ -38,9 +38,14 @@ TEST_F(CombatTest, AHitTellsEveryViewerTheDamageAndTheHealthLevel) {
         EXPECT_EQ(hit->B, (8 - hit->A) * 15 / 8);
         EXPECT_EQ(hit->C, 1);
     }
-    // A second attack within 450 ms is dropped.
+    // A second attack within 450 ms is dropped, and a seated player does not attack at all.
     World->Attack(a);
     EXPECT_EQ(SinkOf(b).Count("26"), 1);
+    World->SitOrStand(a);
+    Skip(500);
+    World->Attack(a);
+    EXPECT_EQ(SinkOf(b).Count("26"), 1);
+    EXPECT_EQ(SinkOf(b).Count("27"), 1) << "a seated player hit";
 }
 
 TEST_F(CombatTest, NobodyHitsVillagersOrOtherPlayers) {
@@ -123,6 +128,19 @@ TEST_F(CombatTest, ARangedWeaponReachesSixTilesUnlessSomethingBlocks) {
     b.Character.Equipment[Protocol::kWeaponSlot] = 99;
     World->Attack(b);
     EXPECT_EQ(SinkOf(b).Count("27"), 0);
+
+    // Alice's shot again, with a wall between her and the chicken.
+    World.reset();
+    ServerMap walled = *Maps.Find(5);
+    walled.Content.At(7, 4).Walkable = false;
+    Maps.Add(std::move(walled));
+    World = std::make_unique<TWorld>(Maps, Creatures, Store, WorldSettings{}, 7);
+    World->SetNow(Now);
+    TPlayer& c = Join("Carla", 4, 4);
+    c.Direction = 1;
+    c.Character.Equipment[Protocol::kWeaponSlot] = 99;
+    World->Attack(c);
+    EXPECT_EQ(SinkOf(c).Count("27"), 0) << "the arrow passed the wall at (7, 4)";
 }
 
 TEST_F(CombatTest, AnAggressiveCreatureChasesAndHits) {

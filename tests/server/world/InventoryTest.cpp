@@ -150,6 +150,14 @@ TEST_F(InventoryTest, EachRequestInEachStateGivesItsAnswerAndItsRows) {
          },
          [](TWorld& w, TPlayer& p) { w.Unequip(p, kSilverRing, 0); }, "35 132 0",
          "0:50@1 1:1@4 132:2@15 "},
+        {"unequip onto a stack at the cap",
+         [](InventoryTest& t, TPlayer& p) {
+             t.Give(p, kSilverRing, 1);
+             t.World->Equip(p, kSilverRing, 0);
+             t.Answer(p);
+             t.Give(p, kSilverRing, InventoryGrid::kMaxStack);
+         },
+         [](TWorld& w, TPlayer& p) { w.Unequip(p, kSilverRing, 0); }, "37 0", ""},
         {"junk part of a stack", none, [](TWorld& w, TPlayer& p) { w.JunkItem(p, kGold, 20); },
          "21 0 20", "0:30@1 1:1@4 "},
         {"junk all the gold keeps its row at 0", none,
@@ -252,6 +260,10 @@ TEST_F(InventoryTest, ItemRequestsShareABudgetOfTwentyASecond) {
     Skip(1000);
     World->JunkItem(a, kGold, 1);
     EXPECT_EQ(SinkOf(a).Count("21"), 16);
+    // Idle time fills the budget but never past twenty: a burst after a minute gets twenty.
+    Skip(60000);
+    for (int i = 0; i < 25; ++i) World->JunkItem(a, kGold, 1);
+    EXPECT_EQ(SinkOf(a).Count("21"), 36) << "a long idle let more than twenty through";
 }
 
 TEST_F(InventoryTest, TwoPlayersTakingOneItemInOnePassGetOneItemAndOneRefusal) {

@@ -82,9 +82,12 @@ TEST_F(WarpTest, AGatedEntranceRefusesPlayersBelowItsLevel) {
     a.Character.Level = 5;
     Skip(1000);
     World->UseTile(a, 5, 20, 20);
+    EXPECT_EQ(SinkOf(a).Count("96"), 1) << "refused at the entrance's own level";
     // Same map: placed at once, awareness follows, no map exchange.
     EXPECT_EQ(SinkOf(a).Count("44"), 0);
-    EXPECT_EQ(SinkOf(a).Last("30")->B, 25);
+    const Event* placed = SinkOf(a).Last("30");
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->B, 25);
     EXPECT_EQ(a.X, 25);
     EXPECT_TRUE(SinkOf(a).Lists("npc:4"));  // the wolf by the landing
     ExpectViewsAgree();
