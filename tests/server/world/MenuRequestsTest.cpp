@@ -64,14 +64,16 @@ TEST(OnlineListTest, AListThatWouldPassOneFrameIsCutToIt) {
     std::vector<TPlayer> players(4000);
     std::vector<const TPlayer*> all;
     for (size_t i = 0; i < players.size(); ++i) {
-        players[i].Character.Name = "Playernum" + std::to_string(1000 + i);
+        std::string name = "Player";  // names are letters only
+        for (size_t n = i, k = 0; k < 3; ++k, n /= 26) name += static_cast<char>('a' + n % 26);
+        players[i].Character.Name = name;
         players[i].Character.Title = std::string(31, 'T');
         all.push_back(&players[i]);
     }
     const Protocol::Server::OnlinePlayerList list = OnlineListOf(all);
     ASSERT_GT(list.Players.size(), 500u);
     ASSERT_LT(list.Players.size(), players.size());
-    EXPECT_EQ(list.Players.front().Name, "Playernum1000");
+    EXPECT_EQ(list.Players.front().Name, "Playeraaa");
     TBitStream body(0, 256, 256);
     list.Write(body);
     const std::vector<uint8_t> bytes = body.ReadAll();
