@@ -94,7 +94,7 @@ struct TScene {
         TAccountStore accounts(*Db);
         accounts.CreateAccount({"bench", "hash", "", "", "", true, "127.0.0.1"}, 0);
         CharacterRecord c = NewCharacter("Bench", {}, *Maps.StartMap());
-        c.Inventory[0].Amount = Content::InventoryGrid::kMaxStack;
+        c.Inventory[0].Amount = Rules::InventoryGrid::kMaxStack;
         accounts.CreateCharacter(accounts.FindAccount("bench")->Id, c, 0);
         Store = std::make_unique<TCharacterStore>(*Db);
         World = std::make_unique<TWorld>(Maps, Creatures, *Store, WorldSettings{}, 1);

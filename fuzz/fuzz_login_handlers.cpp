@@ -32,11 +32,11 @@
 #include "client/ui/Tarn_Edit.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
-#include "content/InventoryGrid.h"
 #include "mapdata/MapData.h"
 #include "platform/headless/THeadlessPlatform.h"
 #include "protocol/catalogue.h"
 #include "protocol/login_messages.h"
+#include "rules/InventoryGrid.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ void CheckState() {
         Check(static_cast<uint32_t>(CurrentMap->Width()) * CurrentMap->Height() <= MapFormat::kMaxTiles);
     }
     for (const auto& entry : CharacterState.Inventory)
-        Check(entry.Position == 0 || Content::InventoryGrid::IsCell(entry.Position));
+        Check(entry.Position == 0 || Rules::InventoryGrid::IsCell(entry.Position));
 }
 
 }  // namespace

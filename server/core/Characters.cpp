@@ -2,7 +2,7 @@
 
 #include "content/Content.h"
 #include "content/Experience.h"
-#include "content/InventoryGrid.h"
+#include "rules/InventoryGrid.h"
 #include "server/core/MapStore.h"
 
 #include <algorithm>
@@ -41,12 +41,12 @@ CharacterRecord NewCharacter(const std::string& name, const Protocol::Look& look
 uint64_t CarriedTenths(const CharacterRecord& character) {
     uint64_t tenths = 0;
     for (const auto& entry : character.Inventory)
-        tenths += Content::CarriedTenths(entry.Item, entry.Amount, entry.Position);
+        tenths += Rules::CarriedTenths(entry.Item, entry.Amount, entry.Position);
     return tenths;
 }
 
 uint32_t CarriedWeight(const CharacterRecord& character) {
-    return Content::WholeWeight(CarriedTenths(character));
+    return Rules::WholeWeight(CarriedTenths(character));
 }
 
 InventoryEntry* FindEntry(CharacterRecord& c, uint16_t item) {
@@ -55,8 +55,8 @@ InventoryEntry* FindEntry(CharacterRecord& c, uint16_t item) {
     return nullptr;
 }
 
-Content::InventoryGrid GridOf(const CharacterRecord& c, int except) {
-    Content::InventoryGrid grid;
+Rules::InventoryGrid GridOf(const CharacterRecord& c, int except) {
+    Rules::InventoryGrid grid;
     for (const auto& e : c.Inventory)
         if (const Tarn_ItemData* item = Content::Item(e.Item); item && e.Item != except)
             grid.Occupy(e.Position, item->Width, item->Height);

@@ -3,8 +3,8 @@
 // with, its carried weight, and the enter-game message built from a stored character.
 
 #include "content/ContentTypes.h"
-#include "content/InventoryGrid.h"
 #include "protocol/enter_game.h"
+#include "rules/InventoryGrid.h"
 #include "server/core/AccountStore.h"
 
 #include <string>
@@ -20,7 +20,7 @@ inline constexpr uint8_t kNPCIdBits = 10;
 CharacterRecord NewCharacter(const std::string& name, const Protocol::Look& look,
                              const ServerMap& startMap);
 /// The carried weight in tenths and in whole units, by the rule the client shares
-/// (Content::CarriedTenths).
+/// (Rules::CarriedTenths).
 uint64_t CarriedTenths(const CharacterRecord& character);
 uint32_t CarriedWeight(const CharacterRecord& character);
 using InventoryEntry = Protocol::Server::EnterGame::InventoryEntry;
@@ -28,7 +28,7 @@ using InventoryEntry = Protocol::Server::EnterGame::InventoryEntry;
 /// The character's entry for an item, or nullptr.
 InventoryEntry* FindEntry(CharacterRecord& character, uint16_t item);
 /// The grid as the client lays it out from the entries; `except` leaves one item's cells free.
-Content::InventoryGrid GridOf(const CharacterRecord& character, int except = -1);
+Rules::InventoryGrid GridOf(const CharacterRecord& character, int except = -1);
 /// The cell a new stack of the item takes, as the client's own search finds it; 0 when none.
 uint8_t FreePlace(const CharacterRecord& character, const Tarn_ItemData& item);
 /// Takes an amount the entry holds; an entry at 0 goes, except gold, which stays.

@@ -1,8 +1,8 @@
 #include "server/core/Database.h"
 
 #include "content/Content.h"
-#include "content/InventoryGrid.h"
 #include "protocol/content_widths.h"
+#include "rules/InventoryGrid.h"
 
 #include <sqlite3.h>
 
@@ -270,7 +270,7 @@ void TDatabase::MigrateToV2() {
                        "INSERT INTO inventory_v2 (character_id, item, amount, position) "
                        "VALUES (?, ?, ?, ?)");
         int64_t character = -1;
-        Content::InventoryGrid grid;
+        Rules::InventoryGrid grid;
         struct Row {
             int64_t Item, Amount, Position;
         };
@@ -288,7 +288,7 @@ void TDatabase::MigrateToV2() {
             }
             const Tarn_ItemData* data = Content::Item(static_cast<int>(row.Item));
             if (!data || row.Amount < 0) continue;  // nothing the game can show or hold
-            int64_t amount = std::min<int64_t>(row.Amount, Content::InventoryGrid::kMaxStack);
+            int64_t amount = std::min<int64_t>(row.Amount, Rules::InventoryGrid::kMaxStack);
             int64_t position = row.Position;
             if (position < 1 || position > 56) {
                 position = grid.FindFreePlace(data->Width, data->Height);
@@ -312,7 +312,7 @@ void TDatabase::MigrateToV2() {
         std::vector<int64_t> characters;
         while (missing.Step()) characters.push_back(missing.Int(0));
         for (int64_t character : characters) {
-            Content::InventoryGrid grid;
+            Rules::InventoryGrid grid;
             cells.Bind(1, character);
             while (cells.Step())
                 if (const Tarn_ItemData* data = Content::Item(static_cast<int>(cells.Int(0))))

@@ -4,10 +4,10 @@
 #include "protocol/enter_game.h"
 #include "protocol/login_messages.h"
 #include "protocol/map_messages.h"
+#include "rules/Names.h"
 #include "server/core/Characters.h"
 #include "server/core/GameServer.h"
 #include "server/core/Log.h"
-#include "server/core/NameRules.h"
 #include "server/core/News.h"
 #include "server/core/Session.h"
 
@@ -36,12 +36,12 @@ void TSession::OnCreateCharacter(const Protocol::TClientLink::Message& message) 
     look.HairStyle = static_cast<int8_t>(request.HairStyle);
     look.HairColour = static_cast<int8_t>(request.HairColour);
     const ServerMap* start = Server.Maps().StartMap();
-    if (!IsValidCharacterName(request.Name) || !look.IsValid() || !start) {
+    if (!Rules::IsValidCharacterName(request.Name) || !look.IsValid() || !start) {
         Send(Server::CharacterRefused{0});
         LogLine(who + "refused, invalid name or look");
         return;
     }
-    CharacterRecord character = NewCharacter(CanonicalName(request.Name), look, *start);
+    CharacterRecord character = NewCharacter(Rules::CanonicalName(request.Name), look, *start);
     switch (Server.Store().CreateCharacter(Account.Id, character, Server.WallSeconds())) {
         case CreateStatus::Full:
         case CreateStatus::QuotaReached:  // accounts only
@@ -68,7 +68,7 @@ void TSession::OnDeleteCharacter(const Protocol::TClientLink::Message& message) 
                             ": ";
     // The name must be the one shown in the slot, so a stale screen cannot delete another.
     if (request.Slot < characters.size() &&
-        LowerName(characters[request.Slot].Name) == LowerName(request.Name) &&
+        Rules::LowerName(characters[request.Slot].Name) == Rules::LowerName(request.Name) &&
         Server.Store().DeleteCharacter(Account.Id, characters[request.Slot].Id,
                                        Server.WallSeconds())) {
         LogLine(who + "deleted '" + characters[request.Slot].Name + "'");

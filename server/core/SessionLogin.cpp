@@ -9,9 +9,9 @@
 
 #include "protocol/constants.h"
 #include "protocol/login_messages.h"
+#include "rules/Names.h"
 #include "server/core/GameServer.h"
 #include "server/core/Log.h"
-#include "server/core/NameRules.h"
 #include "server/core/Session.h"
 
 #include <sodium.h>
@@ -23,7 +23,7 @@ namespace Server = Protocol::Server;
 
 namespace {
 
-std::string AccountKey(const std::string& name) { return "account:" + LowerName(name); }
+std::string AccountKey(const std::string& name) { return "account:" + Rules::LowerName(name); }
 std::string AddressKey(const std::string& address) { return "address:" + address; }
 
 void Wipe(std::string& secret) { sodium_memzero(secret.data(), secret.size()); }
@@ -68,7 +68,8 @@ void TSession::OnLogin(const Protocol::TClientLink::Message& message) {
     // The typed name reaches the log only when such an account exists: a password typed into
     // the name field must not.
     std::optional<AccountRecord> account;
-    if (IsValidAccountName(login.Account)) account = Server.Store().FindAccount(login.Account);
+    if (Rules::IsValidAccountName(login.Account))
+        account = Server.Store().FindAccount(login.Account);
     const std::string who = "login #" + std::to_string(IdValue) + " " + AddressValue + " " +
                             (account ? "'" + Printable(account->Name) + "'" : "(no such account)") +
                             ": ";
@@ -82,7 +83,7 @@ void TSession::OnLogin(const Protocol::TClientLink::Message& message) {
     TRateLimiter& byAccount = Server.AccountFailures();
     TRateLimiter& byAddress = Server.AddressFailures();
     if (!byAddress.Reserve(addressKey, now)) return refuse(3, "refused, too many failed attempts");
-    if (!IsValidAccountName(login.Account) || !IsValidPassword(login.Password)) {
+    if (!Rules::IsValidAccountName(login.Account) || !Rules::IsValidPassword(login.Password)) {
         // No such account can exist, so there is nothing to verify.
         byAddress.Settle(addressKey, now, true);
         return refuse(1, "refused, not a valid name or password");
@@ -175,9 +176,9 @@ void TSession::OnCreateAccount(const Protocol::TClientLink::Message& message) {
     if (Server.AccountRequests().IsBlocked(addressKey, now))
         return refuse(4, "too many account requests from this address");
     Server.AccountRequests().Record(addressKey, now);
-    if (!IsValidAccountName(request.Account) || !IsValidPassword(request.Password) ||
-        !IsValidFullName(request.FullName) || !IsValidLocation(request.Location) ||
-        !IsValidEmail(request.Email))
+    if (!Rules::IsValidAccountName(request.Account) || !Rules::IsValidPassword(request.Password) ||
+        !Rules::IsValidFullName(request.FullName) || !Rules::IsValidLocation(request.Location) ||
+        !Rules::IsValidEmail(request.Email))
         return refuse(0, "invalid fields");
     const ServerSettings& settings = Server.Settings();
     if (settings.SignUps == SignUpMode::Closed) return refuse(2, "sign-ups closed");
@@ -253,10 +254,10 @@ void TSession::OnChangePassword(const Protocol::TClientLink::Message& message) {
         LogLine(who + why);
     };
     // Only the logged-in account's own password can be changed from its session.
-    if (LowerName(request.Account) != LowerName(Account.Name))
+    if (Rules::LowerName(request.Account) != Rules::LowerName(Account.Name))
         return finish(1, "refused, not this session's account");
-    if (!IsValidPassword(request.Current)) return finish(2, "wrong current password");
-    if (!IsValidPassword(request.New)) return finish(3, "refused, invalid new password");
+    if (!Rules::IsValidPassword(request.Current)) return finish(2, "wrong current password");
+    if (!Rules::IsValidPassword(request.New)) return finish(3, "refused, invalid new password");
     std::optional<AccountRecord> stored = Server.Store().FindAccount(Account.Name);
     if (!stored || stored->Id != Account.Id) return finish(3, "refused, account not found");
 

@@ -1,8 +1,8 @@
 #include "server/game/CreatureTable.h"
 
 #include "content/Content.h"
-#include "content/InventoryGrid.h"
 #include "protocol/encodings.h"
+#include "rules/InventoryGrid.h"
 
 #include <charconv>
 #include <fstream>
@@ -63,8 +63,7 @@ bool ParseDrops(const std::string& text, std::vector<CreatureDrop>& drops, std::
         CreatureDrop drop;
         if (fields.size() != 3 || !Number(fields[0], 0, Tarn_ItemCount - 1, drop.Item) ||
             !Number(fields[1], 1, 100, drop.Percent) ||
-            !Range(fields[2], 1, Content::InventoryGrid::kMaxStack, drop.MinAmount,
-                   drop.MaxAmount)) {
+            !Range(fields[2], 1, Rules::InventoryGrid::kMaxStack, drop.MinAmount, drop.MaxAmount)) {
             error = "a drop is item:percent:amount or item:percent:min-max, not '" + entry + "'";
             return false;
         }

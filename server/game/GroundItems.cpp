@@ -5,7 +5,7 @@
 #include "server/game/World.h"
 
 #include "content/Content.h"
-#include "content/InventoryGrid.h"
+#include "rules/InventoryGrid.h"
 #include "server/core/Characters.h"
 
 #include <algorithm>
@@ -137,10 +137,11 @@ void TWorld::PickUp(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y)
     InventoryEntry* entry = FindEntry(c, ground->Item);
     uint8_t position = entry ? entry->Position : FreePlace(c, *data);
     if (position == 0) return refuse(kPickUpNoSpace);
-    uint64_t tenths = CarriedTenths(c) + uint64_t(std::max(0, data->Weight)) * ground->Amount;
-    if ((tenths + 9) / 10 > c.MaxWeight) return refuse(kPickUpTooHeavy);
+    const uint64_t tenths =
+        CarriedTenths(c) + Rules::CarriedTenths(ground->Item, ground->Amount, position);
+    if (Rules::WholeWeight(tenths) > c.MaxWeight) return refuse(kPickUpTooHeavy);
     uint64_t total = uint64_t(entry ? entry->Amount : 0) + ground->Amount;
-    if (total > Content::InventoryGrid::kMaxStack) return refuse(kPickUpRefused);
+    if (total > Rules::InventoryGrid::kMaxStack) return refuse(kPickUpRefused);
 
     const ItemTransfer t{ground->Item, ground->Amount, ItemPlace::OnGround(RecordOf(map, *ground)),
                          ItemPlace::Inventory(c.Id, position), "pick up"};

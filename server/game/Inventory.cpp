@@ -6,7 +6,7 @@
 #include "server/game/World.h"
 
 #include "content/Content.h"
-#include "content/InventoryGrid.h"
+#include "rules/InventoryGrid.h"
 #include "server/core/Characters.h"
 #include "server/core/Log.h"
 
@@ -69,7 +69,7 @@ void TWorld::MoveItem(TPlayer& player, uint16_t item, uint8_t position) {
     InventoryEntry* entry = FindEntry(c, item);
     const Tarn_ItemData* data = Content::Item(item);
     if (entry && entry->Position == position) return;  // nothing to write
-    using Content::InventoryGrid;
+    using Rules::InventoryGrid;
     // A move that crossed an add in flight may not fit here: the server's layout stands, and the
     // client's is laid out again on its next entry.
     if (!entry || !data || position < 1 || position > InventoryGrid::kCells ||
@@ -134,7 +134,7 @@ void TWorld::Unequip(TPlayer& player, uint16_t item, uint8_t slot) {
     }
     InventoryEntry* entry = FindEntry(c, item);
     uint8_t position = entry ? entry->Position : FreePlace(c, *data);
-    if (position == 0 || (entry && entry->Amount >= Content::InventoryGrid::kMaxStack))
+    if (position == 0 || (entry && entry->Amount >= Rules::InventoryGrid::kMaxStack))
         return player.Sink->UnequipRefused(kUnequipNoSpace);
 
     const ItemTransfer t{item, 1, ItemPlace::Equipment(c.Id, slot),

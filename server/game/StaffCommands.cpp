@@ -4,8 +4,8 @@
 
 #include "server/game/World.h"
 
+#include "rules/Names.h"
 #include "server/core/Log.h"
-#include "server/core/NameRules.h"
 
 #include <sstream>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "server/game/World.h"
 
+#include "rules/Names.h"
 #include "server/core/Log.h"
-#include "server/core/NameRules.h"
 
 #include <algorithm>
 
@@ -32,7 +32,7 @@ TMapWorld* TWorld::MapWorld(uint16_t number) {
 }
 
 TPlayer* TWorld::FindPlayer(const std::string& name) const {
-    auto it = Names.find(LowerName(name));
+    auto it = Names.find(Rules::LowerName(name));
     return it == Names.end() ? nullptr : it->second;
 }
 
@@ -90,7 +90,7 @@ TPlayer* TWorld::Enter(const CharacterRecord& character, TPlayerSink& sink) {
     p.LastVitalsAt = NowMs;
     p.NextVitalsReport = NowMs + 5000;
     Players.emplace(character.Id, std::move(owned));
-    Names[LowerName(character.Name)] = &p;
+    Names[Rules::LowerName(character.Name)] = &p;
     map.Release(p.X, p.Y);
     Appear(map, p);
     ShowCurrentArea(p, map, true, p.X, p.Y);
@@ -112,7 +112,7 @@ void TWorld::Leave(TPlayer& player) {
     // A save that failed keeps what it would have written until a later one succeeds.
     if (player.Dirty) Unsaved[player.Character.Id] = SavedRecord(player);
     int64_t id = player.Character.Id;
-    auto name = Names.find(LowerName(player.Character.Name));
+    auto name = Names.find(Rules::LowerName(player.Character.Name));
     if (name != Names.end() && name->second == &player) Names.erase(name);
     Players.erase(id);
 }

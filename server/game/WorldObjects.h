@@ -4,6 +4,7 @@
 // of his list in order. The two sides always agree: o is in p.Aware exactly when p is in
 // o.Watchers.
 
+#include "rules/Directions.h"
 #include "server/core/AccountStore.h"
 #include "server/core/Log.h"
 #include "server/core/MapStore.h"
@@ -134,11 +135,7 @@ inline int Distance(const TWorldObject& a, const TWorldObject& b) {
     return Distance(a.X, a.Y, b.X, b.Y);
 }
 
-/// The neighbouring tile in a direction (1 +x, 2 -y, 3 +y, 4 -x).
-inline void Neighbour(int x, int y, int direction, int& nx, int& ny) {
-    nx = x + (direction == 1 ? 1 : direction == 4 ? -1 : 0);
-    ny = y + (direction == 3 ? 1 : direction == 2 ? -1 : 0);
-}
+using Rules::Neighbour;
 
 /// The direction of the longer axis of (dx, dy), x when both are as long.
 inline uint8_t DirectionTowards(int dx, int dy) {

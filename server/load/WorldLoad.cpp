@@ -1,4 +1,5 @@
 #include "server/load/WorldLoad.h"
+#include "rules/Directions.h"
 
 #include "assets/AssetAddresses.h"
 #include "protocol/action_messages.h"
@@ -36,10 +37,7 @@ bool IsDoor(const MapTileData& tile) {
 }
 constexpr uint16_t kWoodenBarricade = 614, kStoneBarricade = 615;
 
-void Neighbour(int x, int y, int direction, int& nx, int& ny) {
-    nx = x + (direction == 1 ? 1 : direction == 4 ? -1 : 0);
-    ny = y + (direction == 3 ? 1 : direction == 2 ? -1 : 0);
-}
+using Rules::Neighbour;
 
 double MsSince(Clock::time_point epoch, Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(t - epoch).count();

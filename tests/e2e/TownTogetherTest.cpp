@@ -49,7 +49,7 @@ int FirstStep(const std::function<bool(int, int)>& passable, const std::function
         open.pop_front();
         if (goal(x, y)) return first[{x, y}];
         for (int d = 1; d <= 4; ++d) {
-            const TDirectionStep s = DirectionStep(d);
+            const Rules::TStep s = Rules::StepOf(d);
             const std::pair<int, int> next{x + s.Dx, y + s.Dy};
             if (first.count(next) || !passable(next.first, next.second)) continue;
             first[next] = first[{x, y}] ? first[{x, y}] : d;

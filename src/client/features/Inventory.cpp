@@ -13,7 +13,7 @@ std::function<void()> RefreshHotkeyAmounts;
 
 namespace {
 
-using Content::InventoryGrid;
+using Rules::InventoryGrid;
 
 constexpr int64_t kMaxAmount = std::numeric_limits<int32_t>::max();
 
@@ -126,11 +126,10 @@ TInventoryEntry* TInventory::Find(int item) {
 }
 
 int TInventory::GetIntWeight() const {
-    int64_t tenths = 0;
+    uint64_t tenths = 0;
     for (const auto& e : List)
-        if (const Tarn_ItemData* data = Content::Item(e.ItemType); data && data->Weight > 0)
-            tenths += int64_t{data->Weight} * e.Amount;
-    return static_cast<int>((tenths + 9) / 10);
+        tenths += Rules::CarriedTenths(e.ItemType, static_cast<uint32_t>(std::max(0, e.Amount)), e.Position());
+    return static_cast<int>(Rules::WholeWeight(tenths));
 }
 
 std::string TInventory::WeightText() const {
@@ -151,7 +150,7 @@ bool TInventory::Move(int item, int column, int row) {
     return true;
 }
 
-Content::InventoryGrid TInventory::GridWithout(int ignoredItem) const {
+Rules::InventoryGrid TInventory::GridWithout(int ignoredItem) const {
     InventoryGrid grid;
     for (const auto& e : List)
         if (e.Placed() && e.ItemType != ignoredItem) grid.Occupy(e.Position(), e.Width, e.Height);

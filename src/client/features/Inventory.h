@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "client/player/CharacterState.h"
-#include "content/InventoryGrid.h"
+#include "rules/InventoryGrid.h"
 
 /// One stack (the data of a `Tarn_Inventory_Item`).
 struct TInventoryEntry {
@@ -22,7 +22,7 @@ struct TInventoryEntry {
     int32_t LastClickTick = -100;
 
     bool Placed() const { return Column >= 0; }
-    int Position() const { return Placed() ? Content::InventoryGrid::Position(Column, Row) : 0; }
+    int Position() const { return Placed() ? Rules::InventoryGrid::Position(Column, Row) : 0; }
 };
 
 class TInventory {
@@ -69,7 +69,7 @@ public:
 
 private:
     void Rebuild();
-    Content::InventoryGrid GridWithout(int ignoredItem) const;
+    Rules::InventoryGrid GridWithout(int ignoredItem) const;
 
     std::vector<TInventoryEntry> List;
     uint32_t Mask[2] = {0, 0};

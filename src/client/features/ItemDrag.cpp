@@ -179,12 +179,12 @@ void ReleaseGridStack(int x, int y) {
     const int item = entry->ItemType, held = entry->Amount, width = entry->Width, height = entry->Height;
     const TGridCell cell = GridCellAt(x, y, width, height);
     if (InventoryShown() && cell.Column >= 0 && cell.Row >= 0 &&
-        cell.Column <= Content::InventoryGrid::kColumns - width && cell.Row <= Content::InventoryGrid::kRows - height) {
+        cell.Column <= Rules::InventoryGrid::kColumns - width && cell.Row <= Rules::InventoryGrid::kRows - height) {
         PlayInterfaceSound(kGridDropSound);
         if (Inventory.Move(item, cell.Column, cell.Row))
             SendToServer(Protocol::Client::MoveInventoryItem{
                 static_cast<uint16_t>(item),
-                static_cast<uint8_t>(Content::InventoryGrid::Position(cell.Column, cell.Row))});
+                static_cast<uint8_t>(Rules::InventoryGrid::Position(cell.Column, cell.Row))});
     }
     const Tarn_ItemData* data = Content::Item(item);
     TReleaseState state;
@@ -208,8 +208,8 @@ void ReleasePaperdollItem(int x, int y) {
     const Tarn_ItemData* data = Content::Item(Drag.Item);
     if (!data || ItemInSlot(Drag.Slot) != Drag.Item || !InventoryShown()) return;
     const TGridCell cell = GridCellAt(x, y, data->Width, data->Height);
-    if (cell.Column < 0 || cell.Row < 0 || cell.Column >= Content::InventoryGrid::kColumns ||
-        cell.Row >= Content::InventoryGrid::kRows)
+    if (cell.Column < 0 || cell.Row < 0 || cell.Column >= Rules::InventoryGrid::kColumns ||
+        cell.Row >= Rules::InventoryGrid::kRows)
         return;
     TakeOff(Drag.Item, Drag.Slot);
 }

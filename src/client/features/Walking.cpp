@@ -51,7 +51,7 @@ bool MayWalk() {
 /// Steps 2 to 5 of the walk request: the step if allowed, the tile's use if it is a warp.
 void TakeStep(int direction) {
     Tarn_PC& pc = *MainChar;
-    const TDirectionStep d = DirectionStep(direction);
+    const Rules::TStep d = Rules::StepOf(direction);
     const int x = pc.Pos.X + d.Dx, y = pc.Pos.Y + d.Dy;
     if (pc.Pos.Map->IsWarp(x, y)) UseTile(x, y);
     if (StepAllowed(x, y)) {

@@ -2,8 +2,8 @@
 
 #include "client/runtime/Log.h"
 #include "content/Content.h"
-#include "content/InventoryGrid.h"
 #include "protocol/content_widths.h"
+#include "rules/InventoryGrid.h"
 
 #include <algorithm>
 
@@ -49,8 +49,8 @@ TCharacterAppearance AppearanceOf(const Protocol::Look& look, const Protocol::Wo
 
 int InventoryWeight(const std::vector<TCharacterState::TInventoryEntry>& inventory) {
     uint64_t tenths = 0;
-    for (const auto& entry : inventory) tenths += Content::CarriedTenths(entry.Item, entry.Amount, entry.Position);
-    return static_cast<int>(Content::WholeWeight(tenths));
+    for (const auto& entry : inventory) tenths += Rules::CarriedTenths(entry.Item, entry.Amount, entry.Position);
+    return static_cast<int>(Rules::WholeWeight(tenths));
 }
 
 void ReadCharacterState(const Protocol::Server::EnterGame& m, TCharacterState& s) {
@@ -109,7 +109,7 @@ void ReadCharacterState(const Protocol::Server::EnterGame& m, TCharacterState& s
             continue;
         }
         int position = entry.Position;
-        if (position != 0 && !Content::InventoryGrid::IsCell(position)) {
+        if (position != 0 && !Rules::InventoryGrid::IsCell(position)) {
             Log("enter game: item %u at position %d, which is no cell; not placed", entry.Item, position);
             position = 0;
         }

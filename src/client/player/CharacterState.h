@@ -61,7 +61,7 @@ int LookValue(const char* what, int value, int count);
 /// nothing in that slot.
 TCharacterAppearance AppearanceOf(const Protocol::Look& look, const Protocol::Worn5& worn);
 /// The weight of an inventory in whole units, by the rule the server shares
-/// (Content::CarriedTenths).
+/// (Rules::CarriedTenths).
 int InventoryWeight(const std::vector<TCharacterState::TInventoryEntry>& inventory);
 /// Fills the state from an enter-game message, checking every id and count.
 void ReadCharacterState(const Protocol::Server::EnterGame& message, TCharacterState& state);

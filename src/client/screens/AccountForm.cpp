@@ -11,6 +11,7 @@
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
 #include "protocol/login_messages.h"
+#include "rules/Names.h"
 
 using namespace screens;
 using namespace Protocol;
@@ -56,7 +57,8 @@ void BuildAccountForm() {
                                 kLetters | kFilterSpace,
                                 kLetters | kFilterSpace,
                                 kLetters | kFilterDigits | kFilterSymbols};
-    const int lengths[6] = {15, 15, 15, 30, 15, 30};
+    const size_t lengths[6] = {Rules::kMaxAccountName, Rules::kMaxPassword, Rules::kMaxPassword,
+                               Rules::kMaxFullName,    Rules::kMaxLocation, Rules::kMaxEmail};
     for (int k = 0; k < 6; ++k) {
         const int y = 50 + 50 * k + 50 * (k / 3);
         auto* caption = new Tarn_Label(nullptr, 360, y);
@@ -66,7 +68,7 @@ void BuildAccountForm() {
         }
         caption->SetParent(S.Form);
         Tarn_Edit* edit = Edit(360, y + 18, 240, filters[k], S.Form);
-        edit->MaxLength = lengths[k];
+        edit->MaxLength = static_cast<int>(lengths[k]);
         edit->PasswordMode = k == 1 || k == 2;
         S.Edits[static_cast<size_t>(k)] = edit;
     }
@@ -91,15 +93,15 @@ void OpenAccountForm() {
 std::string AccountFormProblem(const std::string& account, const std::string& password, const std::string& again,
                                const std::string& fullName, const std::string& location, const std::string& email) {
     std::string problem;
-    if (account.size() < 3 || account.size() > 15)
+    if (account.size() < Rules::kMinAccountName || account.size() > Rules::kMaxAccountName)
         problem = "Your account name must be\nbetween 3 and 15 characters long.";
-    if (password.size() < 4 || password.size() > 15)
+    if (password.size() < Rules::kMinPassword || password.size() > Rules::kMaxPassword)
         problem = "Your password must be\nbetween 4 and 15 characters long.";
     if (password != again) problem = "The passwords do not match.";
-    if (fullName.size() > 30) problem = "Your real name can't be longer than 30 characters.";
-    if (location.size() > 15) problem = "Your location can't be longer than 15 characters.";
-    if (email.size() > 30) problem = "Your e-mail address can't be longer than 30 characters.";
-    if (email.find('@') == std::string::npos || email.find('.') == std::string::npos || email.size() <= 5)
+    if (fullName.size() > Rules::kMaxFullName) problem = "Your real name can't be longer than 30 characters.";
+    if (location.size() > Rules::kMaxLocation) problem = "Your location can't be longer than 15 characters.";
+    if (email.size() > Rules::kMaxEmail) problem = "Your e-mail address can't be longer than 30 characters.";
+    if (email.find('@') == std::string::npos || email.find('.') == std::string::npos || email.size() < Rules::kMinEmail)
         problem = "Your e-mail address doesn't seem\nto be valid.";
     for (const std::string* field : {&account, &password, &again, &fullName, &location, &email})
         if (field->empty()) problem = "Please fill out all fields.";

@@ -12,6 +12,7 @@
 #include "library/TSprite.h"
 #include "library/TSpriteBitmap.h"
 #include "protocol/login_messages.h"
+#include "rules/Names.h"
 
 using namespace screens;
 using namespace Protocol;
@@ -72,7 +73,7 @@ void BuildCreationWindow() {
     S.NameEdit = Edit(wx + 82, wy + 56, 135, kFilterLower | kFilterCapitalise, S.Window);
     S.NameEdit->NoBox = true;
     S.NameEdit->TextColour = kColourWhite;
-    S.NameEdit->MaxLength = 13;
+    S.NameEdit->MaxLength = static_cast<int>(Rules::kMaxCharacterName);
     Icons.Gender = {IconCut(0, 38, 23, 57), IconCut(23, 38, 46, 57)};
     for (int v = 0; v < 20; ++v) Icons.HairStyle[static_cast<size_t>(v)] = IconCut(23 * v, 19, 23 * v + 23, 38);
     for (int v = 0; v < 10; ++v) Icons.HairColour[static_cast<size_t>(v)] = IconCut(23 * v, 0, 23 * v + 23, 19);
@@ -127,7 +128,7 @@ void CreationArrowPressed(int row) {
 
 void CreationOkPressed() {
     const std::string& name = S.NameEdit->Text;
-    if (name.size() <= 3) {
+    if (name.size() < Rules::kMinCharacterName) {
         ShowNotice("The name must be at least 4 characters\nlong.", "Name too short");
         return;
     }

@@ -10,6 +10,7 @@
 #include "client/ui/Tarn_Window.h"
 #include "client/ui/UiPictures.h"
 #include "protocol/login_messages.h"
+#include "rules/Names.h"
 
 using namespace screens;
 
@@ -25,11 +26,11 @@ constexpr int kSoundBanned = 7;
 bool LoginLengthsHold(const std::string& account, const std::string& password, const char* accountRule,
                       const char* passwordRule) {
     bool ok = true;
-    if (password.size() < 4 || password.size() > 15) {
+    if (password.size() < Rules::kMinPassword || password.size() > Rules::kMaxPassword) {
         Log("login not sent: %s does not hold", passwordRule);
         ok = false;
     }
-    if (account.empty() || account.size() > 15) {
+    if (account.empty() || account.size() > Rules::kMaxAccountName) {
         Log("login not sent: %s does not hold", accountRule);
         ok = false;
     }
@@ -126,7 +127,7 @@ void PadBackPressed() {
 
 void PadLoginPressed() {
     const std::string& password = S.PasswordWindow->Password;
-    if (password.size() < 4) {
+    if (password.size() < Rules::kMinPassword) {
         ShowNotice("Use the arrow keys and Enter to enter\nyour password.", "Password");
         return;
     }
@@ -140,7 +141,7 @@ void PadLoginPressed() {
 void StdLoginPressed() {
     const std::string& account = S.StdLoginAccountEdit->Text;
     const std::string& password = S.StdLoginPasswordEdit->Text;
-    if (password.size() < 4 || account.empty()) {
+    if (password.size() < Rules::kMinPassword || account.empty()) {
         ShowNotice("Please enter your account name\nand password.", "Account info");
         return;
     }

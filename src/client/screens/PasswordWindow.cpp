@@ -10,6 +10,7 @@
 #include "client/ui/Tarn_Window.h"
 #include "client/ui/UiPictures.h"
 #include "protocol/login_messages.h"
+#include "rules/Names.h"
 
 using namespace screens;
 using namespace Protocol;
@@ -30,7 +31,7 @@ public:
             auto* edit = Part(new Tarn_Edit(kX + 201, kY + 60 + 30 * static_cast<int>(i), 120, 20));
             edit->NoBox = true;
             edit->TextColour = kColourWhite;
-            edit->MaxLength = 15;
+            edit->MaxLength = static_cast<int>(Rules::kMaxPassword);
             edit->Filter = i == 0 ? kLetters : uint8_t(kFilterDigits | kFilterLower);
             edit->PasswordMode = i != 0;
             Edits[i] = edit;
@@ -86,12 +87,12 @@ std::array<Tarn_Edit*, 4> PasswordWindowEdits() { return OpenWindow ? OpenWindow
 void PasswordChangeConfirmPressed() {
     if (!OpenWindow) return;
     auto& e = OpenWindow->Edits;
-    const auto outside = [](const std::string& t, size_t lo) { return t.size() < lo || t.size() > 15; };
-    if (outside(e[0]->Text, 3)) {
+    const auto outside = [](const std::string& t, size_t lo, size_t hi) { return t.size() < lo || t.size() > hi; };
+    if (outside(e[0]->Text, Rules::kMinAccountName, Rules::kMaxAccountName)) {
         ShowNotice("You need to enter your account name.", "Account name");
-    } else if (outside(e[1]->Text, 4)) {
+    } else if (outside(e[1]->Text, Rules::kMinPassword, Rules::kMaxPassword)) {
         ShowNotice("You need to enter your current password.", "Password");
-    } else if (outside(e[2]->Text, 4)) {
+    } else if (outside(e[2]->Text, Rules::kMinPassword, Rules::kMaxPassword)) {
         ShowNotice("Your new password must be between\n4 and 15 characters long.", "Password too short");
     } else if (e[2]->Text != e[3]->Text) {
         e[2]->Text.clear();

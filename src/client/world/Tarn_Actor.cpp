@@ -49,7 +49,7 @@ void Tarn_Actor::StopAttack() {
 
 bool Tarn_Actor::Walk(int direction) {
     SetFacing(direction);
-    const TDirectionStep d = DirectionStep(Facing());
+    const Rules::TStep d = Rules::StepOf(Facing());
     const Tarn_Position from = Pos;
     if (!Step(d.Dx, d.Dy)) return false;
     PrevPos = from;

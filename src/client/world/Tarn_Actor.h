@@ -5,19 +5,10 @@
 #include "client/world/Tarn_Object.h"
 #include "protocol/login_messages.h"
 
+#include "rules/Directions.h"
+
 #include <array>
 #include <string>
-
-/// Facing directions: 1 towards larger x, 2 smaller y, 3 larger y, 4 smaller x.
-struct TDirectionStep {
-    int Dx, Dy;
-};
-constexpr TDirectionStep DirectionStep(int direction) {
-    return direction == 1   ? TDirectionStep{1, 0}
-           : direction == 2 ? TDirectionStep{0, -1}
-           : direction == 3 ? TDirectionStep{0, 1}
-                            : TDirectionStep{-1, 0};
-}
 
 class Tarn_Actor : public Tarn_Object {
 public:

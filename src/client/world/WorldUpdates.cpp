@@ -48,7 +48,7 @@ void RefreshStatus() {
 }
 
 void MovePC(Tarn_PC& pc, int x, int y, int direction) {
-    const TDirectionStep d = DirectionStep(direction);
+    const Rules::TStep d = Rules::StepOf(direction);
     if (x == pc.Pos.X && y == pc.Pos.Y) {
         pc.SetFacing(direction);
         pc.StopWalk();
@@ -73,7 +73,7 @@ void MoveNPC(Tarn_NPC& npc, int x, int y, int direction) {
     }
     npc.StopWalk();
     npc.StopAttack();
-    const TDirectionStep d = DirectionStep(direction);
+    const Rules::TStep d = Rules::StepOf(direction);
     if (std::abs(dx) + std::abs(dy) < 2 && dx == d.Dx && dy == d.Dy) {
         npc.Walk(direction);
         return;
@@ -112,7 +112,7 @@ void HandleObjectMoved(const Protocol::Server::ObjectMoved& m) {
     if (!object || !object->Pos.Map) return;
     int x = m.X, y = m.Y;
     if (m.OneStep) {
-        const TDirectionStep d = DirectionStep(m.Direction);
+        const Rules::TStep d = Rules::StepOf(m.Direction);
         x = object->Pos.X + d.Dx;
         y = object->Pos.Y + d.Dy;
     }

@@ -25,7 +25,7 @@
 #include "support/UiFixture.h"
 
 using namespace uitest;
-using Content::InventoryGrid;
+using Rules::InventoryGrid;
 
 namespace {
 
@@ -132,6 +132,9 @@ TEST_F(InventoryTest, WeightIsRoundedUpFromTenths) {
         EXPECT_EQ(Inventory.GetIntWeight(), c.Weight) << c.Item << " x " << c.Amount;
     }
     Inventory.Load({{kGold, 1000, 1}}, 80);
+    EXPECT_EQ(Inventory.GetIntWeight(), 0);
+    // A stack the server keeps off the grid weighs nothing, as the server counts it.
+    Inventory.Load({{kGold, 1000, 1}, {kSilverRing, 11, 0}}, 80);
     EXPECT_EQ(Inventory.GetIntWeight(), 0);
     Inventory.Load({{kSilverRing, 1, 1}, {kSword, 1, 4}}, 80);
     EXPECT_EQ(Inventory.WeightText(), "2 / 80");  // 1.6

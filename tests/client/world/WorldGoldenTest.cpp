@@ -65,7 +65,7 @@ TEST_F(WorldGoldenTest, MainCharMidStepInEachDirectionBesideAnotherWalker) {
         ws::EnterStreet(d);
         // A companion beside the player walks the same way, one update ahead, since other
         // characters wait one update before their first step frame.
-        const TDirectionStep side = DirectionStep(d == 1 || d == 4 ? 3 : 1);
+        const Rules::TStep side = Rules::StepOf(d == 1 || d == 4 ? 3 : 1);
         Tarn_PC& other = AddPC("Ro", ws::kCentre + side.Dx, ws::kCentre + side.Dy, d);
         other.Walk(d);
         Update();

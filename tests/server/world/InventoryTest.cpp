@@ -5,14 +5,14 @@
 #include "WorldFixture.h"
 
 #include "content/Content.h"
-#include "content/InventoryGrid.h"
+#include "rules/InventoryGrid.h"
 
 #include <map>
 
 namespace WorldTest {
 namespace {
 
-using Content::InventoryGrid;
+using Rules::InventoryGrid;
 
 constexpr uint16_t kSword = 1, kGold = 0, kSilverRing = 132, kGoldenRing = 309, kRubyRing = 662,
                    kFemaleShirt = 15, kMaleShirt = 21, kDarkBlade = 31, kHealPotion = 45,

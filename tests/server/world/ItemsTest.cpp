@@ -4,12 +4,12 @@
 #include "WorldFixture.h"
 
 #include "content/Content.h"
-#include "content/InventoryGrid.h"
+#include "rules/InventoryGrid.h"
 
 namespace WorldTest {
 namespace {
 
-using Content::InventoryGrid;
+using Rules::InventoryGrid;
 
 class ItemsTest : public WorldFixture {
 public:

@@ -1,6 +1,6 @@
 #include "WorldFixture.h"
 
-#include "server/core/NameRules.h"
+#include "rules/Names.h"
 
 #include <algorithm>
 
@@ -143,7 +143,7 @@ TPlayer& WorldFixture::Join(const std::string& name, int x, int y, uint16_t map)
     c.X = static_cast<uint16_t>(x);
     c.Y = static_cast<uint16_t>(y);
     for (const std::string& staff : StaffNames)
-        c.Staff = c.Staff || LowerName(staff) == LowerName(name);
+        c.Staff = c.Staff || Rules::LowerName(staff) == Rules::LowerName(name);
     EXPECT_EQ(Accounts.CreateCharacter(accountId, c, 0), CreateStatus::Created);
     Sinks.push_back(std::make_unique<TRecordingSink>());
     TPlayer* player = World->Enter(c, *Sinks.back());

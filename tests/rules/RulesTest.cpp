@@ -2,23 +2,21 @@
 // carried weight.
 
 #include "content/Experience.h"
-#include "content/InventoryGrid.h"
+#include "rules/InventoryGrid.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using Content::InventoryGrid;
+using Rules::InventoryGrid;
 
 TEST(ExperienceCurve, RequirementsAndLevels) {
     // level   experience needed
     const std::pair<int, uint32_t> kRequirements[] = {
         {0, 0}, {1, 133}, {2, 864}, {10, 66708}, {-3, 0},
     };
-    for (auto [level, experience] : kRequirements)
-        EXPECT_EQ(Content::ExperienceForLevel(level), experience) << level;
-    EXPECT_EQ(Content::ExperienceForLevel(Content::kMaxLevel + 5),
-              Content::ExperienceForLevel(Content::kMaxLevel));
+    for (auto [level, experience] : kRequirements) EXPECT_EQ(Content::ExperienceForLevel(level), experience) << level;
+    EXPECT_EQ(Content::ExperienceForLevel(Content::kMaxLevel + 5), Content::ExperienceForLevel(Content::kMaxLevel));
     EXPECT_LT(Content::ExperienceForLevel(Content::kMaxLevel), Content::kMaxExperience);
 
     // experience   level
@@ -26,8 +24,7 @@ TEST(ExperienceCurve, RequirementsAndLevels) {
         {0, 0},   {132, 0},   {133, 1},    {863, 1},
         {864, 2}, {66707, 9}, {66708, 10}, {Content::kMaxExperience, Content::kMaxLevel},
     };
-    for (auto [experience, level] : kLevels)
-        EXPECT_EQ(Content::LevelForExperience(experience), level) << experience;
+    for (auto [experience, level] : kLevels) EXPECT_EQ(Content::LevelForExperience(experience), level) << experience;
 }
 
 TEST(InventoryGridRule, FreePlaceSearchIsColumnMajor) {
@@ -47,8 +44,7 @@ TEST(InventoryGridRule, StacksStayInsideTheGrid) {
     EXPECT_FALSE(grid.Fits(0, 2, 2, 3));
     EXPECT_FALSE(grid.Fits(0, 0, 0, 1));
     // Every column but the last full: a 2-wide stack has nowhere to go, a 1-wide one has.
-    for (int column = 0; column < 13; ++column)
-        grid.Occupy(InventoryGrid::Position(column, 0), 1, 4);
+    for (int column = 0; column < 13; ++column) grid.Occupy(InventoryGrid::Position(column, 0), 1, 4);
     EXPECT_EQ(grid.FindFreePlace(2, 1), 0);
     EXPECT_EQ(grid.FindFreePlace(1, 4), InventoryGrid::Position(13, 0));
     grid.Occupy(InventoryGrid::Position(13, 0), 1, 4);
@@ -95,12 +91,12 @@ TEST(CarriedWeightRule, OnlyItemsOnTheGridWeighAndTheTotalRoundsUp) {
         {1, 0xFFFFFF, 1, 15ull * 0xFFFFFF},
     };
     for (const Case& c : kCases)
-        EXPECT_EQ(Content::CarriedTenths(c.item, c.amount, c.position), c.tenths)
+        EXPECT_EQ(Rules::CarriedTenths(c.item, c.amount, c.position), c.tenths)
             << c.item << " x" << c.amount << " at " << c.position;
 
     // tenths   whole
     const std::pair<uint64_t, uint32_t> kWhole[] = {{0, 0}, {1, 1}, {10, 1}, {11, 2}, {45, 5}};
-    for (auto [tenths, whole] : kWhole) EXPECT_EQ(Content::WholeWeight(tenths), whole) << tenths;
+    for (auto [tenths, whole] : kWhole) EXPECT_EQ(Rules::WholeWeight(tenths), whole) << tenths;
 }
 
 }  // namespace

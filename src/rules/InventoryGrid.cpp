@@ -1,14 +1,13 @@
-#include "content/InventoryGrid.h"
+#include "rules/InventoryGrid.h"
 
 #include "content/Content.h"
 
-namespace Content {
+namespace Rules {
 
 namespace {
 
 bool Inside(int column, int row) {
-    return column >= 0 && column < InventoryGrid::kColumns && row >= 0 &&
-           row < InventoryGrid::kRows;
+    return column >= 0 && column < InventoryGrid::kColumns && row >= 0 && row < InventoryGrid::kRows;
 }
 
 }  // namespace
@@ -42,9 +41,9 @@ int InventoryGrid::FindFreePlace(int width, int height) const {
 }
 
 uint64_t CarriedTenths(int itemId, uint32_t amount, int position) {
-    const Tarn_ItemData* item = Item(itemId);
+    const Tarn_ItemData* item = Content::Item(itemId);
     if (!InventoryGrid::IsCell(position) || !item || item->Weight <= 0) return 0;
     return static_cast<uint64_t>(item->Weight) * amount;
 }
 
-}  // namespace Content
+}  // namespace Rules

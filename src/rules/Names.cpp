@@ -1,8 +1,8 @@
-#include "server/core/NameRules.h"
+#include "rules/Names.h"
 
 #include <algorithm>
 
-namespace TarnelServer {
+namespace Rules {
 
 namespace {
 
@@ -11,35 +11,34 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 template <typename Allowed>
 bool Check(const std::string& text, size_t low, size_t high, Allowed allowed) {
-    return text.size() >= low && text.size() <= high &&
-           std::all_of(text.begin(), text.end(), allowed);
+    return text.size() >= low && text.size() <= high && std::all_of(text.begin(), text.end(), allowed);
 }
 
 }  // namespace
 
-bool IsValidAccountName(const std::string& name) { return Check(name, 3, 15, IsLetter); }
+bool IsValidAccountName(const std::string& name) { return Check(name, kMinAccountName, kMaxAccountName, IsLetter); }
 
 bool IsValidPassword(const std::string& password) {
-    return Check(password, 4, 15, [](char c) { return IsLetter(c) || IsDigit(c); });
+    return Check(password, kMinPassword, kMaxPassword, [](char c) { return IsLetter(c) || IsDigit(c); });
 }
 
 bool IsValidFullName(const std::string& text) {
-    return Check(text, 1, 30, [](char c) { return IsLetter(c) || c == ' '; });
+    return Check(text, 1, kMaxFullName, [](char c) { return IsLetter(c) || c == ' '; });
 }
 
 bool IsValidLocation(const std::string& text) {
-    return Check(text, 1, 15, [](char c) { return IsLetter(c) || c == ' '; });
+    return Check(text, 1, kMaxLocation, [](char c) { return IsLetter(c) || c == ' '; });
 }
 
 bool IsValidEmail(const std::string& text) {
-    auto allowed = [](char c) {
-        return IsLetter(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '@';
-    };
-    return Check(text, 6, 30, allowed) && text.find('@') != std::string::npos &&
+    auto allowed = [](char c) { return IsLetter(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '@'; };
+    return Check(text, kMinEmail, kMaxEmail, allowed) && text.find('@') != std::string::npos &&
            text.find('.') != std::string::npos;
 }
 
-bool IsValidCharacterName(const std::string& name) { return Check(name, 4, 13, IsLetter); }
+bool IsValidCharacterName(const std::string& name) {
+    return Check(name, kMinCharacterName, kMaxCharacterName, IsLetter);
+}
 
 std::string CanonicalName(const std::string& name) {
     std::string out = LowerName(name);
@@ -54,4 +53,4 @@ std::string LowerName(const std::string& name) {
     return out;
 }
 
-}  // namespace TarnelServer
+}  // namespace Rules

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace Content {
+namespace Rules {
 
 class InventoryGrid {
 public:
@@ -44,4 +44,4 @@ uint64_t CarriedTenths(int itemId, uint32_t amount, int position);
 /// The whole weight shown and sent for a total in tenths: rounded up, so 0.1 weighs 1.
 constexpr uint32_t WholeWeight(uint64_t tenths) { return static_cast<uint32_t>((tenths + 9) / 10); }
 
-}  // namespace Content
+}  // namespace Rules
