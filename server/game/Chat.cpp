@@ -6,14 +6,13 @@
 #include "server/game/World.h"
 
 #include "protocol/encodings.h"
+#include "rules/Chat.h"
 #include "server/core/Log.h"
 
 namespace TarnelServer {
 
 namespace {
 
-/// The client sends at most 124 characters (its entry line plus rewriting).
-constexpr size_t kMaxChatText = 124;
 constexpr uint8_t kGlobalChannel = 1;
 constexpr uint8_t kNotFound = 0;
 
@@ -27,22 +26,21 @@ bool AllPrintable(const std::string& text) {
 
 void TWorld::Chat(TPlayer& player, const std::string& text) {
     if (!player.Serving()) return DropRequest(player);
-    if (text.empty() || text.size() > kMaxChatText || !AllPrintable(text)) {
+    if (text.empty() || text.size() > Rules::kMaxChatText || !AllPrintable(text)) {
         player.Sink->RequestDropped("a chat text of " + std::to_string(text.size()) +
                                     " characters that no client sends ('" + player.Character.Name +
                                     "')");
         return;
     }
     if (!ChatAllowed(player)) return;
-    switch (text[0]) {
-        case '!': return Whisper(player, text.substr(1));
-        case '~':
-        case '%': return Shout(player, text.substr(1));
-        case '\'': return GroupChat(player, text.substr(1));
-        case '&': return GuildChat(player, text.substr(1));
-        case '$': return StaffCommand(player, text);
-        case '@': return Announce(player, text.substr(1));
-        default:
+    switch (Rules::ChatKindOf(text[0])) {
+        case Rules::TChatKind::Whisper: return Whisper(player, text.substr(1));
+        case Rules::TChatKind::Shout: return Shout(player, text.substr(1));
+        case Rules::TChatKind::Group: return GroupChat(player, text.substr(1));
+        case Rules::TChatKind::Guild: return GuildChat(player, text.substr(1));
+        case Rules::TChatKind::Staff: return StaffCommand(player, text);
+        case Rules::TChatKind::Announcement: return Announce(player, text.substr(1));
+        case Rules::TChatKind::Say:
             if (!PlayerCommand(player, text)) Say(player, text);
     }
 }

@@ -16,6 +16,7 @@
 #include "client/ui/Tarn_ScrollBar.h"
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
+#include "rules/Chat.h"
 
 TChatArea ChatArea;
 std::function<void(Tarn_Edit*)> ChatEntrySubmit;
@@ -378,16 +379,16 @@ std::string VisiblePartner() {
 
 int ChatModeFor(const std::string& text) {
     if (text.empty()) return 0;
-    switch (text[0]) {
-        case '!': return 2;
-        case '~':
-        case '%': return 3;
-        case '\'': return 4;
-        case '$':
-        case '@': return 5;
-        case '&': return 7;
-        default: return 1;
+    switch (Rules::ChatKindOf(text[0])) {
+        case Rules::TChatKind::Whisper: return 2;
+        case Rules::TChatKind::Shout: return 3;
+        case Rules::TChatKind::Group: return 4;
+        case Rules::TChatKind::Staff:
+        case Rules::TChatKind::Announcement: return 5;
+        case Rules::TChatKind::Guild: return 7;
+        case Rules::TChatKind::Say: break;
     }
+    return 1;
 }
 
 void UpdateChatMode() {

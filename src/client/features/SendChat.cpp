@@ -14,15 +14,15 @@
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
 #include "protocol/chat_messages.h"
+#include "rules/Chat.h"
 
 namespace {
 
 constexpr size_t kMinNameLength = 4, kMaxNameLength = 15;
 
-/// Texts the server answers as commands: sent, never spoken aloud.
-bool IsServerCommand(const std::string& text) { return text == "#usage" || text == "#loc" || text == "#arenarec"; }
-
-bool IsSpeech(const std::string& text) { return std::strchr("!$%&'@~", text[0]) == nullptr && !IsServerCommand(text); }
+bool IsSpeech(const std::string& text) {
+    return Rules::ChatKindOf(text[0]) == Rules::TChatKind::Say && !Rules::IsServerCommand(text);
+}
 
 void ClearEntry(Tarn_Edit* edit) {
     edit->Text.clear();
@@ -70,19 +70,19 @@ void SendChat(Tarn_Edit* edit) {
     }
     if (text.empty()) return ClearEntry(edit);
     const std::string& own = CharacterState.Name;
-    const char first = text[0];
+    const Rules::TChatKind kind = Rules::ChatKindOf(text[0]);
     if (IsSpeech(text)) {
         ShowOwnSpeech(text, kBubbleSpeech);
         AddChatLine(ChatArea.Local, own, text, kLineOwn);
         LogChat(kLogLocal, own, text);
     }
-    if (first == '\'') ShowOwnSpeech(text.substr(1), kBubbleGroup);
-    if (first == '$') text = WithSelectedTile(text);
-    if (first == '~' || first == '%') {
+    if (kind == Rules::TChatKind::Group) ShowOwnSpeech(text.substr(1), kBubbleGroup);
+    if (kind == Rules::TChatKind::Staff) text = WithSelectedTile(text);
+    if (kind == Rules::TChatKind::Shout) {
         AddChatLine(ChatArea.Global, own, text.substr(1), kLineOwn);
         LogChat(kLogGlobal, own, text.substr(1));
     }
-    if (first == '!') {
+    if (kind == Rules::TChatKind::Whisper) {
         const std::optional<TWhisper> whisper = ParseWhisper(text, VisiblePartner());
         if (!whisper) return RefuseText();
         text = "!" + whisper->Name + " " + whisper->Message;

@@ -2,6 +2,8 @@
 // What the player types into the chat entry line: local speech, thoughts, shouts, whispers and
 // commands, rewritten as the rules say and sent as client message 9 ("#ping" as message 14).
 
+#include "rules/Chat.h"
+
 #include <optional>
 #include <string>
 
@@ -10,7 +12,7 @@ class Tarn_Edit;
 inline constexpr const char* kWhisperError = "[Error] To whisper someone, use this format: !Name Your message";
 inline constexpr int kWhisperErrorTicks = 160;
 /// The longest text client message 9 carries from this client.
-inline constexpr size_t kMaxChatTextLength = 124;
+inline constexpr size_t kMaxChatTextLength = Rules::kMaxChatText;
 
 /// The entry line's submit (Enter, and F7's "$s x"): echoes, bubbles and logs what the rules say,
 /// sends the text and clears the line. A bad whisper, or a text that rewriting made longer than
