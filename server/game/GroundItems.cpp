@@ -20,10 +20,9 @@ constexpr int64_t kLootProtectionMs = 30000;
 /// Loot that finds its creature's tile full lies this close around it.
 constexpr int kLootSpread = 2;
 
-// Refusal reasons of message 22 and 23.
-constexpr uint8_t kDropOutOfRange = 0, kDropNotAllowed = 1, kDropNoRoom = 2;
-constexpr uint8_t kPickUpOutOfReach = 0, kPickUpProtected = 1, kPickUpNoSpace = 2,
-                  kPickUpTooHeavy = 3, kPickUpRefused = 4;
+using Protocol::Server::Code;
+using Protocol::Server::DropRefusal;
+using Protocol::Server::PickUpRefusal;
 
 }  // namespace
 
@@ -88,24 +87,24 @@ void TWorld::DropItem(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t 
     CharacterRecord& c = player.Character;
     if (mapNumber != map.Number() || !map.Inside(x, y) ||
         Distance(player.X, player.Y, x, y) > kDropReach || !map.Map().Content.At(x, y).Walkable)
-        return player.Sink->DropRefused(kDropOutOfRange);
+        return player.Sink->DropRefused(Code(DropRefusal::OutOfRange));
     InventoryEntry* entry = FindEntry(c, item);
     const Tarn_ItemData* data = Content::Item(item);
     if (entry && data && data->Category == kCategoryNone)
-        return player.Sink->DropRefused(kDropNotAllowed);
+        return player.Sink->DropRefused(Code(DropRefusal::NotAllowed));
     if (!entry || !data || amount == 0 || amount > entry->Amount ||
         map.ItemsOn(x, y) >= TMapWorld::kItemsPerTile ||
         map.ItemCount() >= TMapWorld::kItemsPerMap ||
         map.ItemsDroppedBy(c.Id) >= TMapWorld::kItemsPerDropper) {
         LogRefusal(player, "drop", item, amount);
-        return player.Sink->DropRefused(kDropNoRoom);
+        return player.Sink->DropRefused(Code(DropRefusal::NoRoom));
     }
 
     GroundRecord ground = NewGround(map, x, y, item, amount, 0);
     ground.Dropper = c.Id;
     const ItemTransfer t{item, amount, ItemPlace::Inventory(c.Id, entry->Position),
                          ItemPlace::OnGround(ground), "drop"};
-    if (!Store.CommitItems({&t, 1})) return player.Sink->DropRefused(kDropNoRoom);
+    if (!Store.CommitItems({&t, 1})) return player.Sink->DropRefused(Code(DropRefusal::NoRoom));
     ++NextItemId;
     TakeFromInventory(c, item, amount);
     player.Sink->Dropped(item, amount);
@@ -124,28 +123,30 @@ void TWorld::PickUp(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y)
     };
     if (mapNumber != map.Number() || !map.Inside(x, y) ||
         Distance(player.X, player.Y, x, y) > kPickUpReach)
-        return refuse(kPickUpOutOfReach);
+        return refuse(Code(PickUpRefusal::OutOfReach));
     TGroundItem* ground = map.TopItem(x, y);
-    if (!ground) return refuse(kPickUpOutOfReach);  // taken a moment ago; its 15 is on the way
+    if (!ground)
+        return refuse(Code(PickUpRefusal::OutOfReach));  // taken a moment ago; its 15 is on the way
     const Tarn_ItemData* data = Content::Item(ground->Item);
-    if (!data || data->Category == kCategoryNone) return refuse(kPickUpRefused);
+    if (!data || data->Category == kCategoryNone) return refuse(Code(PickUpRefusal::Refused));
     if (ground->Owner != 0 && ground->Owner != c.Id && NowMs < ground->ProtectedUntil) {
         TPlayer* owner = FindCharacter(ground->Owner);
         int64_t number = owner ? ObjectNumber(player, *owner) : -1;
-        return refuse(kPickUpProtected, number > 0 ? static_cast<uint32_t>(number) : 0);
+        return refuse(Code(PickUpRefusal::Protected),
+                      number > 0 ? static_cast<uint32_t>(number) : 0);
     }
     InventoryEntry* entry = FindEntry(c, ground->Item);
     uint8_t position = entry ? entry->Position : FreePlace(c, *data);
-    if (position == 0) return refuse(kPickUpNoSpace);
+    if (position == 0) return refuse(Code(PickUpRefusal::NoSpace));
     const uint64_t tenths =
         CarriedTenths(c) + Rules::CarriedTenths(ground->Item, ground->Amount, position);
-    if (Rules::WholeWeight(tenths) > c.MaxWeight) return refuse(kPickUpTooHeavy);
+    if (Rules::WholeWeight(tenths) > c.MaxWeight) return refuse(Code(PickUpRefusal::TooHeavy));
     uint64_t total = uint64_t(entry ? entry->Amount : 0) + ground->Amount;
-    if (total > Rules::InventoryGrid::kMaxStack) return refuse(kPickUpRefused);
+    if (total > Rules::InventoryGrid::kMaxStack) return refuse(Code(PickUpRefusal::Refused));
 
     const ItemTransfer t{ground->Item, ground->Amount, ItemPlace::OnGround(RecordOf(map, *ground)),
                          ItemPlace::Inventory(c.Id, position), "pick up"};
-    if (!Store.CommitItems({&t, 1})) return refuse(kPickUpRefused);
+    if (!Store.CommitItems({&t, 1})) return refuse(Code(PickUpRefusal::Refused));
     GiveToInventory(c, ground->Item, ground->Amount, position);
     player.Sink->PickedUp(ground->Item, ground->Amount);
     Vanish(map, *ground);

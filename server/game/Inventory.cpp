@@ -6,6 +6,7 @@
 #include "server/game/World.h"
 
 #include "content/Content.h"
+#include "rules/Equipment.h"
 #include "rules/InventoryGrid.h"
 #include "server/core/Characters.h"
 #include "server/core/Log.h"
@@ -16,21 +17,12 @@ namespace TarnelServer {
 
 namespace {
 
-// Refusal reasons of messages 36 and 37.
-constexpr uint8_t kEquipSlotTaken = 0, kEquipWrongGender = 1, kEquipLevelTooLow = 2,
-                  kEquipNotPossible = 3;
-constexpr uint8_t kUnequipNoSpace = 0, kUnequipNotPossible = 2;
+using Protocol::Server::Code;
+using Protocol::Server::EquipRefusal;
+using Protocol::Server::UnequipRefusal;
 
-bool IsArmourClass(int equipClass) {
-    return equipClass == kClassFemaleArmour || equipClass == kClassMaleArmour;
-}
-
-/// Whether the slot takes items of the class; slot 13 takes either armour (the gender is a
-/// refusal of its own).
-bool SlotAccepts(int slot, int equipClass) {
-    if (slot == Protocol::kArmourSlot) return IsArmourClass(equipClass);
-    return Protocol::PaperdollSlotClass(slot, false) == equipClass;
-}
+using Rules::IsArmourClass;
+using Rules::SlotAccepts;
 
 }  // namespace
 
@@ -103,19 +95,21 @@ void TWorld::Equip(TPlayer& player, uint16_t item, uint8_t slot) {
     if (!entry || entry->Amount == 0 || !equip || slot >= Protocol::kPaperdollSlotCount ||
         !SlotAccepts(slot, equip->EquipClass)) {
         LogRefusal(player, "equip", item, slot);
-        return player.Sink->EquipRefused(kEquipNotPossible);
+        return player.Sink->EquipRefused(Code(EquipRefusal::NotPossible));
     }
-    if (c.Equipment[slot] != NONE_ITEM) return player.Sink->EquipRefused(kEquipSlotTaken);
+    if (c.Equipment[slot] != NONE_ITEM)
+        return player.Sink->EquipRefused(Code(EquipRefusal::SlotTaken));
     if (IsArmourClass(equip->EquipClass) &&
         (equip->EquipClass == kClassFemaleArmour) != c.Look.Female)
-        return player.Sink->EquipRefused(kEquipWrongGender);
+        return player.Sink->EquipRefused(Code(EquipRefusal::WrongGender));
     if (auto level = Settings.MinimumLevels.find(item);
         level != Settings.MinimumLevels.end() && c.Level < level->second)
-        return player.Sink->EquipRefused(kEquipLevelTooLow);
+        return player.Sink->EquipRefused(Code(EquipRefusal::LevelTooLow));
 
     const ItemTransfer t{item, 1, ItemPlace::Inventory(c.Id, entry->Position),
                          ItemPlace::Equipment(c.Id, slot), "equip"};
-    if (!Store.CommitItems({&t, 1})) return player.Sink->EquipRefused(kEquipNotPossible);
+    if (!Store.CommitItems({&t, 1}))
+        return player.Sink->EquipRefused(Code(EquipRefusal::NotPossible));
     TakeFromInventory(c, item, 1);
     c.Equipment[slot] = item;
     player.Sink->Equipped(item, slot);
@@ -130,16 +124,17 @@ void TWorld::Unequip(TPlayer& player, uint16_t item, uint8_t slot) {
     if (!data || slot >= Protocol::kPaperdollSlotCount || c.Equipment[slot] != item ||
         item == NONE_ITEM) {
         LogRefusal(player, "unequip", item, slot);
-        return player.Sink->UnequipRefused(kUnequipNotPossible);
+        return player.Sink->UnequipRefused(Code(UnequipRefusal::NotPossible));
     }
     InventoryEntry* entry = FindEntry(c, item);
     uint8_t position = entry ? entry->Position : FreePlace(c, *data);
     if (position == 0 || (entry && entry->Amount >= Rules::InventoryGrid::kMaxStack))
-        return player.Sink->UnequipRefused(kUnequipNoSpace);
+        return player.Sink->UnequipRefused(Code(UnequipRefusal::NoSpace));
 
     const ItemTransfer t{item, 1, ItemPlace::Equipment(c.Id, slot),
                          ItemPlace::Inventory(c.Id, position), "unequip"};
-    if (!Store.CommitItems({&t, 1})) return player.Sink->UnequipRefused(kUnequipNotPossible);
+    if (!Store.CommitItems({&t, 1}))
+        return player.Sink->UnequipRefused(Code(UnequipRefusal::NotPossible));
     c.Equipment[slot] = NONE_ITEM;
     GiveToInventory(c, item, 1, position);
     player.Sink->Unequipped(item, slot, true);

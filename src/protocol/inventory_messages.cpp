@@ -61,13 +61,15 @@ namespace Server {
 
 bool PickUpRefused::Read(TBitStream& stream, const WorldWidths& widths) {
     Reason = static_cast<uint8_t>(stream.ReadBits(kReasonBits));
-    Owner = Reason == kProtected ? stream.ReadBits(widths.ObjectNumberBits()) : 0;
+    Owner =
+        Reason == Code(PickUpRefusal::Protected) ? stream.ReadBits(widths.ObjectNumberBits()) : 0;
     return !stream.ReadPastEnd();
 }
 
 void PickUpRefused::Write(TBitStream& stream, const WorldWidths& widths) const {
     stream.WriteBits(Reason, kReasonBits);
-    if (Reason == kProtected) stream.WriteBits(Owner, widths.ObjectNumberBits());
+    if (Reason == Code(PickUpRefusal::Protected))
+        stream.WriteBits(Owner, widths.ObjectNumberBits());
     stream.PadToByte();
 }
 

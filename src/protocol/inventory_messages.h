@@ -133,24 +133,47 @@ using ItemGiven = ItemAmountMessage<ServerType, ServerType::ItemGiven>;
 using ItemTaken = ItemAmountMessage<ServerType, ServerType::ItemTaken>;
 using Equipped = ItemSlotMessage<ServerType, ServerType::Equipped>;
 
-/// Server message 22, drop refused: reason 8 bits (0 out of range, 1 cannot be dropped or
-/// traded, above 1 cannot be dropped).
+/// The reasons of the item refusals, as both ends name them; `Code` gives the number on the wire.
+/// Message 22: above 1 the client shows "cannot be dropped".
+enum class DropRefusal : uint8_t { OutOfRange = 0, NotAllowed = 1, NoRoom = 2 };
+/// Message 23: above 3 the client shows "cannot pick up".
+enum class PickUpRefusal : uint8_t {
+    OutOfReach = 0,
+    Protected = 1,
+    NoSpace = 2,
+    TooHeavy = 3,
+    Refused = 4
+};
+/// Message 36.
+enum class EquipRefusal : uint8_t {
+    SlotTaken = 0,
+    WrongGender = 1,
+    LevelTooLow = 2,
+    NotPossible = 3,
+    WrongClass = 4
+};
+/// Message 37.
+enum class UnequipRefusal : uint8_t { NoSpace = 0, Cursed = 1, NotPossible = 2 };
+template <typename Reason>
+constexpr uint8_t Code(Reason reason) {
+    return static_cast<uint8_t>(reason);
+}
+
+/// Server message 22, drop refused: reason 8 bits (DropRefusal).
 using DropRefused = CodeMessage<ServerType::DropRefused, 8>;
-/// Server message 36, equip refused: reason 4 bits (0 slot taken, 1 wrong gender, 2 level too
-/// low, 3 cannot be equipped, 4 wrong class).
+/// Server message 36, equip refused: reason 4 bits (EquipRefusal).
 using EquipRefused = CodeMessage<ServerType::EquipRefused, 4>;
-/// Server message 37, unequip refused: reason 4 bits (0 no space, 1 cursed, 2 cannot).
+/// Server message 37, unequip refused: reason 4 bits (UnequipRefusal).
 using UnequipRefused = CodeMessage<ServerType::UnequipRefused, 4>;
 
 /// Server message 23, pick-up refused:
-///   reason   3 bits   0 out of reach, 1 protected, 2 no space, 3 too heavy, above 3 refused
+///   reason   3 bits   PickUpRefusal
 ///   owner    W(L+1)   reason 1 only: the object number of the protecting character, 0 none
 /// The owner may lie beyond the awareness list or name something other than a character: the
 /// consumer then shows the text without a name, so Read does not refuse it.
 struct PickUpRefused {
     static constexpr ServerType kType = ServerType::PickUpRefused;
     static constexpr int kReasonBits = 3;
-    static constexpr uint8_t kProtected = 1;
     uint8_t Reason = 0;
     uint32_t Owner = 0;  ///< reason 1 only
 

@@ -86,7 +86,7 @@ std::optional<Emote> Sample(const WorldWidths& w) {
 }
 template <>
 std::optional<PickUpRefused> Sample(const WorldWidths& w) {
-    return PickUpRefused{PickUpRefused::kProtected, w.ListLength};
+    return PickUpRefused{Code(PickUpRefusal::Protected), w.ListLength};
 }
 template <>
 std::optional<ObjectEntersView> Sample(const WorldWidths& w) {

@@ -6,6 +6,7 @@
 #include "client/net/Net.h"
 #include "content/Content.h"
 #include "protocol/inventory_messages.h"
+#include "rules/Equipment.h"
 
 TInventory Inventory;
 std::function<void(const std::string& text, int kind)> InventorySystemLine;
@@ -15,7 +16,7 @@ namespace {
 
 using Rules::InventoryGrid;
 
-constexpr int64_t kMaxAmount = std::numeric_limits<int32_t>::max();
+constexpr int64_t kMaxAmount = Rules::InventoryGrid::kMaxStack;
 
 bool Inside(int column, int row, int width, int height) {
     return column >= 0 && row >= 0 && column <= InventoryGrid::kColumns - width && row <= InventoryGrid::kRows - height;
@@ -174,9 +175,9 @@ void TInventory::Rebuild() {
 int EquipSlotFor(int item, const std::array<int, Protocol::kPaperdollSlotCount>& equipment) {
     const Tarn_EquipData* equip = Content::Equip(item);
     if (!equip || equip->EquipClass == kNotEquippable) return -1;
-    const int equipClass = equip->EquipClass == kClassFemaleArmour ? int{kClassMaleArmour} : int{equip->EquipClass};
+    const int equipClass = equip->EquipClass;
     for (int slot = 0; slot < Protocol::kPaperdollSlotCount; ++slot) {
-        if (Protocol::PaperdollSlotClass(slot, false) != equipClass) continue;
+        if (!Rules::SlotAccepts(slot, equipClass)) continue;
         // Rings, bracelets and bracers have two slots: the second when the first is filled.
         const bool paired = equipClass == kClassRing || equipClass == kClassBracelet || equipClass == kClassBracer;
         if (paired && equipment[static_cast<size_t>(slot)] != NONE_ITEM) return slot + 1;

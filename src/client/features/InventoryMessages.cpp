@@ -105,39 +105,42 @@ void Unequipped(const S::Unequipped& m) {
 }
 
 std::string PickUpRefusalText(const S::PickUpRefused& m) {
-    switch (m.Reason) {
-        case 0: return "[Warning] Item is out of reach";
-        case S::PickUpRefused::kProtected: {
+    switch (static_cast<S::PickUpRefusal>(m.Reason)) {
+        case S::PickUpRefusal::OutOfReach: return "[Warning] Item is out of reach";
+        case S::PickUpRefusal::Protected: {
             // The owner must be a player character the list holds; anything else loses the name.
             const Tarn_Object* owner = m.Owner > 0 ? AwarenessList.ByNumber(static_cast<int>(m.Owner)) : nullptr;
             if (owner && owner->Type == OT_PC)
                 return "[Warning] This item is protected by " + static_cast<const Tarn_PC*>(owner)->Name;
             return "[Warning] This item is protected";
         }
-        case 2: return "[Warning] You don't have enough space in your inventory";
-        case 3: return "[Warning] You have too much weight";
+        case S::PickUpRefusal::NoSpace: return "[Warning] You don't have enough space in your inventory";
+        case S::PickUpRefusal::TooHeavy: return "[Warning] You have too much weight";
         default: return "[Warning] You can't pick up this item";
     }
 }
 
 std::string EquipRefusalText(uint32_t reason) {
-    switch (reason) {
-        case 0: return "[Warning] You have already equipped an item of this type";
-        case 1: return "[Warning] You can't equip this item (wrong gender)";
-        case 2: return "[Warning] You can't equip this item (level too low)";
-        case 3: return "[Warning] You can't equip this item";
-        case 4: return "[Warning] You can't equip this item (wrong class)";
-        default: return "";
+    if (reason > S::Code(S::EquipRefusal::WrongClass)) return "";
+    switch (static_cast<S::EquipRefusal>(reason)) {
+        case S::EquipRefusal::SlotTaken: return "[Warning] You have already equipped an item of this type";
+        case S::EquipRefusal::WrongGender: return "[Warning] You can't equip this item (wrong gender)";
+        case S::EquipRefusal::LevelTooLow: return "[Warning] You can't equip this item (level too low)";
+        case S::EquipRefusal::NotPossible: return "[Warning] You can't equip this item";
+        case S::EquipRefusal::WrongClass: return "[Warning] You can't equip this item (wrong class)";
     }
+    return "";
 }
 
 std::string UnequipRefusalText(uint32_t reason) {
-    switch (reason) {
-        case 0: return "[Warning] Not enough space in inventory to unequip this item";
-        case 1: return "[Warning] This item is cursed. You need a cure potion/spell to take it off";
-        case 2: return "[Warning] You can't unequip this item";
-        default: return "";
+    if (reason > S::Code(S::UnequipRefusal::NotPossible)) return "";
+    switch (static_cast<S::UnequipRefusal>(reason)) {
+        case S::UnequipRefusal::NoSpace: return "[Warning] Not enough space in inventory to unequip this item";
+        case S::UnequipRefusal::Cursed:
+            return "[Warning] This item is cursed. You need a cure potion/spell to take it off";
+        case S::UnequipRefusal::NotPossible: return "[Warning] You can't unequip this item";
     }
+    return "";
 }
 
 }  // namespace
@@ -168,9 +171,9 @@ void RegisterInventory() {
     });
     OnServer<S::ItemTaken>([](const S::ItemTaken& m) { Take(m.Item, m.Amount, "42"); });
     OnServer<S::DropRefused>([](const S::DropRefused& m) {
-        Inform(m.Code == 0   ? "[Warning] Out of drop range"
-               : m.Code == 1 ? "[Warning] You can't drop or trade this item"
-                             : "[Warning] You can't drop this item");
+        Inform(m.Code == S::Code(S::DropRefusal::OutOfRange)   ? "[Warning] Out of drop range"
+               : m.Code == S::Code(S::DropRefusal::NotAllowed) ? "[Warning] You can't drop or trade this item"
+                                                               : "[Warning] You can't drop this item");
     });
     OnServer<S::PickUpRefused>(CurrentWorldWidths, [](const S::PickUpRefused& m) { Inform(PickUpRefusalText(m)); });
     OnServer<S::Equipped>(Equipped);

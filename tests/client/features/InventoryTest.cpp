@@ -304,12 +304,12 @@ TEST_F(InventoryTest, ConfirmationsChangeTheListWithTheirTexts) {
              t.Receive(S::PickedUp{132, 0});
          },
          kAsBefore, "", "", ""},
-        {"41 past 2^31 - 1",
+        {"41 past the stack cap",
          [](InventoryTest& t) {
-             for (int i = 0; i < 128; ++i) t.Receive(S::ItemGiven{0, Protocol::kMaxItemAmount});
-             t.Receive(S::ItemGiven{0, Protocol::kMaxItemAmount});
+             t.Receive(S::ItemGiven{0, InventoryGrid::kMaxStack - 50});
+             t.Receive(S::ItemGiven{0, 1});
          },
-         "0:2147483570@1 1:1@4 ", "", "", ""},
+         "0:16777215@1 1:1@4 ", "", "", ""},
         {"42 more than held",
          [](InventoryTest& t) {
              t.Receive(S::ItemTaken{1, 2});
@@ -350,10 +350,10 @@ TEST_F(InventoryTest, ConfirmationsChangeTheListWithTheirTexts) {
         {"35 onto a stack at its cap keeps the slot",
          [](InventoryTest& t) {
              t.Receive(S::Equipped{1, 8});
-             Inventory.Add(kSword, INT32_MAX);
+             Inventory.Add(kSword, InventoryGrid::kMaxStack);
              t.Receive(S::Unequipped{1, 8, true});
          },
-         "0:50@1 1:2147483647@15 ", "8=1 ", "", ""},
+         "0:50@1 1:16777215@15 ", "8=1 ", "", ""},
     };
     for (const Case& c : kCases) {
         Inventory.Load({{kGold, 50, 1}, {kSword, 1, 4}}, 80);
