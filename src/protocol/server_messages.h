@@ -22,16 +22,17 @@
 namespace Protocol::Server {
 
 using AllMessages =
-    std::tuple<LostConnection, Handshake, LoginRefused, LoginAccepted, AccountCreated, AccountRefused,
-               CharacterCreated, CharacterRefused, CharacterDeleted, ClientOutdated, CharacterLoginRefused,
-               EnterGame, ObjectMoved, ObjectEntersView, ObjectDisappears, ObjectSpeaks, WhisperReceived,
-               ChannelChat, DropHappened, PickedUp, JunkHappened, DropRefused, PickUpRefused, KeepAlive,
-               PingAnswer, ObjectAttacks, HitPointsChanged, ExperienceGained, SitOrStand, PlayerPlaced,
-               SpellEffect, Emote, WhisperNotDelivered, Equipped, Unequipped, EquipRefused, UnequipRefused,
-               ItemGiven, ItemTaken, Music, MapCheck, MapData, MapComplete, SoundEffect, Paperdoll,
-               OnlinePlayerList, FriendLoggedInOrOff, ItemDropped, PasswordChangeResult, DoorsOpen,
-               SecondBarChanged, OwnLookChanged, OwnStatusValues, NewClientIdentifier, EntranceRefused,
-               ServerNotice, ListBoxContents, AreaEntered, MiniMapPermission, NPCIdentifierWidth, ScreenTint>;
+    std::tuple<LostConnection, Handshake, LoginRefused, LoginAccepted, AccountCreated,
+               AccountRefused, CharacterCreated, CharacterRefused, CharacterDeleted, ClientOutdated,
+               CharacterLoginRefused, EnterGame, ObjectMoved, ObjectEntersView, ObjectDisappears,
+               ObjectSpeaks, WhisperReceived, ChannelChat, DropHappened, PickedUp, JunkHappened,
+               DropRefused, PickUpRefused, KeepAlive, PingAnswer, ObjectAttacks, HitPointsChanged,
+               ExperienceGained, SitOrStand, PlayerPlaced, SpellEffect, Emote, WhisperNotDelivered,
+               Equipped, Unequipped, EquipRefused, UnequipRefused, ItemGiven, ItemTaken, Music,
+               MapCheck, MapData, MapComplete, SoundEffect, Paperdoll, OnlinePlayerList,
+               FriendLoggedInOrOff, ItemDropped, PasswordChangeResult, DoorsOpen, SecondBarChanged,
+               OwnLookChanged, OwnStatusValues, NewClientIdentifier, EntranceRefused, ServerNotice,
+               ListBoxContents, AreaEntered, MiniMapPermission, NPCIdentifierWidth, ScreenTint>;
 
 namespace Detail {
 
@@ -65,7 +66,8 @@ bool Visit(uint8_t type, F& visitor) {
 
 }  // namespace Detail
 
-static_assert(Detail::DistinctTypes(static_cast<AllMessages*>(nullptr)), "two structs of one server type");
+static_assert(Detail::DistinctTypes(static_cast<AllMessages*>(nullptr)),
+              "two structs of one server type");
 
 /// Whether M is a server message struct of the list.
 template <typename M>
