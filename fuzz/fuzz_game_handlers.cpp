@@ -177,6 +177,10 @@ struct FuzzedClient {
         ModalControl = nullptr;
         ResetClientModules();
         RegisterClientModules();
+        // The world's frame tables come from the resource files alone and outlive the modules'
+        // reset: built once, they would only cost a third of every input to build again.
+        if (FrameTablesBuilt) LoopHooks.BuildWorldSprites = nullptr;
+        FrameTablesBuilt = true;
         PrepareMainLoop();
         for (TStartupStep step : {TStartupStep::ControlLists, TStartupStep::MainMenu, TStartupStep::Screens,
                                   TStartupStep::World, TStartupStep::MapCache})
@@ -233,6 +237,7 @@ struct FuzzedClient {
     TForm1 Form;
     const std::vector<uint8_t> Map;
     int Passes = 0;
+    bool FrameTablesBuilt = false;
 };
 
 void CheckPosition(const Tarn_Object& object) {
