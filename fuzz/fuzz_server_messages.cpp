@@ -1,34 +1,16 @@
-// Every server message struct reads any body without fault: the first byte picks the struct, the
-// next seven give the world state that sizes the world messages' fields (list length 16 bits, map
-// width and height 11 bits each, NPC id width 5 bits), the rest is the body.
-#include "protocol/character_messages.h"
-#include "protocol/chat_messages.h"
-#include "protocol/enter_game.h"
-#include "protocol/interface_messages.h"
-#include "protocol/inventory_messages.h"
-#include "protocol/login_messages.h"
-#include "protocol/map_messages.h"
-#include "protocol/sound_messages.h"
-#include "protocol/world_messages.h"
+// Every server message struct reads any body without fault. The first byte is the server type as
+// the catalogue numbers it, read through that type's struct from the one list
+// (protocol/server_messages.h), so a struct added there is fuzzed without a change here; the next
+// seven give the world state that sizes the world messages' fields (list length 16 bits, map width
+// and height 11 bits each, NPC id width 5 bits), the rest is the body.
+#include "protocol/catalogue.h"
+#include "protocol/server_messages.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <tuple>
+#include <type_traits>
 
 namespace {
-
-using namespace Protocol::Server;
-// The seeds name a struct by its position here: add new ones at the end.
-using AllServerMessages =
-    std::tuple<LostConnection, Handshake, LoginRefused, LoginAccepted, AccountCreated, AccountRefused, CharacterCreated,
-               CharacterRefused, CharacterDeleted, ClientOutdated, CharacterLoginRefused, EnterGame, KeepAlive,
-               PingAnswer, PasswordChangeResult, NewClientIdentifier, MiniMapPermission, NPCIdentifierWidth, MapCheck,
-               MapData, MapComplete, ServerNotice, FriendLoggedInOrOff, ListBoxContents, ObjectMoved, ObjectEntersView,
-               ObjectDisappears, ObjectSpeaks, ObjectAttacks, HitPointsChanged, SecondBarChanged, SitOrStand,
-               SpellEffect, Emote, DoorsOpen, OwnLookChanged, EntranceRefused, AreaEntered, ExperienceGained,
-               OwnStatusValues, WhisperReceived, ChannelChat, WhisperNotDelivered, OnlinePlayerList, Music, SoundEffect,
-               DropHappened, PickedUp, JunkHappened, ItemGiven, ItemTaken, DropRefused, EquipRefused, UnequipRefused,
-               Equipped, Unequipped, PickUpRefused, Paperdoll, ItemDropped>;
 
 constexpr size_t kContextBytes = 7;
 
@@ -41,32 +23,23 @@ Protocol::WorldWidths ContextFrom(const uint8_t* bytes) {
     return widths;
 }
 
-template <typename M>
-void Read(TBitStream& body, const Protocol::WorldWidths& widths) {
-    M message;
-    if constexpr (requires { message.Read(body, widths); })
-        Protocol::ReadMessage(message, body, widths);
-    else
-        Protocol::ReadMessage(message, body);
-}
-
-template <size_t I = 0>
-void ReadAs(size_t which, TBitStream& body, const Protocol::WorldWidths& widths) {
-    if constexpr (I < std::tuple_size_v<AllServerMessages>) {
-        if (which == I) return Read<std::tuple_element_t<I, AllServerMessages>>(body, widths);
-        ReadAs<I + 1>(which, body, widths);
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 + kContextBytes) return 0;
+    const uint8_t type = data[0];
+    if (!Protocol::FindServerMessage(type)) return 0;
     const Protocol::WorldWidths widths = ContextFrom(data + 1);
     TBitStream body(0, 420, 420);
     const size_t header = 1 + kContextBytes;
     if (size > header) body.WriteBytes(data + header, static_cast<int64_t>(size - header));
     body.Seek(0);
-    ReadAs(data[0] % std::tuple_size_v<AllServerMessages>, body, widths);
+    Protocol::Server::VisitMessageStruct(type, [&](auto* kind) {
+        std::remove_pointer_t<decltype(kind)> message;
+        if constexpr (requires { message.Read(body, widths); })
+            Protocol::ReadMessage(message, body, widths);
+        else
+            Protocol::ReadMessage(message, body);
+    });
     return 0;
 }

@@ -38,11 +38,12 @@ void MapData::Write(TBitStream& stream) const {
     for (uint8_t byte : Data) stream.WriteBits(byte, 8);
 }
 
-void PlayerPlaced::Read(TBitStream& stream) {
+bool PlayerPlaced::Read(TBitStream& stream) {
     MapNumber = static_cast<uint16_t>(stream.ReadBits(kMapNumberBits));
     X = static_cast<uint16_t>(stream.ReadBits(kCoordinateBits));
     Y = static_cast<uint16_t>(stream.ReadBits(kCoordinateBits));
     Direction = static_cast<uint8_t>(stream.ReadBits(kDirectionBits) + 1);
+    return !stream.ReadPastEnd();
 }
 
 void PlayerPlaced::Write(TBitStream& stream) const {

@@ -55,6 +55,8 @@ struct MapData {
 ///   x            10 bits
 ///   y            10 bits
 ///   direction    2 bits   value + 1 is the facing direction (1..4)
+/// Read refuses a short body, as the world messages do: zeros past the end would name map 0 at
+/// 0, 0 and move the player off his map.
 struct PlayerPlaced {
     static constexpr ServerType kType = ServerType::PlayerPlaced;
     static constexpr int kCoordinateBits = kFixedCoordinateBits;
@@ -63,7 +65,7 @@ struct PlayerPlaced {
     uint16_t X = 0, Y = 0;
     uint8_t Direction = 1;  ///< 1..4
 
-    void Read(TBitStream& stream);
+    bool Read(TBitStream& stream);
     void Write(TBitStream& stream) const;
     bool operator==(const PlayerPlaced&) const = default;
 };

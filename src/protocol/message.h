@@ -2,11 +2,11 @@
 // What every message struct shares. A struct has its type (`kType`), its fields, `Write`, which
 // ends the body with PadToByte(), and `Read`. The login, map and interface messages read any body:
 // reading past the end yields zero bits, counts are bounded by their field width, and every value
-// that indexes something is documented with its wire range for the consumer to check. The world,
-// chat, sound and inventory messages return whether the body held a message: false when it was
-// short or named something its context rules out (a list index past the awareness list); the
-// consumer then ignores the message. Messages whose widths depend on the game's state take that
-// state as a context argument of both Read and Write.
+// that indexes something is documented with its wire range for the consumer to check. The world
+// (player placed among them), chat, sound, character and inventory messages return whether the
+// body held a message: false when it was short or named something its context rules out (a list
+// index past the awareness list); the consumer then ignores the message. Messages whose widths
+// depend on the game's state take that state as a context argument of both Read and Write.
 
 #include "library/TBitStream.h"
 #include "protocol/catalogue.h"

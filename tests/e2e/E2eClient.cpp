@@ -4,13 +4,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "client/app/Modules.h"
 #include "client/app/TForm1.h"
 #include "client/net/Messages.h"
 #include "client/player/CharacterState.h"
 #include "client/runtime/Hooks.h"
+#include "client/runtime/LoopState.h"
 #include "client/runtime/ProgramFolder.h"
 #include "client/screens/AccountForm.h"
 #include "client/screens/CharacterScreen.h"
@@ -41,13 +46,40 @@ using Protocol::TypeByte;
 
 /// Server messages the client received, by type.
 std::map<uint8_t, int> SeenTypes;
+/// Where the run's server messages are recorded, when TARNEL_E2E_RECORD names a folder.
+std::unique_ptr<std::ofstream> Recording;
+
+void PutLittleEndian(std::ofstream& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>(value >> (8 * i) & 255));
+}
+
+/// Opens "<folder>/<suite>.<test>-<game folder>-<process>.frames" for this run (a test may play
+/// several evenings from one folder).
+void StartRecording(const std::string& home) {
+    const char* folder = std::getenv("TARNEL_E2E_RECORD");
+    if (!folder || !*folder) return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "run";
+    name += "-" + home.substr(home.find_last_of('/') + 1) + "-" + std::to_string(::getpid()) + ".frames";
+    Recording = std::make_unique<std::ofstream>(std::string(folder) + "/" + name, std::ios::binary | std::ios::trunc);
+}
 
 /// An invisible control that counts every message it is offered (every control sees every
-/// message); it lives as long as the client process.
+/// message), and records it when asked: the pass it arrived in (4 bytes), its type (1), its body's
+/// length (4) and the body, integers little endian. It lives as long as the client process.
 class TMessageCounter : public Tarn_BlankLabel {
 public:
     TMessageCounter() { Visible = 0; }
-    void HandleMessage(ServerMessage& message) override { ++SeenTypes[message.Type]; }
+    void HandleMessage(ServerMessage& message) override {
+        ++SeenTypes[message.Type];
+        if (!Recording) return;
+        const std::vector<uint8_t> body = message.Body->ReadAll();
+        PutLittleEndian(*Recording, static_cast<uint32_t>(LoopTick), 4);
+        Recording->put(static_cast<char>(message.Type));
+        PutLittleEndian(*Recording, static_cast<uint32_t>(body.size()), 4);
+        Recording->write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
+        Recording->flush();
+    }
 };
 
 std::string DescribeScreen() {
@@ -300,6 +332,7 @@ void EnterWithFirstSlot(TPlayer& p, TSteps& steps, TReport& report, const Platfo
 void RunClient(const TScenario& scenario, const std::string& home, const std::string& address, int fd) {
     ::setenv("TARNEL_HOME", home.c_str(), 1);
     ::setenv("TARNEL_SERVER", address.c_str(), 1);
+    StartRecording(home);
     Platform::THeadlessPlatform host;
     Platform::InstallHost(&host);
     InitProgramFolder();

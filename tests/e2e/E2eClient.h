@@ -119,7 +119,10 @@ void EnterWithFirstSlot(TPlayer& p, TSteps& steps, TReport& report, const Platfo
 
 /// Runs the client in this (child) process with its program folder at home and the server at
 /// address, and writes what it saw to fd as "key value" lines: the scenario's keys, "status",
-/// "failure" (empty when every step ran), "box", and "seen44/45/46".
+/// "failure" (empty when every step ran), "box", and "seen44/45/46". With TARNEL_E2E_RECORD set to
+/// a folder, every server message the client received is recorded there, one file per run
+/// ("<suite>.<test>-<game folder>-<process>.frames"); fuzz/make_game_seeds.py turns them into
+/// seeds.
 [[noreturn]] void RunClient(const TScenario& scenario, const std::string& home, const std::string& address, int fd);
 
 }  // namespace E2e

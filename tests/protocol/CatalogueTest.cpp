@@ -1,8 +1,10 @@
 #include "protocol/catalogue.h"
+#include "protocol/server_messages.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 using namespace Protocol;
 
@@ -55,4 +57,22 @@ TEST(Catalogue, NamesAndGating) {
         EXPECT_EQ(std::string(c.info->Identifier), c.identifier);
         EXPECT_EQ(c.info->Handling, c.handling) << c.identifier;
     }
+}
+
+// The one list of server structs: each names a type the catalogue has, and a type byte finds the
+// struct of that type and no other.
+TEST(Catalogue, EveryListedServerStructHasItsType) {
+    int structs = 0;
+    for (int t = 0; t < 256; ++t) {
+        const bool found = Server::VisitMessageStruct(static_cast<uint8_t>(t), [&](auto* kind) {
+            EXPECT_EQ(TypeByte(std::remove_pointer_t<decltype(kind)>::kType), t);
+        });
+        if (!found) continue;
+        ++structs;
+        EXPECT_NE(FindServerMessage(static_cast<uint8_t>(t)), nullptr) << t;
+    }
+    EXPECT_EQ(structs, static_cast<int>(std::tuple_size_v<Server::AllMessages>));
+    for (ServerType type : {ServerType::PlayerPlaced, ServerType::ScreenTint, ServerType::ExperienceGained,
+                            ServerType::OwnStatusValues, ServerType::MapComplete})
+        EXPECT_TRUE(Server::VisitMessageStruct(TypeByte(type), [](auto*) {})) << TypeByte(type);
 }

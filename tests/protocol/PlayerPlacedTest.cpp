@@ -1,5 +1,7 @@
 #include "protocol/map_messages.h"
 
+#include "MessageTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace Protocol;
@@ -23,10 +25,6 @@ TEST(PlayerPlacedTest, FieldLayoutAndRoundTrip) {
     EXPECT_EQ(bytes, expected.ReadAll());
     EXPECT_EQ(bytes.size(), 4u);
 
-    TBitStream in;
-    in.WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
-    in.Seek(0);
-    Server::PlayerPlaced back;
-    back.Read(in);
-    EXPECT_EQ(back, m);
+    // Every cut body is refused: zeros past the end would place the player on map 0 at 0, 0.
+    ProtocolTest::ExpectRoundTrip(m);
 }

@@ -11,6 +11,7 @@
 #include "client/features/PlayerActions.h"
 #include "client/features/Screenshot.h"
 #include "client/features/SendChat.h"
+#include "client/features/Stats.h"
 
 void RegisterFeatures() {
     RegisterPing();
@@ -23,6 +24,7 @@ void RegisterFeatures() {
     RegisterChatMessages();
     RegisterOnlineList();
     RegisterScreenshots();
+    RegisterStats();
 }
 
 void ResetFeatures() {

@@ -30,6 +30,11 @@ void TInventory::Clear() {
     Rebuild();
 }
 
+void TInventory::SetMaxWeight(int maxWeight) {
+    MaxWeightValue = maxWeight;
+    if (Changed) Changed();
+}
+
 void TInventory::Load(const std::vector<TCharacterState::TInventoryEntry>& entries, int maxWeight) {
     List.clear();
     MaxWeightValue = maxWeight;

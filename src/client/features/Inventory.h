@@ -50,6 +50,8 @@ public:
     /// Weight in whole units: the tenths of every entry summed, a remainder counting as one.
     int GetIntWeight() const;
     int MaxWeight() const { return MaxWeightValue; }
+    /// A new maximum from the server (message 94); the weight text follows.
+    void SetMaxWeight(int maxWeight);
     /// "weight / maximum", as the panel shows it.
     std::string WeightText() const;
 

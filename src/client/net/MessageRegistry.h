@@ -17,6 +17,7 @@
 #include "client/net/Messages.h"
 #include "protocol/catalogue.h"
 #include "protocol/message.h"
+#include "protocol/server_messages.h"
 
 using TServerMessageHandler = std::function<void(ServerMessage& message)>;
 
@@ -28,6 +29,8 @@ void LogRefusedBody(const ServerMessage& message);
 /// the struct refuses the body.
 template <typename M>
 TServerMessageHandler ReadingAs(std::function<void(const M&)> handler) {
+    static_assert(Protocol::Server::kListed<M>,
+                  "every server struct the client reads is in protocol/server_messages.h");
     return [handler = std::move(handler)](ServerMessage& message) {
         message.Body->Seek(0);
         M body;
@@ -43,6 +46,8 @@ TServerMessageHandler ReadingAs(std::function<void(const M&)> handler) {
 /// message, since an earlier message of the same pass may have changed it.
 template <typename M, typename ContextFn>
 TServerMessageHandler ReadingAs(ContextFn context, std::function<void(const M&)> handler) {
+    static_assert(Protocol::Server::kListed<M>,
+                  "every server struct the client reads is in protocol/server_messages.h");
     return [context = std::move(context), handler = std::move(handler)](ServerMessage& message) {
         message.Body->Seek(0);
         M body;

@@ -7,6 +7,7 @@
 #include "client/chat/ChatArea.h"
 #include "client/features/News.h"
 #include "client/features/OnlineList.h"
+#include "client/features/Stats.h"
 #include "client/net/Net.h"
 #include "client/player/CharacterState.h"
 #include "client/player/Player.h"
@@ -264,6 +265,7 @@ void ShowGameScreen(const TCharacterState& state) {
     SetPointBar(0, state.HitPoints, state.MaxHitPoints);
     SetPointBar(1, state.SecondPoints, state.MaxSecondPoints);
     SetPointBar(2, kThirdPoints, kThirdPoints);
+    ShowExperienceBar();
     SetNewsLines(state.News);
     ShowPanel(GameScreen.NewsPanel);
     if (ChatArea.Entry) ChatArea.Entry->SetFocus();
@@ -291,9 +293,11 @@ void RegisterGameScreen() {
     ClockTicked.Subscribe([](const std::string& time) {
         if (GameScreen.Clock) GameScreen.Clock->Text = time;
     });
-    // Damage, healing and messages 27 and 92 change the player's points; the bars follow them.
+    // Damage, healing, messages 27 and 92 and a level counted by its emote change the player's
+    // values; the bars follow them.
     WorldSeams.StatusChanged = [] {
         SetPointBar(0, CharacterState.HitPoints, CharacterState.MaxHitPoints);
         SetPointBar(1, CharacterState.SecondPoints, CharacterState.MaxSecondPoints);
+        ShowExperienceBar();
     };
 }

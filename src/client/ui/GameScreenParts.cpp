@@ -50,6 +50,12 @@ void SetPointBar(int bar, int32_t current, int32_t maximum) {
     if (Tarn_PointBar* pointBar = GameScreen.PointBars[static_cast<size_t>(bar)]) pointBar->SetValues(current, maximum);
 }
 
+void SetPointBar(int bar, int32_t current, int32_t maximum, const std::string& text) {
+    SetPointBar(bar, current, maximum);
+    if (bar < 0 || bar >= static_cast<int>(GameScreen.PointBars.size())) return;
+    if (Tarn_PointBar* pointBar = GameScreen.PointBars[static_cast<size_t>(bar)]) pointBar->Text = text;
+}
+
 void RegisterGameScreenBuilder(TGameScreenStep step, TGameScreenBuilder builder) {
     Builders[static_cast<size_t>(step)].push_back(std::move(builder));
 }

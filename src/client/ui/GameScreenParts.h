@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class Tarn_Control;
 class Tarn_Label;
@@ -53,6 +54,8 @@ void ShowPanel(Tarn_Control* panel);
 /// Sets a point bar's current and maximum (and its text); nothing for an index outside 0..3 or
 /// before the game screen exists.
 void SetPointBar(int bar, int32_t current, int32_t maximum);
+/// The same with a text of its own instead of "current / maximum" (the experience bar's).
+void SetPointBar(int bar, int32_t current, int32_t maximum, const std::string& text);
 
 /// The places in the game screen's construction where features add their controls (creation
 /// order is mouse order). Each builder gets the parent its controls belong to.

@@ -40,6 +40,12 @@ void Leave(std::vector<Tarn_Notification*>& live, Tarn_Notification* notificatio
     Restack(live);
 }
 
+/// A stream faster than notifications leave would otherwise pile up hidden without end: past the
+/// cap the oldest waiting one goes unseen (its destructor takes it out of the list).
+void DropOverflow(const std::vector<Tarn_Notification*>& live, int room) {
+    while (live.size() > static_cast<size_t>(room + kMaxWaitingNotifications)) delete live[static_cast<size_t>(room)];
+}
+
 void AttachToGameScreen(Tarn_Control* notification) {
     if (GameScreenRoot) notification->SetParent(GameScreenRoot);
     RequestRedraw();
@@ -88,14 +94,13 @@ Tarn_PrivateNotification::Tarn_PrivateNotification(const std::string& text, uint
 
 Tarn_PrivateNotification::~Tarn_PrivateNotification() {
     delete Label;
-    if (PNID == FirstPrivNotifyID && PNID == LastPrivNotifyID) {
-        FirstPrivNotifyID = kNoNotifyFirst;
-        LastPrivNotifyID = 0;
-    } else {
-        TARN_ASSERT(PNID == FirstPrivNotifyID, "PNID==FirstPrivNotifyID", "tarn_controls");
-        ++FirstPrivNotifyID;
-    }
+    // They leave in order; only one still waiting for room may be dropped from the middle.
+    TARN_ASSERT(PNID == FirstPrivNotifyID || !Living, "PNID==FirstPrivNotifyID", "tarn_controls");
     Leave(LivePrivate, this);
+    // The ids span the oldest and the newest still live, and start again from 1 once none is.
+    FirstPrivNotifyID =
+        LivePrivate.empty() ? kNoNotifyFirst : static_cast<Tarn_PrivateNotification*>(LivePrivate.front())->PNID;
+    LastPrivNotifyID = LivePrivate.empty() ? 0 : static_cast<Tarn_PrivateNotification*>(LivePrivate.back())->PNID;
 }
 
 void Tarn_PrivateNotification::Update() {
@@ -105,6 +110,7 @@ void Tarn_PrivateNotification::Update() {
 Tarn_PrivateNotification* ShowPrivateNotification(const std::string& text, uint32_t colour, int x) {
     auto* notification = new Tarn_PrivateNotification(text, colour, x);
     AttachToGameScreen(notification);
+    DropOverflow(LivePrivate, Tarn_PrivateNotification::kRoom);
     return notification;
 }
 
@@ -135,6 +141,7 @@ void Tarn_GlobalNotification::Update() {
 Tarn_GlobalNotification* ShowGlobalNotification(const std::string& text, uint32_t colour, int x) {
     auto* notification = new Tarn_GlobalNotification(text, colour, x);
     AttachToGameScreen(notification);
+    DropOverflow(LiveGlobal, Tarn_GlobalNotification::kRoom);
     return notification;
 }
 

@@ -14,6 +14,8 @@
 class Tarn_TextLabel;
 
 inline constexpr int32_t kNoNotifyFirst = 100000;
+/// Notifications of one kind that may wait hidden for room on the screen.
+inline constexpr int kMaxWaitingNotifications = 32;
 extern int32_t FirstPrivNotifyID, LastPrivNotifyID;
 extern int32_t FirstGlobalNotifyID, LastGlobalNotifyID;
 

@@ -39,13 +39,6 @@ protected:
     bool GameScreen = false;
 };
 
-/// A message whose code is as wide as the client currently says.
-struct WidthDependent {
-    static constexpr ServerType kType = ServerType::NPCIdentifierWidth;
-    uint32_t Code = 0;
-    void Read(TBitStream& in, int width) { Code = in.ReadBits(width); }
-};
-
 TEST_F(Registry, GameScreenTypesWaitForTheGameScreenAndWindowTypesNeverReachAnOwner) {
     std::vector<uint8_t> handled;
     // type  gating
@@ -81,26 +74,20 @@ TEST_F(Registry, OwnerReadsTheBodyFromItsStartEvenAfterTheControlsReadIt) {
 
 TEST_F(Registry, ReadContextIsAskedForEachMessage) {
     GameScreen = true;
-    int width = 4;
-    std::vector<uint32_t> codes;
-    OnServer<WidthDependent>([&width] { return width; }, [&](const WidthDependent& m) { codes.push_back(m.Code); });
-    auto bits = [] {
-        auto* stream = new TBitStream();
-        stream->WriteBits(0xABCD, 16);
-        stream->PadToByte();
-        stream->Seek(0);
-        return stream;
-    };
-    auto firstBits = [&bits](int w) {
-        std::unique_ptr<TBitStream> stream(bits());
-        return stream->ReadBits(w);
-    };
-    ServerMessage m(TypeByte(ServerType::NPCIdentifierWidth), bits());
+    WorldWidths widths{4, 10, 10, 0};
+    std::vector<uint32_t> indices;
+    OnServer<Server::ObjectDisappears>([&widths] { return widths; },
+                                       [&](const Server::ObjectDisappears& m) { indices.push_back(m.Index); });
+    auto* stream = new TBitStream();
+    Server::ObjectDisappears{1}.Write(*stream, widths);  // 3 bits, then padding ones
+    stream->Seek(0);
+    ServerMessage m(TypeByte(ServerType::ObjectDisappears), stream);
     DispatchServerMessage(m);
-    width = 12;
+    widths.ListLength = 63;  // the same body read as 6 bits
     DispatchServerMessage(m);
-    EXPECT_EQ(codes, (std::vector<uint32_t>{firstBits(4), firstBits(12)}));
-    EXPECT_NE(firstBits(4), firstBits(12));
+    ASSERT_EQ(indices.size(), 2u);
+    EXPECT_EQ(indices[0], 1u);
+    EXPECT_NE(indices[1], 1u);
 }
 
 TEST_F(Registry, ABodyItsStructRefusesNeverReachesTheOwner) {

@@ -470,6 +470,55 @@ TEST_F(NotificationTest, AStreamOfFortyStaysOnTheScreen) {
     }
 }
 
+// A stream that never lets up: at most 32 wait hidden; each further one drops the oldest waiting,
+// never one on the screen, and the rest still come and go in order.
+TEST_F(NotificationTest, PastThirtyTwoWaitingTheOldestWaitingIsDropped) {
+    struct Case {
+        const char* what;
+        bool global;
+        int room;
+    };
+    const Case kCases[] = {
+        {"private", false, Tarn_PrivateNotification::kRoom},
+        {"global", true, Tarn_GlobalNotification::kRoom},
+    };
+    constexpr int kExtra = 5;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const int total = c.room + kMaxWaitingNotifications + kExtra;
+        std::vector<Tarn_Notification*> all;
+        std::vector<Tarn_KillCheck*> checks;
+        for (int i = 0; i < total; ++i) {
+            const std::string text = "n" + std::to_string(i);
+            all.push_back(c.global ? static_cast<Tarn_Notification*>(ShowGlobalNotification(text, 255, 10))
+                                   : ShowPrivateNotification(text, 255, 10));
+            checks.push_back(all.back()->Reference());
+            Passes(1);
+        }
+        // index  what happened
+        //   0 .. room-1          on the screen
+        //   room .. room+4       dropped while waiting, oldest first
+        //   room+5 .. total-1    waiting
+        for (int i = 0; i < total; ++i) {
+            const bool dropped = i >= c.room && i < c.room + kExtra;
+            EXPECT_EQ(checks[static_cast<size_t>(i)]->Killed, dropped) << i;
+            if (!dropped) {
+                EXPECT_EQ(all[static_cast<size_t>(i)]->Label->Visible != 0, i < c.room) << i;
+            }
+        }
+        for (int pass = 0; pass < 20000; ++pass) {
+            if (std::all_of(checks.begin(), checks.end(), [](Tarn_KillCheck* k) { return k->Killed; })) break;
+            Passes(1);
+        }
+        for (Tarn_KillCheck* check : checks) {
+            EXPECT_TRUE(check->Killed);
+            ReleaseKillCheck(check);
+        }
+        EXPECT_EQ(c.global ? LastGlobalNotifyID : LastPrivNotifyID, 0);
+        EXPECT_EQ(c.global ? FirstGlobalNotifyID : FirstPrivNotifyID, kNoNotifyFirst);
+    }
+}
+
 TEST_F(NotificationTest, GlobalNotificationsStackDownwards) {
     auto* a = ShowGlobalNotification("a", 255, 100);
     auto* b = ShowGlobalNotification("b", 255, 100);

@@ -120,3 +120,27 @@ TEST_F(WorldWireTest, ThePointBarsFollowThePlayersPoints) {
     EXPECT_EQ(GameScreen.PointBars[0]->Text, "23 / 30");
     EXPECT_EQ(GameScreen.PointBars[1]->Text, "15 / 20");
 }
+
+// A short 30 is refused as a whole: read as zeros it would name map 0 at 0, 0 and switch the
+// player off his map, taking everything in view off with him.
+TEST_F(WorldWireTest, AShortPlayerPlacedLeavesTheMapAsItWas) {
+    EnterPlaying();
+    SendWorld(NPC(20, kX + 1, kY, 11));
+    ASSERT_TRUE(RunUntil([] { return AwarenessList.Count() == 1; }));
+    Tarn_Map* map = CurrentMap;
+    const Tarn_Position before = MainChar->Pos;
+    TBitStream whole;
+    Server::PlayerPlaced{static_cast<uint16_t>(map->MapNumber), kX + 2, kY + 2, 3}.Write(whole);
+    const std::vector<uint8_t> bytes = whole.ReadAll();
+    testing::internal::CaptureStderr();
+    for (size_t size = 0; size < bytes.size(); ++size)
+        Server.SendFrame(TypeByte(ServerType::PlayerPlaced), std::vector<uint8_t>(bytes.begin(), bytes.begin() + size));
+    SendWorld(Server::ObjectSpeaks{0, "after"});
+    ASSERT_TRUE(RunUntil([] { return AwarenessList.At(0)->SpeechBubble != nullptr; }));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("server message 30"), std::string::npos);
+    EXPECT_EQ(CurrentMap, map);
+    EXPECT_EQ(CurrentMap->MapNumber, map->MapNumber);
+    EXPECT_EQ(MainChar->Pos, before);
+    EXPECT_FALSE(ArrivalPending);
+    EXPECT_EQ(AwarenessList.At(0)->Pos.Map, map) << "the NPC in view stays on the map";
+}

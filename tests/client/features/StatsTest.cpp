@@ -1,0 +1,144 @@
+// The player's own values over the wire: experience gained (28) and the maxima after a level
+// (94), as the point bars, the weight text and the character state show them.
+
+#include "../world/InGameFixture.h"
+#include "client/chat/ChatArea.h"
+#include "client/chat/Tarn_ChatList.h"
+#include "client/features/Inventory.h"
+#include "client/features/Stats.h"
+#include "client/player/CharacterState.h"
+#include "client/screens/GameScreen.h"
+#include "client/ui/GameScreenParts.h"
+#include "client/ui/Tarn_InformationBar.h"
+#include "client/ui/Tarn_Label.h"
+#include "client/ui/Tarn_PointBar.h"
+#include "content/Experience.h"
+#include "protocol/character_messages.h"
+
+using namespace ingametest;
+
+namespace {
+
+constexpr int kLevel = 3;
+const uint32_t kLevelStart = Content::ExperienceForLevel(kLevel);
+const uint32_t kNextLevel = Content::ExperienceForLevel(kLevel + 1);
+
+class StatsTest : public InGameTest {
+protected:
+    void SetUp() override {
+        InGameTest::SetUp();
+        Server::EnterGame enter = EnterStreet();
+        enter.Level = kLevel;
+        enter.Experience = kLevelStart + 100;
+        enter.MaxWeight = 80;
+        Enter(enter, false, {});
+        if (HasFatalFailure()) return;
+        Settle();
+    }
+
+    static const Tarn_PointBar& Bar(int i) { return *GameScreen.PointBars[static_cast<size_t>(i)]; }
+    static std::string LastSystemLine() {
+        auto& lines = ChatArea.System->Lines;
+        return lines.Count() > 0 ? lines.Items(lines.Count() - 1)->Text : "";
+    }
+};
+
+}  // namespace
+
+// The server's level-up: 28, the emote (which counts the level), then 94 with the new maxima. The
+// bar takes the new maximum, and later hit point changes count against it, not the old one.
+TEST_F(StatsTest, ALevelUpRaisesTheBarsMaximumForTheHitPointsThatFollow) {
+    SendWorld(ws::Hit(0, 7, 11));
+    ASSERT_TRUE(RunUntil([] { return CharacterState.HitPoints == 23; }));
+    EXPECT_EQ(Bar(0).Text, "23 / 30");
+
+    Server.Send(Server::ExperienceGained{kNextLevel - kLevelStart});
+    SendWorld(Server::Emote{0, 12, false});
+    Server.Send(Server::OwnStatusValues{95, 40, 32, 25, 24});
+    ASSERT_TRUE(RunUntil([] { return CharacterState.MaxHitPoints == 40; }));
+    EXPECT_EQ(Bar(0).Text, "32 / 40");
+    EXPECT_EQ(Bar(0).Maximum, 40);
+    EXPECT_EQ(Bar(1).Text, "24 / 25");
+    EXPECT_EQ(CharacterState.Level, kLevel + 1);
+    EXPECT_EQ(Inventory.MaxWeight(), 95);
+    EXPECT_EQ(GameScreen.WeightLabel->Text, "0 / 95");
+
+    SendWorld(ws::Hit(0, -6, 14));  // healing past the old maximum of 30
+    ASSERT_TRUE(RunUntil([] { return CharacterState.HitPoints != 32; }));
+    EXPECT_EQ(CharacterState.HitPoints, 38);
+    EXPECT_EQ(Bar(0).Text, "38 / 40");
+    SendWorld(ws::Hit(0, -10, 15));
+    ASSERT_TRUE(RunUntil([] { return CharacterState.HitPoints != 38; }));
+    EXPECT_EQ(Bar(0).Text, "40 / 40");
+}
+
+TEST_F(StatsTest, ExperienceMovesTheExperienceBar) {
+    EXPECT_EQ(Bar(3).Current, 100);
+    EXPECT_EQ(Bar(3).Maximum, static_cast<int32_t>(kNextLevel - kLevelStart));
+    EXPECT_EQ(Bar(3).Text, std::to_string(kLevelStart + 100) + " / " + std::to_string(kNextLevel - kLevelStart - 100));
+
+    Server.Send(Server::ExperienceGained{50});
+    ASSERT_TRUE(RunUntil([] { return CharacterState.Experience == kLevelStart + 150; }));
+    EXPECT_EQ(Bar(3).Current, 150);
+    EXPECT_EQ(Bar(3).Text, std::to_string(kLevelStart + 150) + " / " + std::to_string(kNextLevel - kLevelStart - 150));
+    ASSERT_NE(InformationBar, nullptr);
+    EXPECT_EQ(InformationBar->TextLabel->Text, "[Information] You gained 50 exp");
+    EXPECT_EQ(LastSystemLine(), "You gained 50 EXP");
+
+    // Past the next level's requirement the bar stands full until the emote counts the level;
+    // then it shows the experience within the new one.
+    const uint32_t total = kNextLevel + 30;
+    Server.Send(Server::ExperienceGained{total - (kLevelStart + 150)});
+    ASSERT_TRUE(RunUntil([total] { return CharacterState.Experience == total; }));
+    EXPECT_EQ(Bar(3).Current, Bar(3).Maximum);
+    EXPECT_EQ(Bar(3).Text, std::to_string(total) + " / 0");
+    SendWorld(Server::Emote{0, 12, false});
+    ASSERT_TRUE(RunUntil([] { return CharacterState.Level == kLevel + 1; }));
+    const uint32_t after = Content::ExperienceForLevel(kLevel + 2);
+    EXPECT_EQ(Bar(3).Current, 30);
+    EXPECT_EQ(Bar(3).Maximum, static_cast<int32_t>(after - kNextLevel));
+    EXPECT_EQ(Bar(3).Text, std::to_string(total) + " / " + std::to_string(after - total));
+
+    // The long form of the amount.
+    Server.Send(Server::ExperienceGained{70000});
+    ASSERT_TRUE(RunUntil([total] { return CharacterState.Experience == total + 70000; }));
+    EXPECT_EQ(LastSystemLine(), "You gained 70000 EXP");
+}
+
+// Values that cannot stand change nothing; the next good message is taken.
+TEST_F(StatsTest, StatusValuesThatCannotStandAreIgnored) {
+    // weight, HP max, HP, TP max, TP
+    const Server::OwnStatusValues kBad[] = {
+        {90, 40, 41, 25, 25},  // HP above its maximum
+        {90, 40, 40, 25, 26},  // TP above its maximum
+        {90, 0, 0, 25, 25},    // no hit points at all
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& bad : kBad) Server.Send(bad);
+    Server.Send(Server::OwnStatusValues{90, 33, 33, 0, 0});
+    ASSERT_TRUE(RunUntil([] { return CharacterState.MaxHitPoints == 33; }));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot stand"), std::string::npos);
+    EXPECT_EQ(Bar(0).Text, "33 / 33");
+    EXPECT_EQ(Bar(1).Text, "0 / 0");
+    EXPECT_EQ(Inventory.MaxWeight(), 90);
+}
+
+TEST_F(StatsTest, ExperienceOutsideTheGameChangesNothing) {
+    LeaveGame();
+    Settle();
+    const uint32_t before = CharacterState.Experience;
+    Server.Send(Server::ExperienceGained{500});
+    Server.Send(Server::OwnStatusValues{90, 50, 50, 30, 30});
+    Settle();
+    EXPECT_EQ(CharacterState.Experience, before);
+    EXPECT_NE(CharacterState.MaxHitPoints, 50);
+}
+
+TEST(ExperienceBar, TheLastLevelShowsAFullBar) {
+    const uint32_t top = Content::ExperienceForLevel(Content::kMaxLevel);
+    const TExperienceBar bar = ExperienceBar(top + 5, Content::kMaxLevel);
+    EXPECT_EQ(bar.Current, bar.Maximum);
+    EXPECT_EQ(bar.Text, std::to_string(top + 5) + " / 0");
+    // Experience below its level's requirement (a stored character) shows an empty bar.
+    EXPECT_EQ(ExperienceBar(10, 5).Current, 0);
+}
