@@ -42,12 +42,12 @@
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
 #include "client/world/WorldObjects.h"
-#include "content/InventoryGrid.h"
 #include "library/Crc32.h"
 #include "mapdata/MapData.h"
 #include "platform/headless/THeadlessPlatform.h"
 #include "protocol/catalogue.h"
 #include "protocol/server_messages.h"
+#include "rules/InventoryGrid.h"
 
 namespace {
 
@@ -263,8 +263,7 @@ void CheckState() {
     for (const TInventoryEntry& e : Inventory.Entries()) {
         Check(e.Amount >= 0);
         if (!e.Placed()) continue;
-        Check(e.Column + e.Width <= Content::InventoryGrid::kColumns &&
-              e.Row + e.Height <= Content::InventoryGrid::kRows);
+        Check(e.Column + e.Width <= Rules::InventoryGrid::kColumns && e.Row + e.Height <= Rules::InventoryGrid::kRows);
         cells += e.Width * e.Height;
     }
     Check(cells == std::popcount(Inventory.MaskWord(0)) + std::popcount(Inventory.MaskWord(1)));
