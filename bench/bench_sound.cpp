@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::string error;
     Sdl = Platform::CreateSdlPlatform(error);
-    if (!Sdl || !Sdl->OpenAudio()) {
+    if (!Sdl || !Sdl->OpenAudio(error)) {
         std::fprintf(stderr, "bench_sound: no SDL audio: %s\n", error.c_str());
         return 1;
     }

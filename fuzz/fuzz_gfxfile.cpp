@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "client/graphics/GfxFile.h"
+#include "library/GfxFile.h"
 #include "library/TSprite.h"
 
 namespace {

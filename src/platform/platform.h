@@ -203,12 +203,14 @@ public:
     virtual char KeyToChar(uint16_t virtualKey, bool shift) = 0;
 
     // Media devices. OpenAudio opens the sound output once, on the window thread, before any
-    // device; false when there is none, and every MediaOpen then gives 0. The Media… calls may
-    // come from any thread: opening loads the file without holding up the other calls, so an
-    // effect never waits behind a music load. Device ids are never reused while the program runs.
-    // A device that ends playing with notify set posts kMM_MCINOTIFY (LParam = device) to the
-    // message hook on the window thread; stopping or closing a device is not an end of play.
-    virtual bool OpenAudio() = 0;
+    // device; false when there is none, and every MediaOpen then gives 0. note says, for the
+    // caller's log, why there is no sound or what part of it is missing; empty when all is there.
+    // The Media… calls may come from any thread: opening loads the file without holding up the
+    // other calls, so an effect never waits behind a music load. Device ids are never reused while
+    // the program runs. A device that ends playing with notify set posts kMM_MCINOTIFY (LParam =
+    // device) to the message hook on the window thread; stopping or closing a device is not an end
+    // of play.
+    virtual bool OpenAudio(std::string& note) = 0;
     /// A thread of the program's own (not the window thread) that made media calls ends: frees
     /// what the platform keeps for each thread (SDL's per-thread error text).
     virtual void ThreadEnding() = 0;

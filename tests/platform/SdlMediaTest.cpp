@@ -68,7 +68,8 @@ protected:
             Notified.push_back(m.LParam);
             return true;
         });
-        return Host->OpenAudio();
+        std::string note;
+        return Host->OpenAudio(note);
     }
     /// Processes messages until `count` notifications arrived or the time is up.
     void PumpUntilNotified(size_t count = 1, std::chrono::milliseconds limit = 5s) {

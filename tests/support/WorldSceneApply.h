@@ -2,9 +2,9 @@
 // Builds a world scene (WorldScenes.h) through the handlers of the world messages, without a
 // server: for tests and benchmarks that draw a scene.
 
-#include <cstdio>
 #include <variant>
 
+#include "client/runtime/Log.h"
 #include "client/world/AwarenessList.h"
 #include "client/world/GameWorld.h"
 #include "client/world/Tarn_Actor.h"
@@ -43,7 +43,7 @@ inline void EnterStreet(int facing = 3) {
     delete CurrentMap;
     CurrentMap = Tarn_Map::FromMapData(data.data(), data.size(), report).release();
     CurrentMap->MapNumber = kStreetMapNumber;
-    if (!report.Ok()) std::fprintf(stderr, "street map: %s\n", report.Summary().c_str());
+    if (!report.Ok()) Log("street map: %s", report.Summary().c_str());
     delete MainChar;
     MainChar = new Tarn_PC();
     MainChar->Name = "Annabel";

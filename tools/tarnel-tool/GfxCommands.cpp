@@ -1,11 +1,11 @@
-// gfx-list and gfx-extract: look into a graphics resource file through the client's own reader.
+// gfx-list and gfx-extract: look into a graphics resource file through the reader the client uses.
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 #include "ToolCommand.h"
-#include "client/graphics/GfxFile.h"
+#include "library/GfxFile.h"
 #include "library/TFastBitmap.h"
 
 namespace {

@@ -1,42 +1,50 @@
 // cache-list and map-dump: what a mapcache.dat holds and what a map's data decodes to, read
-// through the client's own map cache and map model.
+// through the map data format the client and the server share.
 
 #include "ToolCommand.h"
-#include "client/world/Tarn_Map.h"
-#include "client/world/Tarn_MapCache.h"
-#include "client/world/Tarn_Object.h"
+#include "library/Crc32.h"
 #include "mapdata/MapCacheFile.h"
 #include "mapdata/MapData.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <iostream>
-#include <memory>
 #include <string>
 
 namespace {
 
-bool ReadCache(const std::string& command, const std::string& path, Tarn_MapCache& cache,
-               int& status) {
+/// The cache's maps as the client keeps them: one per map number, in the place it first came,
+/// holding the data that came last.
+bool ReadCache(const std::string& command, const std::string& path,
+               std::vector<MapCacheEntry>& maps, int& status) {
     std::vector<MapCacheEntry> entries;
     const MapCacheFileError error = ReadMapCacheFile(path, entries);
     if (error != MapCacheFileError::None) {
         status = ToolError(command, path + ": " + MapCacheFileErrorText(error));
         return false;
     }
-    for (const MapCacheEntry& entry : entries)
-        cache.Store(entry.MapNumber, entry.Data.data(), entry.Data.size());
+    for (MapCacheEntry& entry : entries) {
+        auto same = std::find_if(maps.begin(), maps.end(), [&](const MapCacheEntry& map) {
+            return map.MapNumber == entry.MapNumber;
+        });
+        if (same != maps.end())
+            same->Data = std::move(entry.Data);
+        else
+            maps.push_back(std::move(entry));
+    }
     return true;
 }
 
 int CacheList(const std::vector<std::string>& args) {
-    Tarn_MapCache cache;
+    std::vector<MapCacheEntry> maps;
     int status = 0;
-    if (!ReadCache("cache-list", args[0], cache, status)) return status;
+    if (!ReadCache("cache-list", args[0], maps, status)) return status;
     std::printf("map\tlength\tcrc32\n");
-    for (ListNode<Tarn_CacheMap>* node = cache.Maps.FirstNode(); node; node = node->Next) {
-        std::printf("%u\t%" PRIu32 "\t%08" PRIx32 "\n", node->Item->MapNumber,
-                    node->Item->DataLength, node->Item->Checksum);
+    for (const MapCacheEntry& map : maps) {
+        std::printf("%u\t%" PRIu32 "\t%08" PRIx32 "\n", map.MapNumber,
+                    static_cast<uint32_t>(map.Data.size()),
+                    Crc32(map.Data.data(), map.Data.size()));
     }
     return 0;
 }
@@ -62,28 +70,22 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
-uint16_t ObjectValue(const Tarn_Object& object) {
-    if (object.Type == OT_SCENERY)
-        return SceneryValue(static_cast<const Tarn_SceneryObject&>(object).SceneryNumber);
-    return WallPartValue(static_cast<const Tarn_WallPart&>(object).WallPartNumber);
-}
-
-void Dump(const Tarn_Map& map) {
-    std::printf("width\t%u\nheight\t%u\n", map.Width(), map.Height());
+void Dump(const MapDataContent& map) {
+    std::printf("width\t%u\nheight\t%u\n", map.Width, map.Height);
     std::printf("x\ty\tground\twalkable\toverlay\twarp\tobjects\ttext\n");
-    for (int y = 0; y < map.Height(); ++y) {
-        for (int x = 0; x < map.Width(); ++x) {
-            const Tarn_Map_Tile& tile = *map.Tile(x, y);
+    for (int y = 0; y < map.Height; ++y) {
+        for (int x = 0; x < map.Width; ++x) {
+            const MapTileData& tile = map.At(x, y);
             std::string objects;
-            for (ListNode<Tarn_Object>* node = tile.Objects.FirstNode(); node; node = node->Next) {
+            for (uint16_t value : tile.Objects) {
                 if (!objects.empty()) objects += ',';
-                objects += std::to_string(ObjectValue(*node->Item));
+                objects += std::to_string(value);
             }
             const std::string ground =
-                tile.Ground == Tarn_Map_Tile::kNoGround ? "-" : std::to_string(tile.Ground);
-            std::printf("%d\t%d\t%s\t%u\t%u\t%u\t%s\t%s\n", x, y, ground.c_str(), tile.Walkable,
-                        tile.Overlay, tile.Warp, objects.c_str(),
-                        tile.Text ? Escaped(*tile.Text).c_str() : "");
+                tile.Ground == MapFormat::kInvalidGround ? "-" : std::to_string(tile.Ground);
+            std::printf("%d\t%d\t%s\t%u\t%u\t%u\t%s\t%s\n", x, y, ground.c_str(),
+                        tile.Walkable ? 1u : 0u, tile.Overlay ? 1u : 0u, tile.Warp ? 1u : 0u,
+                        objects.c_str(), tile.HasText ? Escaped(tile.Text).c_str() : "");
         }
     }
 }
@@ -101,11 +103,13 @@ int MapDump(const std::vector<std::string>& args) {
         const unsigned long number = std::strtoul(args[2].c_str(), &end, 10);
         if (args[2].empty() || *end != '\0' || number > 0xFFFF)
             return ToolError(kName, "not a map number: " + args[2]);
-        Tarn_MapCache cache;
+        std::vector<MapCacheEntry> maps;
         int status = 0;
-        if (!ReadCache(kName, args[1], cache, status)) return status;
-        const Tarn_CacheMap* entry = cache.Find(static_cast<uint16_t>(number));
-        if (!entry) return ToolError(kName, args[1] + ": no map " + args[2]);
+        if (!ReadCache(kName, args[1], maps, status)) return status;
+        auto entry = std::find_if(maps.begin(), maps.end(), [&](const MapCacheEntry& map) {
+            return map.MapNumber == number;
+        });
+        if (entry == maps.end()) return ToolError(kName, args[1] + ": no map " + args[2]);
         data = entry->Data;
         source = args[1] + " map " + args[2];
     } else {
@@ -113,11 +117,11 @@ int MapDump(const std::vector<std::string>& args) {
         return 2;
     }
 
-    MapDecodeReport report;
-    std::unique_ptr<Tarn_Map> map = Tarn_Map::FromMapData(data.data(), data.size(), report);
+    MapDataContent map;
+    const MapDecodeReport report = DecodeMapData(data.data(), data.size(), map);
     if (report.Zizod != ZizodError::None || report.TooLarge)
         return ToolError(kName, source + ": " + report.Summary());
-    Dump(*map);
+    Dump(map);
     // What could be read is shown; the fault is told once, as the client tells it.
     if (!report.Ok())
         std::cerr << "tarnel-tool: map-dump: " << source << ": " << report.Summary() << '\n';

@@ -1,6 +1,5 @@
 #include "client/app/TForm1.h"
 
-#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -9,6 +8,7 @@
 #include "client/app/WindowMode.h"
 #include "client/input/Input.h"
 #include "client/runtime/Hooks.h"
+#include "client/runtime/Log.h"
 #include "client/runtime/Settings.h"
 #include "library/TAssert.h"
 
@@ -93,7 +93,7 @@ void TForm1::Timer1Timer() {
 namespace {
 
 void ShowAssertion(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    Log("%s", text.c_str());
     if (Platform::HostInstalled())
         Platform::Host().MessageBox(Platform::Host().Title(), text, Platform::TMessageIcon::Error);
 }

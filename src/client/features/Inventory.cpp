@@ -1,9 +1,9 @@
 #include "client/features/Inventory.h"
 
-#include <cstdio>
 #include <limits>
 
 #include "client/net/Net.h"
+#include "client/runtime/Log.h"
 #include "content/Content.h"
 #include "protocol/inventory_messages.h"
 #include "rules/Equipment.h"
@@ -42,7 +42,7 @@ void TInventory::Load(const std::vector<TCharacterState::TInventoryEntry>& entri
         const Tarn_ItemData* data = Content::Item(e.Item);
         if (e.Position == 0 || !data) continue;
         if (IndexOf(e.Item) >= 0) {
-            std::fprintf(stderr, "inventory: item %d listed twice; the first kept\n", e.Item);
+            Log("inventory: item %d listed twice; the first kept", e.Item);
             continue;
         }
         TInventoryEntry entry;
@@ -57,7 +57,7 @@ void TInventory::Load(const std::vector<TCharacterState::TInventoryEntry>& entri
             entry.Column = column;
             entry.Row = row;
         } else {
-            std::fprintf(stderr, "inventory: item %d cannot lie at cell %d; held unplaced\n", e.Item, e.Position);
+            Log("inventory: item %d cannot lie at cell %d; held unplaced", e.Item, e.Position);
         }
         List.push_back(entry);
         Rebuild();
@@ -68,13 +68,12 @@ void TInventory::Load(const std::vector<TCharacterState::TInventoryEntry>& entri
 bool TInventory::Add(int item, int64_t amount, int position) {
     const Tarn_ItemData* data = Content::Item(item);
     if (!data || data->Width <= 0 || data->Height <= 0 || amount < 1) {
-        std::fprintf(stderr, "inventory: cannot add %lld of item %d\n", static_cast<long long>(amount), item);
+        Log("inventory: cannot add %lld of item %d", static_cast<long long>(amount), item);
         return false;
     }
     if (TInventoryEntry* entry = Find(item)) {
         if (entry->Amount + amount > kMaxAmount) {
-            std::fprintf(stderr, "inventory: item %d would pass %lld; ignored\n", item,
-                         static_cast<long long>(kMaxAmount));
+            Log("inventory: item %d would pass %lld; ignored", item, static_cast<long long>(kMaxAmount));
             return false;
         }
         entry->Amount += static_cast<int32_t>(amount);
@@ -95,7 +94,7 @@ bool TInventory::Add(int item, int64_t amount, int position) {
     } else {
         // The server holds the stack all the same: keep it, counted but not drawn, until the
         // next entry into the game lays it out.
-        std::fprintf(stderr, "inventory: no place for item %d; held unplaced\n", item);
+        Log("inventory: no place for item %d; held unplaced", item);
     }
     List.push_back(entry);
     Rebuild();
@@ -105,8 +104,8 @@ bool TInventory::Add(int item, int64_t amount, int position) {
 bool TInventory::Remove(int item, int64_t amount) {
     TInventoryEntry* entry = Find(item);
     if (!entry || amount < 1 || amount > entry->Amount) {
-        std::fprintf(stderr, "inventory: cannot remove %lld of item %d (held %lld)\n", static_cast<long long>(amount),
-                     item, static_cast<long long>(AmountOf(item)));
+        Log("inventory: cannot remove %lld of item %d (held %lld)", static_cast<long long>(amount), item,
+            static_cast<long long>(AmountOf(item)));
         return false;
     }
     entry->Amount -= static_cast<int32_t>(amount);

@@ -2,13 +2,13 @@
 // confirmation that cannot stand (an unknown item, more removed than held, a slot outside 0..14
 // or not holding the item) is ignored as a whole with one stderr line, so the list stays valid.
 
-#include <cstdio>
 #include <string>
 
 #include "client/chat/ChatArea.h"
 #include "client/features/Inventory.h"
 #include "client/net/MessageRegistry.h"
 #include "client/player/Player.h"
+#include "client/runtime/Log.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/world/AwarenessList.h"
@@ -39,7 +39,7 @@ void SystemLine(const std::string& text, int kind) {
 /// The item's name, or nothing (after one stderr line) for an id outside the table.
 const Tarn_ItemData* Known(int item, const char* message) {
     const Tarn_ItemData* data = Content::Item(item);
-    if (!data) std::fprintf(stderr, "inventory: message %s names unknown item %d; ignored\n", message, item);
+    if (!data) Log("inventory: message %s names unknown item %d; ignored", message, item);
     return data;
 }
 
@@ -51,8 +51,8 @@ std::string Counted(uint32_t amount, const Tarn_ItemData& data) {
 bool Take(int item, uint32_t amount, const char* message) {
     if (!Known(item, message)) return false;
     if (!Inventory.Holds(item, amount)) {
-        std::fprintf(stderr, "inventory: message %s removes %u of item %d, %lld held; ignored\n", message, amount, item,
-                     static_cast<long long>(Inventory.AmountOf(item)));
+        Log("inventory: message %s removes %u of item %d, %lld held; ignored", message, amount, item,
+            static_cast<long long>(Inventory.AmountOf(item)));
         return false;
     }
     return Inventory.Remove(item, amount);
@@ -78,7 +78,7 @@ void Equipped(const S::Equipped& m) {
     const Tarn_ItemData* data = Known(m.Item, "34");
     if (!data) return;
     if (m.Slot >= Protocol::kPaperdollSlotCount || !Inventory.Holds(m.Item, 1)) {
-        std::fprintf(stderr, "inventory: message 34 wears item %d in slot %d; ignored\n", m.Item, m.Slot);
+        Log("inventory: message 34 wears item %d in slot %d; ignored", m.Item, m.Slot);
         return;
     }
     Inventory.Remove(m.Item, 1);
@@ -96,7 +96,7 @@ void Equipped(const S::Equipped& m) {
 void Unequipped(const S::Unequipped& m) {
     if (!Known(m.Item, "35")) return;
     if (m.Slot >= Protocol::kPaperdollSlotCount || CharacterState.Equipment[m.Slot] != m.Item) {
-        std::fprintf(stderr, "inventory: message 35 takes item %d off slot %d; ignored\n", m.Item, m.Slot);
+        Log("inventory: message 35 takes item %d off slot %d; ignored", m.Item, m.Slot);
         return;
     }
     if (m.BackToInventory && !Inventory.Add(m.Item, 1)) return;

@@ -1,9 +1,8 @@
 #include "client/graphics/FrameTables.h"
 
-#include <cstdio>
-
 #include "client/graphics/DerivedPictures.h"
 #include "client/graphics/Graphics.h"
+#include "client/runtime/Log.h"
 #include "library/TSprite.h"
 
 namespace A = assets;
@@ -56,7 +55,7 @@ void FrameTables::Check() {
 
 void FrameTables::ReportMissing(int group, int index, const char* what) {
     if (!Reported.insert(Key(group & 31, index & (kIndexLimit - 1), 0, 0, 0, 0, false)).second) return;
-    std::fprintf(stderr, "tarnel: picture (%d, %d) %s; drawn as nothing\n", group, index, what);
+    Log("picture (%d, %d) %s; drawn as nothing", group, index, what);
 }
 
 TSpriteBitmap* FrameTables::Registry(int group, int index) {

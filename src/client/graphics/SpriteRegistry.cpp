@@ -2,11 +2,22 @@
 
 #include <stdexcept>
 
+#include "client/runtime/Log.h"
+
+namespace {
+
+std::unique_ptr<GfxFile> Index(const std::string& path) {
+    auto file = std::make_unique<GfxFile>();
+    if (!file->Open(path)) throw std::runtime_error("cannot open " + path);
+    if (!file->IndexProblem.empty()) Log("%s: %s", path.c_str(), file->IndexProblem.c_str());
+    return file;
+}
+
+}  // namespace
+
 void SpriteRegistry::IndexFiles(const std::string& gfxPath, const std::string& gfx2Path) {
-    auto gfx = std::make_unique<GfxFile>();
-    if (!gfx->Open(gfxPath)) throw std::runtime_error("cannot open " + gfxPath);
-    auto gfx2 = std::make_unique<GfxFile>();
-    if (!gfx2->Open(gfx2Path)) throw std::runtime_error("cannot open " + gfx2Path);
+    auto gfx = Index(gfxPath);
+    auto gfx2 = Index(gfx2Path);
     Adopt(std::move(gfx), std::move(gfx2));
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "client/graphics/GfxFile.h"
+#include "library/GfxFile.h"
 #include "library/LinkedList.h"
 #include "library/TSpriteBitmap.h"
 

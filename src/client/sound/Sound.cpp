@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "client/net/MessageRegistry.h"
 #include "client/runtime/Events.h"
 #include "client/runtime/Hooks.h"
+#include "client/runtime/Log.h"
 #include "client/runtime/ProgramFolder.h"
 #include "client/runtime/Settings.h"
 #include "client/sound/TEffectChannels.h"
@@ -30,7 +32,10 @@ void StartWorkers() {
 
 void OpenSoundOutput() {
     // With both off no request ever plays, so the device is not even opened.
-    if (MusicEnabled != 0 || SfxEnabled != 0) Platform::Host().OpenAudio();
+    if (MusicEnabled == 0 && SfxEnabled == 0) return;
+    std::string note;
+    Platform::Host().OpenAudio(note);
+    if (!note.empty()) Log("%s", note.c_str());
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "client/world/Tarn_Actor.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "assets/AssetAddresses.h"
 #include "client/graphics/FrameTables.h"
 #include "client/player/CharacterState.h"
+#include "client/runtime/Log.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/world/Attachments.h"
 #include "client/world/GameWorld.h"
@@ -266,8 +266,8 @@ void Tarn_NPC::StartWalk(int direction) {
 bool Tarn_NPC::Walk(int direction) {
     if (Tarn_Actor::Walk(direction)) return true;
     if (Pos.Map)
-        std::fprintf(stderr, "tarnel: NPC %u at %u, %u would walk off the map in direction %d; it only turns\n",
-                     InstanceId, Pos.X, Pos.Y, direction);
+        Log("NPC %u at %u, %u would walk off the map in direction %d; it only turns", InstanceId, Pos.X, Pos.Y,
+            direction);
     return false;
 }
 

@@ -230,7 +230,8 @@ char THeadlessPlatform::KeyToChar(uint16_t key, bool shift) {
     }
 }
 
-bool THeadlessPlatform::OpenAudio() {
+bool THeadlessPlatform::OpenAudio(std::string& note) {
+    note.clear();
     std::lock_guard guard(MediaLock);
     ++AudioOpens;
     AudioOpen = AudioOpen || AudioWorks;

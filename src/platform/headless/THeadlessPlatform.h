@@ -140,7 +140,7 @@ public:
     /// A United States layout.
     char KeyToChar(uint16_t virtualKey, bool shift) override;
 
-    bool OpenAudio() override;
+    bool OpenAudio(std::string& note) override;
     void ThreadEnding() override {}
     TMediaDevice MediaOpen(TMediaType type, const std::string& file) override;
     bool MediaPlay(TMediaDevice device, bool notify) override;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <string_view>
 
 namespace Platform {
@@ -58,12 +57,12 @@ TSdlMedia::TSdlMedia(uint32_t finishedEventType) { FinishedEventType = finishedE
 
 TSdlMedia::~TSdlMedia() { CloseAll(); }
 
-bool TSdlMedia::OpenAudio() {
+bool TSdlMedia::OpenAudio(std::string& note) {
     std::lock_guard guard(Lock);
+    note.clear();
     if (AudioOpen) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "tarnel: no audio device (%s); the game runs without sound\n",
-                     SDL_GetError());
+        note = std::string("no audio device (") + SDL_GetError() + "); the game runs without sound";
         return false;
     }
     // FluidSynth reads the SoundFont when a piece loads; name Debian's unless the user chose one.
@@ -75,9 +74,8 @@ bool TSdlMedia::OpenAudio() {
     const std::string fonts = Mix_GetSoundFonts() != nullptr ? Mix_GetSoundFonts() : "";
     const bool midi = (Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) != 0;
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
-        std::fprintf(stderr,
-                     "tarnel: cannot open the audio device (%s); the game runs without sound\n",
-                     SDL_GetError());
+        note = std::string("cannot open the audio device (") + SDL_GetError() +
+               "); the game runs without sound";
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -90,10 +88,9 @@ bool TSdlMedia::OpenAudio() {
     Mix_HookMusicFinished(MusicFinished);
     SoundFontReadable = midi && AnyReadable(fonts);
     if (!midi)
-        std::fprintf(stderr, "tarnel: no MIDI player; music stays silent\n");
+        note = "no MIDI player; music stays silent";
     else if (!SoundFontReadable)
-        std::fprintf(stderr, "tarnel: no readable SoundFont (%s); music stays silent\n",
-                     fonts.c_str());
+        note = "no readable SoundFont (" + fonts + "); music stays silent";
     AudioOpen = true;
     return true;
 }

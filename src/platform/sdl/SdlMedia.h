@@ -29,8 +29,8 @@ public:
     explicit TSdlMedia(uint32_t finishedEventType);
     ~TSdlMedia();
 
-    /// Opens the audio device and the MIDI player; one stderr line when there is none.
-    bool OpenAudio();
+    /// Opens the audio device and the MIDI player; note says what is missing (see TPlatform).
+    bool OpenAudio(std::string& note);
     TMediaDevice Open(TMediaType type, const std::string& file);
     bool Play(TMediaDevice device, bool notify);
     void Stop(TMediaDevice device);

@@ -279,7 +279,7 @@ public:
         return LayoutFreeKeyChar(virtualKey, shift);
     }
 
-    bool OpenAudio() override { return Media.OpenAudio(); }
+    bool OpenAudio(std::string& note) override { return Media.OpenAudio(note); }
     void ThreadEnding() override { SDL_TLSCleanup(); }
     TMediaDevice MediaOpen(TMediaType type, const std::string& file) override {
         return Media.Open(type, file);

@@ -337,7 +337,8 @@ TEST_F(MainLoop, PreparationAndMediaNotification) {
     EXPECT_EQ(steps, (std::vector<std::string>{"sprites", "connection", "music"}));
 
     WriteFile("sfx1.wav", "RIFF");
-    ASSERT_TRUE(Host.OpenAudio());
+    std::string note;
+    ASSERT_TRUE(Host.OpenAudio(note));
     const auto device = Host.MediaOpen(Platform::TMediaType::WaveAudio, Folder / "sfx1.wav");
     ASSERT_NE(device, 0u);
     Host.MediaPlay(device, true);

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "client/graphics/GfxFile.h"
 #include "client/graphics/Graphics.h"
 #include "client/graphics/MapPictures.h"
 #include "client/graphics/SpriteRegistry.h"
+#include "library/GfxFile.h"
 #include "support/GfxTestFile.h"
 
 namespace {

@@ -24,7 +24,8 @@ protected:
         for (const char* piece : {"mfx001.mid", "mfx002.mid", "mfx005.mid", "mfx041.mid", "jbox005.mid", "oth001.mid"})
             WriteFile(std::string("mfx/") + piece, "MThd");
         SoundModule.Register();
-        ASSERT_TRUE(Host.OpenAudio());
+        std::string note;
+        ASSERT_TRUE(Host.OpenAudio(note));
     }
 
     /// The loop's message hook, without the title music the loop would also start.

@@ -40,6 +40,9 @@ public:
     /// Entry count announced by the file; Pictures.Count() is less when the index was cut short.
     uint32_t AnnouncedCount = 0;
     uint32_t PayloadStart = 0;
+    /// What was wrong with the index, for the reader's log ("index cut short after 3 of 5
+    /// entries"); empty when the index is whole.
+    std::string IndexProblem;
 
 private:
     void ReadIndex();

@@ -1,6 +1,4 @@
-#include "client/graphics/GfxFile.h"
-
-#include "client/runtime/Log.h"
+#include "library/GfxFile.h"
 
 GfxFile::~GfxFile() { Pictures.Clear(kRemoveDelete); }
 
@@ -20,11 +18,12 @@ void GfxFile::OpenStream(std::unique_ptr<TBitStream> stream) {
 
 void GfxFile::ReadIndex() {
     Pictures.Clear(kRemoveDelete);
+    IndexProblem.clear();
     TBitStream& s = *Stream;
     const int64_t size = s.GetSize();
     if (size < 9) {
         AnnouncedCount = PayloadStart = 0;
-        if (size > 0) Log("%s: too short for a header", FilePath.c_str());
+        if (size > 0) IndexProblem = "too short for a header";
         return;
     }
     s.Seek(4);
@@ -59,5 +58,6 @@ void GfxFile::ReadIndex() {
         Pictures.Append(b);
     }
     if (static_cast<uint32_t>(Pictures.Count()) < AnnouncedCount)
-        Log("%s: index cut short after %d of %u entries", FilePath.c_str(), Pictures.Count(), AnnouncedCount);
+        IndexProblem = "index cut short after " + std::to_string(Pictures.Count()) + " of " +
+                       std::to_string(AnnouncedCount) + " entries";
 }
