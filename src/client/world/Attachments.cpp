@@ -34,10 +34,11 @@ void MakeBubbleBackground(TSpriteBitmap* b, void*) {
     TSprite reader;
     reader.SetBitmap(source, false);
     if (!reader.Register()) return;
-    const int s = source->Width, t = source->Height, c = A::kBubbleCorner;
+    const int s = source->Width, t = source->Height;
+    constexpr int c = A::kBubbleCorner;
     // Which source column (row) a target column (row) takes: corners keep their pixels, the
     // middle band spreads evenly.
-    auto map = [c](int v, int size, int sourceSize) {
+    auto map = [](int v, int size, int sourceSize) {
         if (v < c) return v;
         if (v >= size - c) return sourceSize - (size - v);
         const int middle = std::max(1, sourceSize - 2 * c), span = std::max(1, size - 2 * c);
