@@ -2,6 +2,7 @@
 
 #include "assets/AssetAddresses.h"
 #include "mapdata/MapData.h"
+#include "rules/Walking.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,10 +11,6 @@ namespace TarnelServer {
 
 namespace {
 
-constexpr uint16_t kWoodenBarricade = 614, kStoneBarricade = 615;
-/// Creatures of this kind flutter about without blocking anyone's way.
-constexpr uint16_t kNonBlockingKind = 189;
-
 bool IsDoorPart(uint16_t objectValue) {
     return objectValue >= MapFormat::kWallPartValueBase &&
            assets::DoorState(objectValue - MapFormat::kWallPartValueBase) == 0;
@@ -21,9 +18,9 @@ bool IsDoorPart(uint16_t objectValue) {
 
 }  // namespace
 
-bool TCreature::BlocksWalking() const { return !Kind || Kind->Kind != kNonBlockingKind; }
+bool TCreature::BlocksWalking() const { return !Kind || Rules::KindBlocksWalking(Kind->Kind); }
 
-bool TGroundItem::Barricade() const { return Item == kWoodenBarricade || Item == kStoneBarricade; }
+bool TGroundItem::Barricade() const { return Rules::ItemBlocksWalking(Item); }
 
 int TPlayer::IndexOf(const TWorldObject* object) const {
     for (size_t i = 0; i < Aware.size(); ++i)

@@ -6,6 +6,7 @@
 #include "protocol/chat_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/map_messages.h"
+#include "rules/Walking.h"
 
 #include <string>
 
@@ -22,7 +23,6 @@ constexpr auto kStepPace = std::chrono::milliseconds(500);  // a tile per 500 ms
 constexpr auto kSayEvery = std::chrono::seconds(5);
 constexpr auto kItemEvery = std::chrono::milliseconds(200);
 constexpr auto kShoutEvery = std::chrono::seconds(60);
-constexpr uint16_t kNonBlockingKind = 189;
 constexpr auto kSafeAfterStep = std::chrono::milliseconds(300);
 // Doors stay open 4 s; a player counts on a little less. Using a tile: once a second at most.
 constexpr auto kDoorOpen = std::chrono::milliseconds(3500);
@@ -35,7 +35,6 @@ bool IsDoor(const MapTileData& tile) {
             return true;
     return false;
 }
-constexpr uint16_t kWoodenBarricade = 614, kStoneBarricade = 615;
 
 using Rules::Neighbour;
 
@@ -125,9 +124,8 @@ bool TWorldPlayer::MayStepOnto(const MapDataContent& map, int x, int y, bool tur
             bool justStepped = last != LastStep.end() && now - last->second <= kSafeAfterStep;
             if ((turning || (fx == x && fy == y)) && !justStepped) return false;
         }
-        if (e.What == MirrorEntry::Kind::NPC && e.Number != kNonBlockingKind) return false;
-        if (onIt && e.What == MirrorEntry::Kind::Item &&
-            (e.Number == kWoodenBarricade || e.Number == kStoneBarricade))
+        if (e.What == MirrorEntry::Kind::NPC && Rules::KindBlocksWalking(e.Number)) return false;
+        if (onIt && e.What == MirrorEntry::Kind::Item && Rules::ItemBlocksWalking(e.Number))
             return false;
     }
     return true;

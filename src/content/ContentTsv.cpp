@@ -23,21 +23,21 @@ std::string RealText(double value) {
 
 void WriteItemsTsv(std::ostream& out) {
     out << "Id\tName\tIconGraphic\tInventoryGraphic\tWidth\tHeight\tWeight\tWornGraphic\t"
-           "Category\tEquipClass\tOrdinal\n";
+           "Category\tBlocks\tEquipClass\tOrdinal\n";
     for (const Tarn_ItemData& item : Items()) {
         const Tarn_EquipData* equip = Equip(item.Id);
         out << item.Id << '\t' << item.Name << '\t' << item.IconGraphic << '\t'
             << item.InventoryGraphic << '\t' << item.Width << '\t' << item.Height << '\t'
             << item.Weight << '\t' << item.WornGraphic << '\t' << int(item.Category) << '\t'
-            << int(equip->EquipClass) << '\t' << equip->Ordinal << '\n';
+            << int(item.Blocks) << '\t' << int(equip->EquipClass) << '\t' << equip->Ordinal << '\n';
     }
 }
 
 void WriteNPCsTsv(std::ostream& out) {
-    out << "Id\tName\tGraphic\n";
+    out << "Id\tName\tGraphic\tPassable\n";
     int id = 0;
     for (const Tarn_NPCData& npc : NPCs())
-        out << id++ << '\t' << npc.Name << '\t' << npc.Graphic << '\n';
+        out << id++ << '\t' << npc.Name << '\t' << npc.Graphic << '\t' << int(npc.Passable) << '\n';
 }
 
 void WriteSpellsTsv(std::ostream& out) {

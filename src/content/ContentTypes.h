@@ -124,6 +124,7 @@ struct Tarn_ItemData {
     int32_t WornGraphic;  ///< appearance number while worn, -1 when not drawn on the character
     int32_t Id;
     uint8_t Category;  ///< ItemCategory
+    uint8_t Blocks;    ///< 1: lying on a tile, it stops walking there (the barricades)
 };
 
 /// Equipment class table entry: the class and the item's 1-based place in its class list.
@@ -134,7 +135,8 @@ struct Tarn_EquipData {
 
 struct Tarn_NPCData {
     std::string_view Name;
-    int16_t Graphic;  ///< picture set in group 21
+    int16_t Graphic;   ///< picture set in group 21
+    uint8_t Passable;  ///< 1: it never stops anyone walking onto its tile
 };
 
 struct Tarn_SpellData {

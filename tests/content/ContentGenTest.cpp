@@ -131,7 +131,7 @@ TEST_F(ContentGen, NamesOfAnyBytesBecomeValidLiterals) {
     ASSERT_EQ(Run(), 0) << errors;
     const std::string source = ReadAll(folder / "out.cpp");
     // The octal escape is always three digits, so the '1' after it stays a character.
-    EXPECT_NE(source.find("{\"R\\\"a\\\\t\\3511\", 0},"), std::string::npos);
+    EXPECT_NE(source.find("{\"R\\\"a\\\\t\\3511\", 0, 0},"), std::string::npos);
 }
 
 TEST_F(ContentGen, CommentsAndWindowsLineEndsAreAccepted) {

@@ -54,10 +54,13 @@ TEST(ContentTsv, CompiledTablesEqualTheirSourceFiles) {
     }
     EXPECT_EQ(items[0].back(), "Ordinal");
     // Dark Blade is a weapon (class 0); the Dagger comes after it in the weapon list.
-    EXPECT_EQ(items[1 + 31][9], "0");
-    EXPECT_LT(std::stoi(items[1 + 31][10]), std::stoi(items[1 + 71][10]));
-    EXPECT_EQ(items[1 + 52][9], "255");
-    EXPECT_EQ(items[1 + 52][10], "0");
+    EXPECT_EQ(items[1 + 31][10], "0");
+    EXPECT_LT(std::stoi(items[1 + 31][11]), std::stoi(items[1 + 71][11]));
+    EXPECT_EQ(items[1 + 52][10], "255");
+    EXPECT_EQ(items[1 + 52][11], "0");
+    // The barricades block a step; a sword does not.
+    EXPECT_EQ(items[1 + 614][9], "1");
+    EXPECT_EQ(items[1 + 1][9], "0");
 
     // Effects: factors compare as numbers, whatever way the file spells them.
     Table effects = CompiledTable("effects");

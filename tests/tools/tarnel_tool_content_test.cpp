@@ -46,7 +46,7 @@ TEST(TarnelToolContent, PrintsEveryTableWithOneRowPerId) {
         size_t rows;  // header included
         size_t columns;
     };
-    const Case kCases[] = {{"items", 716, 11}, {"npcs", 218, 3}, {"spells", 26, 8}};
+    const Case kCases[] = {{"items", 716, 12}, {"npcs", 218, 4}, {"spells", 26, 8}};
     for (const Case& c : kCases) {
         Result r = RunContent(c.table);
         ASSERT_EQ(r.status, 0) << c.table << ": " << r.errors;
@@ -57,10 +57,10 @@ TEST(TarnelToolContent, PrintsEveryTableWithOneRowPerId) {
         }
     }
     Result items = RunContent("items");
-    // Id Name Icon Inventory Width Height Weight Worn Category EquipClass Ordinal
+    // Id Name Icon Inventory Width Height Weight Worn Category Blocks EquipClass Ordinal
     EXPECT_EQ(items.rows[1 + 31][1], "Dark Blade");
-    EXPECT_EQ(items.rows[1 + 31][9], "0");
-    EXPECT_EQ(items.rows[1 + 52][9], "255");
+    EXPECT_EQ(items.rows[1 + 31][10], "0");
+    EXPECT_EQ(items.rows[1 + 52][10], "255");
 
     Result effects = RunContent("effects");
     ASSERT_EQ(effects.status, 0);

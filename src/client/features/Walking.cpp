@@ -11,13 +11,10 @@
 #include "client/world/World.h"
 #include "platform/platform.h"
 #include "protocol/action_messages.h"
+#include "rules/Walking.h"
 
 namespace {
 
-/// The butterfly flutters through: it never blocks a step.
-constexpr int kFlutteringNPC = 189;
-/// Items that stand in the way like a wall (barricades).
-constexpr int kBlockingItems[2] = {614, 615};
 /// A dying NPC this many updates into its fade no longer stands in the way.
 constexpr int kDyingStillBlocks = 4;
 /// The restart counter's value for a step the continuation starts; above 2 it examines the keys.
@@ -80,11 +77,11 @@ bool StepAllowed(int x, int y) {
         if (object->Type == OT_NPC) {
             const auto* npc = static_cast<const Tarn_NPC*>(object);
             const bool fading = npc->Dying && npc->DyingCount >= kDyingStillBlocks;
-            if (!fading && npc->NumberByte != kFlutteringNPC) return false;
+            if (!fading && Rules::KindBlocksWalking(npc->NumberByte)) return false;
         }
         if (object->Type == OT_ITEM) {
             const int item = static_cast<const Tarn_Item*>(object)->Item;
-            if (item == kBlockingItems[0] || item == kBlockingItems[1]) return false;
+            if (Rules::ItemBlocksWalking(item)) return false;
         }
     }
     return true;

@@ -15,6 +15,7 @@
 #include "client/world/World.h"
 #include "content/Content.h"
 #include "library/TSprite.h"
+#include "rules/Walking.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ void RedrawGround(const Tarn_Map_Tile* tile, const TWorldProjection& view) {
 bool DrawnAgainOnTop(const Tarn_Object* object) {
     if (object->Type == OT_ITEM) {
         const int item = static_cast<const Tarn_Item*>(object)->Item;
-        return item == 614 || item == 615;
+        return Rules::ItemBlocksWalking(item);  // barricades stand like walls
     }
     if (object->Type != OT_SCENERY) return false;
     const int s = static_cast<const Tarn_SceneryObject*>(object)->SceneryNumber;
@@ -190,7 +191,8 @@ TWorldLabel LabelOf(const Tarn_Map_Tile& tile) {
         if (object->Type == OT_ITEM) {
             const auto* item = static_cast<const Tarn_Item*>(object);
             const Tarn_ItemData* data = Content::Item(item->Item);
-            if (!data || item->Item == 614 || item->Item == 615 || item->Item == 52 || item->Item == 53) continue;
+            // Barricades and the two items without pictures (52, 53) carry no label.
+            if (!data || Rules::ItemBlocksWalking(item->Item) || item->Item == 52 || item->Item == 53) continue;
             text = std::string(data->Name);
             if (item->Amount != 1) text += " x " + std::to_string(item->Amount);
         } else if (object->Type == OT_PC) {

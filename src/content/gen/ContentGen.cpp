@@ -181,6 +181,7 @@ std::string RealLiteral(double value) {
 struct Item {
     std::string Name;
     long long Icon = 0, Inventory = 0, Width = 0, Height = 0, Weight = 0, Worn = -1, Category = 0;
+    long long Blocks = 0;
 };
 
 struct Effect {
@@ -197,13 +198,14 @@ struct Spell {
 struct Npc {
     std::string Name;
     long long Graphic = 0;
+    long long Passable = 0;
 };
 
 std::vector<Item> ReadItems(const std::string& folder) {
     const std::string file = folder + "/items.tsv";
     std::vector<Item> items;
     auto rows = ReadTsv(file, {"Id", "Name", "IconGraphic", "InventoryGraphic", "Width", "Height",
-                               "Weight", "WornGraphic", "Category"});
+                               "Weight", "WornGraphic", "Category", "Blocks"});
     if (!rows) return items;
     for (const Row& row : *rows) {
         if (!IdInOrder(file, row, static_cast<int>(items.size()))) return items;
@@ -216,6 +218,7 @@ std::vector<Item> ReadItems(const std::string& folder) {
         auto weight = Int(file, row, 6, "Weight", 0, 1000000);
         auto worn = Int(file, row, 7, "WornGraphic", -1, 254);
         auto category = Int(file, row, 8, "Category", 0, kCategoryCount - 1);
+        auto blocks = Int(file, row, 9, "Blocks", 0, 1);
         if (name) item.Name = *name;
         if (icon) item.Icon = *icon;
         if (inventory) item.Inventory = *inventory;
@@ -224,6 +227,7 @@ std::vector<Item> ReadItems(const std::string& folder) {
         if (weight) item.Weight = *weight;
         if (worn) item.Worn = *worn;
         if (category) item.Category = *category;
+        if (blocks) item.Blocks = *blocks;
         if ((item.Width == 0) != (item.Height == 0))
             Check.Fail(file, row.Line, "Width and Height must both be 0 or both above 0");
         if (EquipClassOfCategory(static_cast<int>(item.Category)) != kNotEquippable &&
@@ -298,15 +302,17 @@ std::vector<Effect> ReadEffects(const std::string& folder, size_t itemCount) {
 std::vector<Npc> ReadNpcs(const std::string& folder) {
     const std::string file = folder + "/npcs.tsv";
     std::vector<Npc> npcs;
-    auto rows = ReadTsv(file, {"Id", "Name", "Graphic"});
+    auto rows = ReadTsv(file, {"Id", "Name", "Graphic", "Passable"});
     if (!rows) return npcs;
     for (const Row& row : *rows) {
         if (!IdInOrder(file, row, static_cast<int>(npcs.size()))) return npcs;
         Npc npc;
         auto name = Text(file, row, 1, "Name");
         auto graphic = Int(file, row, 2, "Graphic", 0, kNPCSetCount - 1);
+        auto passable = Int(file, row, 3, "Passable", 0, 1);
         if (name) npc.Name = *name;
         if (graphic) npc.Graphic = *graphic;
+        if (passable) npc.Passable = *passable;
         npcs.push_back(npc);
         if (npcs.size() > static_cast<size_t>(Tarn_NPCCount)) break;
     }
@@ -365,7 +371,7 @@ void WriteSource(std::ostream& out, const std::vector<Item>& items,
         const Item& it = items[i];
         out << "    {" << Literal(it.Name) << ", " << it.Icon << ", " << it.Inventory << ", "
             << it.Width << ", " << it.Height << ", " << it.Weight << ", " << it.Worn << ", " << i
-            << ", " << it.Category << "},\n";
+            << ", " << it.Category << ", " << it.Blocks << "},\n";
     }
     out << "};\n\n";
 
@@ -394,7 +400,8 @@ void WriteSource(std::ostream& out, const std::vector<Item>& items,
     out << "};\nconst int kEffectCount = " << effects.size() << ";\n\n";
 
     out << "const Tarn_NPCData kNPCs[Tarn_NPCCount] = {\n";
-    for (const Npc& n : npcs) out << "    {" << Literal(n.Name) << ", " << n.Graphic << "},\n";
+    for (const Npc& n : npcs)
+        out << "    {" << Literal(n.Name) << ", " << n.Graphic << ", " << n.Passable << "},\n";
     out << "};\n\n";
 
     out << "const Tarn_SpellData kSpells[Tarn_SpellCount] = {\n";

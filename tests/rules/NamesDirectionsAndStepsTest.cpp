@@ -1,7 +1,9 @@
-// The login texts' rules and the steps of the four directions, as both programs apply them.
+// The login texts' rules, the steps of the four directions and what blocks a step, as both programs
+// apply them.
 
 #include "rules/Directions.h"
 #include "rules/Names.h"
+#include "rules/Walking.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,18 @@ TEST(DirectionRule, EachDirectionStepsOneTileAndOthersStay) {
         EXPECT_EQ(x, 10 + s[1]) << s[0];
         EXPECT_EQ(y, 20 + s[2]) << s[0];
     }
+}
+
+// The content tables mark what stands in a step's way: the two barricades, and every creature
+// but the butterfly.
+TEST(WalkingRule, TheContentSaysWhatBlocksAStep) {
+    // item   blocks
+    const std::pair<int, bool> kItems[] = {{614, true}, {615, true}, {613, false}, {0, false},
+                                           {52, false}, {-1, false}, {715, false}};
+    for (auto [item, blocks] : kItems) EXPECT_EQ(Rules::ItemBlocksWalking(item), blocks) << item;
+    // kind   blocks
+    const std::pair<int, bool> kKinds[] = {{189, false}, {0, true}, {188, true}, {216, true}, {-1, true}, {217, true}};
+    for (auto [kind, blocks] : kKinds) EXPECT_EQ(Rules::KindBlocksWalking(kind), blocks) << kind;
 }
 
 }  // namespace
