@@ -21,21 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "client/app/MainLoop.h"
-#include "client/app/Modules.h"
-#include "client/app/TForm1.h"
+#include "FuzzClient.h"
 #include "client/features/Inventory.h"
-#include "client/graphics/Graphics.h"
-#include "client/net/Messages.h"
-#include "client/net/TServerConnection.h"
 #include "client/player/CharacterState.h"
-#include "client/runtime/Hooks.h"
-#include "client/runtime/ProgramFolder.h"
 #include "client/screens/CharacterScreen.h"
-#include "client/screens/LoginFlow.h"
-#include "client/screens/LoginWindows.h"
 #include "client/ui/Tarn_Control.h"
-#include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_Notification.h"
 #include "client/world/AwarenessList.h"
 #include "client/world/Tarn_Actor.h"
@@ -44,7 +34,6 @@
 #include "client/world/WorldObjects.h"
 #include "library/Crc32.h"
 #include "mapdata/MapData.h"
-#include "platform/headless/THeadlessPlatform.h"
 #include "protocol/catalogue.h"
 #include "protocol/server_messages.h"
 #include "rules/InventoryGrid.h"
@@ -52,10 +41,6 @@
 namespace {
 
 using namespace Protocol;
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
 
 constexpr uint16_t kMapNumber = 3;
 constexpr int kMapWidth = 20, kMapHeight = 16;
@@ -157,45 +142,14 @@ std::vector<Server::ObjectEntersView> ListedObjects() {
     return {{npc}, {pc}, {Server::EnteringItem{0, 40, kX + 1, kY + 1}}, {wolf}};
 }
 
-struct FuzzedClient {
-    FuzzedClient() : Map(MapBytes()) {
-        const auto folder = std::filesystem::temp_directory_path() / "tarnel-fuzz-game";
-        std::filesystem::create_directories(folder);
-        ProgramFolder = folder.string();
-        Platform::InstallHost(&Host);
-        Host.CreateForm(Form, TForm1::kCaption);
-        Form1 = &Form;
-        const std::string game = TARNEL_GAME_DIR;
-        Sprites.IndexFiles(game + "/gfx.dat", game + "/gfx2.dat");
-        Fonts.Build(Sprites.Group(26));
-    }
+struct FuzzedClient : TFuzzClient {
+    FuzzedClient() : TFuzzClient("tarnel-fuzz-game"), Map(MapBytes()) {}
 
     /// A fresh client standing in the game.
     void Start(uint8_t flags) {
-        std::ofstream(ProgramPath("mapcache.dat"), std::ios::binary | std::ios::trunc);
-        // No modal control: the reset deletes stacked notices oldest first (see fuzz_login_handlers).
-        ModalControl = nullptr;
-        ResetClientModules();
-        RegisterClientModules();
-        // The world's frame tables come from the resource files alone and outlive the modules'
-        // reset: built once, they would only cost a third of every input to build again.
-        if (FrameTablesBuilt) LoopHooks.BuildWorldSprites = nullptr;
-        FrameTablesBuilt = true;
-        PrepareMainLoop();
-        for (TStartupStep step : {TStartupStep::ControlLists, TStartupStep::MainMenu, TStartupStep::Screens,
-                                  TStartupStep::World, TStartupStep::MapCache})
-            RunStartupHooks(step);
         Passes = 0;
-        ShowLoginWindow();
-        LoginWindows.StdLoginAccountEdit->Text = "annabel";
-        LoginWindows.StdLoginPasswordEdit->Text = "secret42";
-        StdLoginPressed();
-        Server::LoginAccepted accepted;
-        CharacterEntry entry;
-        entry.Name = "Annabel";
-        entry.Level = 3;
-        accepted.List.Characters = {entry};
-        Deliver(accepted);
+        StartAtLogin(true);
+        Deliver(OneCharacter());
         SlotLoginPressed(0);
         Deliver(Server::MapCheck{kMapNumber, Crc32(Map.data(), Map.size()), static_cast<uint32_t>(Map.size())});
         Deliver(Server::MapData{kMapNumber, Map, false});
@@ -220,24 +174,12 @@ struct FuzzedClient {
         Run(1);
     }
 
-    void Queue(uint8_t type, TBitStream* body) {
-        if (!ServerConnection) {
-            delete body;
-            return;
-        }
-        body->Seek(0);
-        ServerConnection->ReceivedMessages.Append(new ServerMessage(type, body));
-    }
-
     void Run(int passes) {
         for (int i = 0; i < passes && Passes < kMaxPasses; ++i, ++Passes) MainLoopPass();
     }
 
-    Platform::THeadlessPlatform Host;
-    TForm1 Form;
     const std::vector<uint8_t> Map;
     int Passes = 0;
-    bool FrameTablesBuilt = false;
 };
 
 void CheckPosition(const Tarn_Object& object) {

@@ -16,24 +16,13 @@
 #include <fstream>
 #include <string>
 
-#include "client/app/MainLoop.h"
-#include "client/app/Modules.h"
-#include "client/app/TForm1.h"
-#include "client/graphics/Graphics.h"
-#include "client/net/Messages.h"
-#include "client/net/TServerConnection.h"
+#include "FuzzClient.h"
 #include "client/player/CharacterState.h"
-#include "client/runtime/Hooks.h"
-#include "client/runtime/ProgramFolder.h"
 #include "client/screens/CharacterScreen.h"
-#include "client/screens/LoginFlow.h"
-#include "client/screens/LoginWindows.h"
 #include "client/ui/Tarn_Control.h"
-#include "client/ui/Tarn_Edit.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
 #include "mapdata/MapData.h"
-#include "platform/headless/THeadlessPlatform.h"
 #include "protocol/catalogue.h"
 #include "protocol/login_messages.h"
 #include "rules/InventoryGrid.h"
@@ -41,10 +30,6 @@
 namespace {
 
 using namespace Protocol;
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
 
 /// The server messages of the login screens and of entering a map.
 constexpr ServerType kTypes[] = {
@@ -69,62 +54,24 @@ constexpr ServerType kTypes[] = {
     ServerType::NPCIdentifierWidth,
 };
 
-struct FuzzedClient {
-    FuzzedClient() {
-        const auto folder = std::filesystem::temp_directory_path() / "tarnel-fuzz-login";
-        std::filesystem::create_directories(folder);
-        ProgramFolder = folder.string();
-        Platform::InstallHost(&Host);
-        Host.CreateForm(Form, TForm1::kCaption);
-        Form1 = &Form;
-        const std::string game = TARNEL_GAME_DIR;
-        Sprites.IndexFiles(game + "/gfx.dat", game + "/gfx2.dat");
-        Fonts.Build(Sprites.Group(26));
-    }
+struct FuzzedClient : TFuzzClient {
+    FuzzedClient() : TFuzzClient("tarnel-fuzz-login") {}
 
     /// A fresh client at the start the input asks for.
     void Start(uint8_t start) {
-        // An empty map cache, as on a fresh machine (map data stored by one input would change
-        // what the next one does).
-        std::ofstream(ProgramPath("mapcache.dat"), std::ios::binary | std::ios::trunc);
-        // The reset deletes stacked notices oldest first, which a player never can: no modal
-        // control then, so no notice expects to be the topmost.
-        ModalControl = nullptr;
-        ResetClientModules();
-        RegisterClientModules();
-        PrepareMainLoop();
-        for (TStartupStep step : {TStartupStep::ControlLists, TStartupStep::MainMenu, TStartupStep::Screens,
-                                  TStartupStep::World, TStartupStep::MapCache})
-            RunStartupHooks(step);
-        ShowLoginWindow();
-        LoginWindows.StdLoginAccountEdit->Text = "annabel";
-        LoginWindows.StdLoginPasswordEdit->Text = "secret42";
-        StdLoginPressed();
+        StartAtLogin();
         if (start & 1) {
             // Logged in with one character, which is selected.
-            Server::LoginAccepted accepted;
-            CharacterEntry entry;
-            entry.Name = "Annabel";
-            entry.Level = 3;
-            accepted.List.Characters = {entry};
-            Deliver(TypeByte(ServerType::LoginAccepted), WriteBody(accepted));
+            Deliver(TypeByte(ServerType::LoginAccepted), WriteBody(OneCharacter()));
             SlotLoginPressed(0);
         }
     }
 
     /// One message through one pass of the main loop.
     void Deliver(uint8_t type, TBitStream* body) {
-        if (!ServerConnection) {
-            delete body;
-            return;
-        }
-        body->Seek(0);
-        ServerConnection->ReceivedMessages.Append(new ServerMessage(type, body));
+        Queue(type, body);
         MainLoopPass();
     }
-
-    Platform::THeadlessPlatform Host;
-    TForm1 Form;
 };
 
 void CheckState() {
