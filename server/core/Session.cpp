@@ -73,8 +73,8 @@ bool TSession::Paced(uint8_t type, const TSessionRow* row) {
         return false;
     }
     if (!row) return true;
-    auto [rate, made] = Rates.try_emplace(type, row->Rate.Count, row->Rate.PeriodMs);
-    if (rate->second.Take(now)) return true;
+    TRateLimit& rate = Rates.try_emplace(type, row->Rate.Count, row->Rate.PeriodMs).first->second;
+    if (rate.Take(now)) return true;
     DropRequest("message " + std::to_string(type) + " more often than " +
                 std::to_string(row->Rate.Count) + " in " + std::to_string(row->Rate.PeriodMs) +
                 " ms");

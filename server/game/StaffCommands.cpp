@@ -4,7 +4,6 @@
 
 #include "server/game/World.h"
 
-#include "rules/Names.h"
 #include "server/core/Log.h"
 
 #include <sstream>

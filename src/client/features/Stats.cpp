@@ -9,17 +9,16 @@
 #include "client/runtime/Log.h"
 #include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_InformationBar.h"
+#include "client/world/GameWorld.h"
 #include "client/world/World.h"
 #include "content/Experience.h"
 #include "protocol/character_messages.h"
 
 namespace {
 
-constexpr int kHitPointBar = 0, kSecondPointBar = 1, kExperienceBar = 3;
+constexpr int kExperienceBar = 3;
 constexpr int kInformationTicks = 160;
 constexpr int kExperienceLineKind = 9;
-
-std::string BarText(int current, int maximum) { return std::to_string(current) + " / " + std::to_string(maximum); }
 
 }  // namespace
 
@@ -62,11 +61,11 @@ void HandleOwnStatusValues(const Protocol::Server::OwnStatusValues& m) {
     s.HitPoints = m.HitPoints;
     s.MaxSecondPoints = m.MaxSecondPoints;
     s.SecondPoints = m.SecondPoints;
-    s.HitPointText = BarText(s.HitPoints, s.MaxHitPoints);
-    s.SecondPointText = BarText(s.SecondPoints, s.MaxSecondPoints);
-    SetPointBar(kHitPointBar, s.HitPoints, s.MaxHitPoints);
-    SetPointBar(kSecondPointBar, s.SecondPoints, s.MaxSecondPoints);
+    s.HitPointText = PointText(s.HitPoints, s.MaxHitPoints);
+    s.SecondPointText = PointText(s.SecondPoints, s.MaxSecondPoints);
     Inventory.SetMaxWeight(m.MaxWeight);
+    // The game screen's bars follow the status, as for every other change of points.
+    if (WorldSeams.StatusChanged) WorldSeams.StatusChanged();
 }
 
 void RegisterStats() {

@@ -21,9 +21,9 @@ int WornAppearance(int equipClass, int ordinal) {
     return item->WornGraphic;
 }
 
-std::string BarText(int current, int maximum) { return std::to_string(current) + " / " + std::to_string(maximum); }
-
 }  // namespace
+
+std::string PointText(int current, int maximum) { return std::to_string(current) + " / " + std::to_string(maximum); }
 
 int LookValue(const char* what, int value, int count) {
     const int kept = std::clamp(value, 0, count - 1);
@@ -64,9 +64,9 @@ void ReadCharacterState(const Protocol::Server::EnterGame& m, TCharacterState& s
     s.SecondPoints = m.SecondPoints;
     s.MaxSecondPoints = m.MaxSecondPoints;
     s.ThirdPoints = s.MaxThirdPoints = 40;
-    s.HitPointText = BarText(s.HitPoints, s.MaxHitPoints);
-    s.SecondPointText = BarText(s.SecondPoints, s.MaxSecondPoints);
-    s.ThirdPointText = BarText(s.ThirdPoints, s.MaxThirdPoints);
+    s.HitPointText = PointText(s.HitPoints, s.MaxHitPoints);
+    s.SecondPointText = PointText(s.SecondPoints, s.MaxSecondPoints);
+    s.ThirdPointText = PointText(s.ThirdPoints, s.MaxThirdPoints);
     s.Experience = m.Experience;
     s.Look = m.Look;
     s.Appearance = AppearanceOf(m.Look, m.Worn);

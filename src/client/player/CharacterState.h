@@ -50,6 +50,9 @@ struct TCharacterState {
 };
 extern TCharacterState CharacterState;
 
+/// A point bar's text: "current / maximum".
+std::string PointText(int current, int maximum);
+
 /// The item of an equipment ordinal of a class, 52 (nothing) for 0 and for an ordinal outside
 /// the class.
 int EquippedItem(int equipClass, int ordinal);

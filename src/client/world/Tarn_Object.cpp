@@ -89,7 +89,7 @@ void Tarn_Object::Damage(int amount, int level) {
         TCharacterState& s = CharacterState;
         const long long points = static_cast<long long>(s.HitPoints) - amount;
         s.HitPoints = static_cast<int>(points < 0 ? 0 : points > s.MaxHitPoints ? s.MaxHitPoints : points);
-        s.HitPointText = std::to_string(s.HitPoints) + " / " + std::to_string(s.MaxHitPoints);
+        s.HitPointText = PointText(s.HitPoints, s.MaxHitPoints);
         if (WorldSeams.StatusChanged) WorldSeams.StatusChanged();
     }
     ReleaseDamageNumbers();
