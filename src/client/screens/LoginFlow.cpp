@@ -37,6 +37,7 @@ const TScreenRecord* RecordOf(TScreen screen) {
     return nullptr;
 }
 
+/// Every screen hidden through its own record, and the title's pictures for what comes next.
 void HideScreens(TBackdrop backdrop) {
     for (const TScreenRecord& record : Screens)
         if (record.Hide) record.Hide();
