@@ -24,7 +24,7 @@ constexpr TScreenRecord kScreens[] = {
     {TScreen::AccountForm, TBackdrop::SidePicture, OpenAccountForm, HideAccountForm},
     {TScreen::Characters, TBackdrop::SidePicture, ShowCharacterScreen, HideCharacterScreen},
     {TScreen::CharacterCreation, TBackdrop::None, OpenCreationWindow, CloseCreationWindow, true},
-    {TScreen::PasswordChange, TBackdrop::None, OpenPasswordWindow, nullptr, true},
+    {TScreen::PasswordChange, TBackdrop::None, OpenPasswordWindow, ClosePasswordWindow, true},
 };
 
 void DestroyScreens() {

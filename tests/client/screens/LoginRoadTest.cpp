@@ -205,4 +205,13 @@ TEST_F(ScreensTest, EachScreenShowsItsOwnControlsOverItsPartOfTheTitle) {
     ShowScreen(TScreen::Title);
     EXPECT_FALSE(CreationWindow.Window->Visible);
     EXPECT_EQ(ModalControl, nullptr);
+
+    // So does the change-password window: it must not float over the title or the game.
+    for (TScreen next : {TScreen::Title, TScreen::Login}) {
+        ShowScreen(TScreen::Characters);
+        ShowScreen(TScreen::PasswordChange);
+        EXPECT_TRUE(PasswordWindowOpen());
+        ShowScreen(next);
+        EXPECT_FALSE(PasswordWindowOpen()) << static_cast<int>(next);
+    }
 }
