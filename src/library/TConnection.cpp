@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -58,6 +60,10 @@ uint16_t TConnection::Connect(const std::string& host, uint16_t port) {
     Socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (Socket < 0) return 2;
     if (!ConnectWithTimeout(Socket, PeerAddress, kConnectTimeoutMs)) return 2;
+    // The client writes its requests once per pass; Nagle's wait for the server's (delayed)
+    // acknowledgement would hold a request back by up to 40 ms behind the one before it.
+    const int one = 1;
+    setsockopt(Socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     ConnectedFlag = true;
     return 0;
 }
