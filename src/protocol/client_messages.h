@@ -1,0 +1,43 @@
+#pragma once
+// The one list of every client message struct. The server reads a request only through a struct
+// of this list, and the round-trip table covers each, so a struct left out can neither be served
+// nor escape the tests.
+
+#include "protocol/action_messages.h"
+#include "protocol/anti_cheat_messages.h"
+#include "protocol/chat_messages.h"
+#include "protocol/game_menu_messages.h"
+#include "protocol/inventory_messages.h"
+#include "protocol/login_messages.h"
+#include "protocol/map_messages.h"
+#include "protocol/message_list.h"
+
+#include <cstdint>
+#include <tuple>
+
+namespace Protocol::Client {
+
+using AllMessages =
+    std::tuple<Hello, Login, CreateAccount, CreateCharacter, DeleteCharacter, SelectCharacter,
+               WalkOrTurn, ChatText, DropItem, MoveInventoryItem, PickUp, JunkItem, PingRequest,
+               KeepAliveAnswer, Attack, SitOrStand, ArrivedOnMap, Emote, Unequip, Equip,
+               ShowFriendOrIgnoreList, CastSpell, UseItem, MapAnswer, ShowPaperdoll, TalkToNPC,
+               OnlineListRequest, UseTile, ChangePassword, OpenMailbox, ExperienceDetailsRequest,
+               AntiCheatReport, PetListRequest, GameMenuRequest74, AntiCheatAnswer,
+               GameMenuRequest76, EnteredGame>;
+
+static_assert(MessageList::DistinctTypes(static_cast<AllMessages*>(nullptr)),
+              "two structs of one client type");
+
+/// Whether M is a client message struct of the list.
+template <typename M>
+inline constexpr bool kListed = MessageList::InList<M, AllMessages>::value;
+
+/// Calls visitor with a null M* for the struct of a client type byte; false when the type has
+/// none yet.
+template <typename F>
+bool VisitMessageStruct(uint8_t type, F&& visitor) {
+    return MessageList::Visit<AllMessages>(type, visitor);
+}
+
+}  // namespace Protocol::Client

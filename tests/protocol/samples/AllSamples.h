@@ -1,0 +1,4 @@
+#pragma once
+// Every group's samples, for the round-trip table.
+
+#include "AntiCheatSamples.h"
