@@ -100,8 +100,7 @@ struct Samples<Protocol::Server::OnlinePlayerList> {
     // without its count is refused.
     static bool AcceptsCut(size_t size, const Protocol::Server::OnlinePlayerList& sent,
                            const Protocol::Server::OnlinePlayerList& cut) {
-        return size * 8 >= Protocol::Server::OnlinePlayerList::kCountBits &&
-               cut.Players.size() < sent.Players.size() &&
+        return size * 8 >= Protocol::Server::OnlinePlayerList::kCountBits && cut.Players.size() < sent.Players.size() &&
                std::equal(cut.Players.begin(), cut.Players.end(), sent.Players.begin());
     }
 };

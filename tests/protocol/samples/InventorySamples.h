@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace ProtocolTest {
 
@@ -29,7 +30,9 @@ struct Samples<Protocol::ItemAmountMessage<E, Type>> {
     static void Each(auto&& check) {
         using M = Protocol::ItemAmountMessage<E, Type>;
         check(M{kTopItem, Protocol::kMaxItemAmount});
-        check(M{714, 12345});
+        check(M{714, Protocol::kMaxItemAmount});
+        for (auto [item, amount] : {std::pair<uint16_t, uint32_t>{1023, 1}, {0, 1}, {52, 12345}, {1023, 0}, {3, 77}})
+            check(M{item, amount});
         check(M{});
     }
 };
@@ -39,7 +42,7 @@ struct Samples<Protocol::ItemSlotMessage<E, Type>> {
     static void Each(auto&& check) {
         using M = Protocol::ItemSlotMessage<E, Type>;
         check(M{kTopItem, static_cast<uint8_t>(Top(Protocol::kPaperdollSlotBits))});
-        check(M{600, 13});
+        for (auto [item, slot] : {std::pair<uint16_t, uint8_t>{700, 15}, {1, 14}, {600, 13}}) check(M{item, slot});
         check(M{});
     }
 };

@@ -77,7 +77,8 @@ struct Samples<Protocol::Client::Hello> {
 template <>
 struct Samples<Protocol::Client::Login> {
     static void Each(auto&& check) {
-        check(Protocol::Client::Login{LongestText(Protocol::kAccountTextBits), LongestText(Protocol::kAccountTextBits)});
+        check(
+            Protocol::Client::Login{LongestText(Protocol::kAccountTextBits), LongestText(Protocol::kAccountTextBits)});
         check(Protocol::Client::Login{"account", "secret"});
         check(Protocol::Client::Login{});
     }
@@ -150,6 +151,7 @@ template <Protocol::ServerType Type, int Bits>
 struct Samples<Protocol::Server::CodeMessage<Type, Bits>> {
     static void Each(auto&& check) {
         check(Protocol::Server::CodeMessage<Type, Bits>{Top(Bits)});
+        if constexpr (Bits > 1) check(Protocol::Server::CodeMessage<Type, Bits>{2});
         check(Protocol::Server::CodeMessage<Type, Bits>{0});
     }
 };

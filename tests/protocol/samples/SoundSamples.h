@@ -13,6 +13,7 @@ struct Samples<Protocol::Server::SoundRequest<Type, KindBits>> {
     static void Each(auto&& check) {
         using M = Protocol::Server::SoundRequest<Type, KindBits>;
         check(M{static_cast<uint8_t>(Top(KindBits)), static_cast<uint8_t>(Top(M::kNumberBits))});
+        check(M{static_cast<uint8_t>(Top(KindBits)), 5});
         check(M{1, 5});
         check(M{});
     }

@@ -150,7 +150,7 @@ struct Samples<Protocol::Server::PointChange<Type, FirstAmountBits>> {
                 if (!M::kHasHealthLevel && level != 0) continue;
                 check(M{w.ListLength, true, M::kMaxAmount, level}, w);
                 // The first field full: the amount goes on in the second.
-                check(M{w.ListLength, false, Top(FirstAmountBits), level}, w);
+                check(M{w.ListLength, true, Top(FirstAmountBits), level}, w);
                 check(M{w.ListLength, false, Top(FirstAmountBits) - 1, level}, w);
                 check(M{0, false, 0, level}, w);
             }
