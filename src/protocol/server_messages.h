@@ -14,6 +14,7 @@
 #include "protocol/message_list.h"
 #include "protocol/screen_tint.h"
 #include "protocol/sound_messages.h"
+#include "protocol/trade_messages.h"
 #include "protocol/world_messages.h"
 
 #include <cstdint>
@@ -21,19 +22,18 @@
 
 namespace Protocol::Server {
 
-using AllMessages =
-    std::tuple<LostConnection, Handshake, LoginRefused, LoginAccepted, AccountCreated,
-               AccountRefused, CharacterCreated, CharacterRefused, CharacterDeleted, ClientOutdated,
-               CharacterLoginRefused, EnterGame, ObjectMoved, ObjectEntersView, ObjectDisappears,
-               ObjectSpeaks, WhisperReceived, ChannelChat, DropHappened, PickedUp, JunkHappened,
-               DropRefused, PickUpRefused, KeepAlive, PingAnswer, ObjectAttacks, HitPointsChanged,
-               ExperienceGained, SitOrStand, PlayerPlaced, SpellEffect, Emote, WhisperNotDelivered,
-               Equipped, Unequipped, EquipRefused, UnequipRefused, ItemGiven, ItemTaken, Music,
-               MapCheck, MapData, MapComplete, SoundEffect, Paperdoll, OnlinePlayerList,
-               FriendLoggedInOrOff, ItemDropped, PasswordChangeResult, DoorsOpen, SecondBarChanged,
-               OwnLookChanged, OwnStatusValues, NewClientIdentifier, EntranceRefused, ServerNotice,
-               ListBoxContents, AreaEntered, MiniMapPermission, NPCIdentifierWidth,
-               AntiCheatRequest, AntiCheatCommand, ScreenTint>;
+using AllMessages = std::tuple<
+    LostConnection, Handshake, LoginRefused, LoginAccepted, AccountCreated, AccountRefused,
+    CharacterCreated, CharacterRefused, CharacterDeleted, ClientOutdated, CharacterLoginRefused,
+    EnterGame, ObjectMoved, ObjectEntersView, ObjectDisappears, ObjectSpeaks, WhisperReceived,
+    ChannelChat, DropHappened, PickedUp, JunkHappened, DropRefused, PickUpRefused, KeepAlive,
+    PingAnswer, ObjectAttacks, HitPointsChanged, ExperienceGained, SitOrStand, PlayerPlaced,
+    SpellEffect, Emote, WhisperNotDelivered, Equipped, Unequipped, EquipRefused, UnequipRefused,
+    ItemGiven, ItemTaken, Music, MapCheck, MapData, MapComplete, TradeRequestOrStart,
+    TradeRequestRefused, TradeUpdate, SoundEffect, Paperdoll, OnlinePlayerList, FriendLoggedInOrOff,
+    ItemDropped, PasswordChangeResult, DoorsOpen, SecondBarChanged, OwnLookChanged, OwnStatusValues,
+    NewClientIdentifier, EntranceRefused, ServerNotice, ListBoxContents, AreaEntered,
+    MiniMapPermission, NPCIdentifierWidth, AntiCheatRequest, AntiCheatCommand, ScreenTint>;
 
 static_assert(MessageList::DistinctTypes(static_cast<AllMessages*>(nullptr)),
               "two structs of one server type");

@@ -2,3 +2,4 @@
 // Every group's samples, for the round-trip table.
 
 #include "AntiCheatSamples.h"
+#include "TradeSamples.h"
