@@ -11,6 +11,7 @@
 #include "protocol/login_messages.h"
 #include "protocol/map_messages.h"
 #include "protocol/message_list.h"
+#include "protocol/shop_messages.h"
 #include "protocol/trade_messages.h"
 
 #include <cstdint>
@@ -23,9 +24,10 @@ using AllMessages =
                WalkOrTurn, ChatText, DropItem, MoveInventoryItem, PickUp, JunkItem, PingRequest,
                KeepAliveAnswer, Attack, SitOrStand, ArrivedOnMap, Emote, Unequip, Equip,
                ShowFriendOrIgnoreList, CastSpell, UseItem, MapAnswer, TradeRequest, TradeAction,
-               ShowPaperdoll, TalkToNPC, OnlineListRequest, UseTile, ChangePassword, OpenMailbox,
-               ExperienceDetailsRequest, AntiCheatReport, PetListRequest, GameMenuRequest74,
-               AntiCheatAnswer, GameMenuRequest76, EnteredGame>;
+               ShowPaperdoll, TalkToNPC, BuyFromShop, SellToShop, Craft, OnlineListRequest, UseTile,
+               ChangePassword, OpenMailbox, ExperienceDetailsRequest, AntiCheatReport,
+               BarberPurchase, PetListRequest, GameMenuRequest74, AntiCheatAnswer,
+               GameMenuRequest76, EnteredGame>;
 
 static_assert(MessageList::DistinctTypes(static_cast<AllMessages*>(nullptr)),
               "two structs of one client type");

@@ -13,14 +13,16 @@ std::vector<ItemEntry> ReadItemEntries(TBitStream& stream, uint32_t count, int a
     return entries;
 }
 
-void WriteItemEntries(TBitStream& stream, const std::vector<ItemEntry>& entries, size_t count, int amountBits) {
+void WriteItemEntries(TBitStream& stream, const std::vector<ItemEntry>& entries, size_t count,
+                      int amountBits) {
     for (size_t i = 0; i < count; ++i) {
         WriteItemId(stream, entries[i].Item);
         WriteSaturated(stream, entries[i].Amount, amountBits);
     }
 }
 
-std::vector<ItemEntry> ReadItemEntries(TBitStream& stream, uint32_t count, EscalatingWidths amount) {
+std::vector<ItemEntry> ReadItemEntries(TBitStream& stream, uint32_t count,
+                                       EscalatingWidths amount) {
     std::vector<ItemEntry> entries;
     ReadEntries(stream, count, entries, [amount](TBitStream& s) {
         ItemEntry entry;

@@ -25,14 +25,18 @@ struct EscalatingWidths {
 };
 
 /// The largest value of a plain field of this width.
-constexpr uint32_t FieldMax(int bits) { return bits >= 32 ? 0xFFFFFFFFu : (uint32_t{1} << bits) - 1; }
+constexpr uint32_t FieldMax(int bits) {
+    return bits >= 32 ? 0xFFFFFFFFu : (uint32_t{1} << bits) - 1;
+}
 
 /// Writes value in bits, saturated at the field's largest value.
 inline void WriteSaturated(TBitStream& stream, uint32_t value, int bits) {
     stream.WriteBits(std::min(value, FieldMax(bits)), bits);
 }
 
-inline uint16_t ReadItemId(TBitStream& stream) { return static_cast<uint16_t>(stream.ReadBits(kItemIdBits)); }
+inline uint16_t ReadItemId(TBitStream& stream) {
+    return static_cast<uint16_t>(stream.ReadBits(kItemIdBits));
+}
 inline void WriteItemId(TBitStream& stream, uint16_t item) { stream.WriteBits(item, kItemIdBits); }
 
 /// An item id (10 bits on the wire, may reach 1023) and its amount, whose encoding each message
@@ -46,7 +50,8 @@ struct ItemEntry {
 /// Reads count entries into list; stops at the first entry that runs past the body, so a count
 /// larger than the body never allocates beyond it. True when all count entries were there.
 template <typename Entry, typename ReadEntry>
-bool ReadEntries(TBitStream& stream, uint32_t count, std::vector<Entry>& list, ReadEntry readEntry) {
+bool ReadEntries(TBitStream& stream, uint32_t count, std::vector<Entry>& list,
+                 ReadEntry readEntry) {
     list.clear();
     for (uint32_t i = 0; i < count; ++i) {
         Entry entry = readEntry(stream);
@@ -58,7 +63,8 @@ bool ReadEntries(TBitStream& stream, uint32_t count, std::vector<Entry>& list, R
 
 /// Items with amounts, each as the item id then the amount in amountBits plain bits.
 std::vector<ItemEntry> ReadItemEntries(TBitStream& stream, uint32_t count, int amountBits);
-void WriteItemEntries(TBitStream& stream, const std::vector<ItemEntry>& entries, size_t count, int amountBits);
+void WriteItemEntries(TBitStream& stream, const std::vector<ItemEntry>& entries, size_t count,
+                      int amountBits);
 /// Items with amounts, each as the item id then the amount as an escalating integer.
 std::vector<ItemEntry> ReadItemEntries(TBitStream& stream, uint32_t count, EscalatingWidths amount);
 void WriteItemEntries(TBitStream& stream, const std::vector<ItemEntry>& entries, size_t count,

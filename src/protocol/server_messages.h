@@ -13,6 +13,7 @@
 #include "protocol/map_messages.h"
 #include "protocol/message_list.h"
 #include "protocol/screen_tint.h"
+#include "protocol/shop_messages.h"
 #include "protocol/sound_messages.h"
 #include "protocol/trade_messages.h"
 #include "protocol/world_messages.h"
@@ -30,8 +31,9 @@ using AllMessages = std::tuple<
     PingAnswer, ObjectAttacks, HitPointsChanged, ExperienceGained, SitOrStand, PlayerPlaced,
     SpellEffect, Emote, WhisperNotDelivered, Equipped, Unequipped, EquipRefused, UnequipRefused,
     ItemGiven, ItemTaken, Music, MapCheck, MapData, MapComplete, TradeRequestOrStart,
-    TradeRequestRefused, TradeUpdate, SoundEffect, Paperdoll, OnlinePlayerList, FriendLoggedInOrOff,
-    ItemDropped, PasswordChangeResult, DoorsOpen, SecondBarChanged, OwnLookChanged, OwnStatusValues,
+    TradeRequestRefused, TradeUpdate, SoundEffect, Paperdoll, NPCWindowOpens, ShopPurchaseResult,
+    ShopSaleResult, CraftResult, OnlinePlayerList, FriendLoggedInOrOff, ItemDropped,
+    PasswordChangeResult, DoorsOpen, SecondBarChanged, OwnLookChanged, OwnStatusValues,
     NewClientIdentifier, EntranceRefused, ServerNotice, ListBoxContents, AreaEntered,
     MiniMapPermission, NPCIdentifierWidth, AntiCheatRequest, AntiCheatCommand, ScreenTint>;
 

@@ -52,7 +52,9 @@ struct TradeAction {
     uint16_t Item = 0;    ///< Offer and TakeBack only
     uint32_t Amount = 0;  ///< Offer and TakeBack only
 
-    bool CarriesItem() const { return Action == TradeActionKind::Offer || Action == TradeActionKind::TakeBack; }
+    bool CarriesItem() const {
+        return Action == TradeActionKind::Offer || Action == TradeActionKind::TakeBack;
+    }
     bool Read(TBitStream& stream);
     void Write(TBitStream& stream) const;
     bool operator==(const TradeAction&) const = default;

@@ -2,4 +2,5 @@
 // Every group's samples, for the round-trip table.
 
 #include "AntiCheatSamples.h"
+#include "ShopSamples.h"
 #include "TradeSamples.h"

@@ -12,7 +12,8 @@ namespace ProtocolTest {
 
 // A full offer side: every entry at the top of its fields but one, which holds the smallest values.
 inline std::vector<Protocol::ItemEntry> FullTradeOffer() {
-    std::vector<Protocol::ItemEntry> items(Protocol::kMaxTradeItems, {1023, Protocol::FieldMax(Protocol::kTradeAmountBits)});
+    std::vector<Protocol::ItemEntry> items(Protocol::kMaxTradeItems,
+                                           {1023, Protocol::FieldMax(Protocol::kTradeAmountBits)});
     items[7] = {0, 0};
     return items;
 }
@@ -56,7 +57,8 @@ template <>
 struct Samples<Protocol::Server::TradeRequestRefused> {
     static void Each(auto&& check) {
         check(Protocol::Server::TradeRequestRefused{15});
-        check(Protocol::Server::TradeRequestRefused{Protocol::Server::Code(Protocol::Server::TradeRefusal::AlreadyRequested)});
+        check(Protocol::Server::TradeRequestRefused{
+            Protocol::Server::Code(Protocol::Server::TradeRefusal::AlreadyRequested)});
     }
 };
 
