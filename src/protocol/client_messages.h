@@ -12,6 +12,7 @@
 #include "protocol/map_messages.h"
 #include "protocol/message_list.h"
 #include "protocol/shop_messages.h"
+#include "protocol/storage_messages.h"
 #include "protocol/trade_messages.h"
 
 #include <cstdint>
@@ -25,8 +26,8 @@ using AllMessages =
                KeepAliveAnswer, Attack, SitOrStand, ArrivedOnMap, Emote, Unequip, Equip,
                ShowFriendOrIgnoreList, CastSpell, UseItem, MapAnswer, TradeRequest, TradeAction,
                ShowPaperdoll, TalkToNPC, BuyFromShop, SellToShop, Craft, OnlineListRequest, UseTile,
-               ChangePassword, OpenMailbox, ExperienceDetailsRequest, AntiCheatReport,
-               BarberPurchase, PetListRequest, GameMenuRequest74, AntiCheatAnswer,
+               Locker, ChangePassword, ChestClosed, Chest, OpenMailbox, ExperienceDetailsRequest,
+               AntiCheatReport, BarberPurchase, PetListRequest, GameMenuRequest74, AntiCheatAnswer,
                GameMenuRequest76, EnteredGame>;
 
 static_assert(MessageList::DistinctTypes(static_cast<AllMessages*>(nullptr)),

@@ -15,6 +15,7 @@
 #include "protocol/screen_tint.h"
 #include "protocol/shop_messages.h"
 #include "protocol/sound_messages.h"
+#include "protocol/storage_messages.h"
 #include "protocol/trade_messages.h"
 #include "protocol/world_messages.h"
 
@@ -32,10 +33,11 @@ using AllMessages = std::tuple<
     SpellEffect, Emote, WhisperNotDelivered, Equipped, Unequipped, EquipRefused, UnequipRefused,
     ItemGiven, ItemTaken, Music, MapCheck, MapData, MapComplete, TradeRequestOrStart,
     TradeRequestRefused, TradeUpdate, SoundEffect, Paperdoll, NPCWindowOpens, ShopPurchaseResult,
-    ShopSaleResult, CraftResult, OnlinePlayerList, FriendLoggedInOrOff, ItemDropped,
-    PasswordChangeResult, DoorsOpen, SecondBarChanged, OwnLookChanged, OwnStatusValues,
-    NewClientIdentifier, EntranceRefused, ServerNotice, ListBoxContents, AreaEntered,
-    MiniMapPermission, NPCIdentifierWidth, AntiCheatRequest, AntiCheatCommand, ScreenTint>;
+    ShopSaleResult, CraftResult, OnlinePlayerList, LockerOpened, ChestContents, LockerResult,
+    FriendLoggedInOrOff, ItemDropped, PasswordChangeResult, ChestContentsChanged, ChestClosed,
+    ChestRefusal, DoorsOpen, SecondBarChanged, OwnLookChanged, OwnStatusValues, NewClientIdentifier,
+    EntranceRefused, ServerNotice, ListBoxContents, AreaEntered, MiniMapPermission,
+    NPCIdentifierWidth, AntiCheatRequest, AntiCheatCommand, ScreenTint>;
 
 static_assert(MessageList::DistinctTypes(static_cast<AllMessages*>(nullptr)),
               "two structs of one server type");

@@ -3,4 +3,5 @@
 
 #include "AntiCheatSamples.h"
 #include "ShopSamples.h"
+#include "StorageSamples.h"
 #include "TradeSamples.h"
