@@ -9,6 +9,7 @@
 #include "protocol/game_menu_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
+#include "protocol/mail_messages.h"
 #include "protocol/map_messages.h"
 #include "protocol/message_list.h"
 #include "protocol/shop_messages.h"
@@ -26,8 +27,9 @@ using AllMessages =
                KeepAliveAnswer, Attack, SitOrStand, ArrivedOnMap, Emote, Unequip, Equip,
                ShowFriendOrIgnoreList, CastSpell, UseItem, MapAnswer, TradeRequest, TradeAction,
                ShowPaperdoll, TalkToNPC, BuyFromShop, SellToShop, Craft, OnlineListRequest, UseTile,
-               Locker, ChangePassword, ChestClosed, Chest, OpenMailbox, ExperienceDetailsRequest,
-               AntiCheatReport, BarberPurchase, PetListRequest, GameMenuRequest74, AntiCheatAnswer,
+               Locker, ChangePassword, ChestClosed, Chest, BoardPost, BoardRead, OpenMailbox,
+               SendMail, DeleteMail, ReadMail, ExperienceDetailsRequest, AntiCheatReport,
+               BarberPurchase, PetListRequest, GameMenuRequest74, AntiCheatAnswer,
                GameMenuRequest76, EnteredGame>;
 
 static_assert(MessageList::DistinctTypes(static_cast<AllMessages*>(nullptr)),

@@ -2,6 +2,7 @@
 // Every group's samples, for the round-trip table.
 
 #include "AntiCheatSamples.h"
+#include "MailSamples.h"
 #include "ShopSamples.h"
 #include "StorageSamples.h"
 #include "TradeSamples.h"
