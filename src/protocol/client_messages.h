@@ -11,6 +11,7 @@
 #include "protocol/login_messages.h"
 #include "protocol/mail_messages.h"
 #include "protocol/map_messages.h"
+#include "protocol/market_messages.h"
 #include "protocol/message_list.h"
 #include "protocol/shop_messages.h"
 #include "protocol/storage_messages.h"
@@ -21,16 +22,15 @@
 
 namespace Protocol::Client {
 
-using AllMessages =
-    std::tuple<Hello, Login, CreateAccount, CreateCharacter, DeleteCharacter, SelectCharacter,
-               WalkOrTurn, ChatText, DropItem, MoveInventoryItem, PickUp, JunkItem, PingRequest,
-               KeepAliveAnswer, Attack, SitOrStand, ArrivedOnMap, Emote, Unequip, Equip,
-               ShowFriendOrIgnoreList, CastSpell, UseItem, MapAnswer, TradeRequest, TradeAction,
-               ShowPaperdoll, TalkToNPC, BuyFromShop, SellToShop, Craft, OnlineListRequest, UseTile,
-               Locker, ChangePassword, ChestClosed, Chest, BoardPost, BoardRead, OpenMailbox,
-               SendMail, DeleteMail, ReadMail, ExperienceDetailsRequest, AntiCheatReport,
-               BarberPurchase, PetListRequest, GameMenuRequest74, AntiCheatAnswer,
-               GameMenuRequest76, EnteredGame>;
+using AllMessages = std::tuple<
+    Hello, Login, CreateAccount, CreateCharacter, DeleteCharacter, SelectCharacter, WalkOrTurn,
+    ChatText, DropItem, MoveInventoryItem, PickUp, JunkItem, PingRequest, KeepAliveAnswer, Attack,
+    SitOrStand, ArrivedOnMap, Emote, Unequip, Equip, ShowFriendOrIgnoreList, CastSpell, UseItem,
+    MapAnswer, TradeRequest, TradeAction, ShowPaperdoll, TalkToNPC, BuyFromShop, SellToShop, Craft,
+    OnlineListRequest, UseTile, Locker, ChangePassword, ChestClosed, Chest, BoardPost, BoardRead,
+    OpenMailbox, SendMail, DeleteMail, ReadMail, ExperienceDetailsRequest, AntiCheatReport,
+    BarberPurchase, MarketOffers, LeaveMarket, MarketSale, MarketRetrieve, MarketPurchase,
+    PetListRequest, GameMenuRequest74, AntiCheatAnswer, GameMenuRequest76, EnteredGame>;
 
 static_assert(MessageList::DistinctTypes(static_cast<AllMessages*>(nullptr)),
               "two structs of one client type");

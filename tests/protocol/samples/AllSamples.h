@@ -3,6 +3,7 @@
 
 #include "AntiCheatSamples.h"
 #include "MailSamples.h"
+#include "MarketSamples.h"
 #include "ShopSamples.h"
 #include "StorageSamples.h"
 #include "TradeSamples.h"
