@@ -27,16 +27,6 @@ void Locker::Write(TBitStream& stream) const {
     stream.PadToByte();
 }
 
-bool ChestClosed::Read(TBitStream& stream) {
-    ContainerId = static_cast<uint16_t>(stream.ReadBits(kContainerIdBits));
-    return !stream.ReadPastEnd();
-}
-
-void ChestClosed::Write(TBitStream& stream) const {
-    stream.WriteBits(ContainerId, kContainerIdBits);
-    stream.PadToByte();
-}
-
 bool Chest::Read(TBitStream& stream) {
     Store = stream.ReadBool();
     ContainerId = static_cast<uint16_t>(stream.ReadBits(kContainerIdBits));
@@ -111,16 +101,6 @@ void LockerResult::Write(TBitStream& stream) const {
             stream.WriteBits(Index, kIndexBits);
         }
     }
-    stream.PadToByte();
-}
-
-bool ChestClosed::Read(TBitStream& stream) {
-    ContainerId = static_cast<uint16_t>(stream.ReadBits(kContainerIdBits));
-    return !stream.ReadPastEnd();
-}
-
-void ChestClosed::Write(TBitStream& stream) const {
-    stream.WriteBits(ContainerId, kContainerIdBits);
     stream.PadToByte();
 }
 

@@ -17,6 +17,25 @@ inline constexpr int kContainerIdBits = 16;
 /// Amounts stored in a locker or a chest, and the locker's contents.
 inline constexpr EscalatingWidths kStoredAmountWidths{7, 16, 31};
 
+/// A container id (16 bits).
+///   client 48  chest window closed
+///   server 77  chest closed
+template <typename TypeEnum, TypeEnum Type>
+struct ContainerIdMessage {
+    static constexpr TypeEnum kType = Type;
+    uint16_t ContainerId = 0;
+
+    bool Read(TBitStream& stream) {
+        ContainerId = static_cast<uint16_t>(stream.ReadBits(kContainerIdBits));
+        return !stream.ReadPastEnd();
+    }
+    void Write(TBitStream& stream) const {
+        stream.WriteBits(ContainerId, kContainerIdBits);
+        stream.PadToByte();
+    }
+    bool operator==(const ContainerIdMessage&) const = default;
+};
+
 namespace Client {
 
 /// Client message 46, locker store or take:
@@ -37,14 +56,7 @@ struct Locker {
 };
 
 /// Client message 48, chest window closed: container id 16 bits.
-struct ChestClosed {
-    static constexpr ClientType kType = ClientType::ChestClosed;
-    uint16_t ContainerId = 0;
-
-    bool Read(TBitStream& stream);
-    void Write(TBitStream& stream) const;
-    bool operator==(const ChestClosed&) const = default;
-};
+using ChestClosed = ContainerIdMessage<ClientType, ClientType::ChestClosed>;
 
 /// Client message 49, chest store or take:
 ///   store          1 bit    1 store, 0 take
@@ -152,14 +164,7 @@ struct LockerResult {
 };
 
 /// Server message 77, chest closed: container id 16 bits; the chest window showing it closes.
-struct ChestClosed {
-    static constexpr ServerType kType = ServerType::ChestClosed;
-    uint16_t ContainerId = 0;
-
-    bool Read(TBitStream& stream);
-    void Write(TBitStream& stream) const;
-    bool operator==(const ChestClosed&) const = default;
-};
+using ChestClosed = ContainerIdMessage<ServerType, ServerType::ChestClosed>;
 
 /// Message 78; None shows nothing.
 enum class ChestRefusalReason : uint8_t {
