@@ -9,22 +9,28 @@
 #include "protocol/game_menu_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
+#include "protocol/mail_messages.h"
 #include "protocol/map_messages.h"
+#include "protocol/market_messages.h"
 #include "protocol/message_list.h"
+#include "protocol/shop_messages.h"
+#include "protocol/storage_messages.h"
+#include "protocol/trade_messages.h"
 
 #include <cstdint>
 #include <tuple>
 
 namespace Protocol::Client {
 
-using AllMessages =
-    std::tuple<Hello, Login, CreateAccount, CreateCharacter, DeleteCharacter, SelectCharacter,
-               WalkOrTurn, ChatText, DropItem, MoveInventoryItem, PickUp, JunkItem, PingRequest,
-               KeepAliveAnswer, Attack, SitOrStand, ArrivedOnMap, Emote, Unequip, Equip,
-               ShowFriendOrIgnoreList, CastSpell, UseItem, MapAnswer, ShowPaperdoll, TalkToNPC,
-               OnlineListRequest, UseTile, ChangePassword, OpenMailbox, ExperienceDetailsRequest,
-               AntiCheatReport, PetListRequest, GameMenuRequest74, AntiCheatAnswer,
-               GameMenuRequest76, EnteredGame>;
+using AllMessages = std::tuple<
+    Hello, Login, CreateAccount, CreateCharacter, DeleteCharacter, SelectCharacter, WalkOrTurn,
+    ChatText, DropItem, MoveInventoryItem, PickUp, JunkItem, PingRequest, KeepAliveAnswer, Attack,
+    SitOrStand, ArrivedOnMap, Emote, Unequip, Equip, ShowFriendOrIgnoreList, CastSpell, UseItem,
+    MapAnswer, TradeRequest, TradeAction, ShowPaperdoll, TalkToNPC, BuyFromShop, SellToShop, Craft,
+    OnlineListRequest, UseTile, Locker, ChangePassword, ChestClosed, Chest, BoardPost, BoardRead,
+    OpenMailbox, SendMail, DeleteMail, ReadMail, ExperienceDetailsRequest, AntiCheatReport,
+    BarberPurchase, MarketOffers, LeaveMarket, MarketSale, MarketRetrieve, MarketPurchase,
+    PetListRequest, GameMenuRequest74, AntiCheatAnswer, GameMenuRequest76, EnteredGame>;
 
 static_assert(MessageList::DistinctTypes(static_cast<AllMessages*>(nullptr)),
               "two structs of one client type");

@@ -10,10 +10,15 @@
 #include "protocol/interface_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
+#include "protocol/mail_messages.h"
 #include "protocol/map_messages.h"
+#include "protocol/market_messages.h"
 #include "protocol/message_list.h"
 #include "protocol/screen_tint.h"
+#include "protocol/shop_messages.h"
 #include "protocol/sound_messages.h"
+#include "protocol/storage_messages.h"
+#include "protocol/trade_messages.h"
 #include "protocol/world_messages.h"
 
 #include <cstdint>
@@ -21,19 +26,23 @@
 
 namespace Protocol::Server {
 
-using AllMessages =
-    std::tuple<LostConnection, Handshake, LoginRefused, LoginAccepted, AccountCreated,
-               AccountRefused, CharacterCreated, CharacterRefused, CharacterDeleted, ClientOutdated,
-               CharacterLoginRefused, EnterGame, ObjectMoved, ObjectEntersView, ObjectDisappears,
-               ObjectSpeaks, WhisperReceived, ChannelChat, DropHappened, PickedUp, JunkHappened,
-               DropRefused, PickUpRefused, KeepAlive, PingAnswer, ObjectAttacks, HitPointsChanged,
-               ExperienceGained, SitOrStand, PlayerPlaced, SpellEffect, Emote, WhisperNotDelivered,
-               Equipped, Unequipped, EquipRefused, UnequipRefused, ItemGiven, ItemTaken, Music,
-               MapCheck, MapData, MapComplete, SoundEffect, Paperdoll, OnlinePlayerList,
-               FriendLoggedInOrOff, ItemDropped, PasswordChangeResult, DoorsOpen, SecondBarChanged,
-               OwnLookChanged, OwnStatusValues, NewClientIdentifier, EntranceRefused, ServerNotice,
-               ListBoxContents, AreaEntered, MiniMapPermission, NPCIdentifierWidth,
-               AntiCheatRequest, AntiCheatCommand, ScreenTint>;
+using AllMessages = std::tuple<
+    LostConnection, Handshake, LoginRefused, LoginAccepted, AccountCreated, AccountRefused,
+    CharacterCreated, CharacterRefused, CharacterDeleted, ClientOutdated, CharacterLoginRefused,
+    EnterGame, ObjectMoved, ObjectEntersView, ObjectDisappears, ObjectSpeaks, WhisperReceived,
+    ChannelChat, DropHappened, PickedUp, JunkHappened, DropRefused, PickUpRefused, KeepAlive,
+    PingAnswer, ObjectAttacks, HitPointsChanged, ExperienceGained, SitOrStand, PlayerPlaced,
+    SpellEffect, Emote, WhisperNotDelivered, Equipped, Unequipped, EquipRefused, UnequipRefused,
+    ItemGiven, ItemTaken, Music, MapCheck, MapData, MapComplete, TradeRequestOrStart,
+    TradeRequestRefused, TradeUpdate, SoundEffect, Paperdoll, NPCWindowOpens, ShopPurchaseResult,
+    ShopSaleResult, CraftResult, OnlinePlayerList, TownBoardContents, LockerOpened, ChestContents,
+    LockerResult, FriendLoggedInOrOff, ItemDropped, PasswordChangeResult, ChestContentsChanged,
+    ChestClosed, ChestRefusal, BoardPostResult, BoardPostText, MailboxContents, MailSendResult,
+    MailDeleteResult, MailText, NewMail, DoorsOpen, SecondBarChanged, OwnLookChanged,
+    OwnStatusValues, NewClientIdentifier, EntranceRefused, Market, OwnMarketOffers,
+    MarketOffersOfOneKind, MarketRetrieveResult, MarketPurchaseResult, MarketSaleRefused,
+    ServerNotice, ListBoxContents, AreaEntered, MiniMapPermission, NPCIdentifierWidth,
+    AntiCheatRequest, AntiCheatCommand, ScreenTint>;
 
 static_assert(MessageList::DistinctTypes(static_cast<AllMessages*>(nullptr)),
               "two structs of one server type");
