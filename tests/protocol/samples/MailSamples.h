@@ -10,9 +10,8 @@
 
 namespace ProtocolTest {
 
-// The longest name, subject and line, and as many lines as the count carries (mostly empty, so the
+// The longest subject and line, and as many lines as the count carries (mostly empty, so the
 // body stays small enough to cut at every length).
-inline const std::string kLongestName = "Abcdefghijklmno";
 inline const std::string kLongestSubject(127, 's');
 
 inline std::vector<std::string> MostLines() {
