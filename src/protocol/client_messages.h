@@ -6,11 +6,17 @@
 #include "protocol/action_messages.h"
 #include "protocol/anti_cheat_messages.h"
 #include "protocol/chat_messages.h"
+#include "protocol/friend_list_messages.h"
 #include "protocol/game_menu_messages.h"
+#include "protocol/guild_messages.h"
+#include "protocol/hotkey_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
 #include "protocol/map_messages.h"
 #include "protocol/message_list.h"
+#include "protocol/party_messages.h"
+#include "protocol/player_service_messages.h"
+#include "protocol/skill_messages.h"
 
 #include <cstdint>
 #include <tuple>
@@ -21,10 +27,14 @@ using AllMessages =
     std::tuple<Hello, Login, CreateAccount, CreateCharacter, DeleteCharacter, SelectCharacter,
                WalkOrTurn, ChatText, DropItem, MoveInventoryItem, PickUp, JunkItem, PingRequest,
                KeepAliveAnswer, Attack, SitOrStand, ArrivedOnMap, Emote, Unequip, Equip,
-               ShowFriendOrIgnoreList, CastSpell, UseItem, MapAnswer, ShowPaperdoll, TalkToNPC,
-               OnlineListRequest, UseTile, ChangePassword, OpenMailbox, ExperienceDetailsRequest,
-               AntiCheatReport, PetListRequest, GameMenuRequest74, AntiCheatAnswer,
-               GameMenuRequest76, EnteredGame>;
+               ShowFriendOrIgnoreList, ChangeFriendOrIgnoreList, CastSpell, UseItem, MapAnswer,
+               ShowPaperdoll, TalkToNPC, RaiseStat, MoveSpell, PartyRequest, PartyRequestAccepted,
+               PartyRemove, GuildLookup, GuildMembership, OnlineListRequest, GuildManagement,
+               GuildDeposit, GuildJoinAnswer, UseTile, ChangePassword, OpenMailbox,
+               ExperienceDetailsRequest, HotkeyAssignment, LearnSpell, ForgetSpell, ResetCharacter,
+               AntiCheatReport, NewCharacterName, NewPetName, QuestAnswer, PetListRequest,
+               ReputationAdjustment, GameMenuRequest74, AntiCheatAnswer, GameMenuRequest76,
+               SummonOrDismissPet, MarriageDecision, StartWedding, EnteredGame>;
 
 static_assert(MessageList::DistinctTypes(static_cast<AllMessages*>(nullptr)),
               "two structs of one client type");

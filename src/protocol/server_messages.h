@@ -7,12 +7,17 @@
 #include "protocol/character_messages.h"
 #include "protocol/chat_messages.h"
 #include "protocol/enter_game.h"
+#include "protocol/friend_list_messages.h"
+#include "protocol/guild_messages.h"
 #include "protocol/interface_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
 #include "protocol/map_messages.h"
 #include "protocol/message_list.h"
+#include "protocol/party_messages.h"
+#include "protocol/player_service_messages.h"
 #include "protocol/screen_tint.h"
+#include "protocol/skill_messages.h"
 #include "protocol/sound_messages.h"
 #include "protocol/world_messages.h"
 
@@ -21,19 +26,24 @@
 
 namespace Protocol::Server {
 
-using AllMessages =
-    std::tuple<LostConnection, Handshake, LoginRefused, LoginAccepted, AccountCreated,
-               AccountRefused, CharacterCreated, CharacterRefused, CharacterDeleted, ClientOutdated,
-               CharacterLoginRefused, EnterGame, ObjectMoved, ObjectEntersView, ObjectDisappears,
-               ObjectSpeaks, WhisperReceived, ChannelChat, DropHappened, PickedUp, JunkHappened,
-               DropRefused, PickUpRefused, KeepAlive, PingAnswer, ObjectAttacks, HitPointsChanged,
-               ExperienceGained, SitOrStand, PlayerPlaced, SpellEffect, Emote, WhisperNotDelivered,
-               Equipped, Unequipped, EquipRefused, UnequipRefused, ItemGiven, ItemTaken, Music,
-               MapCheck, MapData, MapComplete, SoundEffect, Paperdoll, OnlinePlayerList,
-               FriendLoggedInOrOff, ItemDropped, PasswordChangeResult, DoorsOpen, SecondBarChanged,
-               OwnLookChanged, OwnStatusValues, NewClientIdentifier, EntranceRefused, ServerNotice,
-               ListBoxContents, AreaEntered, MiniMapPermission, NPCIdentifierWidth,
-               AntiCheatRequest, AntiCheatCommand, ScreenTint>;
+using AllMessages = std::tuple<
+    LostConnection, Handshake, LoginRefused, LoginAccepted, AccountCreated, AccountRefused,
+    CharacterCreated, CharacterRefused, CharacterDeleted, ClientOutdated, CharacterLoginRefused,
+    EnterGame, ObjectMoved, ObjectEntersView, ObjectDisappears, ObjectSpeaks, WhisperReceived,
+    ChannelChat, DropHappened, PickedUp, JunkHappened, DropRefused, PickUpRefused, KeepAlive,
+    PingAnswer, ObjectAttacks, HitPointsChanged, ExperienceGained, SitOrStand, PlayerPlaced,
+    SpellEffect, Emote, WhisperNotDelivered, Equipped, Unequipped, EquipRefused, UnequipRefused,
+    FriendOrIgnoreList, ListWithOnlineStates, FriendListChangeAnswer, ItemGiven, ItemTaken, Music,
+    MapCheck, MapData, MapComplete, SoundEffect, Paperdoll, StatRaiseResult, PartyRequestRefused,
+    PartyRequest, PartyMemberJoined, PartyMemberLeft, JoinedParty, PartyHealth, GuildStateChanged,
+    GuildLookupResult, OnlinePlayerList, GuildManagementResult, GuildJoinResult, GuildJoinRequest,
+    FriendLoggedInOrOff, ItemDropped, PasswordChangeResult, ExperienceDetails, DoorsOpen,
+    SpellLearnResult, SpellForgetResult, CharacterResetResult, SecondBarChanged, OwnLookChanged,
+    OwnStatusValues, NewClientIdentifier, EntranceRefused, BaseStatistics, ServerNotice,
+    RequestRefusedWithWarning, CharacterNamePrompt, ListBoxContents, PetNamePrompt, QuestDialogue,
+    QuestProgress, AreaEntered, ReputationAdjustmentResult, MiniMapPermission, NPCIdentifierWidth,
+    AntiCheatRequest, AntiCheatCommand, PetList, PriestServiceResult, MarriedOrDivorced,
+    GuildRegistrationResult, ScreenTint>;
 
 static_assert(MessageList::DistinctTypes(static_cast<AllMessages*>(nullptr)),
               "two structs of one server type");
