@@ -54,14 +54,16 @@ void ForgetSpell::Write(TBitStream& stream) const {
 namespace Server {
 
 bool StatRaiseResult::Read(TBitStream& stream) {
-    Result = static_cast<uint8_t>(stream.ReadBits(kSkillResultBits));
-    Stat = Result == kRaised ? static_cast<uint8_t>(stream.ReadBits(kStatIndexBits)) : 0;
+    Result = static_cast<StatRaiseOutcome>(stream.ReadBits(kSkillResultBits));
+    Stat = Result == StatRaiseOutcome::Raised
+               ? static_cast<uint8_t>(stream.ReadBits(kStatIndexBits))
+               : 0;
     return !stream.ReadPastEnd();
 }
 
 void StatRaiseResult::Write(TBitStream& stream) const {
-    stream.WriteBits(Result, kSkillResultBits);
-    if (Result == kRaised) stream.WriteBits(Stat, kStatIndexBits);
+    stream.WriteBits(static_cast<uint8_t>(Result), kSkillResultBits);
+    if (Result == StatRaiseOutcome::Raised) stream.WriteBits(Stat, kStatIndexBits);
     stream.PadToByte();
 }
 

@@ -72,12 +72,14 @@ using ResetCharacter = EmptyMessage<ClientType, ClientType::ResetCharacter>;
 
 namespace Server {
 
-/// Server message 56, stat raise result: result 4 bits (0 raised, any other refused); when
-/// raised, the stat index 3 bits.
+/// Message 56's results: any but Raised refuses the raise.
+enum class StatRaiseOutcome : uint8_t { Raised = 0, Refused = 1 };
+
+/// Server message 56, stat raise result: result 4 bits (StatRaiseOutcome); when raised, the stat
+/// index 3 bits.
 struct StatRaiseResult {
     static constexpr ServerType kType = ServerType::StatRaiseResult;
-    static constexpr uint8_t kRaised = 0;
-    uint8_t Result = kRaised;
+    StatRaiseOutcome Result = StatRaiseOutcome::Raised;
     uint8_t Stat = 0;  ///< raised only
 
     bool Read(TBitStream& stream);

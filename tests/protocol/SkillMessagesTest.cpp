@@ -40,8 +40,9 @@ TEST(ExperienceDetailsLayout, EachValueHasItsOwnWidths) {
 }
 
 TEST(SkillMessageLayout, ResultsCarryTheirFields) {
-    EXPECT_EQ(Body(Server::StatRaiseResult{0, 5}), Layout({{0, 4}, {5, 3}}));
-    EXPECT_EQ(Body(Server::StatRaiseResult{1, 5}), Layout({{1, 4}}));
+    using Raise = Server::StatRaiseOutcome;
+    EXPECT_EQ(Body(Server::StatRaiseResult{Raise::Raised, 5}), Layout({{0, 4}, {5, 3}}));
+    EXPECT_EQ(Body(Server::StatRaiseResult{Raise::Refused, 5}), Layout({{1, 4}}));
     EXPECT_EQ(Body(Server::SpellLearnResult{Server::SpellLearnOutcome::Learned, 24, 15, 1u << 30}),
               Layout({{0, 4}, {24, 5}, {15, 4}, {16777215, 24}}));
     EXPECT_EQ(Body(Client::LearnSpell{(1u << 30) - 1, 3}), Layout({{(1u << 30) - 1, 30}, {3, 5}}));

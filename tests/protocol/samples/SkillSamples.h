@@ -55,10 +55,11 @@ template <>
 struct Samples<Protocol::Server::StatRaiseResult> {
     static void Each(auto&& check) {
         using M = Protocol::Server::StatRaiseResult;
-        check(M{M::kRaised, 7});
-        check(M{M::kRaised, 0});
-        check(M{15, 0});
-        check(M{1, 0});
+        using R = Protocol::Server::StatRaiseOutcome;
+        check(M{R::Raised, 7});
+        check(M{R::Raised, 0});
+        check(M{static_cast<R>(15), 0});
+        check(M{R::Refused, 0});
     }
 };
 
