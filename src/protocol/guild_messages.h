@@ -5,6 +5,7 @@
 // Texts carry their own length widths: names of members and recruiters Text(4), guild and rank
 // names Text(5), descriptions Text(8). A text longer than its field is cut when written.
 
+#include "protocol/enter_game.h"
 #include "protocol/login_messages.h"
 #include "protocol/message.h"
 
@@ -15,11 +16,11 @@
 namespace Protocol {
 
 inline constexpr int kGuildMemberNameBits = 4;
-inline constexpr int kGuildNameBits = 5;
-inline constexpr int kGuildRankNameBits = 5;
+inline constexpr int kGuildNameBits = Server::EnterGame::kGuildTextBits;
+inline constexpr int kGuildRankNameBits = Server::EnterGame::kGuildTextBits;
 inline constexpr int kGuildDescriptionBits = 8;
 /// A rank index, 0 (the owner) to 15.
-inline constexpr int kGuildRankBits = 4;
+inline constexpr int kGuildRankBits = Server::EnterGame::kGuildRankBits;
 inline constexpr int kGuildResultBits = 4;
 inline constexpr int kGuildManagementActionBits = 4;
 

@@ -3,6 +3,7 @@
 // server keeps the assignment for the next game (it returns in the enter-game message).
 
 #include "protocol/content_widths.h"
+#include "protocol/enter_game.h"
 #include "protocol/message.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace Protocol::Client {
 /// A cleared slot holds kNoneItem, so an assignment of kNoneItem travels as a clearing.
 struct HotkeyAssignment {
     static constexpr ClientType kType = ClientType::HotkeyAssignment;
-    static constexpr int kSlotBits = 3;
+    static constexpr int kSlotBits = BitWidth(Server::EnterGame::kHotkeys - 1);
     uint8_t Slot = 0;
     uint16_t Item = kNoneItem;
 

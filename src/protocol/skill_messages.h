@@ -6,6 +6,7 @@
 // (0..15), spell ids W(25) = 5 bits; the consumer checks each against its tables.
 
 #include "protocol/content_widths.h"
+#include "protocol/enter_game.h"
 #include "protocol/login_messages.h"
 #include "protocol/message.h"
 #include "protocol/world_widths.h"
@@ -15,9 +16,10 @@
 
 namespace Protocol {
 
+inline constexpr int kStatCount = Server::EnterGame::kStatCount;
 inline constexpr int kStatIndexBits = 3;
-inline constexpr int kStatCount = 6;
-inline constexpr int kSpellSlotBits = 4;
+/// W(15) = 4: a slot 0..15.
+inline constexpr int kSpellSlotBits = BitWidth(Server::EnterGame::kSpellSlots - 1);
 inline constexpr int kSkillResultBits = 4;
 
 namespace Client {
@@ -173,7 +175,7 @@ using CharacterResetResult = CodeMessage<ServerType::CharacterResetResult, kSkil
 /// Server message 97, base statistics: six stats of 8 bits, by stat index.
 struct BaseStatistics {
     static constexpr ServerType kType = ServerType::BaseStatistics;
-    static constexpr int kStatBits = 8;
+    static constexpr int kStatBits = EnterGame::kStatBits;
     std::array<uint8_t, kStatCount> Stats{};
 
     bool Read(TBitStream& stream);
