@@ -7,6 +7,8 @@
 #include "protocol/character_messages.h"
 #include "protocol/chat_messages.h"
 #include "protocol/enter_game.h"
+#include "protocol/friend_list_messages.h"
+#include "protocol/guild_messages.h"
 #include "protocol/interface_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
@@ -14,8 +16,11 @@
 #include "protocol/map_messages.h"
 #include "protocol/market_messages.h"
 #include "protocol/message_list.h"
+#include "protocol/party_messages.h"
+#include "protocol/player_service_messages.h"
 #include "protocol/screen_tint.h"
 #include "protocol/shop_messages.h"
+#include "protocol/skill_messages.h"
 #include "protocol/sound_messages.h"
 #include "protocol/storage_messages.h"
 #include "protocol/trade_messages.h"
@@ -26,23 +31,31 @@
 
 namespace Protocol::Server {
 
-using AllMessages = std::tuple<
-    LostConnection, Handshake, LoginRefused, LoginAccepted, AccountCreated, AccountRefused,
-    CharacterCreated, CharacterRefused, CharacterDeleted, ClientOutdated, CharacterLoginRefused,
-    EnterGame, ObjectMoved, ObjectEntersView, ObjectDisappears, ObjectSpeaks, WhisperReceived,
-    ChannelChat, DropHappened, PickedUp, JunkHappened, DropRefused, PickUpRefused, KeepAlive,
-    PingAnswer, ObjectAttacks, HitPointsChanged, ExperienceGained, SitOrStand, PlayerPlaced,
-    SpellEffect, Emote, WhisperNotDelivered, Equipped, Unequipped, EquipRefused, UnequipRefused,
-    ItemGiven, ItemTaken, Music, MapCheck, MapData, MapComplete, TradeRequestOrStart,
-    TradeRequestRefused, TradeUpdate, SoundEffect, Paperdoll, NPCWindowOpens, ShopPurchaseResult,
-    ShopSaleResult, CraftResult, OnlinePlayerList, TownBoardContents, LockerOpened, ChestContents,
-    LockerResult, FriendLoggedInOrOff, ItemDropped, PasswordChangeResult, ChestContentsChanged,
-    ChestClosed, ChestRefusal, BoardPostResult, BoardPostText, MailboxContents, MailSendResult,
-    MailDeleteResult, MailText, NewMail, DoorsOpen, SecondBarChanged, OwnLookChanged,
-    OwnStatusValues, NewClientIdentifier, EntranceRefused, Market, OwnMarketOffers,
-    MarketOffersOfOneKind, MarketRetrieveResult, MarketPurchaseResult, MarketSaleRefused,
-    ServerNotice, ListBoxContents, AreaEntered, MiniMapPermission, NPCIdentifierWidth,
-    AntiCheatRequest, AntiCheatCommand, ScreenTint>;
+using AllMessages =
+    std::tuple<LostConnection, Handshake, LoginRefused, LoginAccepted, AccountCreated,
+               AccountRefused, CharacterCreated, CharacterRefused, CharacterDeleted, ClientOutdated,
+               CharacterLoginRefused, EnterGame, ObjectMoved, ObjectEntersView, ObjectDisappears,
+               ObjectSpeaks, WhisperReceived, ChannelChat, DropHappened, PickedUp, JunkHappened,
+               DropRefused, PickUpRefused, KeepAlive, PingAnswer, ObjectAttacks, HitPointsChanged,
+               ExperienceGained, SitOrStand, PlayerPlaced, SpellEffect, Emote, WhisperNotDelivered,
+               Equipped, Unequipped, EquipRefused, UnequipRefused, FriendOrIgnoreList,
+               ListWithOnlineStates, FriendListChangeAnswer, ItemGiven, ItemTaken, Music, MapCheck,
+               MapData, MapComplete, TradeRequestOrStart, TradeRequestRefused, TradeUpdate,
+               SoundEffect, Paperdoll, NPCWindowOpens, ShopPurchaseResult, ShopSaleResult,
+               CraftResult, StatRaiseResult, PartyRequestRefused, PartyRequest, PartyMemberJoined,
+               PartyMemberLeft, JoinedParty, PartyHealth, GuildStateChanged, GuildLookupResult,
+               OnlinePlayerList, GuildManagementResult, GuildJoinResult, GuildJoinRequest,
+               TownBoardContents, LockerOpened, ChestContents, LockerResult, FriendLoggedInOrOff,
+               ItemDropped, PasswordChangeResult, ChestContentsChanged, ChestClosed, ChestRefusal,
+               BoardPostResult, BoardPostText, MailboxContents, MailSendResult, MailDeleteResult,
+               MailText, NewMail, ExperienceDetails, DoorsOpen, SpellLearnResult, SpellForgetResult,
+               CharacterResetResult, SecondBarChanged, OwnLookChanged, OwnStatusValues,
+               NewClientIdentifier, EntranceRefused, BaseStatistics, Market, OwnMarketOffers,
+               MarketOffersOfOneKind, MarketRetrieveResult, MarketPurchaseResult, MarketSaleRefused,
+               ServerNotice, RequestRefusedWithWarning, CharacterNamePrompt, ListBoxContents,
+               PetNamePrompt, QuestDialogue, QuestProgress, AreaEntered, ReputationAdjustmentResult,
+               MiniMapPermission, AntiCheatRequest, AntiCheatCommand, NPCIdentifierWidth, PetList,
+               PriestServiceResult, MarriedOrDivorced, GuildRegistrationResult, ScreenTint>;
 
 static_assert(MessageList::DistinctTypes(static_cast<AllMessages*>(nullptr)),
               "two structs of one server type");
