@@ -17,6 +17,7 @@
 #include "client/graphics/Graphics.h"
 #include "client/graphics/ScreenSurface.h"
 #include "client/input/Input.h"
+#include "client/world/MouseTile.h"
 #include "client/world/WorldRenderer.h"
 #include "platform/headless/THeadlessPlatform.h"
 #include "support/BusyWorld.h"
@@ -51,6 +52,7 @@ struct TBusyWorld {
         Replay = std::make_unique<sdlreplay::TReplay>(Draws);
     }
     void Draw() {
+        UpdateMouseTile();
         Screen->Clear();
         DrawWorldView();
     }

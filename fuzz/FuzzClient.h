@@ -61,7 +61,7 @@ public:
         for (TStartupStep step : {TStartupStep::ControlLists, TStartupStep::MainMenu, TStartupStep::Screens,
                                   TStartupStep::World, TStartupStep::MapCache})
             RunStartupHooks(step);
-        ShowLoginWindow();
+        ShowScreen(LoginScreen());
         LoginWindows.StdLoginAccountEdit->Text = "annabel";
         LoginWindows.StdLoginPasswordEdit->Text = "secret42";
         StdLoginPressed();

@@ -29,7 +29,8 @@ DOCS = '''# Architecture
 '''
 
 # A tree that keeps every rule: a library, three client modules, a server module and its program,
-# a test program with its support library, and a tool.
+# a test program with its support library, a tool, a benchmark and a fuzz target with its shared
+# header.
 CLEAN = {
     'docs/architecture.md': DOCS,
     'src/CMakeLists.txt': 'tarnel_module(tarnel_library library)\n',
@@ -61,6 +62,11 @@ CLEAN = {
     'tools/mapper/CMakeLists.txt': ('add_executable(mapper main.cpp)\n'
                                     'target_link_libraries(mapper PRIVATE tarnel_library)\n'),
     'tools/mapper/main.cpp': '#include <iostream>\n#include "library/Bits.h"\nint main() { std::cerr << "usage"; }\n',
+    'bench/CMakeLists.txt': 'tarnel_bench(bench_bits DEPS tarnel_library)\n',
+    'bench/bench_bits.cpp': '#include "library/Bits.h"\nint main() {}\n',
+    'fuzz/CMakeLists.txt': 'tarnel_fuzzer(fuzz_bits DEPS tarnel_library)\n',
+    'fuzz/FuzzBits.h': '#pragma once\n#include "library/Bits.h"\n',
+    'fuzz/fuzz_bits.cpp': '#include "FuzzBits.h"\n',
 }
 
 # case                changed files                                    the file named, the rule's words
@@ -97,6 +103,12 @@ CASES = [
      'tests/support/Fixture.h:2', 'does not link chat'),
     ('tool includes a client module', {'tools/mapper/main.cpp': '#include "client/ui/Control.h"\nint main() {}\n'},
      'tools/mapper/main.cpp:1', 'mapper does not link ui (it links library)'),
+    ('benchmark includes what it does not link', {'bench/bench_bits.cpp': '#include "client/ui/Control.h"\nint main() {}\n'},
+     'bench/bench_bits.cpp:1', 'bench_bits does not link ui (it links library)'),
+    ('fuzz header crosses for its target', {'fuzz/FuzzBits.h': '#pragma once\n#include "client/world/World.h"\n'},
+     'fuzz/FuzzBits.h:2', 'fuzz_bits does not link world (it links library)'),
+    ('SDL in a program that does not link it', {'tests/client/ui/ControlTest.cpp': '#include <SDL2/SDL.h>\n'},
+     'tests/client/ui/ControlTest.cpp:1', 'test_client_ui does not link SDL'),
 ]
 
 

@@ -149,10 +149,12 @@ TPassResult MainLoopPass() {
     const uint32_t now = host.GetTickCount();
     if (TicksUntil(NextFrameTime, now) < 0 && now - LastFullPass < kCatchUpLimitMs) {
         host.ProcessMessages();
+        if (gameScreen) Call(LoopHooks.UpdateMouseTile);
         return TPassResult::CatchUp;
     }
     if (QuitRequested) return TPassResult::Quit;
     host.ProcessMessages();
+    if (gameScreen) Call(LoopHooks.UpdateMouseTile);
     LastFullPass = host.GetTickCount();
 
     const bool wanted = Every(kDrawEvery) || RedrawRequested;

@@ -73,6 +73,10 @@ struct TLoopHooks {
     std::function<bool()> GameScreenShown;     ///< ui
     std::function<void()> UpdateWorldObjects;  ///< world; every fifth pass with the game screen shown
     std::function<void()> Flush;               ///< net
+    /// The tile under the mouse, from the mouse and the view; each pass with the game screen
+    /// shown, once the platform's events are in, so that the next pass's clicks and this pass's
+    /// frame see the pointer where it is. World.
+    std::function<void()> UpdateMouseTile;
 
     // Drawing passes.
     std::function<void()> ClearSurface;  ///< graphics

@@ -23,7 +23,7 @@ namespace {
 TAccountForm& S = AccountForm;
 
 void AccountCreatedAnswer(uint32_t result) {
-    ShowTitleScreen();
+    ShowScreen(TScreen::Title);
     DisconnectAfterPass(false);
     if (result == 0) ShowNotice("You may now login to your new account.", "Account accepted");
     if (result == 1) ShowNotice("Please wait for a staff member to activate\nyour account.", "Account created");
@@ -88,7 +88,10 @@ void DestroyAccountForm() {
 void OpenAccountForm() {
     for (Tarn_Edit* edit : S.Edits) edit->Text.clear();
     SetVisible(S.Form, true);
+    S.Edits[0]->SetFocus();
 }
+
+void HideAccountForm() { SetVisible(S.Form, false); }
 
 std::string AccountFormProblem(const std::string& account, const std::string& password, const std::string& again,
                                const std::string& fullName, const std::string& location, const std::string& email) {
@@ -121,5 +124,5 @@ void AccountCreatePressed() {
 
 void AccountCancelPressed() {
     CloseConnectionQuietly();
-    ShowTitleScreen();
+    ShowScreen(TScreen::Title);
 }

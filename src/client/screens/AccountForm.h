@@ -18,8 +18,9 @@ extern TAccountForm AccountForm;
 /// The form, hidden.
 void BuildAccountForm();
 void DestroyAccountForm();
-/// The form emptied and shown.
+/// The form emptied and shown, the account name focused.
 void OpenAccountForm();
+void HideAccountForm();
 
 /// The form's checks in order; the last failing one's text, or empty when all pass.
 std::string AccountFormProblem(const std::string& account, const std::string& password, const std::string& again,

@@ -7,9 +7,7 @@
 #include "client/net/Net.h"
 #include "client/player/CharacterState.h"
 #include "client/runtime/LoopState.h"
-#include "client/screens/CreationWindow.h"
 #include "client/screens/LoginFlow.h"
-#include "client/screens/PasswordWindow.h"
 #include "client/screens/ScreenParts.h"
 #include "client/ui/Tarn_ModalHandler.h"
 #include "client/ui/Tarn_NoticeWindow.h"
@@ -99,6 +97,10 @@ void DestroyCharacterScreen() {
 }
 
 bool CharacterScreenShown() { return S.Root && S.Root->Visible; }
+void ShowCharacterScreen() { SetVisible(S.Root, true); }
+void HideCharacterScreen() { SetVisible(S.Root, false); }
+
+void RegisterCharacterScreen() { CharactersListed.Subscribe(FillCharacterSlots); }
 
 void FillCharacterSlots(const Protocol::CharacterList& list) {
     CharacterCount = static_cast<int>(std::min<size_t>(list.Characters.size(), S.Slots.size()));
@@ -126,15 +128,15 @@ void CharacterCreatePressed() {
         ShowNotice("You can't have more than 3 characters.", "Character limit reached");
         return;
     }
-    OpenCreationWindow();
+    ShowScreen(TScreen::CharacterCreation);
 }
 
 void CharacterBackPressed() {
     CloseConnectionQuietly();
-    ShowTitleScreen();
+    ShowScreen(TScreen::Title);
 }
 
-void PasswordButtonPressed() { OpenPasswordWindow(); }
+void PasswordButtonPressed() { ShowScreen(TScreen::PasswordChange); }
 
 void SlotLoginPressed(int slot) {
     // The numeric pad's keys reach the screen while a request waits (keys ignore modality).

@@ -49,9 +49,13 @@ extern int CharacterCount;
 void BuildCharacterScreen();
 void DestroyCharacterScreen();
 bool CharacterScreenShown();
+void ShowCharacterScreen();
+void HideCharacterScreen();
 
 /// Fills the three slots from a character list (hides what the list does not fill).
 void FillCharacterSlots(const Protocol::CharacterList& list);
+/// The slots follow every character list the flow hands on.
+void RegisterCharacterScreen();
 
 void CharacterCreatePressed();
 void CharacterBackPressed();

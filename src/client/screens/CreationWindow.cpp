@@ -2,7 +2,7 @@
 
 #include "client/net/Net.h"
 #include "client/runtime/LoopState.h"
-#include "client/screens/CharacterScreen.h"
+#include "client/screens/LoginFlow.h"
 #include "client/screens/ScreenParts.h"
 #include "client/ui/Tarn_ModalHandler.h"
 #include "client/ui/Tarn_NoticeWindow.h"
@@ -51,7 +51,7 @@ void ShowCreationChoices() {
 void SendCreateCharacter(const Client::CreateCharacter& request) {
     SendToServer(request);
     Wait({Answer<Server::CharacterCreated>([](const Server::CharacterCreated& m) {
-              FillCharacterSlots(m.List);
+              CharactersListed.Emit(m.List);
               CloseCreationWindow();
               ShowNotice("You can now login with your character.", "Character accepted");
           }),

@@ -133,7 +133,7 @@ void BuildMenuButtons(Tarn_Control* root) {
 void BuildExitButton(Tarn_Control* root) {
     CutButton(assets::kExitButtons, {2, 11, 34, 32}, {2, 64, 34, 85}, 591, 11, root, [](Tarn_Button*) {
         CloseConnectionQuietly();
-        ShowTitleScreen();
+        ShowScreen(TScreen::Title);
     });
 }
 

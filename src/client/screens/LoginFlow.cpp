@@ -1,7 +1,6 @@
 #include "client/screens/LoginFlow.h"
 
 #include <cstdio>
-#include <initializer_list>
 
 #include "client/graphics/ScreenSurface.h"
 #include "client/net/MessageRegistry.h"
@@ -10,17 +9,11 @@
 #include "client/player/Player.h"
 #include "client/runtime/ChatLog.h"
 #include "client/runtime/LoopState.h"
-#include "client/screens/AccountForm.h"
-#include "client/screens/CharacterScreen.h"
-#include "client/screens/CreationWindow.h"
+#include "client/runtime/Settings.h"
 #include "client/screens/GameScreen.h"
-#include "client/screens/LoginWindows.h"
 #include "client/screens/ScreenParts.h"
-#include "client/screens/TitleScreen.h"
 #include "client/ui/Tarn_InformationBar.h"
-#include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_NoticeWindow.h"
-#include "client/ui/Tarn_Window.h"
 #include "client/world/World.h"
 #include "protocol/login_messages.h"
 
@@ -28,14 +21,32 @@ using namespace screens;
 using namespace Protocol;
 
 uint8_t PendingAction = kPendingNone;
+TEvent<const Protocol::CharacterList&> CharactersListed;
 
 namespace {
 
 constexpr int kSoundLoggedIn = 5;
 
+std::span<const TScreenRecord> Screens;
+void (*ShowBackdrop)(TBackdrop) = nullptr;
+TScreen Shown = TScreen::Title;
+
+const TScreenRecord* RecordOf(TScreen screen) {
+    for (const TScreenRecord& record : Screens)
+        if (record.Screen == screen) return &record;
+    return nullptr;
+}
+
+/// Every screen hidden through its own record, and the title's pictures for what comes next.
+void HideScreens(TBackdrop backdrop) {
+    for (const TScreenRecord& record : Screens)
+        if (record.Hide) record.Hide();
+    if (ShowBackdrop) ShowBackdrop(backdrop);
+}
+
 void OnLostConnection(const Server::LostConnection&) {
     ShowNotice("The connection with the game server\nhas been lost.", "Lost connection",
-               [](Tarn_Button*) { ShowTitleScreen(); });
+               [](Tarn_Button*) { ShowScreen(TScreen::Title); });
 }
 
 void OnHandshake(const Server::Handshake&) {
@@ -43,16 +54,16 @@ void OnHandshake(const Server::Handshake&) {
     const uint8_t action = PendingAction;
     PendingAction = kPendingNone;
     if (action == kPendingLogin)
-        ShowLoginWindow();
+        ShowScreen(LoginScreen());
     else if (action == kPendingCreateAccount)
-        ShowAccountForm();
+        ShowScreen(TScreen::AccountForm);
     else
         DisconnectAfterPass(true);
 }
 
 void OnLoginAccepted(const Server::LoginAccepted& message) {
-    FillCharacterSlots(message.List);
-    ShowCharacterScreen();
+    CharactersListed.Emit(message.List);
+    ShowScreen(TScreen::Characters);
     PlayInterfaceSound(kSoundLoggedIn);
 }
 
@@ -74,55 +85,30 @@ std::string VersionText(int major, int minor, int patch) {
 
 // ---- Which screen shows ----------------------------------------------------------------------------
 
-void ShowTitleScreen() {
+void SetScreens(std::span<const TScreenRecord> screens, void (*showBackdrop)(TBackdrop)) {
+    Screens = screens;
+    ShowBackdrop = showBackdrop;
+}
+
+void ShowScreen(TScreen next) {
+    const TScreenRecord* record = RecordOf(next);
+    if (!record) return;
+    if (record->Window) {
+        if (record->Show) record->Show();
+        return;
+    }
     if (GameScreenActive()) LeaveGame();
     PendingAction = kPendingNone;
-    LoginWindows.LoginPending = false;
-    for (Tarn_Control* c : std::initializer_list<Tarn_Control*>{
-             TitleScreen.Credits, LoginWindows.PadLoginWindow, LoginWindows.StdLoginWindow, LoginWindows.PasswordWindow,
-             CreationWindow.Window, AccountForm.Form, CharacterScreen.Root})
-        SetVisible(c, false);
-    if (ModalControl == CreationWindow.Window) ModalControl = nullptr;
-    SetVisible(TitleScreen.CornerLogo, true);
-    SetVisible(TitleScreen.MainMenu, true);
-    SetVisible(TitleScreen.TitlePicture, true);
-    SetVisible(TitleScreen.SidePicture, false);
+    HideScreens(record->Backdrop);
     SetVisible(InformationBar, false);
+    if (record->Show) record->Show();
+    Shown = next;
     RequestRedraw();
 }
 
-void ShowLoginWindow() {
-    ShowTitleScreen();
-    OpenLoginWindow();
-}
+TScreen ScreenShown() { return Shown; }
 
-void ShowAccountForm() {
-    ShowTitleScreen();
-    OpenAccountForm();
-    SetVisible(TitleScreen.CornerLogo, false);
-    AccountForm.Edits[0]->SetFocus();
-    SetVisible(TitleScreen.MainMenu, false);
-    ShowHourlySidePicture();
-}
-
-void ShowCharacterScreen() {
-    ShowTitleScreen();
-    SetVisible(TitleScreen.CornerLogo, false);
-    SetVisible(TitleScreen.MainMenu, false);
-    ShowHourlySidePicture();
-    SetVisible(CharacterScreen.Root, true);
-}
-
-void HideForGame() {
-    for (Tarn_Control* c : std::initializer_list<Tarn_Control*>{
-             TitleScreen.Credits, LoginWindows.PadLoginWindow, LoginWindows.StdLoginWindow, LoginWindows.PasswordWindow,
-             CreationWindow.Window, AccountForm.Form, CharacterScreen.Root, TitleScreen.CornerLogo,
-             TitleScreen.MainMenu, TitleScreen.SidePicture, TitleScreen.TitlePicture})
-        SetVisible(c, false);
-    if (ModalControl == CreationWindow.Window) ModalControl = nullptr;
-    if (Screen) Screen->Clear();
-    RequestRedraw();
-}
+TScreen LoginScreen() { return SoftPad != 0 ? TScreen::PadLogin : TScreen::Login; }
 
 void CloseConnectionQuietly() {
     if (ServerConnection) ServerConnection->Disconnect(false);
@@ -131,7 +117,9 @@ void CloseConnectionQuietly() {
 // ---- Entering and leaving the game ------------------------------------------------------------------
 
 void EnterGame(const Server::EnterGame& message) {
-    HideForGame();
+    HideScreens(TBackdrop::None);
+    Shown = TScreen::Game;
+    if (Screen) Screen->Clear();
     ReadCharacterState(message, CharacterState);
     EnterWorld(static_cast<uint16_t>(CharacterState.MapNumber), message.CurrentNPCIDBits);
     ShowGameScreen(CharacterState);
@@ -150,4 +138,10 @@ void RegisterLoginFlow() {
     OnServer<Server::ClientOutdated>(OnClientOutdated);
 }
 
-void ResetLoginFlow() { PendingAction = kPendingNone; }
+void ResetLoginFlow() {
+    PendingAction = kPendingNone;
+    Screens = {};
+    ShowBackdrop = nullptr;
+    Shown = TScreen::Title;
+    CharactersListed.Clear();
+}

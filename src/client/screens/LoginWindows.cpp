@@ -3,7 +3,6 @@
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
 #include "client/runtime/Log.h"
-#include "client/runtime/Settings.h"
 #include "client/screens/LoginFlow.h"
 #include "client/screens/ScreenParts.h"
 #include "client/ui/Tarn_NoticeWindow.h"
@@ -85,24 +84,31 @@ void DestroyLoginWindows() {
     S = TLoginWindows{};
 }
 
-void OpenLoginWindow() {
-    S.LoginPending = false;
-    if (SoftPad != 0) {
-        SetVisible(S.PadLoginWindow, true);
-        S.LoginAccountEdit->Text.clear();
-        S.LoginAccountEdit->SetFocus();
-    } else {
-        SetVisible(S.StdLoginWindow, true);
-        S.StdLoginAccountEdit->Text.clear();
-        S.StdLoginPasswordEdit->Text.clear();
-        S.StdLoginAccountEdit->SetFocus();
-    }
+void OpenStdLoginWindow() {
+    SetVisible(S.StdLoginWindow, true);
+    S.StdLoginAccountEdit->Text.clear();
+    S.StdLoginPasswordEdit->Text.clear();
+    S.StdLoginAccountEdit->SetFocus();
+}
+
+void OpenPadLoginWindow() {
+    SetVisible(S.PadLoginWindow, true);
+    S.LoginAccountEdit->Text.clear();
+    S.LoginAccountEdit->SetFocus();
+}
+
+void OpenPasswordPad() {
+    SetVisible(S.PasswordWindow, true);
+    S.PasswordWindow->SetFocus();
+    S.PasswordWindow->Password.clear();
+    S.PasswordWindow->Caption = S.PadAccount;
 }
 
 void HideLoginWindows() {
     SetVisible(S.PadLoginWindow, false);
     SetVisible(S.StdLoginWindow, false);
     SetVisible(S.PasswordWindow, false);
+    S.LoginPending = false;
 }
 
 void PadNextPressed() {
@@ -111,17 +117,13 @@ void PadNextPressed() {
         ShowNotice("Enter your account name.", "Account");
         return;
     }
-    ShowTitleScreen();
     S.PadAccount = account;
-    SetVisible(S.PasswordWindow, true);
-    S.PasswordWindow->SetFocus();
-    S.PasswordWindow->Password.clear();
-    S.PasswordWindow->Caption = account;
+    ShowScreen(TScreen::PadPassword);
 }
 
 void PadBackPressed() {
     const std::string account = S.PadAccount;
-    ShowLoginWindow();
+    ShowScreen(LoginScreen());
     S.LoginAccountEdit->Text = account;
 }
 
@@ -154,7 +156,7 @@ void StdLoginPressed() {
 
 void CancelLoginPressed() {
     CloseConnectionQuietly();
-    HideLoginWindows();
+    ShowScreen(TScreen::Title);
 }
 
 void SendLogin(const std::string& account, const std::string& password) {

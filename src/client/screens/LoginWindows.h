@@ -30,8 +30,13 @@ extern TLoginWindows LoginWindows;
 void BuildLoginWindows();
 void DestroyLoginWindows();
 
-/// The window the settings ask for (the pad with SoftPad on), emptied, the account name focused.
-void OpenLoginWindow();
+/// The standard window, emptied, the account name focused.
+void OpenStdLoginWindow();
+/// The pad's first window, emptied, the account name focused.
+void OpenPadLoginWindow();
+/// The pad for the account typed before, emptied and focused.
+void OpenPasswordPad();
+/// The three windows hidden; a login sent from them is no longer waited for.
 void HideLoginWindows();
 
 void PadNextPressed();

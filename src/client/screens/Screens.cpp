@@ -12,6 +12,21 @@
 
 namespace {
 
+// Each screen with the title's part behind it, how it shows and how it hides. The login windows'
+// Hide covers all three. A window keeps the screen under it; the change-password dialog has no
+// Hide and stays open over a change of screen, as it always did.
+constexpr TScreenRecord kScreens[] = {
+    {TScreen::Title, TBackdrop::Menu, nullptr, nullptr},
+    {TScreen::Credits, TBackdrop::MenuWithoutLogo, ShowCredits, HideCredits},
+    {TScreen::Login, TBackdrop::Menu, OpenStdLoginWindow, HideLoginWindows},
+    {TScreen::PadLogin, TBackdrop::Menu, OpenPadLoginWindow, nullptr},
+    {TScreen::PadPassword, TBackdrop::Menu, OpenPasswordPad, nullptr},
+    {TScreen::AccountForm, TBackdrop::SidePicture, OpenAccountForm, HideAccountForm},
+    {TScreen::Characters, TBackdrop::SidePicture, ShowCharacterScreen, HideCharacterScreen},
+    {TScreen::CharacterCreation, TBackdrop::None, OpenCreationWindow, CloseCreationWindow, true},
+    {TScreen::PasswordChange, TBackdrop::None, OpenPasswordWindow, ClosePasswordWindow, true},
+};
+
 void DestroyScreens() {
     DestroyGameScreen();
     ClosePasswordWindow();
@@ -36,9 +51,11 @@ void RegisterScreens() {
         BuildCharacterScreen();
         BuildCreationWindow();
         BuildGameScreen();
-        ShowTitleScreen();
+        ShowScreen(TScreen::Title);
     });
+    SetScreens(kScreens, ShowTitleBackdrop);
     RegisterLoginFlow();
+    RegisterCharacterScreen();
     RegisterGameScreen();
     RegisterLoginWindows();
 }

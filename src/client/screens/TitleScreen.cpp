@@ -7,7 +7,6 @@
 #include "client/net/TServerConnection.h"
 #include "client/runtime/LoopState.h"
 #include "client/screens/LoginFlow.h"
-#include "client/screens/LoginWindows.h"
 #include "client/screens/ScreenParts.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_Window.h"
@@ -27,6 +26,17 @@ TTitleScreen& S = TitleScreen;
 int SidePictureY(int k) { return 480 - PictureHeight(assets::SidePicture(k)) - 10; }
 
 bool Idle() { return ServerConnection && !ServerConnection->HasConnection(); }
+
+void ShowHourlySidePicture() {
+    if (!S.SidePicture) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int k = local.tm_hour % assets::kSidePictureCount;
+    S.SidePicture->Sprite->SetBitmap(ui::RegistryPicture(assets::SidePicture(k)), false);
+    S.SidePicture->Sprite->Y = SidePictureY(k);
+    S.SidePicture->Show();
+}
 
 }  // namespace
 
@@ -80,25 +90,26 @@ void DestroyTitleScreen() {
     S = TTitleScreen{};
 }
 
-void ShowHourlySidePicture() {
-    if (!S.SidePicture) return;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const int k = local.tm_hour % assets::kSidePictureCount;
-    S.SidePicture->Sprite->SetBitmap(ui::RegistryPicture(assets::SidePicture(k)), false);
-    S.SidePicture->Sprite->Y = SidePictureY(k);
-    S.SidePicture->Show();
+void ShowTitleBackdrop(TBackdrop backdrop) {
+    SetVisible(S.TitlePicture, backdrop != TBackdrop::None);
+    SetVisible(S.CornerLogo, backdrop == TBackdrop::Menu);
+    SetVisible(S.MainMenu, backdrop == TBackdrop::Menu || backdrop == TBackdrop::MenuWithoutLogo);
+    if (backdrop == TBackdrop::SidePicture)
+        ShowHourlySidePicture();
+    else
+        SetVisible(S.SidePicture, false);
 }
+
+void ShowCredits() { SetVisible(S.Credits, true); }
+void HideCredits() { SetVisible(S.Credits, false); }
 
 // ---- The main menu's buttons ----------------------------------------------------------------------
 
 void CreateAccountPressed() {
     if (Idle()) {
         if (ServerConnection->Connect(ServerHost)) PendingAction = kPendingCreateAccount;
-    } else if (LoginWindows.PadLoginWindow && LoginWindows.PadLoginWindow->Visible) {
-        HideLoginWindows();
-        ShowAccountForm();
+    } else if (ScreenShown() == TScreen::PadLogin) {
+        ShowScreen(TScreen::AccountForm);
     }
 }
 
@@ -108,10 +119,7 @@ void PlayPressed() {
 
 void CreditsPressed() {
     CloseConnectionQuietly();
-    HideLoginWindows();
-    ShowTitleScreen();
-    SetVisible(S.CornerLogo, false);
-    SetVisible(S.Credits, true);
+    ShowScreen(TScreen::Credits);
 }
 
 void ExitPressed() {

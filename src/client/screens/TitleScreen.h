@@ -1,6 +1,8 @@
 #pragma once
 // The title screen: the title picture, the corner logo, the side picture, the main menu with the
-// version line, and the credits.
+// version line, and the credits. Its pictures are the backdrop of every screen before the game.
+
+#include "client/screens/LoginFlow.h"
 
 class Tarn_BlankLabel;
 class Tarn_Label;
@@ -23,8 +25,10 @@ void BuildTitleScreen();
 void BuildCredits();
 void DestroyTitleScreen();
 
-/// Shows the side picture of the current hour.
-void ShowHourlySidePicture();
+/// The title's pictures behind a screen; the side picture is the one of the current hour.
+void ShowTitleBackdrop(TBackdrop backdrop);
+void ShowCredits();
+void HideCredits();
 
 // ---- The main menu's buttons ----
 void CreateAccountPressed();

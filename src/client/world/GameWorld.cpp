@@ -10,6 +10,7 @@
 #include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/world/AwarenessList.h"
+#include "client/world/MouseTile.h"
 #include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
@@ -103,6 +104,7 @@ void UpdateWorldObjects() {
 void RegisterWorldScreen() {
     LoopHooks.BuildWorldSprites = [] { WorldSprites.Build(); };
     LoopHooks.UpdateWorldObjects = UpdateWorldObjects;
+    LoopHooks.UpdateMouseTile = UpdateMouseTile;
     LoopHooks.DrawGameWorld = DrawGameWorld;
     GameEntered.Subscribe(CreateMainChar);
     GameLeft.Subscribe(LeaveWorld);

@@ -5,11 +5,10 @@
 
 #include "client/graphics/FrameTables.h"
 #include "client/graphics/Graphics.h"
-#include "client/input/Input.h"
 #include "client/player/CharacterState.h"
-#include "client/runtime/LoopState.h"
 #include "client/world/Attachments.h"
 #include "client/world/GameWorld.h"
+#include "client/world/GroundGrid.h"
 #include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
@@ -23,48 +22,17 @@ constexpr int kObjectReach = 20;  ///< objects are drawn within this many tiles 
 constexpr int kFinalReach = 12;
 constexpr int kLabelFont = 13;
 
-TSpriteBitmap* GroundPicture(const Tarn_Map_Tile& tile) {
-    if (tile.Ground >= MapPictures::kGroundTileCount) return nullptr;  // no ground: never drawn or selected
-    const AnimatedPicture& ground = MapSprites.GroundTiles[tile.Ground];
-    return ground.Frames[ground.Animated ? AnimationPhase % 4 : 0];
-}
-
-/// Draws the tile's ground at its screen point; the tile becomes the selected one when the
-/// mouse is over a pixel of its picture that is not black.
-class TGroundPainter {
-public:
-    explicit TGroundPainter(const TWorldProjection& view) : View(view) {}
-
-    void Paint(const Tarn_Map_Tile& tile, bool opaque) {
+/// The ground in drawing order, with the selection marker right over the selected tile's own
+/// ground, beneath whatever is drawn after it.
+void DrawGround(const Tarn_Map& map, const TWorldProjection& view) {
+    TSprite sprite;
+    ForEachGroundTile(map, view, [&](const Tarn_Map_Tile& tile, bool opaque) {
         TSpriteBitmap* picture = GroundPicture(tile);
         if (!picture) return;
-        const int sx = View.ScreenX(tile.X, tile.Y), sy = View.ScreenY(tile.X, tile.Y);
-        WorldCanvas::Draw(Sprite, picture, sx, sy, 0, opaque);
-        const int px = Input::MouseX - sx, py = Input::MouseY - sy;
-        if (px < 0 || py < 0 || px >= picture->Width || py >= picture->Height) return;
-        if (Sprite.GetPixel(px, py) == 0) return;
-        MapSelX = tile.X;
-        MapSelY = tile.Y;
-        WorldCanvas::Draw(WorldSprites.SelectionMarker(), sx, sy);
-    }
-
-private:
-    const TWorldProjection& View;
-    TSprite Sprite;
-};
-
-void DrawGround(const Tarn_Map& map, const TWorldProjection& view) {
-    TGroundPainter painter(view);
-    // The first grid covers the view's rows of whole diamonds, copied opaquely; the second fills
-    // the gaps between them with the key colour applied.
-    for (int i = -1; i <= 10; ++i)
-        for (int j = -1; j <= 10; ++j)
-            if (const Tarn_Map_Tile* tile = map.Tile(view.X0 - 1 + i - j, view.Y0 - 10 + i + j))
-                painter.Paint(*tile, true);
-    for (int k = -1; k <= 9; ++k)
-        for (int i = -1; i <= 9; ++i)
-            if (const Tarn_Map_Tile* tile = map.Tile(view.X0 - 1 + k - i, view.Y0 - 10 + i + k + 1))
-                painter.Paint(*tile, false);
+        const int sx = view.ScreenX(tile.X, tile.Y), sy = view.ScreenY(tile.X, tile.Y);
+        WorldCanvas::Draw(sprite, picture, sx, sy, 0, opaque);
+        if (tile.X == MapSelX && tile.Y == MapSelY) WorldCanvas::Draw(WorldSprites.SelectionMarker(), sx, sy);
+    });
 }
 
 void RedrawGround(const Tarn_Map_Tile* tile, const TWorldProjection& view) {
@@ -233,8 +201,6 @@ bool CurrentProjection(TWorldProjection& view) {
 }
 
 void DrawWorldView() {
-    const int oldX = MapSelX, oldY = MapSelY;
-    MapSelX = MapSelY = -1;
     TWorldProjection view;
     // Without a view the game area stays as the frame was cleared: black.
     if (CurrentProjection(view)) {
@@ -244,8 +210,6 @@ void DrawWorldView() {
         if (GroundReady) DrawFinalPass(map, view, MainChar->Pos.X, MainChar->Pos.Y);
         DrawLabel(map, view);
     }
-    // A new selection shows its marker and label at once, not on the next regular frame.
-    if (MapSelX != oldX || MapSelY != oldY) RequestRedraw();
 }
 
 void DrawGameWorld() {

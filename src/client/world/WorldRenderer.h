@@ -1,7 +1,7 @@
 #pragma once
 // The game screen: the isometric view of the current map around MainChar with its objects in
-// back-to-front order, the name label of the selected tile, the mini-map and the screen tints.
-// Drawing also finds the tile under the mouse (MapSelX, MapSelY).
+// back-to-front order, the marker and name label of the tile under the mouse (MapSelX, MapSelY,
+// worked out before drawing by MouseTile), the mini-map and the screen tints.
 
 #include <string>
 

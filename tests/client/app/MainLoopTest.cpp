@@ -47,6 +47,10 @@ TEST_F(MainLoop, SlowPassIsFollowedByCatchUpPassesWithoutDrawingOrSleeping) {
     LoopHooks.UpdateAll = [this] {
         if (LoopTick == 10) Host.AdvanceClock(200);
     };
+    // The tile under the mouse is still worked out: the next pass's clicks need it.
+    LoopHooks.GameScreenShown = [] { return true; };
+    int mouseTile = 0;
+    LoopHooks.UpdateMouseTile = [&mouseTile] { ++mouseTile; };
     const auto results = Run(20);
     // Pass 10 ends at 1425 but was due at 1250: passes 10..16 (due 1250..1400) catch up, pass 17
     // (due 1425) is on time again.
@@ -55,6 +59,7 @@ TEST_F(MainLoop, SlowPassIsFollowedByCatchUpPassesWithoutDrawingOrSleeping) {
         EXPECT_EQ(results[pass - 1], behind ? TPassResult::CatchUp : TPassResult::Full) << pass;
     }
     EXPECT_EQ(Draws, (std::vector<int32_t>{5, 20}));  // 10 and 15 fell in the catch-up
+    EXPECT_EQ(mouseTile, 20);
     EXPECT_EQ(Host.GetTickCount(), 1000u + 20 * 25);
     EXPECT_EQ(Host.SleptMilliseconds, 20u * 25 - 200);
 }
@@ -159,6 +164,7 @@ TEST_F(MainLoop, PassRunsItsStepsInOrder) {
     });
     LoopHooks.UpdateWorldObjects = note("world");
     LoopHooks.Flush = note("flush");
+    LoopHooks.UpdateMouseTile = note("mousetile");
     LoopHooks.ClearSurface = note("clearsurface");
     LoopHooks.DrawGameWorld = note("drawworld");
     LoopHooks.DrawAll = note("drawall");
@@ -174,8 +180,8 @@ TEST_F(MainLoop, PassRunsItsStepsInOrder) {
     Input::Mouse(Input::kMouseMove, 1, 1, 0);
     MainLoopPass();  // pass 5: world update and drawing
     const std::vector<std::string> expected = {
-        "keys",  "mouse", "receive", "dispatch", "handle 1",     "handle 2",  "handle 99", "clear",  "updateall",
-        "clock", "world", "flush",   "messages", "clearsurface", "drawworld", "drawall",   "present"};
+        "keys",  "mouse", "receive", "dispatch", "handle 1",  "handle 2",     "handle 99", "clear",   "updateall",
+        "clock", "world", "flush",   "messages", "mousetile", "clearsurface", "drawworld", "drawall", "present"};
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(Input::KeyQueue.Count(), 0);
     EXPECT_EQ(Input::MouseQueue.Count(), 0);
@@ -349,15 +355,16 @@ TEST_F(MainLoop, PreparationAndMediaNotification) {
 
 TEST_F(MainLoop, GameScreenStepsOnlyWhileShown) {
     bool gameScreen = false;
-    int clock = 0, world = 0, reports = 0, drawnWorld = 0;
+    int clock = 0, world = 0, reports = 0, drawnWorld = 0, mouseTile = 0;
     LoopHooks.GameScreenShown = [&gameScreen] { return gameScreen; };
     ClockTicked.Subscribe([&clock](const std::string&) { ++clock; });
     LoopHooks.UpdateWorldObjects = [&world] { ++world; };
     ReportDue.Subscribe([&reports] { ++reports; });
     LoopHooks.DrawGameWorld = [&drawnWorld] { ++drawnWorld; };
+    LoopHooks.UpdateMouseTile = [&mouseTile] { ++mouseTile; };
     Start();
     Run(2000);
-    EXPECT_EQ(clock + world + reports + drawnWorld, 0);
+    EXPECT_EQ(clock + world + reports + drawnWorld + mouseTile, 0);
     gameScreen = true;
     Run(1199);
     EXPECT_EQ(reports, 0) << "the report's 30 s start when the game screen appears";
@@ -365,6 +372,7 @@ TEST_F(MainLoop, GameScreenStepsOnlyWhileShown) {
     EXPECT_EQ(clock, 2400);
     EXPECT_EQ(world, 480);
     EXPECT_EQ(drawnWorld, 480);
+    EXPECT_EQ(mouseTile, 2400);  // every pass, drawn or not
     Run(1);  // the first game pass started the period: 60 s after it
     EXPECT_EQ(reports, 2);
 }

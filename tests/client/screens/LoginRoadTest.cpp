@@ -3,6 +3,8 @@
 
 #include "ScreensFixture.h"
 
+#include <array>
+
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_PlayerLabel.h"
 #include "client/ui/Tarn_Window.h"
@@ -158,4 +160,58 @@ TEST_F(ScreensTest, AccountFormRefusalKeepsTheFormAndAcceptanceEndsAtTheTitle) {
     EXPECT_FALSE(ServerConnection->HasConnection());
     const auto sent = LastSent<Client::CreateAccount>();
     EXPECT_EQ(sent, (Client::CreateAccount{"annabel", "secret42", "Ann Bell", "Leeds", "ann@x.org"}));
+}
+
+TEST_F(ScreensTest, EachScreenShowsItsOwnControlsOverItsPartOfTheTitle) {
+    // Which controls a screen shows: the title's picture, corner logo, menu and side picture, then
+    // the credits, the standard and pad login windows, the pad, the account form, the characters.
+    struct Case {
+        TScreen Screen;
+        std::array<bool, 10> Shown;
+    };
+    const Case cases[] = {
+        {TScreen::Title, {1, 1, 1, 0, 0, 0, 0, 0, 0, 0}},       {TScreen::Credits, {1, 0, 1, 0, 1, 0, 0, 0, 0, 0}},
+        {TScreen::Login, {1, 1, 1, 0, 0, 1, 0, 0, 0, 0}},       {TScreen::PadLogin, {1, 1, 1, 0, 0, 0, 1, 0, 0, 0}},
+        {TScreen::PadPassword, {1, 1, 1, 0, 0, 0, 0, 1, 0, 0}}, {TScreen::AccountForm, {1, 0, 0, 1, 0, 0, 0, 0, 1, 0}},
+        {TScreen::Characters, {1, 0, 0, 1, 0, 0, 0, 0, 0, 1}},
+    };
+    auto shown = [] {
+        const Tarn_Control* controls[] = {
+            TitleScreen.TitlePicture,    TitleScreen.CornerLogo,      TitleScreen.MainMenu,
+            TitleScreen.SidePicture,     TitleScreen.Credits,         LoginWindows.StdLoginWindow,
+            LoginWindows.PadLoginWindow, LoginWindows.PasswordWindow, AccountForm.Form,
+            CharacterScreen.Root};
+        std::array<bool, 10> visible{};
+        for (size_t i = 0; i < visible.size(); ++i) visible[i] = controls[i]->Visible != 0;
+        return visible;
+    };
+    // Every screen after every other, so that each one's controls are seen to go again.
+    for (const Case& from : cases)
+        for (const Case& to : cases) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(from.Screen) << " to " << static_cast<int>(to.Screen));
+            ShowScreen(from.Screen);
+            ShowScreen(to.Screen);
+            EXPECT_EQ(shown(), to.Shown);
+            EXPECT_EQ(ScreenShown(), to.Screen);
+        }
+
+    // A window opens over the character screen and goes with the next screen.
+    ShowScreen(TScreen::Characters);
+    ShowScreen(TScreen::CharacterCreation);
+    EXPECT_TRUE(CreationWindow.Window->Visible);
+    EXPECT_EQ(ModalControl, CreationWindow.Window);
+    EXPECT_EQ(shown(), cases[6].Shown);
+    EXPECT_EQ(ScreenShown(), TScreen::Characters);
+    ShowScreen(TScreen::Title);
+    EXPECT_FALSE(CreationWindow.Window->Visible);
+    EXPECT_EQ(ModalControl, nullptr);
+
+    // So does the change-password window: it must not float over the title or the game.
+    for (TScreen next : {TScreen::Title, TScreen::Login}) {
+        ShowScreen(TScreen::Characters);
+        ShowScreen(TScreen::PasswordChange);
+        EXPECT_TRUE(PasswordWindowOpen());
+        ShowScreen(next);
+        EXPECT_FALSE(PasswordWindowOpen()) << static_cast<int>(next);
+    }
 }

@@ -107,6 +107,7 @@ TEST_F(GameWorldTest, NothingToShowGivesABlackGameAreaAndNoSelection) {
     Input::MouseY = 200;
     auto blackAndUnselected = [&] {
         Screen->Clear();
+        UpdateMouseTile();
         DrawGameWorld();
         EXPECT_EQ(MapSelX, -1);
         for (int y = 0; y < 480; y += 7)

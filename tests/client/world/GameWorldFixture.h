@@ -21,6 +21,7 @@
 #include "client/world/Attachments.h"
 #include "client/world/AwarenessList.h"
 #include "client/world/GameWorld.h"
+#include "client/world/MouseTile.h"
 #include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
@@ -122,8 +123,9 @@ public:
         for (int i = 0; i < n; ++i) Update();
     }
 
-    /// A drawn frame of the game screen as the loop draws it.
+    /// A drawn frame of the game screen as a pass draws it: the tile under the mouse first.
     void DrawFrame() {
+        UpdateMouseTile();
         Screen->Clear();
         DrawGameWorld();
     }

@@ -101,7 +101,9 @@ protected:
         Server.Received.clear();
     }
 
+    /// A frame as a pass draws it: the tile under the mouse first, then the world.
     void DrawFrame() {
+        UpdateMouseTile();
         Screen->Clear();
         DrawGameWorld();
     }

@@ -17,6 +17,7 @@ TEST_F(GameWorldTest, TheRecordedFrameReplayedBySdlIsTheEnginesFrame) {
         view.ScreenY(worldscene::kCentre + worldscene::kLabelledDx, worldscene::kCentre + worldscene::kLabelledDy) + 16;
     std::vector<TDrawRecord> draws;
     Screen->Clear();
+    UpdateMouseTile();
     WorldDrawRecord = &draws;
     DrawWorldView();
     WorldDrawRecord = nullptr;

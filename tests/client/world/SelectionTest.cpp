@@ -64,14 +64,14 @@ protected:
         GameWorldTest::TearDown();
     }
 
-    /// Moves the mouse along a line of pixels, draws a frame at each and compares the selection
-    /// with the id buffer.
+    /// Moves the mouse along a line of pixels, works out the tile at each and compares it with
+    /// the id buffer.
     void CheckLine(const std::vector<int>& ids, int x0, int y0, int dx, int dy, int count) {
         int mismatches = 0;
         for (int n = 0; n < count; ++n) {
             Input::MouseX = x0 + n * dx;
             Input::MouseY = y0 + n * dy;
-            DrawWorldView();
+            UpdateMouseTile();
             const int expected = ids[static_cast<size_t>(Input::MouseY) * 640 + Input::MouseX];
             const int got = MapSelX < 0 ? kNoTile : MapSelX * 1000 + MapSelY;
             if (got != expected && ++mismatches <= 5)
@@ -126,12 +126,12 @@ TEST_F(SelectionTest, TheSelectedTileIsTheTopmostNonBlackPixelUnderTheMouse) {
     ASSERT_TRUE(CurrentProjection(view));
     Input::MouseX = view.ScreenX(15, 15) + 32;
     Input::MouseY = view.ScreenY(15, 15) + 16;
-    DrawWorldView();
+    UpdateMouseTile();
     EXPECT_EQ(MapSelX, -1);
     // (16, 14) is of the second grid; its top-left corner lies over (16, 13) of the first.
     Input::MouseX = view.ScreenX(16, 14) + 2;
     Input::MouseY = view.ScreenY(16, 14) + 2;
-    DrawWorldView();
+    UpdateMouseTile();
     EXPECT_EQ(MapSelX, 16);
     EXPECT_EQ(MapSelY, 13);
 }
