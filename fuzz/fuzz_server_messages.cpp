@@ -2,7 +2,8 @@
 // the catalogue numbers it, read through that type's struct from the one list
 // (protocol/server_messages.h), so a struct added there is fuzzed without a change here; the next
 // seven give the world state that sizes the world messages' fields (list length 16 bits, map width
-// and height 11 bits each, NPC id width 5 bits), the rest is the body.
+// and height 11 bits each, NPC id width 5 bits), the rest is the body. The same bytes size the
+// messages that follow the player's party and cached name lists.
 #include "protocol/catalogue.h"
 #include "protocol/server_messages.h"
 
@@ -23,6 +24,12 @@ Protocol::WorldWidths ContextFrom(const uint8_t* bytes) {
     return widths;
 }
 
+Protocol::Server::PartySize PartyFrom(const uint8_t* bytes) { return {bytes[0]}; }
+
+Protocol::Server::CachedListSizes ListsFrom(const uint8_t* bytes) {
+    return {static_cast<uint32_t>(bytes[2] | bytes[3] << 8), static_cast<uint32_t>(bytes[4] | bytes[5] << 8)};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -36,8 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     body.Seek(0);
     Protocol::Server::VisitMessageStruct(type, [&](auto* kind) {
         std::remove_pointer_t<decltype(kind)> message;
+        const uint8_t* context = data + 1;
         if constexpr (requires { message.Read(body, widths); })
             Protocol::ReadMessage(message, body, widths);
+        else if constexpr (requires { message.Read(body, PartyFrom(context)); })
+            Protocol::ReadMessage(message, body, PartyFrom(context));
+        else if constexpr (requires { message.Read(body, ListsFrom(context)); })
+            Protocol::ReadMessage(message, body, ListsFrom(context));
         else
             Protocol::ReadMessage(message, body);
     });

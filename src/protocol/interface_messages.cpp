@@ -1,5 +1,6 @@
 #include "protocol/interface_messages.h"
 
+#include "library/TAssert.h"
 #include "protocol/encodings.h"
 
 namespace Protocol {
@@ -80,6 +81,11 @@ void ListBoxContents::Read(TBitStream& stream) {
 }
 
 void ListBoxContents::Write(TBitStream& stream) const {
+    // A count past its field would be cut and shift the rest of the body.
+    TARN_ASSERT(Columns.size() < (1u << kColumnCountBits), "Columns fit their count",
+                "interface_messages");
+    TARN_ASSERT(Entries.size() < (1u << kEntryCountBits), "Entries fit their count",
+                "interface_messages");
     stream.WriteBits(static_cast<uint32_t>(Columns.size()), kColumnCountBits);
     for (const Column& c : Columns) {
         stream.WriteBits(c.X, kColumnXBits);

@@ -14,84 +14,10 @@ using namespace ProtocolTest;
 
 namespace {
 
-template <typename M>
-M Sample();
-template <>
-Client::WalkOrTurn Sample() {
-    return {4, true, 1023, 17, Client::kMaxLoopTick};
-}
-template <>
-Client::Attack Sample() {
-    return {123456789};
-}
-template <>
-Client::SitOrStand Sample() {
-    return {};
-}
-template <>
-Client::Emote Sample() {
-    return {13};
-}
-template <>
-Client::PickUp Sample() {
-    return {1023, 5, 1023};
-}
-template <>
-Client::UseTile Sample() {
-    return {3, 1023, 0};
-}
-template <>
-Client::TalkToNPC Sample() {
-    return {(1u << 30) - 1};
-}
-template <>
-Server::DoorsOpen Sample() {
-    return {1023, 512};
-}
-template <>
-Server::OwnLookChanged Sample() {
-    return {{true, 5, 19, -1}, 254};
-}
-template <>
-Server::EntranceRefused Sample() {
-    return {255, 1, 1023};
-}
-template <>
-Server::AreaEntered Sample() {
-    return {true, std::string(127, 'a')};
-}
-template <>
-Server::ExperienceGained Sample() {
-    return {16777215};
-}
-template <>
-Server::OwnStatusValues Sample() {
-    return {65535, 1, 2, 3, 4};
-}
-template <>
-Server::Music Sample() {
-    return {255, 5};
-}
-template <>
-Server::SoundEffect Sample() {
-    return {3, 255};
-}
-
-template <typename M>
-class ActionMessageTest : public ::testing::Test {};
-
-using Messages = ::testing::Types<Client::WalkOrTurn, Client::Attack, Client::SitOrStand, Client::Emote, Client::PickUp,
-                                  Client::UseTile, Client::TalkToNPC, Server::DoorsOpen, Server::OwnLookChanged,
-                                  Server::EntranceRefused, Server::AreaEntered, Server::ExperienceGained,
-                                  Server::OwnStatusValues, Server::Music, Server::SoundEffect>;
-TYPED_TEST_SUITE(ActionMessageTest, Messages);
-
 // Spells 3 and 7 are cast at a target in these tests; the real table is the content's.
 bool TargetedSpell(uint8_t spell) { return spell == 3 || spell == 7; }
 
 }  // namespace
-
-TYPED_TEST(ActionMessageTest, RoundTrips) { ExpectRoundTrip(Sample<TypeParam>()); }
 
 TEST(ActionMessageLayout, WalkAndAttackCarryTheLoopTickSaturated) {
     EXPECT_EQ(Body(Client::WalkOrTurn{3, false, 10, 20, 5}), Layout({{2, 2}, {0, 1}, {10, 10}, {20, 10}, {5, 24}}));

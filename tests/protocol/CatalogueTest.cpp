@@ -1,4 +1,5 @@
 #include "protocol/catalogue.h"
+#include "protocol/client_messages.h"
 #include "protocol/server_messages.h"
 
 #include <gtest/gtest.h>
@@ -59,20 +60,13 @@ TEST(Catalogue, NamesAndGating) {
     }
 }
 
-// The one list of server structs: each names a type the catalogue has, and a type byte finds the
-// struct of that type and no other.
-TEST(Catalogue, EveryListedServerStructHasItsType) {
-    int structs = 0;
+// Every catalogued type, both directions, has its struct in the one list of its side, and every
+// listed struct names a catalogued type.
+TEST(Catalogue, EveryTypeHasItsStructInItsList) {
     for (int t = 0; t < 256; ++t) {
-        const bool found = Server::VisitMessageStruct(static_cast<uint8_t>(t), [&](auto* kind) {
-            EXPECT_EQ(TypeByte(std::remove_pointer_t<decltype(kind)>::kType), t);
-        });
-        if (!found) continue;
-        ++structs;
-        EXPECT_NE(FindServerMessage(static_cast<uint8_t>(t)), nullptr) << t;
+        const auto type = static_cast<uint8_t>(t);
+        const auto same = [t](auto* kind) { EXPECT_EQ(TypeByte(std::remove_pointer_t<decltype(kind)>::kType), t); };
+        EXPECT_EQ(Server::VisitMessageStruct(type, same), FindServerMessage(type) != nullptr) << "server " << t;
+        EXPECT_EQ(Client::VisitMessageStruct(type, same), FindClientMessage(type) != nullptr) << "client " << t;
     }
-    EXPECT_EQ(structs, static_cast<int>(std::tuple_size_v<Server::AllMessages>));
-    for (ServerType type : {ServerType::PlayerPlaced, ServerType::ScreenTint, ServerType::ExperienceGained,
-                            ServerType::OwnStatusValues, ServerType::MapComplete})
-        EXPECT_TRUE(Server::VisitMessageStruct(TypeByte(type), [](auto*) {})) << TypeByte(type);
 }

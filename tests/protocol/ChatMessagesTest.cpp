@@ -1,6 +1,7 @@
 #include "protocol/chat_messages.h"
 
 #include "MessageTestSupport.h"
+#include "samples/ChatSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -9,54 +10,6 @@
 
 using namespace Protocol;
 using namespace ProtocolTest;
-
-namespace {
-
-Server::OnlinePlayerList SampleList() {
-    Server::OnlinePlayerList list;
-    list.Players.push_back({true, false, 7, "Mary-ann", "ABC", "Knight of the realm", 5});
-    list.Players.push_back({false, true, 0, "Bob", std::nullopt, std::nullopt, 0});
-    list.Players.push_back({true, true, 3, "Zed", "XY", "", 7});
-    return list;
-}
-
-template <typename M>
-M Sample();
-template <>
-Client::ChatText Sample() {
-    return {std::string(128, '~')};
-}
-template <>
-Client::OnlineListRequest Sample() {
-    return {};
-}
-template <>
-Client::ShowFriendOrIgnoreList Sample() {
-    return {Client::ShowFriendOrIgnoreList::kIgnored, 0xCBF43926};
-}
-template <>
-Server::WhisperReceived Sample() {
-    return {"Mary-ann", "meet me at the well?"};
-}
-template <>
-Server::ChannelChat Sample() {
-    return {7, "Bob", std::string(255, 'x')};
-}
-template <>
-Server::WhisperNotDelivered Sample() {
-    return {"bob\r\n", 15};
-}
-
-template <typename M>
-class ChatMessageTest : public ::testing::Test {};
-
-using Messages = ::testing::Types<Client::ChatText, Client::OnlineListRequest, Client::ShowFriendOrIgnoreList,
-                                  Server::WhisperReceived, Server::ChannelChat, Server::WhisperNotDelivered>;
-TYPED_TEST_SUITE(ChatMessageTest, Messages);
-
-}  // namespace
-
-TYPED_TEST(ChatMessageTest, RoundTrips) { ExpectRoundTrip(Sample<TypeParam>()); }
 
 TEST(ChatMessageLayout, TheListRequestCarriesKindAndChecksum) {
     EXPECT_EQ(Body(Client::ShowFriendOrIgnoreList{1, 0xCBF43926}), Layout({{1, 4}, {0xCBF43926, 32}}));
@@ -94,8 +47,8 @@ TEST(ChatMessageLayout, OnlinePlayerList) {
     EXPECT_EQ(Body(list), Layout(f));
 
     Server::OnlinePlayerList back;
-    ASSERT_TRUE(Decode(Body(SampleList()), back));
-    EXPECT_EQ(back, SampleList());
+    ASSERT_TRUE(Decode(Body(SampleOnlinePlayerList()), back));
+    EXPECT_EQ(back, SampleOnlinePlayerList());
     EXPECT_FALSE(Decode({0x02}, back)) << "a body cut inside the count field is refused";
 }
 
@@ -106,7 +59,7 @@ TEST(ChatMessageLayout, OnlinePlayerListWithTooHighACountKeepsWholePlayers) {
         size_t Kept;
     } cases[] = {{0, 0}, {1, 1}, {3, 3}, {4, 3}, {65535, 3}};
     const std::vector<uint8_t> players = [] {
-        std::vector<uint8_t> body = Body(SampleList());
+        std::vector<uint8_t> body = Body(SampleOnlinePlayerList());
         body.erase(body.begin(), body.begin() + 2);  // the 16-bit count
         return body;
     }();
@@ -117,6 +70,6 @@ TEST(ChatMessageLayout, OnlinePlayerListWithTooHighACountKeepsWholePlayers) {
         Server::OnlinePlayerList back;
         EXPECT_TRUE(Decode(s.ReadAll(), back)) << c.Count;
         ASSERT_EQ(back.Players.size(), c.Kept) << c.Count;
-        for (size_t i = 0; i < c.Kept; ++i) EXPECT_EQ(back.Players[i], SampleList().Players[i]);
+        for (size_t i = 0; i < c.Kept; ++i) EXPECT_EQ(back.Players[i], SampleOnlinePlayerList().Players[i]);
     }
 }

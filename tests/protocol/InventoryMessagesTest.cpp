@@ -1,6 +1,7 @@
 #include "protocol/inventory_messages.h"
 
 #include "MessageTestSupport.h"
+#include "samples/InventorySamples.h"
 
 #include <gtest/gtest.h>
 
@@ -8,112 +9,6 @@
 
 using namespace Protocol;
 using namespace ProtocolTest;
-
-namespace {
-
-Server::Paperdoll SamplePaperdoll(bool female) {
-    Server::Paperdoll m;
-    m.Name = "Mary-ann";
-    m.Female = female;
-    m.Texts = {"Wanderer", "Sir", "Bob", "Peasant", "", "Ashen Guard", std::string(31, 'r')};
-    // Each slot at the top of its class's field.
-    for (int slot = 0; slot < kPaperdollSlotCount; ++slot)
-        m.Ordinals[slot] = static_cast<uint8_t>((1u << OrdinalBits(PaperdollSlotClass(slot, female))) - 1);
-    return m;
-}
-
-template <typename M>
-M Sample();
-template <>
-Client::DropItem Sample() {
-    return {1023, 1023, 1, 714, kMaxItemAmount};
-}
-template <>
-Client::MoveInventoryItem Sample() {
-    return {714, 63};
-}
-template <>
-Client::JunkItem Sample() {
-    return {1023, 1};
-}
-template <>
-Client::Unequip Sample() {
-    return {700, 15};
-}
-template <>
-Client::Equip Sample() {
-    return {1, 14};
-}
-template <>
-Client::UseItem Sample() {
-    return {1023};
-}
-template <>
-Client::ShowPaperdoll Sample() {
-    return {"Old tom"};
-}
-template <>
-Server::DropHappened Sample() {
-    return {714, kMaxItemAmount};
-}
-template <>
-Server::PickedUp Sample() {
-    return {0, 1};
-}
-template <>
-Server::JunkHappened Sample() {
-    return {52, 12345};
-}
-template <>
-Server::ItemGiven Sample() {
-    return {1023, 0};
-}
-template <>
-Server::ItemTaken Sample() {
-    return {3, 77};
-}
-template <>
-Server::DropRefused Sample() {
-    return {255};
-}
-template <>
-Server::EquipRefused Sample() {
-    return {15};
-}
-template <>
-Server::UnequipRefused Sample() {
-    return {2};
-}
-template <>
-Server::Equipped Sample() {
-    return {600, 13};
-}
-template <>
-Server::Unequipped Sample() {
-    return {600, 13, true};
-}
-template <>
-Server::Paperdoll Sample() {
-    return SamplePaperdoll(true);
-}
-template <>
-Server::ItemDropped Sample() {
-    return {714, Server::ItemDropped::kMaxAmount, true, false, true};
-}
-
-template <typename M>
-class InventoryMessageTest : public ::testing::Test {};
-
-using Messages = ::testing::Types<Client::DropItem, Client::MoveInventoryItem, Client::JunkItem, Client::Unequip,
-                                  Client::Equip, Client::UseItem, Client::ShowPaperdoll, Server::DropHappened,
-                                  Server::PickedUp, Server::JunkHappened, Server::ItemGiven, Server::ItemTaken,
-                                  Server::DropRefused, Server::EquipRefused, Server::UnequipRefused, Server::Equipped,
-                                  Server::Unequipped, Server::Paperdoll, Server::ItemDropped>;
-TYPED_TEST_SUITE(InventoryMessageTest, Messages);
-
-}  // namespace
-
-TYPED_TEST(InventoryMessageTest, RoundTrips) { ExpectRoundTrip(Sample<TypeParam>()); }
 
 TEST(InventoryMessageLayout, Requests) {
     EXPECT_EQ(Body(Client::DropItem{1, 2, 3, 4, 5}), Layout({{1, 10}, {2, 10}, {3, 10}, {4, 10}, {5, 24}}));

@@ -3,6 +3,9 @@
 #include "protocol/map_messages.h"
 
 #include "MessageTestSupport.h"
+#include "samples/EnterGameSamples.h"
+#include "samples/LoginSamples.h"
+#include "samples/MapSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -15,148 +18,6 @@ using namespace Protocol;
 using namespace ProtocolTest;
 
 namespace {
-
-Look SampleLook() {
-    Look look;
-    look.Female = true;
-    look.Skin = 5;
-    look.HairStyle = 19;
-    look.HairColour = 9;
-    return look;
-}
-
-CharacterList SampleList() {
-    CharacterList list;
-    list.Characters.push_back({"Mary-ann", 99, SampleLook(), {55, 55, 52, 79, 22}});
-    list.Characters.push_back({"Bob", 1, Look{}, {59, 0, 0, 1, 0}});
-    list.Characters.push_back({"Old tom", 127, Look{}, {}});
-    return list;
-}
-
-Server::EnterGame SampleEnterGame() {
-    Server::EnterGame m;
-    m.Name = "Tom";
-    m.Title = "Sir";
-    m.Level = 42;
-    m.HitPoints = 100;
-    m.MaxHitPoints = 120;
-    m.SecondPoints = 30;
-    m.MaxSecondPoints = 40;
-    m.Experience = 123456;
-    m.Look.Skin = 1;
-    m.Look.HairStyle = 4;
-    m.Look.HairColour = 9;
-    m.Worn = {7, 8, 9, 79, 22};
-    m.Rings = {4, 1};
-    m.Bracelets = {3, 2};
-    m.Bracers = {1, 0};
-    m.Belt = 2;
-    m.Necklace = 1;
-    m.Gloves = 3;
-    m.Charm = 21;
-    m.StatPoints = 7;
-    m.Stats = {10, 11, 12, 13, 14, 15};
-    m.GuildMember = true;
-    m.GuildName = "Ash";
-    m.RankName = "Lord";
-    m.GuildTag = "ASH";
-    m.GuildRank = 9;
-    m.Spells[0] = 1;
-    m.Spells[1] = 25;
-    m.MapNumber = 1000;
-    m.X = 17;
-    m.Y = 4000;
-    m.Direction = 3;
-    m.Posture = 1;
-    m.NPCForm = 216;
-    m.Inventory = {{714, 16777215, 63}, {0, 5, 0}};
-    m.Weight = 500;
-    m.MaxWeight = 1000;
-    m.CurrentNPCIDBits = 9;
-    m.HasPartner = true;
-    m.Partner = "Ann";
-    m.Hotkeys = {0, kNoneItem, kNoneItem, kNoneItem, kNoneItem, 714};
-    m.News = {{true, "Hi"}};
-    return m;
-}
-
-// A filled-in value of each message, every field away from its default.
-template <typename M>
-M Sample() {
-    M m;
-    if constexpr (requires { M::kBits; }) m.Code = M::kBits == 32 ? 0xFFFFFFFFu : (1u << M::kBits) - 1;
-    return m;
-}
-template <>
-Client::Hello Sample() {
-    return {0x11223344,
-            0,
-            36,
-            1,
-            555555,
-            0xCAFEBABE,
-            {MacAddress::FromBytes({0, 0x11, 0x22, 0x33, 0x44, 0x55}), MacAddress{{1, 2, 3}}}};
-}
-template <>
-Client::Login Sample() {
-    return {"account", "secret"};
-}
-template <>
-Client::CreateAccount Sample() {
-    return {"account", "secret", "Full Name", "Somewhere", "someone@example.org"};
-}
-template <>
-Client::CreateCharacter Sample() {
-    return {"Newbie", true, 5, 19, 9};
-}
-template <>
-Client::DeleteCharacter Sample() {
-    return {"Mary-ann", 2};
-}
-template <>
-Client::SelectCharacter Sample() {
-    return {2};
-}
-template <>
-Client::ChangePassword Sample() {
-    return {"account", "old", "new-one"};
-}
-template <>
-Client::MapAnswer Sample() {
-    return {1023, 1};
-}
-template <>
-Server::Handshake Sample() {
-    return {0x89ABCDEF};
-}
-template <>
-Server::LoginAccepted Sample() {
-    return {SampleList()};
-}
-template <>
-Server::CharacterCreated Sample() {
-    return {SampleList()};
-}
-template <>
-Server::CharacterDeleted Sample() {
-    return {CharacterList{}};
-}
-template <>
-Server::ClientOutdated Sample() {
-    return {0, 37, 2};
-}
-template <>
-Server::EnterGame Sample() {
-    return SampleEnterGame();
-}
-template <>
-Server::MapCheck Sample() {
-    return {1023, 0xFEDCBA98, 0xFFFFFF};
-}
-template <>
-Server::MapData Sample() {
-    return {77, {1, 2, 3, 0, 255, 9}, false};
-}
 
 template <typename M>
 class MessageTest : public ::testing::Test {};
@@ -172,20 +33,6 @@ using AllMessages = ::testing::Types<
 TYPED_TEST_SUITE(MessageTest, AllMessages);
 
 }  // namespace
-
-TYPED_TEST(MessageTest, RoundTripsAndReadsExactlyItsBody) {
-    const TypeParam sent = Sample<TypeParam>();
-    TBitStream body;
-    sent.Write(body);
-    EXPECT_EQ(body.WriteBitCount(), 0) << "Write must end on a byte boundary";
-    int64_t size = body.GetSize();
-    body.Seek(0);
-    TypeParam received;
-    received.Read(body);
-    EXPECT_TRUE(received == sent);
-    body.AlignRead();
-    EXPECT_EQ(body.GetPosition(), size) << "Read and Write disagree on the body's length";
-}
 
 TYPED_TEST(MessageTest, ReadsAnyBodyWithoutFault) {
     std::mt19937 random(static_cast<uint32_t>(TypeParam::kType) * 7919u);
@@ -223,7 +70,7 @@ TEST(MessageLayout, CharacterList) {
 }
 
 TEST(MessageLayout, HelloAndLoginRequests) {
-    auto hello = Sample<Client::Hello>();
+    auto hello = SampleHello();
     EXPECT_EQ(Body(hello), Layout({{0x11223344, 32},
                                    {0, 8},
                                    {36, 8},
@@ -250,7 +97,7 @@ TEST(MessageLayout, HelloAndLoginRequests) {
     std::vector<Field> fields;
     AppendText(fields, "Newbie", 4);
     fields.insert(fields.end(), {{1, 1}, {5, 3}, {19, 5}, {9, 4}});
-    EXPECT_EQ(Body(Sample<Client::CreateCharacter>()), Layout(fields));
+    EXPECT_EQ(Body(SampleCreateCharacter()), Layout(fields));
 
     fields.clear();
     AppendText(fields, "account", 4);
@@ -258,7 +105,7 @@ TEST(MessageLayout, HelloAndLoginRequests) {
     AppendText(fields, "Full Name", 5);
     AppendText(fields, "Somewhere", 4);
     AppendText(fields, "someone@example.org", 5);
-    EXPECT_EQ(Body(Sample<Client::CreateAccount>()), Layout(fields));
+    EXPECT_EQ(Body(SampleCreateAccount()), Layout(fields));
 
     EXPECT_TRUE(Body(Client::KeepAliveAnswer{}).empty());
 }
@@ -309,7 +156,7 @@ TEST(MessageLayout, EnterGameWithoutGuildPartnerOrForm) {
 TEST(MessageLayout, MapMessages) {
     std::vector<uint8_t> expected = Layout({{77, 10}, {6, 24}});  // then padding to the byte
     for (uint8_t b : {1, 2, 3, 0, 255, 9}) expected.push_back(b);
-    EXPECT_EQ(Body(Sample<Server::MapData>()), expected);
+    EXPECT_EQ(Body(SampleMapData()), expected);
     EXPECT_EQ(Body(Client::MapAnswer{513, 1}), Layout({{513, 10}, {1, 4}}));
     EXPECT_EQ(Body(Server::MapCheck{3, 0x01020304, 70000}), Layout({{3, 10}, {0x01020304, 32}, {70000, 24}}));
 }

@@ -2,6 +2,7 @@
 #include "protocol/world_messages.h"
 
 #include "MessageTestSupport.h"
+#include "samples/WorldSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -11,116 +12,6 @@
 using namespace Protocol;
 using namespace Protocol::Server;
 using namespace ProtocolTest;
-
-namespace {
-
-// The widths' edges: W(L) grows at L = 2, 4, 8, 256 and W(L + 1) one step earlier; map sides at
-// powers of two and one below.
-// {L, map width, map height, CurrentNPCIDBits}
-const WorldWidths kContexts[] = {
-    {0, 1, 1, 0},    {1, 2, 2, 1},      {3, 63, 64, 10},    {4, 64, 63, 10},
-    {7, 100, 37, 5}, {8, 128, 128, 31}, {255, 1023, 1, 16}, {256, 1024, 1024, 30},
-};
-
-uint32_t Top(int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1; }
-
-// A coordinate pair that fills x's field to the top and names the map's last row.
-std::pair<uint16_t, uint16_t> Corner(const WorldWidths& w) {
-    return {static_cast<uint16_t>(Top(w.XBits())), static_cast<uint16_t>(w.MapHeight - 1)};
-}
-
-Look SampleLook(bool female) {
-    Look look;
-    look.Female = female;
-    look.Skin = 5;
-    look.HairStyle = -1;  // the wire's 0
-    look.HairColour = 14;
-    return look;
-}
-
-// A message that fits the context and puts every field away from its default, or none where the
-// context leaves nothing to name (a list index with an empty list).
-template <typename M>
-std::optional<M> Sample(const WorldWidths& w);
-
-template <>
-std::optional<ObjectMoved> Sample(const WorldWidths& w) {
-    if (w.ListLength == 0) return std::nullopt;
-    auto [x, y] = Corner(w);
-    return ObjectMoved{w.ListLength - 1, false, x, y, 4};
-}
-template <>
-std::optional<ObjectDisappears> Sample(const WorldWidths& w) {
-    if (w.ListLength == 0) return std::nullopt;
-    return ObjectDisappears{w.ListLength - 1};
-}
-template <>
-std::optional<ObjectAttacks> Sample(const WorldWidths& w) {
-    if (w.ListLength == 0) return std::nullopt;
-    return ObjectAttacks{w.ListLength - 1};
-}
-template <>
-std::optional<ObjectSpeaks> Sample(const WorldWidths& w) {
-    if (w.ListLength == 0) return std::nullopt;
-    return ObjectSpeaks{w.ListLength - 1, "Hello there, traveller!"};
-}
-template <>
-std::optional<HitPointsChanged> Sample(const WorldWidths& w) {
-    return HitPointsChanged{w.ListLength, true, HitPointsChanged::kMaxAmount, -1};
-}
-template <>
-std::optional<SecondBarChanged> Sample(const WorldWidths& w) {
-    return SecondBarChanged{w.ListLength, true, 31, 0};
-}
-template <>
-std::optional<SitOrStand> Sample(const WorldWidths& w) {
-    return SitOrStand{w.ListLength, 3, false};
-}
-template <>
-std::optional<SpellEffect> Sample(const WorldWidths& w) {
-    return SpellEffect{w.ListLength, 63, true};
-}
-template <>
-std::optional<Emote> Sample(const WorldWidths& w) {
-    return Emote{w.ListLength, 15, false};
-}
-template <>
-std::optional<PickUpRefused> Sample(const WorldWidths& w) {
-    return PickUpRefused{Code(PickUpRefusal::Protected), w.ListLength};
-}
-template <>
-std::optional<ObjectEntersView> Sample(const WorldWidths& w) {
-    auto [x, y] = Corner(w);
-    ObjectEntersView::Character pc;
-    pc.Name = "Mary-ann";
-    pc.Tag = "ABC";
-    pc.Look = SampleLook(true);
-    pc.Worn = {55, 55, 52, 79, 22};
-    pc.X = x;
-    pc.Y = y;
-    pc.Direction = 2;
-    pc.Posture = 3;
-    pc.NPCForm = 255;
-    return ObjectEntersView{pc};
-}
-
-template <typename M>
-class WorldMessageTest : public ::testing::Test {};
-
-using ContextMessages =
-    ::testing::Types<ObjectMoved, ObjectEntersView, ObjectDisappears, ObjectSpeaks, ObjectAttacks, HitPointsChanged,
-                     SecondBarChanged, SitOrStand, SpellEffect, Emote, PickUpRefused>;
-TYPED_TEST_SUITE(WorldMessageTest, ContextMessages);
-
-}  // namespace
-
-TYPED_TEST(WorldMessageTest, RoundTripsInEveryContext) {
-    for (const WorldWidths& widths : kContexts) {
-        SCOPED_TRACE(::testing::Message()
-                     << "L " << widths.ListLength << ", map " << widths.MapWidth << " x " << widths.MapHeight);
-        if (auto sent = Sample<TypeParam>(widths)) ExpectRoundTrip(*sent, widths);
-    }
-}
 
 TEST(WorldWidthsTest, WidthsFollowTheListAndTheMap) {
     // L  index bits  object number bits
@@ -159,7 +50,7 @@ TEST(WorldMessageLayout, ObjectEntersViewOfEachKind) {
     ObjectEntersView::Character pc;
     pc.Name = "Bob";
     pc.Tag = "AB";
-    pc.Look = SampleLook(true);
+    pc.Look = SampleWorldLook(true);
     pc.Worn = {1, 2, 3, 4, 5};
     pc.X = 7;
     pc.Y = 8;

@@ -20,6 +20,7 @@ namespace {
 
 constexpr double kTickRange = 4294967296.0;
 uint32_t LastReport = 0;
+bool GameScreenWasShown = false;  ///< the report's period starts when the game screen appears
 
 template <typename F, typename... Args>
 void Call(const F& hook, Args&&... args) {
@@ -86,6 +87,7 @@ void ResetMainLoop() {
     ResetLoopState();
     NextFrameTime = 0;
     LastReport = 0;
+    GameScreenWasShown = false;
     LoopStarted = false;
 }
 
@@ -134,6 +136,8 @@ TPassResult MainLoopPass() {
         AnimationCounter = 0;
         AnimationPhase = (AnimationPhase + 1) % 4;
     }
+    if (gameScreen && !GameScreenWasShown) LastReport = host.GetTickCount();
+    GameScreenWasShown = gameScreen;
     if (gameScreen && host.GetTickCount() - LastReport >= kReportPeriodMs) {
         LastReport = host.GetTickCount();
         ReportDue.Emit();

@@ -1,5 +1,6 @@
 #include "client/features/Features.h"
 
+#include "client/features/AntiCheat.h"
 #include "client/features/ChatMessages.h"
 #include "client/features/Inventory.h"
 #include "client/features/InventoryPanel.h"
@@ -25,6 +26,7 @@ void RegisterFeatures() {
     RegisterOnlineList();
     RegisterScreenshots();
     RegisterStats();
+    RegisterAntiCheat();
 }
 
 void ResetFeatures() {
@@ -36,6 +38,7 @@ void ResetFeatures() {
     ResetOnlineList();
     ResetNews();
     ResetPlayerActions();
+    ResetAntiCheat();
 }
 
 const TClientModule FeaturesModule{"features", RegisterFeatures, ResetFeatures};

@@ -366,11 +366,14 @@ TEST_F(MainLoop, GameScreenStepsOnlyWhileShown) {
     Run(2000);
     EXPECT_EQ(clock + world + reports + drawnWorld + mouseTile, 0);
     gameScreen = true;
-    Run(2400);  // one minute
+    Run(1199);
+    EXPECT_EQ(reports, 0) << "the report's 30 s start when the game screen appears";
+    Run(1201);  // one minute in all
     EXPECT_EQ(clock, 2400);
     EXPECT_EQ(world, 480);
     EXPECT_EQ(drawnWorld, 480);
     EXPECT_EQ(mouseTile, 2400);  // every pass, drawn or not
+    Run(1);  // the first game pass started the period: 60 s after it
     EXPECT_EQ(reports, 2);
 }
 
