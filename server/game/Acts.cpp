@@ -5,6 +5,8 @@
 
 namespace TarnelServer {
 
+namespace S = Protocol::Server;
+
 namespace {
 
 /// The emotes the number pad sends; others (level up, 12, among them) are the server's own.
@@ -19,9 +21,8 @@ void TWorld::Emote(TPlayer& player, uint8_t emote) {
     if (!player.Serving()) return DropRequest(player);
     if (!IsKeyEmote(emote) || !player.Emotes.Take(NowMs)) return DropRequest(player);
     for (TPlayer* viewer : player.Watchers)
-        viewer->Sink->Emote(Widths(*viewer), static_cast<uint32_t>(ObjectNumber(*viewer, player)),
-                            emote);
-    player.Sink->Emote(Widths(player), 0, emote);
+        Send(*viewer, S::Emote{static_cast<uint32_t>(viewer->ObjectNumber(player)), emote});
+    Send(player, S::Emote{0, emote});
 }
 
 void TWorld::SitOrStand(TPlayer& player) {
@@ -31,9 +32,8 @@ void TWorld::SitOrStand(TPlayer& player) {
     player.Character.Posture = posture;
     MarkDirty(player);
     for (TPlayer* viewer : player.Watchers)
-        viewer->Sink->Posture(Widths(*viewer), static_cast<uint32_t>(ObjectNumber(*viewer, player)),
-                              posture);
-    player.Sink->Posture(Widths(player), 0, posture);
+        Send(*viewer, S::SitOrStand{static_cast<uint32_t>(viewer->ObjectNumber(player)), posture});
+    Send(player, S::SitOrStand{0, posture});
 }
 
 void TWorld::TalkTo(TPlayer& player, uint32_t instanceId) {
@@ -45,7 +45,7 @@ void TWorld::TalkTo(TPlayer& player, uint32_t instanceId) {
     if (!creature.OnMap || Distance(player, creature) > kTalkReach) return;
     int index = player.IndexOf(&creature);
     if (index < 0 || creature.Kind->Greeting.empty()) return;
-    player.Sink->Speaks(Widths(player), static_cast<uint32_t>(index), creature.Kind->Greeting);
+    Send(player, S::ObjectSpeaks{static_cast<uint32_t>(index), creature.Kind->Greeting});
 }
 
 void TWorld::CastSpell(TPlayer& player, uint8_t spell) {

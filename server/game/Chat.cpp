@@ -11,6 +11,8 @@
 
 namespace TarnelServer {
 
+namespace S = Protocol::Server;
+
 namespace {
 
 constexpr uint8_t kGlobalChannel = 1;
@@ -47,15 +49,14 @@ void TWorld::Chat(TPlayer& player, const std::string& text) {
 
 void TWorld::Say(TPlayer& player, const std::string& text) {
     for (TPlayer* viewer : player.Watchers)
-        viewer->Sink->Speaks(Widths(*viewer), static_cast<uint32_t>(viewer->IndexOf(&player)),
-                             text);
+        Send(*viewer, S::ObjectSpeaks{static_cast<uint32_t>(viewer->IndexOf(&player)), text});
 }
 
 void TWorld::Shout(TPlayer& player, const std::string& text) {
     if (text.empty()) return;
     for (auto& [id, other] : Players)
         if (other.get() != &player)
-            other->Sink->Channel(kGlobalChannel, player.Character.Name, text);
+            Send(*other, S::ChannelChat{kGlobalChannel, player.Character.Name, text});
 }
 
 void TWorld::Whisper(TPlayer& player, const std::string& text) {
@@ -65,10 +66,10 @@ void TWorld::Whisper(TPlayer& player, const std::string& text) {
     TPlayer* target = name.empty() ? nullptr : FindPlayer(name);
     if (!target || message.empty()) {
         // The refusal names the addressee in at most the 15 characters a name field holds.
-        player.Sink->WhisperFailed(name.substr(0, Protocol::kMaxNameLength), kNotFound);
+        Send(player, S::WhisperNotDelivered{name.substr(0, Protocol::kMaxNameLength), kNotFound});
         return;
     }
-    target->Sink->Whisper(player.Character.Name, message);
+    Send(*target, S::WhisperReceived{player.Character.Name, message});
 }
 
 }  // namespace TarnelServer

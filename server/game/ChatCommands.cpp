@@ -10,6 +10,8 @@
 
 namespace TarnelServer {
 
+namespace S = Protocol::Server;
+
 namespace {
 
 constexpr uint8_t kAnnouncementChannel = 4;
@@ -60,8 +62,9 @@ bool TWorld::ChatAllowed(TPlayer& player) {
 }
 
 void TWorld::Greet(TPlayer& player) {
-    player.Sink->Channel(kGreetingChannel, kGreeter,
-                         "Welcome, " + player.Character.Name + "! Type #usage for the commands.");
+    Send(player,
+         S::ChannelChat{kGreetingChannel, kGreeter,
+                        "Welcome, " + player.Character.Name + "! Type #usage for the commands."});
 }
 
 // Parties and guilds do not exist yet: nobody is in either.
@@ -98,7 +101,7 @@ void TWorld::Announce(TPlayer& player, const std::string& text) {
     if (text.empty()) return;
     LogLine("staff '" + player.Character.Name + "' announces: " + Printable(text));
     for (auto& [id, other] : Players)
-        other->Sink->Channel(kAnnouncementChannel, player.Character.Name, text);
+        Send(*other, S::ChannelChat{kAnnouncementChannel, player.Character.Name, text});
 }
 
 void TWorld::AddChatStaffCommands() {

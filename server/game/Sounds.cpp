@@ -8,6 +8,8 @@
 
 namespace TarnelServer {
 
+namespace S = Protocol::Server;
+
 namespace {
 
 bool Byte(const std::string& text, uint8_t& out) {
@@ -22,7 +24,7 @@ void TWorld::TellMusic(TPlayer& player, MapMusic music) {
     if (music.Number == 0) music = MapMusic{};
     if (player.MusicSent == music) return;
     player.MusicSent = music;
-    player.Sink->Music(music);
+    Send(player, S::Music{music.Kind, music.Number});
 }
 
 void TWorld::AddSoundStaffCommands() {
@@ -38,7 +40,7 @@ void TWorld::AddSoundStaffCommands() {
         uint8_t number = 0;
         if (a.size() != 1 || !Byte(a[0], number))
             return world.SystemLine(player, "Use: $sound number");
-        player.Sink->Sound(0, number);
+        Send(player, S::SoundEffect{0, number});
     });
 }
 

@@ -11,6 +11,8 @@
 
 namespace TarnelServer {
 
+namespace S = Protocol::Server;
+
 namespace {
 
 constexpr uint8_t kSystemChannel = 5;
@@ -33,7 +35,7 @@ void TWorld::AddStaffCommand(const std::string& word, TStaffCommand command) {
 bool TWorld::IsStaff(const TPlayer& player) const { return player.Character.Staff; }
 
 void TWorld::SystemLine(TPlayer& player, const std::string& text) {
-    player.Sink->Channel(kSystemChannel, "", text);
+    Send(player, S::ChannelChat{kSystemChannel, "", text});
 }
 
 void TWorld::StaffCommand(TPlayer& player, const std::string& text) {

@@ -83,6 +83,7 @@ TPlayer* TWorld::Enter(const CharacterRecord& character, TPlayerSink& sink) {
     p.Sink = &sink;
     // The session placed the character on a map that exists; anything else is a broken caller.
     TMapWorld& map = *MapWorlds.at(character.Map);
+    p.ShownMap = &map.Map();
     p.X = character.X;
     p.Y = character.Y;
     p.Direction = character.Direction;

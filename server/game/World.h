@@ -40,6 +40,15 @@ struct WorldSettings {
 
 /// The health bar's level 0..15 of points out of a maximum.
 uint8_t HealthLevel(int64_t points, int64_t maximum);
+/// 27 about an object: change > 0 is damage, < 0 healing; level 0..15 of its bar; alive false
+/// only for the killing message.
+Protocol::Server::HitPointsChanged HitPointsMessage(uint32_t object, int32_t change, uint8_t level,
+                                                    bool alive);
+/// 92 about an object: change > 0 lowers the second bar, < 0 raises it.
+Protocol::Server::SecondBarChanged SecondBarMessage(uint32_t object, int32_t change);
+/// 44 and 45 of a map.
+Protocol::Server::MapCheck MapCheckOf(const ServerMap& map);
+Protocol::Server::MapData MapDataOf(const ServerMap& map);
 
 class TWorld {
 public:
@@ -146,12 +155,9 @@ private:
     void PlaceArriving(TMapWorld& map, int& x, int& y);
 
     // WorldView.cpp: the awareness lists.
-    ViewWidths Widths(const TPlayer& viewer) const;
     void Show(TPlayer& viewer, TWorldObject& object);
     void Hide(TPlayer& viewer, size_t index);
     void HideFromWatchers(TWorldObject& object);
-    /// Object number for the viewer: 0 himself, list position + 1, or -1 when not listed.
-    int64_t ObjectNumber(const TPlayer& viewer, const TWorldObject& object) const;
     /// Puts an object on its map, seen by everyone within view; a player also sees his view.
     void Appear(TMapWorld& map, TWorldObject& object);
     /// Takes an object off its map; every watcher forgets it.

@@ -4,6 +4,7 @@
 // of his list in order. The two sides always agree: o is in p.Aware exactly when p is in
 // o.Watchers.
 
+#include "protocol/world_widths.h"
 #include "rules/Directions.h"
 #include "server/core/AccountStore.h"
 #include "server/core/Log.h"
@@ -19,6 +20,11 @@ namespace TarnelServer {
 
 class TPlayerSink;
 struct TPlayer;
+
+/// The receiver's view when a message is written: list indexes are W(ListLength) bits, object
+/// numbers (0 the player himself, k list position k - 1) W(ListLength + 1), coordinates of the
+/// current map W(MapWidth) and W(MapHeight).
+using ViewWidths = Protocol::WorldWidths;
 
 enum class ObjectKind : uint8_t { Player, Creature, Item };
 
@@ -87,7 +93,8 @@ struct TPlayer : TWorldObject {
 
     CharacterRecord Character;  ///< its map, x, y, direction follow the object's
     TPlayerSink* Sink = nullptr;
-    std::vector<TWorldObject*> Aware;  ///< the client's awareness list, in order
+    std::vector<TWorldObject*> Aware;     ///< the client's awareness list, in order
+    const ServerMap* ShownMap = nullptr;  ///< the map of Character.Map, set with it
 
     Awaiting Await = Awaiting::Nothing;
     uint16_t PendingMap = 0;  ///< the map of a 44 in flight
@@ -124,6 +131,10 @@ struct TPlayer : TWorldObject {
     bool Serving() const { return OnMap && !Dead && Await == Awaiting::Nothing; }
     /// The index of an object in the awareness list, or -1.
     int IndexOf(const TWorldObject* object) const;
+    /// Object number of an object for him: 0 himself, list position + 1, or -1 when not listed.
+    int64_t ObjectNumber(const TWorldObject& object) const;
+    /// The widths a message to him takes now: his list as it stands, his map's size.
+    ViewWidths View() const;
 };
 
 /// Chebyshev distance: the view and every reach are squares around a tile.
