@@ -23,6 +23,7 @@
 #include "server/game/CreatureTable.h"
 #include "server/game/SessionSink.h"
 #include "server/game/World.h"
+#include "server/game/features/Features.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ struct TScene {
         accounts.CreateCharacter(accounts.FindAccount("bench")->Id, c, 0);
         Store = std::make_unique<TCharacterStore>(*Db);
         World = std::make_unique<TWorld>(Maps, Creatures, *Store, WorldSettings{}, 1);
+        AddWorldFeatures(*World);
         World->SetNow(1000);
         Player = World->Enter(c, Sink);
         World->Arrived(*Player);

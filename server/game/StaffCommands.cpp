@@ -38,7 +38,7 @@ void TWorld::SystemLine(TPlayer& player, const std::string& text) {
     Send(player, S::ChannelChat{kSystemChannel, "", text});
 }
 
-void TWorld::StaffCommand(TPlayer& player, const std::string& text) {
+void TWorld::RunStaffCommand(TPlayer& player, const std::string& text) {
     if (!IsStaff(player)) return SystemLine(player, kUnknownCommandLine);
     std::vector<std::string> words = Words(text.substr(1));
     auto command = words.empty() ? StaffCommands.end() : StaffCommands.find(words[0]);

@@ -7,6 +7,7 @@
 #include "server/core/CharacterStore.h"
 #include "server/core/MapStore.h"
 #include "server/game/CreatureTable.h"
+#include "server/game/Feature.h"
 #include "server/game/MapWorld.h"
 #include "server/game/Outbound.h"
 #include "server/game/WorldObjects.h"
@@ -100,7 +101,6 @@ public:
     /// Client 24: a spell the player does not hold in a slot is ignored; casting itself comes
     /// with the spells.
     void CastSpell(TPlayer& player, uint8_t spell);
-    void Chat(TPlayer& player, const std::string& text);
     void DropItem(TPlayer& player, uint16_t map, uint16_t x, uint16_t y, uint16_t item,
                   uint32_t amount);
     void PickUp(TPlayer& player, uint16_t map, uint16_t x, uint16_t y);
@@ -118,14 +118,42 @@ public:
     /// Creatures, healing, doors, ground items, respawns and the save timer; every 125 ms.
     void Tick();
 
-    // ---- Staff commands (StaffCommands.cpp) and chat features (ChatCommands.cpp) ---------------
+    // ---- Features (Feature.h) ------------------------------------------------------------------
+    /// Joins a feature to the world (before anyone enters): its tick, enter and leave steps run
+    /// after the core's, in the order the features were added.
+    void AddFeature(std::unique_ptr<IWorldFeature> feature);
+    /// The feature of type F added to the world, or nullptr.
+    template <typename F>
+    F* Feature() const {
+        for (const auto& f : Features)
+            if (auto* found = dynamic_cast<F*>(f.get())) return found;
+        return nullptr;
+    }
+
+    // ---- Staff commands (StaffCommands.cpp) ----------------------------------------------------
     /// Adds "$word" to the staff commands; a word that has one already is a programming error.
     void AddStaffCommand(const std::string& word, TStaffCommand command);
     bool IsStaff(const TPlayer& player) const;
+    /// A "$" text: the staff command its first word names, run with the other words; to anyone
+    /// but staff an unknown command.
+    void RunStaffCommand(TPlayer& player, const std::string& text);
     /// A line of the system channel (18 channel 5, no speaker) to the player.
     void SystemLine(TPlayer& player, const std::string& text);
     /// Everyone in the game, in no particular order.
     std::vector<const TPlayer*> PlayersInGame() const;
+    std::vector<TPlayer*> Everyone();
+
+    // ---- What the features build on -----------------------------------------------------------
+    /// Reports a request that could not be served to the player's connection, which counts them.
+    void DropRequest(TPlayer& player);
+    TMapWorld& MapOf(const TPlayer& player) { return *MapWorlds.at(player.Character.Map); }
+    /// Moves the player on his map (30, then the view follows) or starts the exchange that
+    /// takes him to another (44).
+    void Teleport(TPlayer& player, uint16_t map, int x, int y, uint8_t direction);
+    void BeginMapChange(TPlayer& player, uint16_t map, int x, int y, uint8_t direction);
+    /// 43 with the music unless the client was told this piece last: every 43 starts its piece
+    /// from the beginning.
+    void TellMusic(TPlayer& player, MapMusic music);
 
     // ---- Look-ups -----------------------------------------------------------------------------
     /// The player in the world with this name, letter case ignored, or nullptr.
@@ -148,9 +176,6 @@ private:
     void SavePlayers(const std::vector<TPlayer*>& players);
     /// What a save writes of the player: a dead one as he will come back, respawned.
     CharacterRecord SavedRecord(TPlayer& player);
-    /// Reports a request that could not be served to the player's connection, which counts them.
-    void DropRequest(TPlayer& player);
-    TMapWorld& MapOf(const TPlayer& player) { return *MapWorlds.at(player.Character.Map); }
     /// The nearest free tile within 5 of (x, y), kept for the player until he arrives.
     void PlaceArriving(TMapWorld& map, int& x, int& y);
 
@@ -179,8 +204,6 @@ private:
 
     // Movement.cpp
     void Correct(TPlayer& player);
-    void Teleport(TPlayer& player, uint16_t map, int x, int y, uint8_t direction);
-    void BeginMapChange(TPlayer& player, uint16_t map, int x, int y, uint8_t direction);
     void OpenDoor(TMapWorld& map, int x, int y);
 
     // Creatures.cpp
@@ -222,37 +245,6 @@ private:
     /// Shows the player again to those who see him, with his new worn look.
     void ShowNewLook(TPlayer& player);
 
-    // Chat.cpp
-    void Say(TPlayer& player, const std::string& text);
-    void Shout(TPlayer& player, const std::string& text);
-    void Whisper(TPlayer& player, const std::string& text);
-
-    // StaffCommands.cpp
-    /// A "$" text: the staff command its first word names, run with the other words.
-    void StaffCommand(TPlayer& player, const std::string& text);
-
-    // ChatCommands.cpp
-    /// "$w" and "$s".
-    void AddChatStaffCommands();
-    /// False (and one system line per burst) beyond 5 texts in 3 seconds.
-    bool ChatAllowed(TPlayer& player);
-    void Greet(TPlayer& player);
-    void GroupChat(TPlayer& player, const std::string& text);
-    void GuildChat(TPlayer& player, const std::string& text);
-    /// "#usage", "#loc", "#arenarec"; false for any other text.
-    bool PlayerCommand(TPlayer& player, const std::string& text);
-    /// "@text" from staff: channel 4 to everyone.
-    void Announce(TPlayer& player, const std::string& text);
-    void MoveByStaff(TPlayer& player, uint16_t map, int x, int y);
-    std::string DescribeTile(uint16_t map, int x, int y);
-
-    // Sounds.cpp
-    /// 43 with the music unless the client was told this piece last: every 43 starts its piece
-    /// from the beginning.
-    void TellMusic(TPlayer& player, MapMusic music);
-    /// "$music kind number" and "$sound number", so every piece and sound can be tried.
-    void AddSoundStaffCommands();
-
     const TMapStore& Maps;
     const TCreatureTable& Creatures;
     ICharacterStore& Store;
@@ -266,7 +258,8 @@ private:
     std::map<int64_t, CharacterRecord> Unsaved;       ///< left, their save failed; by character id
     bool SaveFailing = false;                         ///< the failure is logged already
     std::unordered_map<std::string, TPlayer*> Names;  ///< lower-case name
-    std::map<std::string, TStaffCommand> StaffCommands;  ///< by word, without "$"
+    std::map<std::string, TStaffCommand> StaffCommands;    ///< by word, without "$"
+    std::vector<std::unique_ptr<IWorldFeature>> Features;  ///< in the table's order
 };
 
 }  // namespace TarnelServer

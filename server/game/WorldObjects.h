@@ -115,10 +115,7 @@ struct TPlayer : TWorldObject {
     bool ItemBudgetSpent = false;  ///< the excess of this burst is logged already
     TRateLimit Uses{1, 1000};
     TRateLimit Paperdolls{1, 1000};
-    TRateLimit ChatTexts{5, 3000};
-    bool ChatFloodNoticed = false;    ///< the excess of a burst is answered once
     TLogBudget RefusalLog{5, 10000};  ///< refused requests, as lines of the server's log
-    int64_t OnlineListAt = -1;        ///< when 65 was last sent, -1 never
 
     int64_t LastDamagedAt = -1000000;
     int64_t LastVitalsAt = 0;

@@ -179,4 +179,12 @@ void TWorld::ShowCurrentArea(TPlayer& player, const TMapWorld& map, bool always,
     if (always || music != m.MusicAt(oldX, oldY)) TellMusic(player, music.value_or(MapMusic{}));
 }
 
+void TWorld::TellMusic(TPlayer& player, MapMusic music) {
+    // Number 0 stops whatever the kind: one value for "no music", so a stop is never repeated.
+    if (music.Number == 0) music = MapMusic{};
+    if (player.MusicSent == music) return;
+    player.MusicSent = music;
+    Send(player, S::Music{music.Kind, music.Number});
+}
+
 }  // namespace TarnelServer

@@ -135,6 +135,7 @@ TEST_F(CombatTest, ARangedWeaponReachesSixTilesUnlessSomethingBlocks) {
     walled.Content.At(7, 4).Walkable = false;
     Maps.Add(std::move(walled));
     World = std::make_unique<TWorld>(Maps, Creatures, Store, WorldSettings{}, 7);
+    AddWorldFeatures(*World);
     World->SetNow(Now);
     TPlayer& c = Join("Carla", 4, 4);
     c.Direction = 1;
@@ -173,7 +174,7 @@ TEST_F(CombatTest, APlayerWhoDiesRespawnsWithFullPointsAndChasersGoHome) {
     // Dead for three seconds: requests are ignored.
     SinkOf(p).Clear();
     Step(p, 2);
-    World->Chat(p, "help");
+    Chat(p, "help");
     EXPECT_TRUE(SinkOf(p).Events.empty());
     EXPECT_TRUE(SinkOf(b).Last("16") == nullptr);
     Advance(3000);

@@ -18,9 +18,9 @@ TEST_F(TalkTest, SpeechReachesThoseWhoSeeTheSpeakerButNotHim) {
     TPlayer& a = Join("Alice", 3, 3);
     TPlayer& b = Join("Bruno", 5, 5);
     TPlayer& far = Join("Farah", 3, 28);
-    World->Chat(a, "Hello there");
-    World->Chat(a, "#whatever");
-    World->Chat(a, "#usage");  // a command of the chat features, not speech
+    Chat(a, "Hello there");
+    Chat(a, "#whatever");
+    Chat(a, "#usage");  // a command of the chat features, not speech
     EXPECT_EQ(SinkOf(b).Count("16"), 2);
     EXPECT_EQ(SinkOf(b).Last("16")->Text, "#whatever");
     EXPECT_EQ(SinkOf(b).Last("16")->Name, "pc:Alice");
@@ -33,8 +33,8 @@ TEST_F(TalkTest, ShoutsReachEveryOtherPlayerOnEveryMap) {
     TPlayer& b = Join("Bruno", 3, 28);
     TPlayer& c = Join("Carla", 5, 5, 6);
     for (const TPlayer* p : {&a, &b, &c}) SinkOf(*p).Clear();  // the greetings
-    World->Chat(a, "~anyone?");
-    World->Chat(a, "%still here");
+    Chat(a, "~anyone?");
+    Chat(a, "%still here");
     for (const TPlayer* p : {&b, &c}) {
         ASSERT_EQ(SinkOf(*p).Count("18"), 2);
         EXPECT_EQ(SinkOf(*p).Last("18")->A, 1);
@@ -47,7 +47,7 @@ TEST_F(TalkTest, ShoutsReachEveryOtherPlayerOnEveryMap) {
 TEST_F(TalkTest, WhispersFindTheirPlayerInAnyLetterCase) {
     TPlayer& a = Join("Alice", 3, 3);
     TPlayer& b = Join("Bruno", 3, 28);
-    World->Chat(a, "!bRUNO meet me at the well");
+    Chat(a, "!bRUNO meet me at the well");
     ASSERT_TRUE(SinkOf(b).Last("17"));
     EXPECT_EQ(SinkOf(b).Last("17")->Name, "Alice");
     EXPECT_EQ(SinkOf(b).Last("17")->Text, "meet me at the well");
@@ -58,7 +58,7 @@ TEST_F(TalkTest, WhispersFindTheirPlayerInAnyLetterCase) {
         {"!Bruno", "Bruno"},
     };
     for (auto [text, named] : kMissing) {
-        World->Chat(a, text);
+        Chat(a, text);
         const Event* failed = SinkOf(a).Last("33");
         ASSERT_TRUE(failed) << text;
         EXPECT_EQ(failed->A, 0);
@@ -70,10 +70,10 @@ TEST_F(TalkTest, WhispersFindTheirPlayerInAnyLetterCase) {
 TEST_F(TalkTest, TextsNoClientSendsAreDropped) {
     TPlayer& a = Join("Alice", 3, 3);
     TPlayer& b = Join("Bruno", 4, 4);
-    World->Chat(a, std::string("bad\x01text"));
-    World->Chat(a, std::string(125, 'a'));
+    Chat(a, std::string("bad\x01text"));
+    Chat(a, std::string(125, 'a'));
     EXPECT_EQ(SinkOf(b).Count("16"), 0);
-    World->Chat(a, std::string(124, 'a'));
+    Chat(a, std::string(124, 'a'));
     EXPECT_EQ(SinkOf(b).Count("16"), 1);
 }
 
@@ -170,6 +170,7 @@ public:
 TEST_F(TalkTest, AFailedSaveAtLeavingIsKeptAndWrittenByTheNextSave) {
     TFailingSaves saves(Store);
     World = std::make_unique<TWorld>(Maps, Creatures, saves, WorldSettings{}, 7);
+    AddWorldFeatures(*World);
     World->SetNow(Now);
     TPlayer& a = Join("Alice", 3, 3);
     const CharacterRecord before = a.Character;

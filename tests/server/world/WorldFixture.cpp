@@ -1,6 +1,7 @@
 #include "WorldFixture.h"
 
 #include "rules/Names.h"
+#include "server/game/chat/Chat.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -130,6 +131,7 @@ WorldFixture::WorldFixture() {
     WorldSettings settings;
     settings.MinimumLevels = {{31, 15}};  // the dark blade
     World = std::make_unique<TWorld>(Maps, Creatures, Store, settings, 7);
+    AddWorldFeatures(*World);
     World->SetNow(Now);
 }
 
@@ -185,6 +187,10 @@ void WorldFixture::Step(TPlayer& player, uint8_t direction) {
 
 void WorldFixture::Turn(TPlayer& player, uint8_t direction) {
     World->Walk(player, direction, false, player.X, player.Y, ++LoopTick);
+}
+
+void WorldFixture::Chat(TPlayer& player, const std::string& text) {
+    World->Feature<TChat>()->Chat(*World, player, text);
 }
 
 TCreature& WorldFixture::CreatureAt(int x, int y, uint16_t map) {

@@ -11,6 +11,7 @@
 #include "server/core/MapStore.h"
 #include "server/game/CreatureTable.h"
 #include "server/game/World.h"
+#include "server/game/features/Features.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,8 @@ public:
     /// A walk request from where the player stands (the position the client would send).
     void Step(TPlayer& player, uint8_t direction);
     void Turn(TPlayer& player, uint8_t direction);
+    /// A chat text from the player (client 16), through the world's chat.
+    void Chat(TPlayer& player, const std::string& text);
     TCreature& CreatureAt(int x, int y, uint16_t map = 5);
     void ExpectViewsAgree();
 
