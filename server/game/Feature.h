@@ -8,6 +8,7 @@
 #include "server/game/WorldObjects.h"
 
 #include <unordered_map>
+#include <utility>
 
 namespace TarnelServer {
 
@@ -44,6 +45,11 @@ template <typename T>
 class TPlayerTable {
 public:
     T& operator[](const TPlayer& player) { return Rows[&player]; }
+    /// The player's row, made from `initial` on first use.
+    template <typename... Args>
+    T& Of(const TPlayer& player, Args&&... initial) {
+        return Rows.try_emplace(&player, std::forward<Args>(initial)...).first->second;
+    }
     void Erase(const TPlayer& player) { Rows.erase(&player); }
     size_t Size() const { return Rows.size(); }
 

@@ -94,13 +94,7 @@ public:
     void Walk(TPlayer& player, uint8_t direction, bool step, uint16_t x, uint16_t y,
               uint32_t loopTick);
     void Attack(TPlayer& player);
-    void SitOrStand(TPlayer& player);
-    void Emote(TPlayer& player, uint8_t emote);
-    void TalkTo(TPlayer& player, uint32_t instanceId);
     void UseTile(TPlayer& player, uint16_t map, uint16_t x, uint16_t y);
-    /// Client 24: a spell the player does not hold in a slot is ignored; casting itself comes
-    /// with the spells.
-    void CastSpell(TPlayer& player, uint8_t spell);
     void DropItem(TPlayer& player, uint16_t map, uint16_t x, uint16_t y, uint16_t item,
                   uint32_t amount);
     void PickUp(TPlayer& player, uint16_t map, uint16_t x, uint16_t y);
@@ -146,6 +140,8 @@ public:
     // ---- What the features build on -----------------------------------------------------------
     /// Reports a request that could not be served to the player's connection, which counts them.
     void DropRequest(TPlayer& player);
+    /// The player's stored state changed: the next save writes it.
+    void MarkDirty(TPlayer& player) { player.Dirty = true; }
     TMapWorld& MapOf(const TPlayer& player) { return *MapWorlds.at(player.Character.Map); }
     /// Moves the player on his map (30, then the view follows) or starts the exchange that
     /// takes him to another (44).
@@ -171,7 +167,6 @@ public:
 private:
     // World.cpp
     void SpawnCreatures(TMapWorld& map);
-    void MarkDirty(TPlayer& player) { player.Dirty = true; }
     void SyncCharacter(TPlayer& player);
     void SavePlayers(const std::vector<TPlayer*>& players);
     /// What a save writes of the player: a dead one as he will come back, respawned.

@@ -107,7 +107,6 @@ struct TPlayer : TWorldObject {
 
     TStepBucket Steps;
     TRateLimit Turns{8, 1000};
-    TRateLimit Emotes{1, 1000};
     TRateLimit UseTiles{2, 1000};
     int64_t NextAttackAt = 0;
     uint32_t LastLoopTick = 0;

@@ -3,7 +3,6 @@
 // a well-formed request they do not allow with a refusal or a correction and drop it silently
 // while the player is being placed (30 sent, 18 not back).
 
-#include "content/Content.h"
 #include "protocol/action_messages.h"
 #include "protocol/enter_game.h"
 #include "protocol/inventory_messages.h"
@@ -21,16 +20,11 @@ namespace {
 
 namespace C = Protocol::Client;
 
-bool SpellNeedsTarget(uint8_t spell) {
-    const Tarn_SpellData* data = Content::Spell(spell);
-    return data && data->NeedsTarget != 0;
-}
-
 // The rows' rates are ceilings a player's client never reaches; where the world has a finer rule
 // of its own (the shared item budget, the chat's answered flood, the attack gap) it stays above it.
 constexpr TRate kWalking{12, 1000};  // a step every 500 ms plus turns
 constexpr TRate kItems{20, 1000};    // the world's shared item budget
-constexpr TRate kActs{2, 1000};      // sitting, emotes, talking, arriving
+constexpr TRate kActs{2, 1000};      // map answers
 constexpr TRate kFrequent{4, 1000};
 
 }  // namespace
@@ -70,16 +64,6 @@ void TWorldRequests::AddRows(TSessionTable& table, TWorldSessions& world) {
             [](W& w, S&, P& p, const C::ShowPaperdoll& m) { w.ShowPaperdoll(p, m.Name); }),
         WorldRow<C::Attack>(world, kFrequent,
                             [](W& w, S&, P& p, const C::Attack&) { w.Attack(p); }),
-        WorldRow<C::SitOrStand>(world, kActs,
-                                [](W& w, S&, P& p, const C::SitOrStand&) { w.SitOrStand(p); }),
-        WorldRow<C::Emote>(world, kActs,
-                           [](W& w, S&, P& p, const C::Emote& m) { w.Emote(p, m.Number); }),
-        WorldRow<C::CastSpell>(
-            world, kFrequent,
-            [](W& w, S&, P& p, const C::CastSpell& m) { w.CastSpell(p, m.Spell); },
-            C::SpellNeedsTarget{&SpellNeedsTarget}),
-        WorldRow<C::TalkToNPC>(
-            world, kActs, [](W& w, S&, P& p, const C::TalkToNPC& m) { w.TalkTo(p, m.InstanceId); }),
         WorldRow<C::UseTile>(
             world, kFrequent,
             [](W& w, S&, P& p, const C::UseTile& m) { w.UseTile(p, m.MapNumber, m.X, m.Y); }),

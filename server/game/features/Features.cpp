@@ -3,6 +3,7 @@
 #include "server/core/GameServer.h"
 #include "server/game/WorldRequests.h"
 #include "server/game/WorldSessions.h"
+#include "server/game/acts/Acts.h"
 #include "server/game/chat/Chat.h"
 #include "server/game/notavailable/NotAvailable.h"
 #include "server/game/online/OnlineList.h"
@@ -15,6 +16,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     std::vector<std::unique_ptr<IWorldFeature>> features;
     features.push_back(std::make_unique<TPing>());
     features.push_back(std::make_unique<TWorldRequests>());
+    features.push_back(std::make_unique<TActs>());
     features.push_back(std::make_unique<TChat>());
     features.push_back(std::make_unique<TSoundCommands>());
     features.push_back(std::make_unique<TOnlineList>());

@@ -80,18 +80,18 @@ TEST_F(TalkTest, TextsNoClientSendsAreDropped) {
 TEST_F(TalkTest, EmotesAndPosturesReachViewersAndThePlayer) {
     TPlayer& a = Join("Alice", 3, 3);
     TPlayer& b = Join("Bruno", 4, 4);
-    World->Emote(a, 13);
+    Acts().Emote(*World, a, 13);
     EXPECT_EQ(SinkOf(a).Last("32")->Index, 0);
     EXPECT_EQ(SinkOf(b).Last("32")->Name, "pc:Alice");
     EXPECT_EQ(SinkOf(b).Last("32")->A, 13);
-    World->Emote(a, 2);  // within a second of the last
+    Acts().Emote(*World, a, 2);  // within a second of the last
     Skip(1000);
-    World->Emote(a, 12);  // the level-up emote is the server's
+    Acts().Emote(*World, a, 12);  // the level-up emote is the server's
     EXPECT_EQ(SinkOf(b).Count("32"), 1);
-    World->SitOrStand(a);
+    Acts().SitOrStand(*World, a);
     EXPECT_EQ(SinkOf(a).Last("29")->A, 1);
     EXPECT_EQ(SinkOf(b).Last("29")->Name, "pc:Alice");
-    World->SitOrStand(a);
+    Acts().SitOrStand(*World, a);
     EXPECT_EQ(SinkOf(b).Last("29")->A, 0);
     EXPECT_EQ(a.Character.Posture, 0);
 }
@@ -99,16 +99,16 @@ TEST_F(TalkTest, EmotesAndPosturesReachViewersAndThePlayer) {
 TEST_F(TalkTest, ACreatureWithinFiveTilesAnswersTheTalkerOnly) {
     TPlayer& a = Join("Alice", 9, 6);
     TPlayer& b = Join("Bruno", 10, 6);
-    World->TalkTo(a, 2);  // the villager at (12, 4)
+    Acts().TalkTo(*World, a, 2);  // the villager at (12, 4)
     const Event* said = SinkOf(a).Last("16");
     ASSERT_TRUE(said);
     EXPECT_EQ(said->Name, "npc:2");
     EXPECT_EQ(said->Text, "Good day, traveller!");
     EXPECT_EQ(SinkOf(b).Count("16"), 0);
-    World->TalkTo(a, 1);     // the chicken has nothing to say
-    World->TalkTo(a, 4);     // the wolf is far away
-    World->TalkTo(a, 1000);  // nobody
-    World->TalkTo(a, 0);
+    Acts().TalkTo(*World, a, 1);     // the chicken has nothing to say
+    Acts().TalkTo(*World, a, 4);     // the wolf is far away
+    Acts().TalkTo(*World, a, 1000);  // nobody
+    Acts().TalkTo(*World, a, 0);
     EXPECT_EQ(SinkOf(a).Count("16"), 1);
 }
 
@@ -117,7 +117,7 @@ TEST_F(TalkTest, ACreatureWithinFiveTilesAnswersTheTalkerOnly) {
 TEST_F(TalkTest, EveryRequestNotServedIsReportedToTheConnection) {
     TPlayer& a = Join("Alice", 5, 5);
     Step(a, 1);  // into the wall: a correction, then everything is dropped until 18
-    for (int i = 0; i < 200; ++i) World->Emote(a, 1);
+    for (int i = 0; i < 200; ++i) Acts().Emote(*World, a, 1);
     EXPECT_EQ(SinkOf(a).DroppedRequests, 200);
     EXPECT_EQ(SinkOf(a).Count("32"), 0);
 }
@@ -129,7 +129,7 @@ TEST_F(TalkTest, ChangedCharactersAreSavedTogetherOnTheTimerAndAtLeaving) {
     Step(a, 3);
     Skip(500);
     Step(b, 2);
-    World->SitOrStand(b);
+    Acts().SitOrStand(*World, b);
     int before = Store.SaveTransactions();
     Advance(30000);
     EXPECT_EQ(Store.SaveTransactions(), before + 1);

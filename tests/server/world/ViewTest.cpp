@@ -54,7 +54,7 @@ TEST_F(ViewTest, AThirdPlayerComingAndGoingKeepsEveryListAligned) {
         Skip(500);
         Step(c, 2);
         Chat(a, "hello " + std::to_string(i));
-        World->Emote(b, 3);
+        Acts().Emote(*World, b, 3);
         Skip(600);
     }
     EXPECT_TRUE(SinkOf(a).Lists("pc:Carla"));

@@ -11,6 +11,7 @@
 #include "server/core/MapStore.h"
 #include "server/game/CreatureTable.h"
 #include "server/game/World.h"
+#include "server/game/acts/Acts.h"
 #include "server/game/features/Features.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,8 @@ public:
     void Turn(TPlayer& player, uint8_t direction);
     /// A chat text from the player (client 16), through the world's chat.
     void Chat(TPlayer& player, const std::string& text);
+    /// The acts' slice of the world: emotes, sitting, talking, casting.
+    TActs& Acts() { return *World->Feature<TActs>(); }
     TCreature& CreatureAt(int x, int y, uint16_t map = 5);
     void ExpectViewsAgree();
 
