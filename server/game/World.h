@@ -1,8 +1,9 @@
 #pragma once
-// The living world: every map with its players, creatures, ground items and doors, the rules
-// of walking, talking, fighting and carrying, and the clock that drives creatures, healing and
-// saving. Sessions hand it decoded requests and hear back only through each player's sink. It
-// owns no socket and no global state; its clock is set by the caller.
+// The world's core: every map with its players, creatures, ground items and doors, the awareness
+// lists, the clock, appearing, vanishing and moving, and the store; the rules of walking,
+// fighting and carrying still live here, every other feature is a slice joined through
+// AddFeature (Feature.h). Sessions hand it decoded requests and hear back only through each
+// player's sink. It owns no socket and no global state; its clock is set by the caller.
 
 #include "server/core/CharacterStore.h"
 #include "server/core/MapStore.h"
