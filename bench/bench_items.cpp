@@ -23,61 +23,16 @@
 #include "server/game/CreatureTable.h"
 #include "server/game/SessionSink.h"
 #include "server/game/World.h"
+#include "server/game/features/Features.h"
 
 namespace {
 
 using namespace TarnelServer;
 
-/// Writes the item answers as the session would; everything else is dropped.
+/// Counts the bytes of every answer written, as the session's write would take them.
 class TAnswerSink : public TPlayerSink {
 public:
-    template <typename M>
-    void Write(const M& m) {
-        TBitStream body;
-        m.Write(body);
-        Bytes += static_cast<size_t>(body.GetSize());
-    }
-    void NPCEnters(const ViewWidths&, const SeenNPC&) override {}
-    void PCEnters(const ViewWidths&, const SeenPC&) override {}
-    void ItemEnters(const ViewWidths&, const SeenItem&) override {}
-    void Leaves(const ViewWidths&, uint32_t) override {}
-    void Steps(const ViewWidths&, uint32_t, uint8_t) override {}
-    void MovesTo(const ViewWidths&, uint32_t, uint16_t, uint16_t, uint8_t) override {}
-    void Speaks(const ViewWidths&, uint32_t, const std::string&) override {}
-    void Attacks(const ViewWidths&, uint32_t) override {}
-    void HitPoints(const ViewWidths&, uint32_t, int32_t, uint8_t, bool) override {}
-    void Posture(const ViewWidths&, uint32_t, uint8_t) override {}
-    void Effect(const ViewWidths&, uint32_t, uint8_t, bool) override {}
-    void Emote(const ViewWidths&, uint32_t, uint8_t) override {}
-    void SecondBar(const ViewWidths&, uint32_t, int32_t) override {}
-    void Placed(uint16_t, uint16_t, uint16_t, uint8_t) override {}
-    void MapCheck(const ServerMap&) override {}
-    void MapData(const ServerMap&) override {}
-    void MapComplete() override {}
-    void DoorsOpen(uint16_t, uint16_t) override {}
-    void EntranceRefused(uint8_t, uint16_t, uint16_t) override {}
-    void AreaEntered(bool, const std::string&) override {}
-    void Music(const MapMusic&) override {}
-    void Sound(uint8_t, uint8_t) override {}
-    void ExperienceGained(uint32_t) override {}
-    void Maxima(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t) override {}
-    void Whisper(const std::string&, const std::string&) override {}
-    void Channel(uint8_t, const std::string&, const std::string&) override {}
-    void WhisperFailed(const std::string&, uint8_t) override {}
-    void Dropped(uint16_t item, uint32_t amount) override { Write(Protocol::Server::DropHappened{item, amount}); }
-    void PickedUp(uint16_t item, uint32_t amount) override { Write(Protocol::Server::PickedUp{item, amount}); }
-    void DropRefused(uint8_t reason) override { Write(Protocol::Server::DropRefused{reason}); }
-    void PickUpRefused(const ViewWidths&, uint8_t, uint32_t) override {}
-    void Loot(uint16_t, uint32_t, bool, bool, bool) override {}
-    void Junked(uint16_t item, uint32_t amount) override { Write(Protocol::Server::JunkHappened{item, amount}); }
-    void ItemTaken(uint16_t, uint32_t) override {}
-    void Equipped(uint16_t item, uint8_t slot) override { Write(Protocol::Server::Equipped{item, slot}); }
-    void Unequipped(uint16_t item, uint8_t slot, bool back) override {
-        Write(Protocol::Server::Unequipped{item, slot, back});
-    }
-    void EquipRefused(uint8_t) override {}
-    void UnequipRefused(uint8_t) override {}
-    void Paperdoll(const Protocol::Server::Paperdoll&) override {}
+    void Write(uint8_t, const std::vector<uint8_t>& body, const ViewWidths*) override { Bytes += body.size(); }
     void RequestDropped(const std::string&) override {}
 
     size_t Bytes = 0;
@@ -98,6 +53,7 @@ struct TScene {
         accounts.CreateCharacter(accounts.FindAccount("bench")->Id, c, 0);
         Store = std::make_unique<TCharacterStore>(*Db);
         World = std::make_unique<TWorld>(Maps, Creatures, *Store, WorldSettings{}, 1);
+        AddWorldFeatures(*World);
         World->SetNow(1000);
         Player = World->Enter(c, Sink);
         World->Arrived(*Player);
@@ -187,14 +143,16 @@ struct TSessionScene {
     std::unique_ptr<TSession> Session;
 };
 
-/// What each watcher costs when a player sits down: message 29 through the world's sink.
+/// What each watcher costs when a player sits down: message 29 sent to him through his session's
+/// sink, with the widths of his view.
 void BM_FanOutMessage(benchmark::State& state) {
     TSessionScene scene;
     TSessionSink sink(*scene.Session);
-    const ViewWidths view{};
+    TPlayer watcher;
+    watcher.Sink = &sink;
     uint8_t posture = 0;
     for (auto _ : state) {
-        sink.Posture(view, 3, posture ^= 1);
+        Send(watcher, Protocol::Server::SitOrStand{0, posture ^= 1});
         scene.Session->Outgoing().clear();
     }
 }

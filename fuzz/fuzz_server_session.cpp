@@ -15,8 +15,8 @@
 #include "server/core/PasswordHasher.h"
 #include "server/core/Session.h"
 #include "server/game/CreatureTable.h"
-#include "server/game/GameRows.h"
 #include "server/game/WorldSessions.h"
+#include "server/game/features/Features.h"
 
 #include <cstdlib>
 #include <memory>
@@ -39,7 +39,7 @@ struct World {
         Settings.LoginFailuresPerAccount = Settings.LoginFailuresPerAddress = 1000000;
         Server = std::make_unique<TGameServer>(Settings, Db, Maps, Hasher);
         Game = std::make_unique<TWorldSessions>(*Server, Creatures, Store, 1);
-        AddGameRows(*Server, *Game);
+        AddGameFeatures(*Server, *Game);
         // Two accounts: the fuzzed session logs in to the first; the second must never change.
         for (const char* name : {"Fuzzer", "Bystander"}) {
             Hasher.Hash("secret42", [&](bool, const std::string& hash) {

@@ -17,8 +17,8 @@
 #include "server/core/PasswordHasher.h"
 #include "server/core/Session.h"
 #include "server/game/CreatureTable.h"
-#include "server/game/GameRows.h"
 #include "server/game/WorldSessions.h"
+#include "server/game/features/Features.h"
 
 #include <cstdlib>
 #include <memory>
@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TGameServer server(f.Settings, f.Db, f.Maps, f.Hasher);
     server.SetNowMs(f.Now += 60000);
     TWorldSessions world(server, f.Creatures, f.Store, static_cast<uint32_t>(size));
-    AddGameRows(server, world);
+    AddGameFeatures(server, world);
     auto watcher = f.Enter(server, "Watcher");
     auto fuzzer = f.Enter(server, "Fuzzer");
     size_t at = 0;

@@ -9,9 +9,9 @@
 #include "server/core/PasswordHasher.h"
 #include "server/core/ServerSettings.h"
 #include "server/game/CreatureTable.h"
-#include "server/game/GameRows.h"
 #include "server/game/ItemLevels.h"
 #include "server/game/WorldSessions.h"
+#include "server/game/features/Features.h"
 
 #include <sodium.h>
 
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         TCharacterStore characters(db);
         TWorldSessions world(server, creatures, characters, randombytes_random(),
                              std::move(minimumLevels));
-        AddGameRows(server, world);
+        AddGameFeatures(server, world);
         TNetworkLoop loop(server);
         std::string error;
         if (!loop.Listen(settings.Address, settings.Port, error)) {

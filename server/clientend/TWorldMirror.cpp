@@ -4,7 +4,6 @@
 
 namespace TarnelClientEnd {
 
-using Protocol::ServerType;
 using Protocol::TypeByte;
 
 namespace {
@@ -84,42 +83,9 @@ bool TWorldMirror::Apply(const ServerFrame& frame, SeenMessage& seen) {
     seen = SeenMessage{frame.Type, std::monostate{}, {}};
     const Protocol::WorldWidths w = Widths();
     bool ok = true;
-    switch (static_cast<ServerType>(frame.Type)) {
-        case ServerType::ObjectMoved: ok = Read<S::ObjectMoved>(frame, seen, w); break;
-        case ServerType::ObjectEntersView: ok = Read<S::ObjectEntersView>(frame, seen, w); break;
-        case ServerType::ObjectDisappears: ok = Read<S::ObjectDisappears>(frame, seen, w); break;
-        case ServerType::ObjectSpeaks: ok = Read<S::ObjectSpeaks>(frame, seen, w); break;
-        case ServerType::ObjectAttacks: ok = Read<S::ObjectAttacks>(frame, seen, w); break;
-        case ServerType::HitPointsChanged: ok = Read<S::HitPointsChanged>(frame, seen, w); break;
-        case ServerType::SecondBarChanged: ok = Read<S::SecondBarChanged>(frame, seen, w); break;
-        case ServerType::SitOrStand: ok = Read<S::SitOrStand>(frame, seen, w); break;
-        case ServerType::SpellEffect: ok = Read<S::SpellEffect>(frame, seen, w); break;
-        case ServerType::Emote: ok = Read<S::Emote>(frame, seen, w); break;
-        case ServerType::PlayerPlaced: ok = Read<S::PlayerPlaced>(frame, seen, w); break;
-        case ServerType::DoorsOpen: ok = Read<S::DoorsOpen>(frame, seen, w); break;
-        case ServerType::EntranceRefused: ok = Read<S::EntranceRefused>(frame, seen, w); break;
-        case ServerType::AreaEntered: ok = Read<S::AreaEntered>(frame, seen, w); break;
-        case ServerType::Music: ok = Read<S::Music>(frame, seen, w); break;
-        case ServerType::SoundEffect: ok = Read<S::SoundEffect>(frame, seen, w); break;
-        case ServerType::ExperienceGained: ok = Read<S::ExperienceGained>(frame, seen, w); break;
-        case ServerType::OwnStatusValues: ok = Read<S::OwnStatusValues>(frame, seen, w); break;
-        case ServerType::WhisperReceived: ok = Read<S::WhisperReceived>(frame, seen, w); break;
-        case ServerType::ChannelChat: ok = Read<S::ChannelChat>(frame, seen, w); break;
-        case ServerType::WhisperNotDelivered:
-            ok = Read<S::WhisperNotDelivered>(frame, seen, w);
-            break;
-        case ServerType::DropHappened: ok = Read<S::DropHappened>(frame, seen, w); break;
-        case ServerType::PickedUp: ok = Read<S::PickedUp>(frame, seen, w); break;
-        case ServerType::DropRefused: ok = Read<S::DropRefused>(frame, seen, w); break;
-        case ServerType::PickUpRefused: ok = Read<S::PickUpRefused>(frame, seen, w); break;
-        case ServerType::ItemDropped: ok = Read<S::ItemDropped>(frame, seen, w); break;
-        case ServerType::MapCheck: ok = Read<S::MapCheck>(frame, seen, w); break;
-        case ServerType::MapData: ok = Read<S::MapData>(frame, seen, w); break;
-        case ServerType::EnterGame: ok = Read<S::EnterGame>(frame, seen, w); break;
-        case ServerType::OnlinePlayerList: ok = Read<S::OnlinePlayerList>(frame, seen, w); break;
-        case ServerType::ServerNotice: ok = Read<S::ServerNotice>(frame, seen, w); break;
-        default: return true;
-    }
+    const bool listed =
+        S::VisitMessageStruct(frame.Type, [&]<typename M>(M*) { ok = Read<M>(frame, seen, w); });
+    if (!listed) return true;
     if (!ok) {
         ++DecodeErrors;
         return false;

@@ -4,19 +4,13 @@
 // reads it, with the widths of the list as it stands, and must write back to the same bytes; a
 // frame that does not is a decode error. Used by the server's bot tests and the load client.
 
-#include "protocol/character_messages.h"
-#include "protocol/chat_messages.h"
-#include "protocol/enter_game.h"
-#include "protocol/interface_messages.h"
-#include "protocol/inventory_messages.h"
-#include "protocol/map_messages.h"
-#include "protocol/sound_messages.h"
-#include "protocol/world_messages.h"
+#include "protocol/server_messages.h"
 #include "server/clientend/TClientEnd.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -38,14 +32,17 @@ struct MirrorEntry {
     std::string Label() const;
 };
 
-using WorldMessage =
-    std::variant<std::monostate, S::ObjectMoved, S::ObjectEntersView, S::ObjectDisappears,
-                 S::ObjectSpeaks, S::ObjectAttacks, S::HitPointsChanged, S::SecondBarChanged,
-                 S::SitOrStand, S::SpellEffect, S::Emote, S::PlayerPlaced, S::DoorsOpen,
-                 S::EntranceRefused, S::AreaEntered, S::Music, S::SoundEffect, S::ExperienceGained,
-                 S::OwnStatusValues, S::WhisperReceived, S::ChannelChat, S::WhisperNotDelivered,
-                 S::DropHappened, S::PickedUp, S::DropRefused, S::PickUpRefused, S::ItemDropped,
-                 S::MapCheck, S::MapData, S::EnterGame, S::OnlinePlayerList, S::ServerNotice>;
+namespace Detail {
+template <typename List>
+struct MessageVariant;
+template <typename... M>
+struct MessageVariant<std::tuple<M...>> {
+    using Type = std::variant<std::monostate, M...>;
+};
+}  // namespace Detail
+
+/// Any server message of the one list; monostate for a frame of a type that has no struct.
+using WorldMessage = Detail::MessageVariant<S::AllMessages>::Type;
 
 /// A frame as read: its type, the message, and the list entry it names ("me" for object number
 /// 0), resolved before the message changed the list.
@@ -57,8 +54,9 @@ struct SeenMessage {
 
 class TWorldMirror {
 public:
-    /// Reads a frame and applies what it changes (12, 14, 15, 30, 45); false when it does not
-    /// read back exactly or names an object past the list. Other types read as nothing.
+    /// Reads a frame as the struct of its type and applies what it changes (12, 14, 15, 30,
+    /// 45); false when it does not read back exactly or names an object past the list. A type
+    /// without a struct reads as nothing.
     bool Apply(const ServerFrame& frame, SeenMessage& seen);
     /// The widths the next world message is read with.
     Protocol::WorldWidths Widths() const;

@@ -27,7 +27,8 @@ public:
 
     const ServerSettings& Settings() const { return SettingsValue; }
     /// Which session state serves which client message: the session's own rows from the start;
-    /// the game adds its features' rows (server/game/GameRows.h) before the first client comes.
+    /// the game adds its features' rows (server/game/features/Features.h) before the first client
+    /// comes.
     TSessionTable& Table() { return TableValue; }
     TAccountStore& Store() { return Accounts; }
     const TMapStore& Maps() const { return MapsValue; }

@@ -2,7 +2,7 @@
 // Which client message a session serves in which state, and who serves it: one row per client
 // message type and the states that allow it. The session's own rows (connection, lobby, character
 // screen, entering the world) come with the server; a feature of the game adds its rows from its
-// own file under server/game (GameRows.cpp lists them).
+// own file under server/game (server/game/features lists them).
 //
 // A message no row serves in the session's state is a protocol violation, with two exceptions:
 // - a well-formed repeat of a request the session has moved past (every row of its type serves

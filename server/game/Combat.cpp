@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace TarnelServer {
+
+namespace S = Protocol::Server;
 
 namespace {
 
@@ -47,12 +50,29 @@ uint8_t HealthLevel(int64_t points, int64_t maximum) {
     return static_cast<uint8_t>(std::min<int64_t>(15, points * 15 / maximum));
 }
 
+S::HitPointsChanged HitPointsMessage(uint32_t object, int32_t change, uint8_t level, bool alive) {
+    S::HitPointsChanged m;
+    m.Object = object;
+    m.Negative = change < 0;
+    m.Amount = static_cast<uint32_t>(std::abs(change));
+    m.HealthLevel = alive ? static_cast<int8_t>(level) : int8_t{-1};
+    return m;
+}
+
+S::SecondBarChanged SecondBarMessage(uint32_t object, int32_t change) {
+    S::SecondBarChanged m;
+    m.Object = object;
+    m.Negative = change < 0;
+    m.Amount = static_cast<uint32_t>(std::abs(change));
+    return m;
+}
+
 void TWorld::Attack(TPlayer& player) {
     if (!player.Serving()) return DropRequest(player);
     if (player.Sitting() || NowMs < player.NextAttackAt) return DropRequest(player);
     player.NextAttackAt = NowMs + kAttackIntervalMs;
     for (TPlayer* viewer : player.Watchers)
-        viewer->Sink->Attacks(Widths(*viewer), static_cast<uint32_t>(viewer->IndexOf(&player)));
+        Send(*viewer, S::ObjectAttacks{static_cast<uint32_t>(viewer->IndexOf(&player))});
     TMapWorld& map = MapOf(player);
     if (TCreature* target = AttackTarget(map, player))
         HurtCreature(map, *target, player, PlayerDamage(player));
@@ -105,9 +125,8 @@ void TWorld::HurtCreature(TMapWorld& map, TCreature& creature, TPlayer& attacker
     bool alive = creature.HitPoints > 0;
     uint8_t level = HealthLevel(creature.HitPoints, creature.Kind->HitPoints);
     for (TPlayer* viewer : creature.Watchers)
-        viewer->Sink->HitPoints(Widths(*viewer),
-                                static_cast<uint32_t>(ObjectNumber(*viewer, creature)),
-                                static_cast<int32_t>(damage), level, alive);
+        Send(*viewer, HitPointsMessage(static_cast<uint32_t>(viewer->ObjectNumber(creature)),
+                                       static_cast<int32_t>(damage), level, alive));
     if (!alive) return KillCreature(map, creature);
     if (creature.Mode != CreatureMode::Chase) StartChase(creature, attacker);
 }
@@ -133,7 +152,7 @@ void TWorld::GrantExperience(TPlayer& player, uint32_t amount) {
     CharacterRecord& c = player.Character;
     c.Experience = static_cast<uint32_t>(
         std::min<uint64_t>(Content::kMaxExperience, uint64_t{c.Experience} + amount));
-    player.Sink->ExperienceGained(amount);
+    Send(player, S::ExperienceGained{amount});
     while (c.Level < Content::kMaxLevel && c.Experience >= Content::ExperienceForLevel(c.Level + 1))
         LevelUp(player);
     MarkDirty(player);
@@ -152,11 +171,10 @@ void TWorld::LevelUp(TPlayer& player) {
     c.SecondPoints = c.MaxSecondPoints;
     // The emote tells every client in view, and the player's own client counts the level by it.
     for (TPlayer* viewer : player.Watchers)
-        viewer->Sink->Emote(Widths(*viewer), static_cast<uint32_t>(ObjectNumber(*viewer, player)),
-                            kLevelUpEmote);
-    player.Sink->Emote(Widths(player), 0, kLevelUpEmote);
-    player.Sink->Maxima(c.MaxWeight, c.MaxHitPoints, c.HitPoints, c.MaxSecondPoints,
-                        c.SecondPoints);
+        Send(*viewer, S::Emote{static_cast<uint32_t>(viewer->ObjectNumber(player)), kLevelUpEmote});
+    Send(player, S::Emote{0, kLevelUpEmote});
+    Send(player, S::OwnStatusValues{c.MaxWeight, c.MaxHitPoints, c.HitPoints, c.MaxSecondPoints,
+                                    c.SecondPoints});
 }
 
 void TWorld::HurtPlayer(TPlayer& player, uint32_t damage) {
@@ -166,10 +184,9 @@ void TWorld::HurtPlayer(TPlayer& player, uint32_t damage) {
     bool alive = c.HitPoints > 0;
     uint8_t level = HealthLevel(c.HitPoints, c.MaxHitPoints);
     for (TPlayer* viewer : player.Watchers)
-        viewer->Sink->HitPoints(Widths(*viewer),
-                                static_cast<uint32_t>(ObjectNumber(*viewer, player)),
-                                static_cast<int32_t>(damage), level, alive);
-    player.Sink->HitPoints(Widths(player), 0, static_cast<int32_t>(damage), level, alive);
+        Send(*viewer, HitPointsMessage(static_cast<uint32_t>(viewer->ObjectNumber(player)),
+                                       static_cast<int32_t>(damage), level, alive));
+    Send(player, HitPointsMessage(0, static_cast<int32_t>(damage), level, alive));
     MarkDirty(player);
     if (!alive) KillPlayer(player);
 }
@@ -177,8 +194,8 @@ void TWorld::HurtPlayer(TPlayer& player, uint32_t damage) {
 void TWorld::KillPlayer(TPlayer& player) {
     TMapWorld& map = MapOf(player);
     for (TPlayer* viewer : player.Watchers)
-        viewer->Sink->Effect(Widths(*viewer), static_cast<uint32_t>(ObjectNumber(*viewer, player)),
-                             kDyingEffect, false);
+        Send(*viewer, S::SpellEffect{static_cast<uint32_t>(viewer->ObjectNumber(player)),
+                                     kDyingEffect, false});
     Vanish(map, player);
     player.Dead = true;
     player.RespawnAt = NowMs + kDeadMs;
@@ -206,10 +223,10 @@ void TWorld::RespawnPlayer(TPlayer& player) {
     player.Y = static_cast<uint16_t>(y);
     player.Direction = r.Direction;
     SyncCharacter(player);
-    player.Sink->Placed(c.Map, player.X, player.Y, player.Direction);
-    player.Sink->MapComplete();
-    player.Sink->HitPoints(Widths(player), 0, -int32_t{c.MaxHitPoints}, 15, true);
-    player.Sink->SecondBar(Widths(player), 0, -restored);
+    Send(player, S::PlayerPlaced{c.Map, player.X, player.Y, player.Direction});
+    Send(player, S::MapComplete{});
+    Send(player, HitPointsMessage(0, -int32_t{c.MaxHitPoints}, 15, true));
+    Send(player, SecondBarMessage(0, -restored));
     player.Await = Awaiting::Arrival;
 }
 
@@ -238,11 +255,10 @@ void TWorld::TickVitals(TPlayer& player) {
     if (NowMs < player.NextVitalsReport) return;
     player.NextVitalsReport = NowMs + kVitalsReportMs;
     if (player.HealedSinceReport > 0)
-        player.Sink->HitPoints(Widths(player), 0, -static_cast<int32_t>(player.HealedSinceReport),
-                               HealthLevel(c.HitPoints, c.MaxHitPoints), true);
+        Send(player, HitPointsMessage(0, -static_cast<int32_t>(player.HealedSinceReport),
+                                      HealthLevel(c.HitPoints, c.MaxHitPoints), true));
     if (player.RestoredSinceReport > 0)
-        player.Sink->SecondBar(Widths(player), 0,
-                               -static_cast<int32_t>(player.RestoredSinceReport));
+        Send(player, SecondBarMessage(0, -static_cast<int32_t>(player.RestoredSinceReport)));
     if (player.HealedSinceReport + player.RestoredSinceReport > 0) MarkDirty(player);
     player.HealedSinceReport = player.RestoredSinceReport = 0;
 }

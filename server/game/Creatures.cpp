@@ -8,6 +8,8 @@
 
 namespace TarnelServer {
 
+namespace S = Protocol::Server;
+
 namespace {
 
 constexpr int kNoticeRange = 5;
@@ -78,7 +80,7 @@ void TWorld::TickCreature(TMapWorld& map, TCreature& c) {
         if (NowMs < c.NextAttackAt) return;
         c.NextAttackAt = NowMs + c.Kind->AttackMs;
         for (TPlayer* viewer : c.Watchers)
-            viewer->Sink->Attacks(Widths(*viewer), static_cast<uint32_t>(viewer->IndexOf(&c)));
+            Send(*viewer, S::ObjectAttacks{static_cast<uint32_t>(viewer->IndexOf(&c))});
         uint32_t roll =
             std::uniform_int_distribution<uint32_t>(c.Kind->MinDamage, c.Kind->MaxDamage)(Random);
         uint32_t guard = target->Character.Stats[4] / 4u;
@@ -126,7 +128,7 @@ void TWorld::StartChase(TCreature& c, TPlayer& target) {
     c.Mode = CreatureMode::Chase;
     c.Target = target.Character.Id;
     c.Stuck = 0;
-    if (c.Kind->Sound != 0) target.Sink->Sound(0, c.Kind->Sound);
+    if (c.Kind->Sound != 0) Send(target, S::SoundEffect{0, c.Kind->Sound});
 }
 
 void TWorld::CallOffChasers(const TPlayer& player) {

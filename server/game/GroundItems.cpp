@@ -12,6 +12,8 @@
 
 namespace TarnelServer {
 
+namespace S = Protocol::Server;
+
 namespace {
 
 constexpr int kDropReach = 3;
@@ -87,30 +89,30 @@ void TWorld::DropItem(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t 
     CharacterRecord& c = player.Character;
     if (mapNumber != map.Number() || !map.Inside(x, y) ||
         Distance(player.X, player.Y, x, y) > kDropReach || !map.Map().Content.At(x, y).Walkable)
-        return player.Sink->DropRefused(Code(DropRefusal::OutOfRange));
+        return Send(player, S::DropRefused{Code(DropRefusal::OutOfRange)});
     InventoryEntry* entry = FindEntry(c, item);
     const Tarn_ItemData* data = Content::Item(item);
     if (entry && data && data->Category == kCategoryNone)
-        return player.Sink->DropRefused(Code(DropRefusal::NotAllowed));
+        return Send(player, S::DropRefused{Code(DropRefusal::NotAllowed)});
     if (!entry || !data || amount == 0 || amount > entry->Amount ||
         map.ItemsOn(x, y) >= TMapWorld::kItemsPerTile ||
         map.ItemCount() >= TMapWorld::kItemsPerMap ||
         map.ItemsDroppedBy(c.Id) >= TMapWorld::kItemsPerDropper) {
         LogRefusal(player, "drop", item, amount);
-        return player.Sink->DropRefused(Code(DropRefusal::NoRoom));
+        return Send(player, S::DropRefused{Code(DropRefusal::NoRoom)});
     }
 
     GroundRecord ground = NewGround(map, x, y, item, amount, 0);
     ground.Dropper = c.Id;
     const ItemTransfer t{item, amount, ItemPlace::Inventory(c.Id, entry->Position),
                          ItemPlace::OnGround(ground), "drop"};
-    if (!Store.CommitItems({&t, 1})) return player.Sink->DropRefused(Code(DropRefusal::NoRoom));
+    if (!Store.CommitItems({&t, 1})) return Send(player, S::DropRefused{Code(DropRefusal::NoRoom)});
     ++NextItemId;
     TakeFromInventory(c, item, amount);
-    player.Sink->Dropped(item, amount);
+    Send(player, S::DropHappened{item, amount});
     TGroundItem& placed = PlaceItem(map, ground);
     for (TPlayer* viewer : placed.Watchers)
-        if (viewer != &player) viewer->Sink->Loot(item, amount, false, false, false);
+        if (viewer != &player) Send(*viewer, S::ItemDropped{item, amount, false, false, false});
 }
 
 void TWorld::PickUp(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y) {
@@ -119,7 +121,7 @@ void TWorld::PickUp(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y)
     TMapWorld& map = MapOf(player);
     CharacterRecord& c = player.Character;
     auto refuse = [&](uint8_t reason, uint32_t owner = 0) {
-        player.Sink->PickUpRefused(Widths(player), reason, owner);
+        Send(player, S::PickUpRefused{reason, owner});
     };
     if (mapNumber != map.Number() || !map.Inside(x, y) ||
         Distance(player.X, player.Y, x, y) > kPickUpReach)
@@ -131,7 +133,7 @@ void TWorld::PickUp(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y)
     if (!data || data->Category == kCategoryNone) return refuse(Code(PickUpRefusal::Refused));
     if (ground->Owner != 0 && ground->Owner != c.Id && NowMs < ground->ProtectedUntil) {
         TPlayer* owner = FindCharacter(ground->Owner);
-        int64_t number = owner ? ObjectNumber(player, *owner) : -1;
+        int64_t number = owner ? player.ObjectNumber(*owner) : -1;
         return refuse(Code(PickUpRefusal::Protected),
                       number > 0 ? static_cast<uint32_t>(number) : 0);
     }
@@ -148,7 +150,7 @@ void TWorld::PickUp(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y)
                          ItemPlace::Inventory(c.Id, position), "pick up"};
     if (!Store.CommitItems({&t, 1})) return refuse(Code(PickUpRefusal::Refused));
     GiveToInventory(c, ground->Item, ground->Amount, position);
-    player.Sink->PickedUp(ground->Item, ground->Amount);
+    Send(player, S::PickedUp{ground->Item, ground->Amount});
     Vanish(map, *ground);
     std::erase_if(map.GroundItems, [&](const auto& g) { return g.get() == ground; });
 }
@@ -187,7 +189,7 @@ void TWorld::DropLoot(TMapWorld& map, TCreature& creature) {
         PlaceItem(map, ground);
         for (const auto& hit : creature.Hits)
             if (TPlayer* p = FindCharacter(hit.Character))
-                p->Sink->Loot(drop.Item, amount, true, true, hit.Character == owner);
+                Send(*p, S::ItemDropped{drop.Item, amount, true, true, hit.Character == owner});
     }
 }
 

@@ -15,6 +15,8 @@
 
 namespace TarnelServer {
 
+namespace S = Protocol::Server;
+
 namespace {
 
 using Protocol::Server::Code;
@@ -83,7 +85,7 @@ void TWorld::JunkItem(TPlayer& player, uint16_t item, uint32_t amount) {
                          ItemPlace::Outside(), "junk"};
     if (!Store.CommitItems({&t, 1})) return;
     TakeFromInventory(c, item, amount);
-    player.Sink->Junked(item, amount);
+    Send(player, S::JunkHappened{item, amount});
 }
 
 void TWorld::Equip(TPlayer& player, uint16_t item, uint8_t slot) {
@@ -95,24 +97,24 @@ void TWorld::Equip(TPlayer& player, uint16_t item, uint8_t slot) {
     if (!entry || entry->Amount == 0 || !equip || slot >= Protocol::kPaperdollSlotCount ||
         !SlotAccepts(slot, equip->EquipClass)) {
         LogRefusal(player, "equip", item, slot);
-        return player.Sink->EquipRefused(Code(EquipRefusal::NotPossible));
+        return Send(player, S::EquipRefused{Code(EquipRefusal::NotPossible)});
     }
     if (c.Equipment[slot] != NONE_ITEM)
-        return player.Sink->EquipRefused(Code(EquipRefusal::SlotTaken));
+        return Send(player, S::EquipRefused{Code(EquipRefusal::SlotTaken)});
     if (IsArmourClass(equip->EquipClass) &&
         (equip->EquipClass == kClassFemaleArmour) != c.Look.Female)
-        return player.Sink->EquipRefused(Code(EquipRefusal::WrongGender));
+        return Send(player, S::EquipRefused{Code(EquipRefusal::WrongGender)});
     if (auto level = Settings.MinimumLevels.find(item);
         level != Settings.MinimumLevels.end() && c.Level < level->second)
-        return player.Sink->EquipRefused(Code(EquipRefusal::LevelTooLow));
+        return Send(player, S::EquipRefused{Code(EquipRefusal::LevelTooLow)});
 
     const ItemTransfer t{item, 1, ItemPlace::Inventory(c.Id, entry->Position),
                          ItemPlace::Equipment(c.Id, slot), "equip"};
     if (!Store.CommitItems({&t, 1}))
-        return player.Sink->EquipRefused(Code(EquipRefusal::NotPossible));
+        return Send(player, S::EquipRefused{Code(EquipRefusal::NotPossible)});
     TakeFromInventory(c, item, 1);
     c.Equipment[slot] = item;
-    player.Sink->Equipped(item, slot);
+    Send(player, S::Equipped{item, slot});
     ShowNewLook(player);
 }
 
@@ -124,20 +126,20 @@ void TWorld::Unequip(TPlayer& player, uint16_t item, uint8_t slot) {
     if (!data || slot >= Protocol::kPaperdollSlotCount || c.Equipment[slot] != item ||
         item == NONE_ITEM) {
         LogRefusal(player, "unequip", item, slot);
-        return player.Sink->UnequipRefused(Code(UnequipRefusal::NotPossible));
+        return Send(player, S::UnequipRefused{Code(UnequipRefusal::NotPossible)});
     }
     InventoryEntry* entry = FindEntry(c, item);
     uint8_t position = entry ? entry->Position : FreePlace(c, *data);
     if (position == 0 || (entry && entry->Amount >= Rules::InventoryGrid::kMaxStack))
-        return player.Sink->UnequipRefused(Code(UnequipRefusal::NoSpace));
+        return Send(player, S::UnequipRefused{Code(UnequipRefusal::NoSpace)});
 
     const ItemTransfer t{item, 1, ItemPlace::Equipment(c.Id, slot),
                          ItemPlace::Inventory(c.Id, position), "unequip"};
     if (!Store.CommitItems({&t, 1}))
-        return player.Sink->UnequipRefused(Code(UnequipRefusal::NotPossible));
+        return Send(player, S::UnequipRefused{Code(UnequipRefusal::NotPossible)});
     c.Equipment[slot] = NONE_ITEM;
     GiveToInventory(c, item, 1, position);
-    player.Sink->Unequipped(item, slot, true);
+    Send(player, S::Unequipped{item, slot, true});
     ShowNewLook(player);
 }
 
@@ -162,16 +164,15 @@ void TWorld::UseItem(TPlayer& player, uint16_t item) {
                          "use"};
     if (!Store.CommitItems({&t, 1})) return;
     TakeFromInventory(c, item, 1);
-    player.Sink->ItemTaken(item, 1);
+    Send(player, S::ItemTaken{item, 1});
     int healed = std::min(heal, c.MaxHitPoints - std::min(c.HitPoints, c.MaxHitPoints));
     int restored =
         std::min(restore, c.MaxSecondPoints - std::min(c.SecondPoints, c.MaxSecondPoints));
     c.HitPoints = static_cast<uint16_t>(c.HitPoints + healed);
     c.SecondPoints = static_cast<uint16_t>(c.SecondPoints + restored);
     if (healed > 0)
-        player.Sink->HitPoints(Widths(player), 0, -healed, HealthLevel(c.HitPoints, c.MaxHitPoints),
-                               true);
-    if (restored > 0) player.Sink->SecondBar(Widths(player), 0, -restored);
+        Send(player, HitPointsMessage(0, -healed, HealthLevel(c.HitPoints, c.MaxHitPoints), true));
+    if (restored > 0) Send(player, SecondBarMessage(0, -restored));
     MarkDirty(player);
 }
 
@@ -188,7 +189,7 @@ void TWorld::ShowPaperdoll(TPlayer& player, const std::string& name) {
     for (int slot = 0; slot < Protocol::kPaperdollSlotCount; ++slot)
         m.Ordinals[static_cast<size_t>(slot)] =
             EquipOrdinal(c.Equipment[static_cast<size_t>(slot)]);
-    player.Sink->Paperdoll(m);
+    Send(player, m);
 }
 
 }  // namespace TarnelServer

@@ -3,6 +3,7 @@
 #include "assets/AssetAddresses.h"
 #include "mapdata/MapData.h"
 #include "rules/Walking.h"
+#include "server/core/Characters.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,6 +27,23 @@ int TPlayer::IndexOf(const TWorldObject* object) const {
     for (size_t i = 0; i < Aware.size(); ++i)
         if (Aware[i] == object) return static_cast<int>(i);
     return -1;
+}
+
+int64_t TPlayer::ObjectNumber(const TWorldObject& object) const {
+    if (&object == this) return 0;
+    int index = IndexOf(&object);
+    return index < 0 ? -1 : index + 1;
+}
+
+ViewWidths TPlayer::View() const {
+    ViewWidths w;
+    w.ListLength = static_cast<uint32_t>(Aware.size());
+    w.CurrentNPCIDBits = kNPCIdBits;
+    if (ShownMap) {
+        w.MapWidth = ShownMap->Content.Width;
+        w.MapHeight = ShownMap->Content.Height;
+    }
+    return w;
 }
 
 TMapWorld::TMapWorld(const ServerMap& map)

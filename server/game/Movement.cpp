@@ -5,6 +5,8 @@
 
 namespace TarnelServer {
 
+namespace S = Protocol::Server;
+
 namespace {
 
 /// Played to a player arriving through a warp.
@@ -13,9 +15,20 @@ constexpr int kArrivalSearch = 5;
 
 }  // namespace
 
+S::MapCheck MapCheckOf(const ServerMap& map) {
+    return {map.Number, map.Checksum, static_cast<uint32_t>(map.Data.size())};
+}
+
+S::MapData MapDataOf(const ServerMap& map) {
+    S::MapData m;
+    m.MapNumber = map.Number;
+    m.Data = map.Data;
+    return m;
+}
+
 void TWorld::Correct(TPlayer& player) {
-    player.Sink->Placed(player.Character.Map, player.X, player.Y, player.Direction);
-    player.Sink->MapComplete();
+    Send(player, S::PlayerPlaced{player.Character.Map, player.X, player.Y, player.Direction});
+    Send(player, S::MapComplete{});
     player.Await = Awaiting::Arrival;
 }
 
@@ -34,8 +47,8 @@ void TWorld::Walk(TPlayer& player, uint8_t direction, bool step, uint16_t x, uin
         SyncCharacter(player);
         MarkDirty(player);
         for (TPlayer* viewer : player.Watchers)
-            viewer->Sink->MovesTo(Widths(*viewer), static_cast<uint32_t>(viewer->IndexOf(&player)),
-                                  player.X, player.Y, direction);
+            Send(*viewer, S::ObjectMoved{static_cast<uint32_t>(viewer->IndexOf(&player)), false,
+                                         player.X, player.Y, direction});
         return;
     }
     int nx = 0, ny = 0;
@@ -62,7 +75,7 @@ void TWorld::UseTile(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y
     const WarpDef* warp = map.Map().WarpAt(x, y);
     if (!warp) return;  // an information board, or nothing to use
     if (player.Character.Level < warp->Level) {
-        player.Sink->EntranceRefused(warp->Level, x, y);
+        Send(player, S::EntranceRefused{warp->Level, x, y});
         return;
     }
     if (warp->ToMap == map.Number())
@@ -75,23 +88,24 @@ void TWorld::OpenDoor(TMapWorld& map, int x, int y) {
     if (!map.OpenDoor(x, y, NowMs)) return;
     map.Grid().ForEachNear(x, y, kViewLeave, [&](TWorldObject& o) {
         if (o.Kind == ObjectKind::Player)
-            static_cast<TPlayer&>(o).Sink->DoorsOpen(static_cast<uint16_t>(x),
-                                                     static_cast<uint16_t>(y));
+            Send(static_cast<TPlayer&>(o),
+                 S::DoorsOpen{static_cast<uint16_t>(x), static_cast<uint16_t>(y)});
     });
 }
 
 void TWorld::Teleport(TPlayer& player, uint16_t mapNumber, int x, int y, uint8_t direction) {
     TMapWorld& map = *MapWorlds.at(mapNumber);
     map.NearestFree(x, y, kArrivalSearch, NowMs);
-    player.Sink->Placed(mapNumber, static_cast<uint16_t>(x), static_cast<uint16_t>(y), direction);
-    player.Sink->MapComplete();
+    Send(player,
+         S::PlayerPlaced{mapNumber, static_cast<uint16_t>(x), static_cast<uint16_t>(y), direction});
+    Send(player, S::MapComplete{});
     player.Await = Awaiting::Arrival;
     int oldX = player.X, oldY = player.Y;
     MoveObject(map, player, x, y, direction, false);
     player.Steps.Fill(NowMs);
     MarkDirty(player);
     ShowCurrentArea(player, map, false, oldX, oldY);
-    player.Sink->Sound(0, kWarpArrivalSound);
+    Send(player, S::SoundEffect{0, kWarpArrivalSound});
 }
 
 void TWorld::BeginMapChange(TPlayer& player, uint16_t mapNumber, int x, int y, uint8_t direction) {
@@ -100,6 +114,7 @@ void TWorld::BeginMapChange(TPlayer& player, uint16_t mapNumber, int x, int y, u
     CallOffChasers(player);
     TMapWorld& target = *MapWorlds.at(mapNumber);
     player.Character.Map = mapNumber;
+    player.ShownMap = &target.Map();
     player.X = static_cast<uint16_t>(x);
     player.Y = static_cast<uint16_t>(y);
     player.Direction = direction;
@@ -107,7 +122,7 @@ void TWorld::BeginMapChange(TPlayer& player, uint16_t mapNumber, int x, int y, u
     SavePlayers({&player});
     player.PendingMap = mapNumber;
     player.Await = Awaiting::MapAnswer;
-    player.Sink->MapCheck(target.Map());
+    Send(player, MapCheckOf(target.Map()));
 }
 
 bool TWorld::MapAnswer(TPlayer& player, uint16_t mapNumber, uint8_t current) {
@@ -117,21 +132,20 @@ bool TWorld::MapAnswer(TPlayer& player, uint16_t mapNumber, uint8_t current) {
     }
     if (mapNumber != player.PendingMap || current > 1) return false;
     TMapWorld& map = MapOf(player);
-    if (current == 0) player.Sink->MapData(map.Map());
+    if (current == 0) Send(player, MapDataOf(map.Map()));
     // The tile may have been taken while the client looked at its cache.
     int x = player.X, y = player.Y;
     PlaceArriving(map, x, y);
     player.X = static_cast<uint16_t>(x);
     player.Y = static_cast<uint16_t>(y);
     SyncCharacter(player);
-    player.Sink->Placed(mapNumber, player.X, player.Y, player.Direction);
-    player.Sink->MapComplete();
+    Send(player, S::PlayerPlaced{mapNumber, player.X, player.Y, player.Direction});
+    Send(player, S::MapComplete{});
     player.Await = Awaiting::Arrival;
     if (player.HealOnPlacing) {
         player.HealOnPlacing = false;
-        player.Sink->HitPoints(Widths(player), 0, -int32_t{player.Character.MaxHitPoints}, 15,
-                               true);
-        player.Sink->SecondBar(Widths(player), 0, -int32_t{player.Character.MaxSecondPoints});
+        Send(player, HitPointsMessage(0, -int32_t{player.Character.MaxHitPoints}, 15, true));
+        Send(player, SecondBarMessage(0, -int32_t{player.Character.MaxSecondPoints}));
     } else {
         player.WarpSoundOnArrival = true;
     }
@@ -147,7 +161,7 @@ void TWorld::Arrived(TPlayer& player) {
     map.Release(player.X, player.Y);
     Appear(map, player);
     ShowCurrentArea(player, map, true, player.X, player.Y);
-    if (player.WarpSoundOnArrival) player.Sink->Sound(0, kWarpArrivalSound);
+    if (player.WarpSoundOnArrival) Send(player, S::SoundEffect{0, kWarpArrivalSound});
     player.WarpSoundOnArrival = false;
     player.Steps.Fill(NowMs);
 }

@@ -11,6 +11,8 @@
 
 namespace TarnelServer {
 
+namespace S = Protocol::Server;
+
 namespace {
 
 constexpr uint8_t kSystemChannel = 5;
@@ -33,10 +35,10 @@ void TWorld::AddStaffCommand(const std::string& word, TStaffCommand command) {
 bool TWorld::IsStaff(const TPlayer& player) const { return player.Character.Staff; }
 
 void TWorld::SystemLine(TPlayer& player, const std::string& text) {
-    player.Sink->Channel(kSystemChannel, "", text);
+    Send(player, S::ChannelChat{kSystemChannel, "", text});
 }
 
-void TWorld::StaffCommand(TPlayer& player, const std::string& text) {
+void TWorld::RunStaffCommand(TPlayer& player, const std::string& text) {
     if (!IsStaff(player)) return SystemLine(player, kUnknownCommandLine);
     std::vector<std::string> words = Words(text.substr(1));
     auto command = words.empty() ? StaffCommands.end() : StaffCommands.find(words[0]);

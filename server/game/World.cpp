@@ -16,14 +16,31 @@ TWorld::TWorld(const TMapStore& maps, const TCreatureTable& creatures, ICharacte
         MapWorlds.emplace(number, std::move(world));
     }
     NextSave = int64_t{Settings.SaveIntervalSeconds} * 1000;
-    AddChatStaffCommands();
-    AddSoundStaffCommands();
 }
 
 TWorld::~TWorld() = default;
 
 void TWorld::SetNow(int64_t now) {
     if (now > NowMs) NowMs = now;
+}
+
+void TWorld::AddFeature(std::unique_ptr<IWorldFeature> feature) {
+    feature->Start(*this);
+    Features.push_back(std::move(feature));
+}
+
+std::vector<const TPlayer*> TWorld::PlayersInGame() const {
+    std::vector<const TPlayer*> players;
+    players.reserve(Players.size());
+    for (const auto& [id, player] : Players) players.push_back(player.get());
+    return players;
+}
+
+std::vector<TPlayer*> TWorld::Everyone() {
+    std::vector<TPlayer*> players;
+    players.reserve(Players.size());
+    for (const auto& [id, player] : Players) players.push_back(player.get());
+    return players;
 }
 
 TMapWorld* TWorld::MapWorld(uint16_t number) {
@@ -83,6 +100,7 @@ TPlayer* TWorld::Enter(const CharacterRecord& character, TPlayerSink& sink) {
     p.Sink = &sink;
     // The session placed the character on a map that exists; anything else is a broken caller.
     TMapWorld& map = *MapWorlds.at(character.Map);
+    p.ShownMap = &map.Map();
     p.X = character.X;
     p.Y = character.Y;
     p.Direction = character.Direction;
@@ -94,11 +112,12 @@ TPlayer* TWorld::Enter(const CharacterRecord& character, TPlayerSink& sink) {
     map.Release(p.X, p.Y);
     Appear(map, p);
     ShowCurrentArea(p, map, true, p.X, p.Y);
-    Greet(p);
+    for (auto& feature : Features) feature->Enter(*this, p);
     return &p;
 }
 
 void TWorld::Leave(TPlayer& player) {
+    for (auto& feature : Features) feature->Leave(*this, player);
     if (player.OnMap)
         Vanish(MapOf(player), player);
     else
@@ -194,6 +213,7 @@ void TWorld::Tick() {
         SaveAll();
         NextSave = NowMs + int64_t{Settings.SaveIntervalSeconds} * 1000;
     }
+    for (auto& feature : Features) feature->Tick(*this);
 }
 
 bool TWorld::CheckViews(std::string& fault) const {

@@ -1,12 +1,14 @@
 #pragma once
-// The living world: every map with its players, creatures, ground items and doors, the rules
-// of walking, talking, fighting and carrying, and the clock that drives creatures, healing and
-// saving. Sessions hand it decoded requests and hear back only through each player's sink. It
-// owns no socket and no global state; its clock is set by the caller.
+// The world's core: every map with its players, creatures, ground items and doors, the awareness
+// lists, the clock, appearing, vanishing and moving, and the store; the rules of walking,
+// fighting and carrying still live here, every other feature is a slice joined through
+// AddFeature (Feature.h). Sessions hand it decoded requests and hear back only through each
+// player's sink. It owns no socket and no global state; its clock is set by the caller.
 
 #include "server/core/CharacterStore.h"
 #include "server/core/MapStore.h"
 #include "server/game/CreatureTable.h"
+#include "server/game/Feature.h"
 #include "server/game/MapWorld.h"
 #include "server/game/Outbound.h"
 #include "server/game/WorldObjects.h"
@@ -40,6 +42,15 @@ struct WorldSettings {
 
 /// The health bar's level 0..15 of points out of a maximum.
 uint8_t HealthLevel(int64_t points, int64_t maximum);
+/// 27 about an object: change > 0 is damage, < 0 healing; level 0..15 of its bar; alive false
+/// only for the killing message.
+Protocol::Server::HitPointsChanged HitPointsMessage(uint32_t object, int32_t change, uint8_t level,
+                                                    bool alive);
+/// 92 about an object: change > 0 lowers the second bar, < 0 raises it.
+Protocol::Server::SecondBarChanged SecondBarMessage(uint32_t object, int32_t change);
+/// 44 and 45 of a map.
+Protocol::Server::MapCheck MapCheckOf(const ServerMap& map);
+Protocol::Server::MapData MapDataOf(const ServerMap& map);
 
 class TWorld {
 public:
@@ -84,14 +95,7 @@ public:
     void Walk(TPlayer& player, uint8_t direction, bool step, uint16_t x, uint16_t y,
               uint32_t loopTick);
     void Attack(TPlayer& player);
-    void SitOrStand(TPlayer& player);
-    void Emote(TPlayer& player, uint8_t emote);
-    void TalkTo(TPlayer& player, uint32_t instanceId);
     void UseTile(TPlayer& player, uint16_t map, uint16_t x, uint16_t y);
-    /// Client 24: a spell the player does not hold in a slot is ignored; casting itself comes
-    /// with the spells.
-    void CastSpell(TPlayer& player, uint8_t spell);
-    void Chat(TPlayer& player, const std::string& text);
     void DropItem(TPlayer& player, uint16_t map, uint16_t x, uint16_t y, uint16_t item,
                   uint32_t amount);
     void PickUp(TPlayer& player, uint16_t map, uint16_t x, uint16_t y);
@@ -109,14 +113,44 @@ public:
     /// Creatures, healing, doors, ground items, respawns and the save timer; every 125 ms.
     void Tick();
 
-    // ---- Staff commands (StaffCommands.cpp) and chat features (ChatCommands.cpp) ---------------
+    // ---- Features (Feature.h) ------------------------------------------------------------------
+    /// Joins a feature to the world (before anyone enters): its tick, enter and leave steps run
+    /// after the core's, in the order the features were added.
+    void AddFeature(std::unique_ptr<IWorldFeature> feature);
+    /// The feature of type F added to the world, or nullptr.
+    template <typename F>
+    F* Feature() const {
+        for (const auto& f : Features)
+            if (auto* found = dynamic_cast<F*>(f.get())) return found;
+        return nullptr;
+    }
+
+    // ---- Staff commands (StaffCommands.cpp) ----------------------------------------------------
     /// Adds "$word" to the staff commands; a word that has one already is a programming error.
     void AddStaffCommand(const std::string& word, TStaffCommand command);
     bool IsStaff(const TPlayer& player) const;
+    /// A "$" text: the staff command its first word names, run with the other words; to anyone
+    /// but staff an unknown command.
+    void RunStaffCommand(TPlayer& player, const std::string& text);
     /// A line of the system channel (18 channel 5, no speaker) to the player.
     void SystemLine(TPlayer& player, const std::string& text);
     /// Everyone in the game, in no particular order.
     std::vector<const TPlayer*> PlayersInGame() const;
+    std::vector<TPlayer*> Everyone();
+
+    // ---- What the features build on -----------------------------------------------------------
+    /// Reports a request that could not be served to the player's connection, which counts them.
+    void DropRequest(TPlayer& player);
+    /// The player's stored state changed: the next save writes it.
+    void MarkDirty(TPlayer& player) { player.Dirty = true; }
+    TMapWorld& MapOf(const TPlayer& player) { return *MapWorlds.at(player.Character.Map); }
+    /// Moves the player on his map (30, then the view follows) or starts the exchange that
+    /// takes him to another (44).
+    void Teleport(TPlayer& player, uint16_t map, int x, int y, uint8_t direction);
+    void BeginMapChange(TPlayer& player, uint16_t map, int x, int y, uint8_t direction);
+    /// 43 with the music unless the client was told this piece last: every 43 starts its piece
+    /// from the beginning.
+    void TellMusic(TPlayer& player, MapMusic music);
 
     // ---- Look-ups -----------------------------------------------------------------------------
     /// The player in the world with this name, letter case ignored, or nullptr.
@@ -134,24 +168,17 @@ public:
 private:
     // World.cpp
     void SpawnCreatures(TMapWorld& map);
-    void MarkDirty(TPlayer& player) { player.Dirty = true; }
     void SyncCharacter(TPlayer& player);
     void SavePlayers(const std::vector<TPlayer*>& players);
     /// What a save writes of the player: a dead one as he will come back, respawned.
     CharacterRecord SavedRecord(TPlayer& player);
-    /// Reports a request that could not be served to the player's connection, which counts them.
-    void DropRequest(TPlayer& player);
-    TMapWorld& MapOf(const TPlayer& player) { return *MapWorlds.at(player.Character.Map); }
     /// The nearest free tile within 5 of (x, y), kept for the player until he arrives.
     void PlaceArriving(TMapWorld& map, int& x, int& y);
 
     // WorldView.cpp: the awareness lists.
-    ViewWidths Widths(const TPlayer& viewer) const;
     void Show(TPlayer& viewer, TWorldObject& object);
     void Hide(TPlayer& viewer, size_t index);
     void HideFromWatchers(TWorldObject& object);
-    /// Object number for the viewer: 0 himself, list position + 1, or -1 when not listed.
-    int64_t ObjectNumber(const TPlayer& viewer, const TWorldObject& object) const;
     /// Puts an object on its map, seen by everyone within view; a player also sees his view.
     void Appear(TMapWorld& map, TWorldObject& object);
     /// Takes an object off its map; every watcher forgets it.
@@ -173,8 +200,6 @@ private:
 
     // Movement.cpp
     void Correct(TPlayer& player);
-    void Teleport(TPlayer& player, uint16_t map, int x, int y, uint8_t direction);
-    void BeginMapChange(TPlayer& player, uint16_t map, int x, int y, uint8_t direction);
     void OpenDoor(TMapWorld& map, int x, int y);
 
     // Creatures.cpp
@@ -216,37 +241,6 @@ private:
     /// Shows the player again to those who see him, with his new worn look.
     void ShowNewLook(TPlayer& player);
 
-    // Chat.cpp
-    void Say(TPlayer& player, const std::string& text);
-    void Shout(TPlayer& player, const std::string& text);
-    void Whisper(TPlayer& player, const std::string& text);
-
-    // StaffCommands.cpp
-    /// A "$" text: the staff command its first word names, run with the other words.
-    void StaffCommand(TPlayer& player, const std::string& text);
-
-    // ChatCommands.cpp
-    /// "$w" and "$s".
-    void AddChatStaffCommands();
-    /// False (and one system line per burst) beyond 5 texts in 3 seconds.
-    bool ChatAllowed(TPlayer& player);
-    void Greet(TPlayer& player);
-    void GroupChat(TPlayer& player, const std::string& text);
-    void GuildChat(TPlayer& player, const std::string& text);
-    /// "#usage", "#loc", "#arenarec"; false for any other text.
-    bool PlayerCommand(TPlayer& player, const std::string& text);
-    /// "@text" from staff: channel 4 to everyone.
-    void Announce(TPlayer& player, const std::string& text);
-    void MoveByStaff(TPlayer& player, uint16_t map, int x, int y);
-    std::string DescribeTile(uint16_t map, int x, int y);
-
-    // Sounds.cpp
-    /// 43 with the music unless the client was told this piece last: every 43 starts its piece
-    /// from the beginning.
-    void TellMusic(TPlayer& player, MapMusic music);
-    /// "$music kind number" and "$sound number", so every piece and sound can be tried.
-    void AddSoundStaffCommands();
-
     const TMapStore& Maps;
     const TCreatureTable& Creatures;
     ICharacterStore& Store;
@@ -260,7 +254,8 @@ private:
     std::map<int64_t, CharacterRecord> Unsaved;       ///< left, their save failed; by character id
     bool SaveFailing = false;                         ///< the failure is logged already
     std::unordered_map<std::string, TPlayer*> Names;  ///< lower-case name
-    std::map<std::string, TStaffCommand> StaffCommands;  ///< by word, without "$"
+    std::map<std::string, TStaffCommand> StaffCommands;    ///< by word, without "$"
+    std::vector<std::unique_ptr<IWorldFeature>> Features;  ///< in the table's order
 };
 
 }  // namespace TarnelServer

@@ -4,6 +4,7 @@
 // of his list in order. The two sides always agree: o is in p.Aware exactly when p is in
 // o.Watchers.
 
+#include "protocol/world_widths.h"
 #include "rules/Directions.h"
 #include "server/core/AccountStore.h"
 #include "server/core/Log.h"
@@ -19,6 +20,11 @@ namespace TarnelServer {
 
 class TPlayerSink;
 struct TPlayer;
+
+/// The receiver's view when a message is written: list indexes are W(ListLength) bits, object
+/// numbers (0 the player himself, k list position k - 1) W(ListLength + 1), coordinates of the
+/// current map W(MapWidth) and W(MapHeight).
+using ViewWidths = Protocol::WorldWidths;
 
 enum class ObjectKind : uint8_t { Player, Creature, Item };
 
@@ -87,7 +93,8 @@ struct TPlayer : TWorldObject {
 
     CharacterRecord Character;  ///< its map, x, y, direction follow the object's
     TPlayerSink* Sink = nullptr;
-    std::vector<TWorldObject*> Aware;  ///< the client's awareness list, in order
+    std::vector<TWorldObject*> Aware;     ///< the client's awareness list, in order
+    const ServerMap* ShownMap = nullptr;  ///< the map of Character.Map, set with it
 
     Awaiting Await = Awaiting::Nothing;
     uint16_t PendingMap = 0;  ///< the map of a 44 in flight
@@ -100,7 +107,6 @@ struct TPlayer : TWorldObject {
 
     TStepBucket Steps;
     TRateLimit Turns{8, 1000};
-    TRateLimit Emotes{1, 1000};
     TRateLimit UseTiles{2, 1000};
     int64_t NextAttackAt = 0;
     uint32_t LastLoopTick = 0;
@@ -108,10 +114,7 @@ struct TPlayer : TWorldObject {
     bool ItemBudgetSpent = false;  ///< the excess of this burst is logged already
     TRateLimit Uses{1, 1000};
     TRateLimit Paperdolls{1, 1000};
-    TRateLimit ChatTexts{5, 3000};
-    bool ChatFloodNoticed = false;    ///< the excess of a burst is answered once
     TLogBudget RefusalLog{5, 10000};  ///< refused requests, as lines of the server's log
-    int64_t OnlineListAt = -1;        ///< when 65 was last sent, -1 never
 
     int64_t LastDamagedAt = -1000000;
     int64_t LastVitalsAt = 0;
@@ -124,6 +127,10 @@ struct TPlayer : TWorldObject {
     bool Serving() const { return OnMap && !Dead && Await == Awaiting::Nothing; }
     /// The index of an object in the awareness list, or -1.
     int IndexOf(const TWorldObject* object) const;
+    /// Object number of an object for him: 0 himself, list position + 1, or -1 when not listed.
+    int64_t ObjectNumber(const TWorldObject& object) const;
+    /// The widths a message to him takes now: his list as it stands, his map's size.
+    ViewWidths View() const;
 };
 
 /// Chebyshev distance: the view and every reach are squares around a tile.

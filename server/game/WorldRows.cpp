@@ -1,17 +1,15 @@
-// The world's requests as rows of the session table: each serves its client message in the game
-// (from client 18 on; before that the table lets them pass), reads the body exactly (anything
-// else ends the session) and hands the decoded request to the world, whose rules answer a
-// well-formed request they do not allow with a refusal or a correction and drop it silently
+// The requests the world's core serves itself (walking, acts, combat, items, tiles, map changes)
+// as rows of the session table: each hands the decoded request to the world, whose rules answer
+// a well-formed request they do not allow with a refusal or a correction and drop it silently
 // while the player is being placed (30 sent, 18 not back).
 
-#include "content/Content.h"
 #include "protocol/action_messages.h"
-#include "protocol/chat_messages.h"
 #include "protocol/enter_game.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/map_messages.h"
 #include "server/core/Session.h"
-#include "server/game/GameRows.h"
+#include "server/game/WorldRequests.h"
+#include "server/game/WorldRow.h"
 #include "server/game/WorldSessions.h"
 
 #include <string>
@@ -21,97 +19,64 @@ namespace TarnelServer {
 namespace {
 
 namespace C = Protocol::Client;
-using Message = Protocol::TClientLink::Message;
-
-bool SpellNeedsTarget(uint8_t spell) {
-    const Tarn_SpellData* data = Content::Spell(spell);
-    return data && data->NeedsTarget != 0;
-}
-
-/// The row of request M, served at most `rate`: serve(world, session, player, request) runs once
-/// the body read exactly (with the context M's Read needs, if any), for a session that has a
-/// player.
-template <typename M, typename Serve, typename... Context>
-TSessionRow Row(TWorldSessions& world, TRate rate, Serve serve, Context... context) {
-    return {M::kType,
-            {SessionState::InGame},
-            [&world, serve, context...](TSession& session, const Message& message) {
-                M request;
-                if (!session.Decode(message, request, context...)) return;
-                if (TPlayer* player = world.Serve(session))
-                    serve(world.World(), session, *player, request);
-            },
-            nullptr,
-            rate};
-}
 
 // The rows' rates are ceilings a player's client never reaches; where the world has a finer rule
 // of its own (the shared item budget, the chat's answered flood, the attack gap) it stays above it.
 constexpr TRate kWalking{12, 1000};  // a step every 500 ms plus turns
 constexpr TRate kItems{20, 1000};    // the world's shared item budget
-constexpr TRate kChat{10, 1000};
-constexpr TRate kActs{2, 1000};  // sitting, emotes, talking, arriving
+constexpr TRate kActs{2, 1000};      // map answers
 constexpr TRate kFrequent{4, 1000};
 
 }  // namespace
 
-void AddWorldRows(TSessionTable& table, TWorldSessions& world) {
+void TWorldRequests::AddRows(TSessionTable& table, TWorldSessions& world) {
     using W = TWorld;
     using P = TPlayer;
     using S = TSession;
     table.Add({
-        Row<C::WalkOrTurn>(world, kWalking,
-                           [](W& w, S&, P& p, const C::WalkOrTurn& m) {
-                               w.Walk(p, m.Direction, m.Walk, m.X, m.Y, m.LoopTick);
-                           }),
-        Row<C::ChatText>(world, kChat,
-                         [](W& w, S&, P& p, const C::ChatText& m) { w.Chat(p, m.Text); }),
-        Row<C::DropItem>(world, kItems,
-                         [](W& w, S&, P& p, const C::DropItem& m) {
-                             w.DropItem(p, m.MapNumber, m.X, m.Y, m.Item, m.Amount);
-                         }),
-        Row<C::PickUp>(
+        WorldRow<C::WalkOrTurn>(world, kWalking,
+                                [](W& w, S&, P& p, const C::WalkOrTurn& m) {
+                                    w.Walk(p, m.Direction, m.Walk, m.X, m.Y, m.LoopTick);
+                                }),
+        WorldRow<C::DropItem>(world, kItems,
+                              [](W& w, S&, P& p, const C::DropItem& m) {
+                                  w.DropItem(p, m.MapNumber, m.X, m.Y, m.Item, m.Amount);
+                              }),
+        WorldRow<C::PickUp>(
             world, kItems,
             [](W& w, S&, P& p, const C::PickUp& m) { w.PickUp(p, m.MapNumber, m.X, m.Y); }),
-        Row<C::MoveInventoryItem>(world, kItems,
-                                  [](W& w, S&, P& p, const C::MoveInventoryItem& m) {
-                                      w.MoveItem(p, m.Item, m.Position);
-                                  }),
-        Row<C::JunkItem>(
+        WorldRow<C::MoveInventoryItem>(world, kItems,
+                                       [](W& w, S&, P& p, const C::MoveInventoryItem& m) {
+                                           w.MoveItem(p, m.Item, m.Position);
+                                       }),
+        WorldRow<C::JunkItem>(
             world, kItems,
             [](W& w, S&, P& p, const C::JunkItem& m) { w.JunkItem(p, m.Item, m.Amount); }),
-        Row<C::Equip>(world, kItems,
-                      [](W& w, S&, P& p, const C::Equip& m) { w.Equip(p, m.Item, m.Slot); }),
-        Row<C::Unequip>(world, kItems,
-                        [](W& w, S&, P& p, const C::Unequip& m) { w.Unequip(p, m.Item, m.Slot); }),
-        Row<C::UseItem>(world, kFrequent,
-                        [](W& w, S&, P& p, const C::UseItem& m) { w.UseItem(p, m.Item); }),
-        Row<C::ShowPaperdoll>(
+        WorldRow<C::Equip>(world, kItems,
+                           [](W& w, S&, P& p, const C::Equip& m) { w.Equip(p, m.Item, m.Slot); }),
+        WorldRow<C::Unequip>(
+            world, kItems,
+            [](W& w, S&, P& p, const C::Unequip& m) { w.Unequip(p, m.Item, m.Slot); }),
+        WorldRow<C::UseItem>(world, kFrequent,
+                             [](W& w, S&, P& p, const C::UseItem& m) { w.UseItem(p, m.Item); }),
+        WorldRow<C::ShowPaperdoll>(
             world, kFrequent,
             [](W& w, S&, P& p, const C::ShowPaperdoll& m) { w.ShowPaperdoll(p, m.Name); }),
-        Row<C::Attack>(world, kFrequent, [](W& w, S&, P& p, const C::Attack&) { w.Attack(p); }),
-        Row<C::SitOrStand>(world, kActs,
-                           [](W& w, S&, P& p, const C::SitOrStand&) { w.SitOrStand(p); }),
-        Row<C::Emote>(world, kActs,
-                      [](W& w, S&, P& p, const C::Emote& m) { w.Emote(p, m.Number); }),
-        Row<C::CastSpell>(
-            world, kFrequent,
-            [](W& w, S&, P& p, const C::CastSpell& m) { w.CastSpell(p, m.Spell); },
-            C::SpellNeedsTarget{&SpellNeedsTarget}),
-        Row<C::TalkToNPC>(world, kActs,
-                          [](W& w, S&, P& p, const C::TalkToNPC& m) { w.TalkTo(p, m.InstanceId); }),
-        Row<C::UseTile>(
+        WorldRow<C::Attack>(world, kFrequent,
+                            [](W& w, S&, P& p, const C::Attack&) { w.Attack(p); }),
+        WorldRow<C::UseTile>(
             world, kFrequent,
             [](W& w, S&, P& p, const C::UseTile& m) { w.UseTile(p, m.MapNumber, m.X, m.Y); }),
         // The answer to a map change's 44; any other is a protocol fault.
-        Row<C::MapAnswer>(world, kActs,
-                          [](W& w, S& s, P& p, const C::MapAnswer& m) {
-                              if (!w.MapAnswer(p, m.MapNumber, m.Current))
-                                  s.Violation("map answer for map " + std::to_string(m.MapNumber) +
-                                              " with " + std::to_string(m.Current));
-                          }),
-        Row<C::ArrivedOnMap>(world, kFrequent,
-                             [](W& w, S&, P& p, const C::ArrivedOnMap&) { w.Arrived(p); }),
+        WorldRow<C::MapAnswer>(world, kActs,
+                               [](W& w, S& s, P& p, const C::MapAnswer& m) {
+                                   if (!w.MapAnswer(p, m.MapNumber, m.Current))
+                                       s.Violation("map answer for map " +
+                                                   std::to_string(m.MapNumber) + " with " +
+                                                   std::to_string(m.Current));
+                               }),
+        WorldRow<C::ArrivedOnMap>(world, kFrequent,
+                                  [](W& w, S&, P& p, const C::ArrivedOnMap&) { w.Arrived(p); }),
     });
 }
 

@@ -9,6 +9,8 @@
 
 namespace TarnelServer {
 
+namespace S = Protocol::Server;
+
 namespace {
 
 void Unwatch(TWorldObject& object, TPlayer& viewer) {
@@ -26,24 +28,12 @@ bool Watches(const TWorldObject& object, const TPlayer& viewer) {
 
 }  // namespace
 
-ViewWidths TWorld::Widths(const TPlayer& viewer) const {
-    ViewWidths w;
-    w.ListLength = static_cast<uint32_t>(viewer.Aware.size());
-    w.CurrentNPCIDBits = kNPCIdBits;
-    auto it = MapWorlds.find(viewer.Character.Map);
-    if (it != MapWorlds.end()) {
-        w.MapWidth = it->second->Map().Content.Width;
-        w.MapHeight = it->second->Map().Content.Height;
-    }
-    return w;
-}
-
 void TWorld::Show(TPlayer& viewer, TWorldObject& object) {
-    ViewWidths w = Widths(viewer);
+    S::ObjectEntersView m;
     switch (object.Kind) {
         case ObjectKind::Player: {
             const auto& p = static_cast<const TPlayer&>(object);
-            SeenPC seen;
+            S::EnteringCharacter seen;
             seen.Name = p.Character.Name;
             seen.Look = p.Character.Look;
             seen.Worn = p.Character.Worn();
@@ -51,28 +41,36 @@ void TWorld::Show(TPlayer& viewer, TWorldObject& object) {
             seen.Y = p.Y;
             seen.Direction = p.Direction;
             seen.Posture = p.Character.Posture;
-            viewer.Sink->PCEnters(w, seen);
+            m.Object = seen;
             break;
         }
         case ObjectKind::Creature: {
             const auto& c = static_cast<const TCreature&>(object);
-            viewer.Sink->NPCEnters(
-                w, SeenNPC{c.Kind->Kind, c.Spawn->Name, c.X, c.Y, c.InstanceId, c.Direction});
+            S::EnteringNPC seen;
+            seen.Kind = static_cast<uint8_t>(c.Kind->Kind);
+            // Without a name of its own the client shows the kind's.
+            if (!c.Spawn->Name.empty()) seen.Name = c.Spawn->Name;
+            seen.X = c.X;
+            seen.Y = c.Y;
+            seen.InstanceId = c.InstanceId;
+            seen.Direction = c.Direction;
+            m.Object = seen;
             break;
         }
         case ObjectKind::Item: {
             const auto& i = static_cast<const TGroundItem&>(object);
-            viewer.Sink->ItemEnters(w, SeenItem{i.Item, i.Amount, i.X, i.Y});
+            m.Object = S::EnteringItem{i.Item, i.Amount, i.X, i.Y};
             break;
         }
     }
+    Send(viewer, m);
     viewer.Aware.push_back(&object);
     object.Watchers.push_back(&viewer);
 }
 
 void TWorld::Hide(TPlayer& viewer, size_t index) {
     TWorldObject* object = viewer.Aware[index];
-    viewer.Sink->Leaves(Widths(viewer), static_cast<uint32_t>(index));
+    Send(viewer, S::ObjectDisappears{static_cast<uint32_t>(index)});
     Unwatch(*object, viewer);
     viewer.Aware.erase(viewer.Aware.begin() + static_cast<ptrdiff_t>(index));
 }
@@ -87,12 +85,6 @@ void TWorld::HideFromWatchers(TWorldObject& object) {
         }
         Hide(viewer, static_cast<size_t>(index));
     }
-}
-
-int64_t TWorld::ObjectNumber(const TPlayer& viewer, const TWorldObject& object) const {
-    if (&object == &viewer) return 0;
-    int index = viewer.IndexOf(&object);
-    return index < 0 ? -1 : index + 1;
 }
 
 void TWorld::Appear(TMapWorld& map, TWorldObject& object) {
@@ -132,10 +124,10 @@ void TWorld::MoveObject(TMapWorld& map, TWorldObject& object, int x, int y, uint
         if (Distance(viewer, object) > kViewLeave)
             Hide(viewer, static_cast<size_t>(index));
         else if (step)
-            viewer.Sink->Steps(Widths(viewer), static_cast<uint32_t>(index), direction);
+            Send(viewer, S::ObjectMoved{static_cast<uint32_t>(index), true, 0, 0, direction});
         else
-            viewer.Sink->MovesTo(Widths(viewer), static_cast<uint32_t>(index), object.X, object.Y,
-                                 direction);
+            Send(viewer, S::ObjectMoved{static_cast<uint32_t>(index), false, object.X, object.Y,
+                                        direction});
     }
     // Everyone within view of the old tile already watches (the lists never miss an object in
     // view), so after a step only those farther from it can be new.
@@ -180,11 +172,19 @@ void TWorld::ShowCurrentArea(TPlayer& player, const TMapWorld& map, bool always,
     const ServerMap& m = map.Map();
     const AreaDef* area = m.AreaAt(player.X, player.Y);
     if (area && (always || area != m.AreaAt(oldX, oldY)))
-        player.Sink->AreaEntered(area->Prefix, area->Name);
+        Send(player, S::AreaEntered{area->Prefix, area->Name});
     // A step or a warp on the map tells the music only where the place's piece changes, so a
     // piece a staff member asked for plays on until then.
     std::optional<MapMusic> music = m.MusicAt(player.X, player.Y);
     if (always || music != m.MusicAt(oldX, oldY)) TellMusic(player, music.value_or(MapMusic{}));
+}
+
+void TWorld::TellMusic(TPlayer& player, MapMusic music) {
+    // Number 0 stops whatever the kind: one value for "no music", so a stop is never repeated.
+    if (music.Number == 0) music = MapMusic{};
+    if (player.MusicSent == music) return;
+    player.MusicSent = music;
+    Send(player, S::Music{music.Kind, music.Number});
 }
 
 }  // namespace TarnelServer

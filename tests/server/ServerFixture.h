@@ -15,8 +15,8 @@
 #include "server/core/PasswordHasher.h"
 #include "server/core/Session.h"
 #include "server/game/CreatureTable.h"
-#include "server/game/GameRows.h"
 #include "server/game/WorldSessions.h"
+#include "server/game/features/Features.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +109,7 @@ protected:
         Server = std::make_unique<TGameServer>(Settings, Db, Maps, Hasher);
         Server->SetNowMs(Now);
         World = std::make_unique<TWorldSessions>(*Server, Creatures, Store, Seed);
-        AddGameRows(*Server, *World);
+        AddGameFeatures(*Server, *World);
     }
 
     void Advance(int64_t ms) {

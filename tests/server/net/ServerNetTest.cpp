@@ -12,8 +12,8 @@
 #include "server/core/Log.h"
 #include "server/core/NetworkLoop.h"
 #include "server/game/CreatureTable.h"
-#include "server/game/GameRows.h"
 #include "server/game/WorldSessions.h"
+#include "server/game/features/Features.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ protected:
         Server->SetNowMs(MonotonicMs());
         Store = std::make_unique<TCharacterStore>(*Db);
         World = std::make_unique<TWorldSessions>(*Server, Creatures, *Store, 5);
-        AddGameRows(*Server, *World);
+        AddGameFeatures(*Server, *World);
         Loop = std::make_unique<TNetworkLoop>(*Server);
         std::string error;
         ASSERT_TRUE(Loop->Listen("127.0.0.1", 0, error)) << error;

@@ -22,7 +22,7 @@ public:
     }
     void Say(TPlayer& p, const std::string& text) {
         SinkOf(p).Clear();
-        World->Chat(p, text);
+        Chat(p, text);
     }
 };
 
@@ -82,18 +82,18 @@ TEST_F(ChatCommandsTest, FloodingBeyondFiveInThreeSecondsIsDroppedWithOneLine) {
     TPlayer& b = Join("Bruno", 4, 4);
     SinkOf(a).Clear();
     SinkOf(b).Clear();
-    for (int i = 0; i < 8; ++i) World->Chat(a, "hello " + std::to_string(i));
+    for (int i = 0; i < 8; ++i) Chat(a, "hello " + std::to_string(i));
     EXPECT_EQ(SinkOf(b).Count("16"), 5);
     EXPECT_EQ(SinkOf(b).Last("16")->Text, "hello 4");
     EXPECT_EQ(SystemLines(a),
               std::vector<std::string>{"You are sending messages too fast; some were not sent."});
     Skip(600);  // one text's worth of the three seconds
-    World->Chat(a, "again");
-    World->Chat(a, "too soon");
+    Chat(a, "again");
+    Chat(a, "too soon");
     EXPECT_EQ(SinkOf(b).Last("16")->Text, "again");
     EXPECT_EQ(SystemLines(a).size(), 2u);  // a new burst, a new line
     Skip(3000);
-    for (int i = 0; i < 5; ++i) World->Chat(a, "~calm " + std::to_string(i));
+    for (int i = 0; i < 5; ++i) Chat(a, "~calm " + std::to_string(i));
     EXPECT_EQ(SinkOf(b).Count("18"), 5);
     EXPECT_EQ(SystemLines(a).size(), 2u);
 }

@@ -41,7 +41,7 @@ TEST_F(CombatTest, AHitTellsEveryViewerTheDamageAndTheHealthLevel) {
     // A second attack within 450 ms is dropped, and a seated player does not attack at all.
     World->Attack(a);
     EXPECT_EQ(SinkOf(b).Count("26"), 1);
-    World->SitOrStand(a);
+    Acts().SitOrStand(*World, a);
     Skip(500);
     World->Attack(a);
     EXPECT_EQ(SinkOf(b).Count("26"), 1);
@@ -135,6 +135,7 @@ TEST_F(CombatTest, ARangedWeaponReachesSixTilesUnlessSomethingBlocks) {
     walled.Content.At(7, 4).Walkable = false;
     Maps.Add(std::move(walled));
     World = std::make_unique<TWorld>(Maps, Creatures, Store, WorldSettings{}, 7);
+    AddWorldFeatures(*World);
     World->SetNow(Now);
     TPlayer& c = Join("Carla", 4, 4);
     c.Direction = 1;
@@ -173,7 +174,7 @@ TEST_F(CombatTest, APlayerWhoDiesRespawnsWithFullPointsAndChasersGoHome) {
     // Dead for three seconds: requests are ignored.
     SinkOf(p).Clear();
     Step(p, 2);
-    World->Chat(p, "help");
+    Chat(p, "help");
     EXPECT_TRUE(SinkOf(p).Events.empty());
     EXPECT_TRUE(SinkOf(b).Last("16") == nullptr);
     Advance(3000);
@@ -233,7 +234,7 @@ TEST_F(CombatTest, HealingFollowsRestAndPostureAndIsToldEveryFiveSeconds) {
     EXPECT_EQ(p.Character.HitPoints, 10);
     Advance(1000 + 6000);
     EXPECT_EQ(p.Character.HitPoints, 11);  // standing: one per 6 s
-    World->SitOrStand(p);
+    Acts().SitOrStand(*World, p);
     Advance(10000);
     EXPECT_EQ(p.Character.HitPoints, 16);  // sitting: one per 2 s, up to the maximum
     Advance(5000);

@@ -293,6 +293,7 @@ TEST_F(InventoryTest, GroundItemsAreRowsThatARestartPutsBackAndDecayLogs) {
     World->Leave(a);
     // A new world on the same database: both items lie where they were, the newest on top.
     World = std::make_unique<TWorld>(Maps, Creatures, Store, WorldSettings{}, 7);
+    AddWorldFeatures(*World);
     World->SetNow(Now);
     World->LoadGround();
     EXPECT_EQ(World->MapWorld(5)->ItemCount(), 2);

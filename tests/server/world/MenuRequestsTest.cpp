@@ -4,7 +4,7 @@
 #include "BotFixture.h"
 
 #include "protocol/framing.h"
-#include "server/game/OnlineList.h"
+#include "server/game/online/OnlineList.h"
 
 #include "protocol/game_menu_messages.h"
 

@@ -57,7 +57,7 @@ TEST_F(MovementTest, IllegalStepsAreCorrected) {
         {"a live creature", 9, 4, 1, nullptr},
         {"a barricade", 3, 3, 1, [](MovementTest& t, TPlayer&) { t.PutBarricade(4, 3); }},
         {"a closed door", 10, 11, 2, nullptr},
-        {"sitting", 3, 3, 1, [](MovementTest& t, TPlayer& p) { t.World->SitOrStand(p); }},
+        {"sitting", 3, 3, 1, [](MovementTest& t, TPlayer& p) { t.Acts().SitOrStand(*t.World, p); }},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.What);

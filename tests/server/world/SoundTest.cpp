@@ -22,6 +22,7 @@ protected:
         Maps.Add(std::move(meadow));
         StaffNames = {"ALICE"};
         World = std::make_unique<TWorld>(Maps, Creatures, Store, WorldSettings{}, 7);
+        AddWorldFeatures(*World);
         World->SetNow(Now);
     }
 
@@ -111,11 +112,11 @@ TEST_F(SoundTest, StaffPlayAnyPieceOrSoundToThemselvesAlone) {
     SinkOf(alice).Clear();
     SinkOf(bruno).Clear();
 
-    World->Chat(alice, "$music 1 5");
-    World->Chat(alice, "$music 1 5");  // asked again: played from its beginning again
-    World->Chat(alice, "$sound 24");
-    World->Chat(alice, "$sound 0");
-    World->Chat(alice, "$music 2 255");
+    Chat(alice, "$music 1 5");
+    Chat(alice, "$music 1 5");  // asked again: played from its beginning again
+    Chat(alice, "$sound 24");
+    Chat(alice, "$sound 0");
+    Chat(alice, "$music 2 255");
     EXPECT_EQ(Music(alice), (Told{"1/5", "1/5", "2/255"}));
     ASSERT_EQ(SinkOf(alice).Count("50"), 2);
     EXPECT_EQ(SinkOf(alice).Events[2].Type, "50");
@@ -136,8 +137,8 @@ TEST_F(SoundTest, StaffPlayAnyPieceOrSoundToThemselvesAlone) {
     EXPECT_EQ(Music(alice), Told{"0/3"});
 
     // A player's "$" text is neither spoken nor played.
-    World->Chat(bruno, "$sound 24");
-    World->Chat(bruno, "$music 0 1");
+    Chat(bruno, "$sound 24");
+    Chat(bruno, "$music 0 1");
     EXPECT_EQ(SystemLines(bruno), (Told{"Unknown command.", "Unknown command."}));
     EXPECT_EQ(SinkOf(bruno).Count("50") + SinkOf(bruno).Count("43"), 0);
     EXPECT_EQ(SinkOf(alice).Count("16"), 0);
@@ -163,7 +164,7 @@ TEST_F(SoundTest, MalformedStaffCommandsAnswerWithTheirUse) {
     };
     for (const auto& [text, answer] : cases) {
         SinkOf(alice).Clear();
-        World->Chat(alice, text);
+        Chat(alice, text);
         EXPECT_EQ(SystemLines(alice), Told{answer}) << text;
         EXPECT_EQ(SinkOf(alice).Count("43") + SinkOf(alice).Count("50"), 0) << text;
     }
@@ -179,11 +180,11 @@ TEST_F(SoundTest, FeaturesAddTheirOwnStaffCommands) {
     EXPECT_THROW(World->AddStaffCommand("sound", [](TWorld&, TPlayer&, const auto&) {}),
                  std::logic_error);
     TPlayer& alice = Join("Alice", 14, 2);
-    World->Chat(alice, "$echo  one   two ");
+    Chat(alice, "$echo  one   two ");
     EXPECT_EQ(seen, (Told{"Alice", "one", "two"}));
     TPlayer& bruno = Join("Bruno", 13, 2);
     seen.clear();
-    World->Chat(bruno, "$echo one");
+    Chat(bruno, "$echo one");
     EXPECT_TRUE(seen.empty());
 }
 

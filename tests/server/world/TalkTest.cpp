@@ -18,9 +18,9 @@ TEST_F(TalkTest, SpeechReachesThoseWhoSeeTheSpeakerButNotHim) {
     TPlayer& a = Join("Alice", 3, 3);
     TPlayer& b = Join("Bruno", 5, 5);
     TPlayer& far = Join("Farah", 3, 28);
-    World->Chat(a, "Hello there");
-    World->Chat(a, "#whatever");
-    World->Chat(a, "#usage");  // a command of the chat features, not speech
+    Chat(a, "Hello there");
+    Chat(a, "#whatever");
+    Chat(a, "#usage");  // a command of the chat features, not speech
     EXPECT_EQ(SinkOf(b).Count("16"), 2);
     EXPECT_EQ(SinkOf(b).Last("16")->Text, "#whatever");
     EXPECT_EQ(SinkOf(b).Last("16")->Name, "pc:Alice");
@@ -33,8 +33,8 @@ TEST_F(TalkTest, ShoutsReachEveryOtherPlayerOnEveryMap) {
     TPlayer& b = Join("Bruno", 3, 28);
     TPlayer& c = Join("Carla", 5, 5, 6);
     for (const TPlayer* p : {&a, &b, &c}) SinkOf(*p).Clear();  // the greetings
-    World->Chat(a, "~anyone?");
-    World->Chat(a, "%still here");
+    Chat(a, "~anyone?");
+    Chat(a, "%still here");
     for (const TPlayer* p : {&b, &c}) {
         ASSERT_EQ(SinkOf(*p).Count("18"), 2);
         EXPECT_EQ(SinkOf(*p).Last("18")->A, 1);
@@ -47,7 +47,7 @@ TEST_F(TalkTest, ShoutsReachEveryOtherPlayerOnEveryMap) {
 TEST_F(TalkTest, WhispersFindTheirPlayerInAnyLetterCase) {
     TPlayer& a = Join("Alice", 3, 3);
     TPlayer& b = Join("Bruno", 3, 28);
-    World->Chat(a, "!bRUNO meet me at the well");
+    Chat(a, "!bRUNO meet me at the well");
     ASSERT_TRUE(SinkOf(b).Last("17"));
     EXPECT_EQ(SinkOf(b).Last("17")->Name, "Alice");
     EXPECT_EQ(SinkOf(b).Last("17")->Text, "meet me at the well");
@@ -58,7 +58,7 @@ TEST_F(TalkTest, WhispersFindTheirPlayerInAnyLetterCase) {
         {"!Bruno", "Bruno"},
     };
     for (auto [text, named] : kMissing) {
-        World->Chat(a, text);
+        Chat(a, text);
         const Event* failed = SinkOf(a).Last("33");
         ASSERT_TRUE(failed) << text;
         EXPECT_EQ(failed->A, 0);
@@ -70,28 +70,28 @@ TEST_F(TalkTest, WhispersFindTheirPlayerInAnyLetterCase) {
 TEST_F(TalkTest, TextsNoClientSendsAreDropped) {
     TPlayer& a = Join("Alice", 3, 3);
     TPlayer& b = Join("Bruno", 4, 4);
-    World->Chat(a, std::string("bad\x01text"));
-    World->Chat(a, std::string(125, 'a'));
+    Chat(a, std::string("bad\x01text"));
+    Chat(a, std::string(125, 'a'));
     EXPECT_EQ(SinkOf(b).Count("16"), 0);
-    World->Chat(a, std::string(124, 'a'));
+    Chat(a, std::string(124, 'a'));
     EXPECT_EQ(SinkOf(b).Count("16"), 1);
 }
 
 TEST_F(TalkTest, EmotesAndPosturesReachViewersAndThePlayer) {
     TPlayer& a = Join("Alice", 3, 3);
     TPlayer& b = Join("Bruno", 4, 4);
-    World->Emote(a, 13);
+    Acts().Emote(*World, a, 13);
     EXPECT_EQ(SinkOf(a).Last("32")->Index, 0);
     EXPECT_EQ(SinkOf(b).Last("32")->Name, "pc:Alice");
     EXPECT_EQ(SinkOf(b).Last("32")->A, 13);
-    World->Emote(a, 2);  // within a second of the last
+    Acts().Emote(*World, a, 2);  // within a second of the last
     Skip(1000);
-    World->Emote(a, 12);  // the level-up emote is the server's
+    Acts().Emote(*World, a, 12);  // the level-up emote is the server's
     EXPECT_EQ(SinkOf(b).Count("32"), 1);
-    World->SitOrStand(a);
+    Acts().SitOrStand(*World, a);
     EXPECT_EQ(SinkOf(a).Last("29")->A, 1);
     EXPECT_EQ(SinkOf(b).Last("29")->Name, "pc:Alice");
-    World->SitOrStand(a);
+    Acts().SitOrStand(*World, a);
     EXPECT_EQ(SinkOf(b).Last("29")->A, 0);
     EXPECT_EQ(a.Character.Posture, 0);
 }
@@ -99,16 +99,16 @@ TEST_F(TalkTest, EmotesAndPosturesReachViewersAndThePlayer) {
 TEST_F(TalkTest, ACreatureWithinFiveTilesAnswersTheTalkerOnly) {
     TPlayer& a = Join("Alice", 9, 6);
     TPlayer& b = Join("Bruno", 10, 6);
-    World->TalkTo(a, 2);  // the villager at (12, 4)
+    Acts().TalkTo(*World, a, 2);  // the villager at (12, 4)
     const Event* said = SinkOf(a).Last("16");
     ASSERT_TRUE(said);
     EXPECT_EQ(said->Name, "npc:2");
     EXPECT_EQ(said->Text, "Good day, traveller!");
     EXPECT_EQ(SinkOf(b).Count("16"), 0);
-    World->TalkTo(a, 1);     // the chicken has nothing to say
-    World->TalkTo(a, 4);     // the wolf is far away
-    World->TalkTo(a, 1000);  // nobody
-    World->TalkTo(a, 0);
+    Acts().TalkTo(*World, a, 1);     // the chicken has nothing to say
+    Acts().TalkTo(*World, a, 4);     // the wolf is far away
+    Acts().TalkTo(*World, a, 1000);  // nobody
+    Acts().TalkTo(*World, a, 0);
     EXPECT_EQ(SinkOf(a).Count("16"), 1);
 }
 
@@ -117,7 +117,7 @@ TEST_F(TalkTest, ACreatureWithinFiveTilesAnswersTheTalkerOnly) {
 TEST_F(TalkTest, EveryRequestNotServedIsReportedToTheConnection) {
     TPlayer& a = Join("Alice", 5, 5);
     Step(a, 1);  // into the wall: a correction, then everything is dropped until 18
-    for (int i = 0; i < 200; ++i) World->Emote(a, 1);
+    for (int i = 0; i < 200; ++i) Acts().Emote(*World, a, 1);
     EXPECT_EQ(SinkOf(a).DroppedRequests, 200);
     EXPECT_EQ(SinkOf(a).Count("32"), 0);
 }
@@ -129,7 +129,7 @@ TEST_F(TalkTest, ChangedCharactersAreSavedTogetherOnTheTimerAndAtLeaving) {
     Step(a, 3);
     Skip(500);
     Step(b, 2);
-    World->SitOrStand(b);
+    Acts().SitOrStand(*World, b);
     int before = Store.SaveTransactions();
     Advance(30000);
     EXPECT_EQ(Store.SaveTransactions(), before + 1);
@@ -170,6 +170,7 @@ public:
 TEST_F(TalkTest, AFailedSaveAtLeavingIsKeptAndWrittenByTheNextSave) {
     TFailingSaves saves(Store);
     World = std::make_unique<TWorld>(Maps, Creatures, saves, WorldSettings{}, 7);
+    AddWorldFeatures(*World);
     World->SetNow(Now);
     TPlayer& a = Join("Alice", 3, 3);
     const CharacterRecord before = a.Character;

@@ -53,8 +53,8 @@ TEST_F(ViewTest, AThirdPlayerComingAndGoingKeepsEveryListAligned) {
     for (int i = 0; i < 14; ++i) {
         Skip(500);
         Step(c, 2);
-        World->Chat(a, "hello " + std::to_string(i));
-        World->Emote(b, 3);
+        Chat(a, "hello " + std::to_string(i));
+        Acts().Emote(*World, b, 3);
         Skip(600);
     }
     EXPECT_TRUE(SinkOf(a).Lists("pc:Carla"));
@@ -62,7 +62,7 @@ TEST_F(ViewTest, AThirdPlayerComingAndGoingKeepsEveryListAligned) {
     for (int i = 0; i < 14; ++i) {
         Skip(500);
         Step(c, 3);
-        World->Chat(a, "bye");
+        Chat(a, "bye");
     }
     EXPECT_FALSE(SinkOf(a).Lists("pc:Carla"));
     EXPECT_TRUE(SinkOf(a).Lists("pc:Bruno"));

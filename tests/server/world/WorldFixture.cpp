@@ -1,8 +1,11 @@
 #include "WorldFixture.h"
 
 #include "rules/Names.h"
+#include "server/game/chat/Chat.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <variant>
 
 namespace WorldTest {
 
@@ -128,6 +131,7 @@ WorldFixture::WorldFixture() {
     WorldSettings settings;
     settings.MinimumLevels = {{31, 15}};  // the dark blade
     World = std::make_unique<TWorld>(Maps, Creatures, Store, settings, 7);
+    AddWorldFeatures(*World);
     World->SetNow(Now);
 }
 
@@ -145,7 +149,13 @@ TPlayer& WorldFixture::Join(const std::string& name, int x, int y, uint16_t map)
     for (const std::string& staff : StaffNames)
         c.Staff = c.Staff || Rules::LowerName(staff) == Rules::LowerName(name);
     EXPECT_EQ(Accounts.CreateCharacter(accountId, c, 0), CreateStatus::Created);
-    Sinks.push_back(std::make_unique<TRecordingSink>());
+    auto sink = std::make_unique<TRecordingSink>();
+    // The client knows every map from its cache, and its own from message 12.
+    for (const auto& [number, m] : Maps.All())
+        sink->Client.MapSizes[number] = {m.Content.Width, m.Content.Height};
+    sink->Client.Map = map;
+    sink->Client.NPCIdBits = kNPCIdBits;
+    Sinks.push_back(std::move(sink));
     TPlayer* player = World->Enter(c, *Sinks.back());
     EXPECT_NE(player, nullptr);
     return *player;
@@ -177,6 +187,10 @@ void WorldFixture::Step(TPlayer& player, uint8_t direction) {
 
 void WorldFixture::Turn(TPlayer& player, uint8_t direction) {
     World->Walk(player, direction, false, player.X, player.Y, ++LoopTick);
+}
+
+void WorldFixture::Chat(TPlayer& player, const std::string& text) {
+    World->Feature<TChat>()->Chat(*World, player, text);
 }
 
 TCreature& WorldFixture::CreatureAt(int x, int y, uint16_t map) {
@@ -230,150 +244,133 @@ std::string TRecordingSink::Named(const Event& e, bool objectNumber) const {
     return e.Index < static_cast<int64_t>(Mirror.size()) ? Mirror[e.Index] : "?";
 }
 
-void TRecordingSink::NPCEnters(const ViewWidths& v, const SeenNPC& npc) {
-    Check(v, -1, false, "14");
-    Add({"14npc", -1, npc.Kind, npc.X, npc.Y, npc.InstanceId, "", npc.Name});
-    Mirror.push_back("npc:" + std::to_string(npc.InstanceId));
+namespace {
+
+namespace S = Protocol::Server;
+
+int64_t Change(bool negative, uint32_t amount) {
+    return negative ? -int64_t{amount} : int64_t{amount};
 }
 
-void TRecordingSink::PCEnters(const ViewWidths& v, const SeenPC& pc) {
-    Check(v, -1, false, "14");
-    Add({"14pc", -1, pc.X, pc.Y, pc.Direction, pc.Posture, "", pc.Name});
-    Mirror.push_back("pc:" + pc.Name);
+}  // namespace
+
+void TRecordingSink::Write(uint8_t type, const std::vector<uint8_t>& body, const ViewWidths* view) {
+    TarnelClientEnd::ServerFrame frame{type, body};
+    TarnelClientEnd::SeenMessage seen;
+    if (!Client.Apply(frame, seen)) {
+        Faults.push_back("message " + std::to_string(type) + " does not read back exactly");
+        return;
+    }
+    // The event names objects by the list as it stood before the message changed it.
+    Event e = EventOf(seen, view);
+    Mirror.clear();
+    for (const auto& entry : Client.List) Mirror.push_back(entry.Label());
+    Messages.push_back(std::move(seen));
+    if (!e.Type.empty()) Events.push_back(std::move(e));
 }
 
-void TRecordingSink::ItemEnters(const ViewWidths& v, const SeenItem& item) {
-    Check(v, -1, false, "14");
-    Add({"14item", -1, item.Item, item.Amount, item.X, item.Y});
-    Mirror.push_back("item:" + std::to_string(item.Item));
-}
-
-void TRecordingSink::Leaves(const ViewWidths& v, uint32_t index) {
-    Check(v, index, false, "15");
-    Event e{"15", index};
-    e.Name = Named(e, false);
-    Add(e);
-    if (index < Mirror.size()) Mirror.erase(Mirror.begin() + index);
-}
-
-void TRecordingSink::Steps(const ViewWidths& v, uint32_t index, uint8_t direction) {
-    Check(v, index, false, "13");
-    Event e{"13step", index, direction};
-    e.Name = Named(e, false);
-    Add(e);
-}
-
-void TRecordingSink::MovesTo(const ViewWidths& v, uint32_t index, uint16_t x, uint16_t y,
-                             uint8_t direction) {
-    Check(v, index, false, "13");
-    Event e{"13to", index, x, y, direction};
-    e.Name = Named(e, false);
-    Add(e);
-}
-
-void TRecordingSink::Speaks(const ViewWidths& v, uint32_t index, const std::string& text) {
-    Check(v, index, false, "16");
-    Event e{"16", index, 0, 0, 0, 0, text};
-    e.Name = Named(e, false);
-    Add(e);
-}
-
-void TRecordingSink::Attacks(const ViewWidths& v, uint32_t index) {
-    Check(v, index, false, "26");
-    Event e{"26", index};
-    e.Name = Named(e, false);
-    Add(e);
-}
-
-void TRecordingSink::HitPoints(const ViewWidths& v, uint32_t object, int32_t change, uint8_t level,
-                               bool alive) {
-    Check(v, object, true, "27");
-    Event e{"27", object, change, level, alive};
-    e.Name = Named(e, true);
-    Add(e);
-}
-
-void TRecordingSink::Posture(const ViewWidths& v, uint32_t object, uint8_t state) {
-    Check(v, object, true, "29");
-    Event e{"29", object, state};
-    e.Name = Named(e, true);
-    Add(e);
-}
-
-void TRecordingSink::Effect(const ViewWidths& v, uint32_t object, uint8_t effect, bool reverse) {
-    Check(v, object, true, "31");
-    Event e{"31", object, effect, reverse};
-    e.Name = Named(e, true);
-    Add(e);
-}
-
-void TRecordingSink::Emote(const ViewWidths& v, uint32_t object, uint8_t emote) {
-    Check(v, object, true, "32");
-    Event e{"32", object, emote};
-    e.Name = Named(e, true);
-    Add(e);
-}
-
-void TRecordingSink::SecondBar(const ViewWidths& v, uint32_t object, int32_t change) {
-    Check(v, object, true, "92");
-    Add({"92", object, change});
-}
-
-void TRecordingSink::Placed(uint16_t map, uint16_t x, uint16_t y, uint8_t direction) {
-    Add({"30", -1, map, x, y, direction});
-}
-void TRecordingSink::MapCheck(const ServerMap& map) { Add({"44", -1, map.Number}); }
-void TRecordingSink::MapData(const ServerMap& map) { Add({"45", -1, map.Number}); }
-void TRecordingSink::MapComplete() { Add({"46"}); }
-void TRecordingSink::DoorsOpen(uint16_t x, uint16_t y) { Add({"88", -1, x, y}); }
-void TRecordingSink::EntranceRefused(uint8_t level, uint16_t x, uint16_t y) {
-    Add({"96", -1, level, x, y});
-}
-void TRecordingSink::AreaEntered(bool prefix, const std::string& name) {
-    Add({"111", -1, prefix, 0, 0, 0, name});
-}
-void TRecordingSink::Music(const MapMusic& music) { Add({"43", -1, music.Kind, music.Number}); }
-void TRecordingSink::Sound(uint8_t kind, uint8_t number) { Add({"50", -1, kind, number}); }
-void TRecordingSink::ExperienceGained(uint32_t amount) { Add({"28", -1, amount}); }
-void TRecordingSink::Maxima(uint16_t maxWeight, uint16_t maxHitPoints, uint16_t hitPoints,
-                            uint16_t maxSecondPoints, uint16_t secondPoints) {
-    (void)maxWeight;
-    Add({"94", -1, maxHitPoints, hitPoints, maxSecondPoints, secondPoints});
-}
-void TRecordingSink::Whisper(const std::string& from, const std::string& text) {
-    Add({"17", -1, 0, 0, 0, 0, text, from});
-}
-void TRecordingSink::Channel(uint8_t channel, const std::string& name, const std::string& text) {
-    Add({"18", -1, channel, 0, 0, 0, text, name});
-}
-void TRecordingSink::WhisperFailed(const std::string& name, uint8_t reason) {
-    Add({"33", -1, reason, 0, 0, 0, "", name});
-}
-void TRecordingSink::Dropped(uint16_t item, uint32_t amount) { Add({"19", -1, item, amount}); }
-void TRecordingSink::PickedUp(uint16_t item, uint32_t amount) { Add({"20", -1, item, amount}); }
-void TRecordingSink::DropRefused(uint8_t reason) { Add({"22", -1, reason}); }
-void TRecordingSink::PickUpRefused(const ViewWidths& v, uint8_t reason, uint32_t owner) {
-    Check(v, owner, true, "23");
-    Event e{"23", owner, reason};
-    e.Name = owner > 0 ? Named(e, true) : "";
-    Add(e);
-}
-void TRecordingSink::Loot(uint16_t item, uint32_t amount, bool byNPC, bool sound, bool yours) {
-    Add({"74", -1, item, amount, byNPC * 2 + sound, yours});
-}
-void TRecordingSink::Junked(uint16_t item, uint32_t amount) { Add({"21", -1, item, amount}); }
-void TRecordingSink::ItemTaken(uint16_t item, uint32_t amount) { Add({"42", -1, item, amount}); }
-void TRecordingSink::Equipped(uint16_t item, uint8_t slot) { Add({"34", -1, item, slot}); }
-void TRecordingSink::Unequipped(uint16_t item, uint8_t slot, bool back) {
-    Add({"35", -1, item, slot, back});
-}
-void TRecordingSink::EquipRefused(uint8_t reason) { Add({"36", -1, reason}); }
-void TRecordingSink::UnequipRefused(uint8_t reason) { Add({"37", -1, reason}); }
-void TRecordingSink::Paperdoll(const Protocol::Server::Paperdoll& m) {
-    Event e{"51", -1, m.Female};
-    e.Name = m.Name;
-    for (uint8_t ordinal : m.Ordinals) e.Text += std::to_string(ordinal) + ",";
-    Add(e);
+Event TRecordingSink::EventOf(const TarnelClientEnd::SeenMessage& seen, const ViewWidths* view) {
+    const ViewWidths v = view ? *view : ViewWidths{};
+    auto about = [&](Event e, bool objectNumber, const char* what, bool named = true) {
+        Check(v, e.Index, objectNumber, what);
+        if (named) e.Name = Named(e, objectNumber);
+        return e;
+    };
+    return std::visit(
+        [&]<typename M>(const M& m) -> Event {
+            if constexpr (std::is_same_v<M, S::ObjectEntersView>) {
+                Check(v, -1, false, "14");
+                if (auto* npc = std::get_if<S::EnteringNPC>(&m.Object))
+                    return {"14npc",   -1,
+                            npc->Kind, npc->X,
+                            npc->Y,    npc->InstanceId,
+                            "",        npc->Name.value_or("")};
+                if (auto* pc = std::get_if<S::EnteringCharacter>(&m.Object))
+                    return {"14pc", -1, pc->X, pc->Y, pc->Direction, pc->Posture, "", pc->Name};
+                const auto& item = std::get<S::EnteringItem>(m.Object);
+                return {"14item", -1, item.Item, item.Amount, item.X, item.Y};
+            } else if constexpr (std::is_same_v<M, S::ObjectDisappears>) {
+                return about({"15", m.Index}, false, "15");
+            } else if constexpr (std::is_same_v<M, S::ObjectMoved>) {
+                if (m.OneStep) return about({"13step", m.Index, m.Direction}, false, "13");
+                return about({"13to", m.Index, m.X, m.Y, m.Direction}, false, "13");
+            } else if constexpr (std::is_same_v<M, S::ObjectSpeaks>) {
+                return about({"16", m.Index, 0, 0, 0, 0, m.Text}, false, "16");
+            } else if constexpr (std::is_same_v<M, S::ObjectAttacks>) {
+                return about({"26", m.Index}, false, "26");
+            } else if constexpr (std::is_same_v<M, S::HitPointsChanged>) {
+                const bool alive = m.HealthLevel >= 0;
+                return about({"27", m.Object, Change(m.Negative, m.Amount),
+                              alive ? m.HealthLevel : 0, alive},
+                             true, "27");
+            } else if constexpr (std::is_same_v<M, S::SitOrStand>) {
+                return about({"29", m.Object, m.Value}, true, "29");
+            } else if constexpr (std::is_same_v<M, S::SpellEffect>) {
+                return about({"31", m.Object, m.Value, m.Flag}, true, "31");
+            } else if constexpr (std::is_same_v<M, S::Emote>) {
+                return about({"32", m.Object, m.Value}, true, "32");
+            } else if constexpr (std::is_same_v<M, S::SecondBarChanged>) {
+                return about({"92", m.Object, Change(m.Negative, m.Amount)}, true, "92", false);
+            } else if constexpr (std::is_same_v<M, S::PickUpRefused>) {
+                return about({"23", m.Owner, m.Reason}, true, "23", m.Owner > 0);
+            } else if constexpr (std::is_same_v<M, S::PlayerPlaced>) {
+                return {"30", -1, m.MapNumber, m.X, m.Y, m.Direction};
+            } else if constexpr (std::is_same_v<M, S::MapCheck>) {
+                return {"44", -1, m.MapNumber};
+            } else if constexpr (std::is_same_v<M, S::MapData>) {
+                return {"45", -1, m.MapNumber};
+            } else if constexpr (std::is_same_v<M, S::MapComplete>) {
+                return {"46"};
+            } else if constexpr (std::is_same_v<M, S::DoorsOpen>) {
+                return {"88", -1, m.X, m.Y};
+            } else if constexpr (std::is_same_v<M, S::EntranceRefused>) {
+                return {"96", -1, m.Level, m.X, m.Y};
+            } else if constexpr (std::is_same_v<M, S::AreaEntered>) {
+                return {"111", -1, m.Prefix, 0, 0, 0, m.Name};
+            } else if constexpr (std::is_same_v<M, S::Music>) {
+                return {"43", -1, m.Kind, m.Number};
+            } else if constexpr (std::is_same_v<M, S::SoundEffect>) {
+                return {"50", -1, m.Kind, m.Number};
+            } else if constexpr (std::is_same_v<M, S::ExperienceGained>) {
+                return {"28", -1, m.Amount};
+            } else if constexpr (std::is_same_v<M, S::OwnStatusValues>) {
+                return {"94", -1, m.MaxHitPoints, m.HitPoints, m.MaxSecondPoints, m.SecondPoints};
+            } else if constexpr (std::is_same_v<M, S::WhisperReceived>) {
+                return {"17", -1, 0, 0, 0, 0, m.Text, m.Name};
+            } else if constexpr (std::is_same_v<M, S::ChannelChat>) {
+                return {"18", -1, m.Channel, 0, 0, 0, m.Text, m.Name};
+            } else if constexpr (std::is_same_v<M, S::WhisperNotDelivered>) {
+                return {"33", -1, m.Reason, 0, 0, 0, "", m.Name};
+            } else if constexpr (std::is_same_v<M, S::DropHappened>) {
+                return {"19", -1, m.Item, m.Amount};
+            } else if constexpr (std::is_same_v<M, S::PickedUp>) {
+                return {"20", -1, m.Item, m.Amount};
+            } else if constexpr (std::is_same_v<M, S::JunkHappened>) {
+                return {"21", -1, m.Item, m.Amount};
+            } else if constexpr (std::is_same_v<M, S::ItemTaken>) {
+                return {"42", -1, m.Item, m.Amount};
+            } else if constexpr (std::is_same_v<M, S::DropRefused>) {
+                return {"22", -1, m.Code};
+            } else if constexpr (std::is_same_v<M, S::EquipRefused>) {
+                return {"36", -1, m.Code};
+            } else if constexpr (std::is_same_v<M, S::UnequipRefused>) {
+                return {"37", -1, m.Code};
+            } else if constexpr (std::is_same_v<M, S::ItemDropped>) {
+                return {"74", -1, m.Item, m.Amount, m.ByNPC * 2 + m.Sound, m.YourDrop};
+            } else if constexpr (std::is_same_v<M, S::Equipped>) {
+                return {"34", -1, m.Item, m.Slot};
+            } else if constexpr (std::is_same_v<M, S::Unequipped>) {
+                return {"35", -1, m.Item, m.Slot, m.BackToInventory};
+            } else if constexpr (std::is_same_v<M, S::Paperdoll>) {
+                Event e{"51", -1, m.Female};
+                e.Name = m.Name;
+                for (uint8_t ordinal : m.Ordinals) e.Text += std::to_string(ordinal) + ",";
+                return e;
+            } else {
+                return {""};
+            }
+        },
+        seen.Message);
 }
 
 }  // namespace WorldTest

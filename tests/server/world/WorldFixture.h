@@ -3,6 +3,7 @@
 // the client's awareness list: each index, object number and list length the world hands over
 // is checked against that copy, as a client reading the widths would.
 
+#include "server/clientend/TWorldMirror.h"
 #include "server/core/CharacterStore.h"
 #include "server/core/Characters.h"
 #include "server/core/Database.h"
@@ -10,6 +11,8 @@
 #include "server/core/MapStore.h"
 #include "server/game/CreatureTable.h"
 #include "server/game/World.h"
+#include "server/game/acts/Acts.h"
+#include "server/game/features/Features.h"
 
 #include <gtest/gtest.h>
 
@@ -38,70 +41,45 @@ struct Event {
     std::string Text, Name;
 };
 
-/// Records what a client would be told and mirrors its list: entries name the object
-/// ("pc:Name", "npc:<id>", "item:<item>").
+/// Records what a client would be told: every message is read back as the client reads it, with
+/// the widths of its own copy of the awareness list (a TWorldMirror), and kept both as the decoded
+/// message and as an Event. The view the world wrote with must be that copy's: its list length,
+/// and every index and object number within it. Entries name the object ("pc:Name",
+/// "npc:<id>", "item:<item>").
 class TRecordingSink : public TPlayerSink {
 public:
     std::vector<Event> Events;
+    std::vector<TarnelClientEnd::SeenMessage> Messages;
     std::vector<std::string> Mirror;
     std::vector<std::string> Faults;
     int DroppedRequests = 0;
+    /// What the client knows of the maps (their sizes, from its cache) and which it stands on.
+    TarnelClientEnd::TWorldMirror Client;
 
     int Count(const std::string& type) const;
     const Event* Last(const std::string& type) const;
+    /// The last message of type M, or nullptr.
+    template <typename M>
+    const M* LastMessage() const {
+        for (auto it = Messages.rbegin(); it != Messages.rend(); ++it)
+            if (const M* m = std::get_if<M>(&it->Message)) return m;
+        return nullptr;
+    }
     bool Lists(const std::string& entry) const;
     int IndexOf(const std::string& entry) const;
     /// The entry an index or object number names ("me" for object 0).
     std::string Named(const Event& e, bool objectNumber) const;
     void Clear() { Events.clear(); }
 
-    void NPCEnters(const ViewWidths& v, const SeenNPC& npc) override;
-    void PCEnters(const ViewWidths& v, const SeenPC& pc) override;
-    void ItemEnters(const ViewWidths& v, const SeenItem& item) override;
-    void Leaves(const ViewWidths& v, uint32_t index) override;
-    void Steps(const ViewWidths& v, uint32_t index, uint8_t direction) override;
-    void MovesTo(const ViewWidths& v, uint32_t index, uint16_t x, uint16_t y,
-                 uint8_t direction) override;
-    void Speaks(const ViewWidths& v, uint32_t index, const std::string& text) override;
-    void Attacks(const ViewWidths& v, uint32_t index) override;
-    void HitPoints(const ViewWidths& v, uint32_t object, int32_t change, uint8_t level,
-                   bool alive) override;
-    void Posture(const ViewWidths& v, uint32_t object, uint8_t state) override;
-    void Effect(const ViewWidths& v, uint32_t object, uint8_t effect, bool reverse) override;
-    void Emote(const ViewWidths& v, uint32_t object, uint8_t emote) override;
-    void SecondBar(const ViewWidths& v, uint32_t object, int32_t change) override;
-    void Placed(uint16_t map, uint16_t x, uint16_t y, uint8_t direction) override;
-    void MapCheck(const ServerMap& map) override;
-    void MapData(const ServerMap& map) override;
-    void MapComplete() override;
-    void DoorsOpen(uint16_t x, uint16_t y) override;
-    void EntranceRefused(uint8_t level, uint16_t x, uint16_t y) override;
-    void AreaEntered(bool prefix, const std::string& name) override;
-    void Music(const MapMusic& music) override;
-    void Sound(uint8_t kind, uint8_t number) override;
-    void ExperienceGained(uint32_t amount) override;
-    void Maxima(uint16_t maxWeight, uint16_t maxHitPoints, uint16_t hitPoints,
-                uint16_t maxSecondPoints, uint16_t secondPoints) override;
-    void Whisper(const std::string& from, const std::string& text) override;
-    void Channel(uint8_t channel, const std::string& name, const std::string& text) override;
-    void WhisperFailed(const std::string& name, uint8_t reason) override;
-    void Dropped(uint16_t item, uint32_t amount) override;
-    void PickedUp(uint16_t item, uint32_t amount) override;
-    void DropRefused(uint8_t reason) override;
-    void PickUpRefused(const ViewWidths& v, uint8_t reason, uint32_t owner) override;
-    void Loot(uint16_t item, uint32_t amount, bool byNPC, bool sound, bool yours) override;
-    void Junked(uint16_t item, uint32_t amount) override;
-    void ItemTaken(uint16_t item, uint32_t amount) override;
-    void Equipped(uint16_t item, uint8_t slot) override;
-    void Unequipped(uint16_t item, uint8_t slot, bool backToInventory) override;
-    void EquipRefused(uint8_t reason) override;
-    void UnequipRefused(uint8_t reason) override;
-    void Paperdoll(const Protocol::Server::Paperdoll& paperdoll) override;
+    void Write(uint8_t type, const std::vector<uint8_t>& body, const ViewWidths* view) override;
     void RequestDropped(const std::string&) override { ++DroppedRequests; }
 
 private:
+    /// The view written with against the client's list: its length, and the index or object
+    /// number the message names.
     void Check(const ViewWidths& v, int64_t index, bool objectNumber, const char* what);
-    void Add(Event e) { Events.push_back(std::move(e)); }
+    /// The Event of a decoded message (Type empty for one the tests do not look at this way).
+    Event EventOf(const TarnelClientEnd::SeenMessage& seen, const ViewWidths* view);
 };
 
 /// The test maps: a 30 x 30 field with a wall, water, a door, warps and creatures (map 5), and a
@@ -129,6 +107,10 @@ public:
     /// A walk request from where the player stands (the position the client would send).
     void Step(TPlayer& player, uint8_t direction);
     void Turn(TPlayer& player, uint8_t direction);
+    /// A chat text from the player (client 16), through the world's chat.
+    void Chat(TPlayer& player, const std::string& text);
+    /// The acts' slice of the world: emotes, sitting, talking, casting.
+    TActs& Acts() { return *World->Feature<TActs>(); }
     TCreature& CreatureAt(int x, int y, uint16_t map = 5);
     void ExpectViewsAgree();
 

@@ -1,12 +1,17 @@
-// What the world plays to a player: the music of where he stands (messages 43) and the staff's
-// commands that play any piece or sound to themselves. World events send their own 50s where
-// they happen (Movement.cpp, Creatures.cpp).
+// The staff's commands that play any piece or sound to themselves, so every one can be tried.
+// The music of where a player stands is the world's (WorldView.cpp); world events send their own
+// 50s where they happen (Movement.cpp, Creatures.cpp).
 
+#include "server/game/sounds/SoundCommands.h"
+
+#include "protocol/sound_messages.h"
 #include "server/game/World.h"
 
 #include <charconv>
 
 namespace TarnelServer {
+
+namespace S = Protocol::Server;
 
 namespace {
 
@@ -17,16 +22,8 @@ bool Byte(const std::string& text, uint8_t& out) {
 
 }  // namespace
 
-void TWorld::TellMusic(TPlayer& player, MapMusic music) {
-    // Number 0 stops whatever the kind: one value for "no music", so a stop is never repeated.
-    if (music.Number == 0) music = MapMusic{};
-    if (player.MusicSent == music) return;
-    player.MusicSent = music;
-    player.Sink->Music(music);
-}
-
-void TWorld::AddSoundStaffCommands() {
-    AddStaffCommand("music", [](TWorld& world, TPlayer& player, const auto& a) {
+void TSoundCommands::Start(TWorld& world) {
+    world.AddStaffCommand("music", [](TWorld& world, TPlayer& player, const auto& a) {
         MapMusic music;
         if (a.size() != 2 || !Byte(a[0], music.Kind) || !Byte(a[1], music.Number))
             return world.SystemLine(player, "Use: $music kind number");
@@ -34,11 +31,11 @@ void TWorld::AddSoundStaffCommands() {
         player.MusicSent.reset();
         world.TellMusic(player, music);
     });
-    AddStaffCommand("sound", [](TWorld& world, TPlayer& player, const auto& a) {
+    world.AddStaffCommand("sound", [](TWorld& world, TPlayer& player, const auto& a) {
         uint8_t number = 0;
         if (a.size() != 1 || !Byte(a[0], number))
             return world.SystemLine(player, "Use: $sound number");
-        player.Sink->Sound(0, number);
+        Send(player, S::SoundEffect{0, number});
     });
 }
 

@@ -2,11 +2,11 @@
 // pets, the two menu buttons, the friend and ignore lists, the mailbox): each is answered on the
 // information bar, so the player learns why nothing opens, and never ends the session.
 
+#include "server/game/notavailable/NotAvailable.h"
 #include "protocol/chat_messages.h"
 #include "protocol/game_menu_messages.h"
 #include "protocol/interface_messages.h"
 #include "server/core/Session.h"
-#include "server/game/GameRows.h"
 
 namespace TarnelServer {
 
@@ -32,7 +32,7 @@ TSessionRow NotAvailableRow() {
 
 }  // namespace
 
-void AddNotAvailableRows(TSessionTable& table) {
+void TNotAvailable::AddRows(TSessionTable& table, TWorldSessions&) {
     namespace C = Protocol::Client;
     table.Add({
         NotAvailableRow<C::ExperienceDetailsRequest>(),

@@ -1,12 +1,12 @@
 // The "#ping" chat command's answer: the client measures the time until server message 25.
 
+#include "server/game/ping/Ping.h"
 #include "protocol/login_messages.h"
 #include "server/core/Session.h"
-#include "server/game/GameRows.h"
 
 namespace TarnelServer {
 
-void AddPingRows(TSessionTable& table) {
+void TPing::AddRows(TSessionTable& table, TWorldSessions&) {
     table.Add({Protocol::ClientType::PingRequest,
                kAfterHello,
                [](TSession& session, const Protocol::TClientLink::Message& message) {

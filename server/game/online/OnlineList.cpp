@@ -1,12 +1,12 @@
 // The online player list: client 41 answered with 65, everyone in the game, at most once every
 // 10 seconds per player (a request sooner is ignored: the client asks at most every 20).
 
-#include "server/game/OnlineList.h"
+#include "server/game/online/OnlineList.h"
 
 #include "protocol/chat_messages.h"
 #include "protocol/framing.h"
 #include "server/core/Session.h"
-#include "server/game/GameRows.h"
+#include "server/game/Outbound.h"
 #include "server/game/WorldSessions.h"
 
 namespace TarnelServer {
@@ -40,22 +40,24 @@ Protocol::Server::OnlinePlayerList OnlineListOf(const std::vector<const TPlayer*
     return list;
 }
 
-void AddOnlineListRows(TSessionTable& table, TWorldSessions& world) {
+void TOnlineList::AddRows(TSessionTable& table, TWorldSessions& world) {
     table.Add({Protocol::ClientType::OnlineListRequest,
                {SessionState::InGame},
-               [&world](TSession& session, const Protocol::TClientLink::Message& message) {
+               [this, &world](TSession& session, const Protocol::TClientLink::Message& message) {
                    Protocol::Client::OnlineListRequest request;
                    if (!session.Decode(message, request)) return;
                    TPlayer* player = world.Serve(session);
                    if (!player) return;
                    const int64_t now = world.World().Now();
-                   if (player->OnlineListAt >= 0 && now - player->OnlineListAt < kOnlineListPauseMs)
-                       return;
-                   player->OnlineListAt = now;
-                   session.Send(OnlineListOf(world.World().PlayersInGame()));
+                   Sent& sent = LastSent[*player];
+                   if (sent.At >= 0 && now - sent.At < kOnlineListPauseMs) return;
+                   sent.At = now;
+                   Send(*player, OnlineListOf(world.World().PlayersInGame()));
                },
                nullptr,
                {2, 1000}});
 }
+
+void TOnlineList::Leave(TWorld&, TPlayer& player) { LastSent.Erase(player); }
 
 }  // namespace TarnelServer

@@ -1,0 +1,60 @@
+#pragma once
+// One feature of the game on the world's core: the rows of the session table that serve its
+// requests, its step of the world's tick, what it does when a player enters and leaves, and the
+// staff commands it offers. Features keep their own per-player state in a TPlayerTable, not in
+// TPlayer. The ordered table of features (server/game/features) makes them and hands them over.
+
+#include "server/core/SessionTable.h"
+#include "server/game/WorldObjects.h"
+
+#include <unordered_map>
+#include <utility>
+
+namespace TarnelServer {
+
+class TWorld;
+class TWorldSessions;
+
+class IWorldFeature {
+public:
+    virtual ~IWorldFeature() = default;
+
+    /// Its rows, serving the sessions' requests in that world.
+    virtual void AddRows(TSessionTable& table, TWorldSessions& world) {
+        (void)table;
+        (void)world;
+    }
+    /// Joined to the world (once, before anyone enters): staff commands are added here.
+    virtual void Start(TWorld& world) { (void)world; }
+    /// Its step of the world's tick, after the core's, in the table's order.
+    virtual void Tick(TWorld& world) { (void)world; }
+    /// The player stands in the world, seen and seeing.
+    virtual void Enter(TWorld& world, TPlayer& player) {
+        (void)world;
+        (void)player;
+    }
+    /// The player is about to leave: his state here goes.
+    virtual void Leave(TWorld& world, TPlayer& player) {
+        (void)world;
+        (void)player;
+    }
+};
+
+/// A feature's state for each player in the world, made on first use and dropped on leaving.
+template <typename T>
+class TPlayerTable {
+public:
+    T& operator[](const TPlayer& player) { return Rows[&player]; }
+    /// The player's row, made from `initial` on first use.
+    template <typename... Args>
+    T& Of(const TPlayer& player, Args&&... initial) {
+        return Rows.try_emplace(&player, std::forward<Args>(initial)...).first->second;
+    }
+    void Erase(const TPlayer& player) { Rows.erase(&player); }
+    size_t Size() const { return Rows.size(); }
+
+private:
+    std::unordered_map<const TPlayer*, T> Rows;
+};
+
+}  // namespace TarnelServer

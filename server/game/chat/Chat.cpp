@@ -1,0 +1,89 @@
+// The chat relay: local speech to those who see the speaker, shouts to everyone, whispers to one
+// player by name. A text's first character chooses its rule; "$" texts go to the world's staff
+// commands, the group, guild, player commands and announcements to ChatCommands.cpp.
+
+#include "server/game/chat/Chat.h"
+
+#include "protocol/chat_messages.h"
+#include "server/game/World.h"
+#include "server/game/WorldRow.h"
+
+#include "protocol/encodings.h"
+#include "rules/Chat.h"
+#include "server/core/Log.h"
+
+namespace TarnelServer {
+
+namespace S = Protocol::Server;
+
+namespace {
+
+constexpr uint8_t kGlobalChannel = 1;
+constexpr uint8_t kNotFound = 0;
+
+bool AllPrintable(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 32 || c == 127) return false;
+    return true;
+}
+
+// A ceiling a player's client never reaches; the flood limit below answers well before it.
+constexpr TRate kChatRate{10, 1000};
+
+}  // namespace
+
+void TChat::AddRows(TSessionTable& table, TWorldSessions& world) {
+    namespace C = Protocol::Client;
+    table.Add({WorldRow<C::ChatText>(
+        world, kChatRate,
+        [this](TWorld& w, TSession&, TPlayer& p, const C::ChatText& m) { Chat(w, p, m.Text); })});
+}
+
+void TChat::Chat(TWorld& world, TPlayer& player, const std::string& text) {
+    if (!player.Serving()) return world.DropRequest(player);
+    if (text.empty() || text.size() > Rules::kMaxChatText || !AllPrintable(text)) {
+        player.Sink->RequestDropped("a chat text of " + std::to_string(text.size()) +
+                                    " characters that no client sends ('" + player.Character.Name +
+                                    "')");
+        return;
+    }
+    if (!Allowed(world, player)) return;
+    switch (Rules::ChatKindOf(text[0])) {
+        case Rules::TChatKind::Whisper: return Whisper(world, player, text.substr(1));
+        case Rules::TChatKind::Shout: return Shout(world, player, text.substr(1));
+        // Parties and guilds do not exist yet: nobody is in either.
+        case Rules::TChatKind::Group: return world.SystemLine(player, "You are not in a group.");
+        case Rules::TChatKind::Guild: return world.SystemLine(player, "You are not in a guild.");
+        case Rules::TChatKind::Staff: return world.RunStaffCommand(player, text);
+        case Rules::TChatKind::Announcement: return Announce(world, player, text.substr(1));
+        case Rules::TChatKind::Say:
+            if (!PlayerCommand(world, player, text)) Say(player, text);
+    }
+}
+
+void TChat::Say(TPlayer& player, const std::string& text) {
+    for (TPlayer* viewer : player.Watchers)
+        Send(*viewer, S::ObjectSpeaks{static_cast<uint32_t>(viewer->IndexOf(&player)), text});
+}
+
+void TChat::Shout(TWorld& world, TPlayer& player, const std::string& text) {
+    if (text.empty()) return;
+    for (TPlayer* other : world.Everyone())
+        if (other != &player)
+            Send(*other, S::ChannelChat{kGlobalChannel, player.Character.Name, text});
+}
+
+void TChat::Whisper(TWorld& world, TPlayer& player, const std::string& text) {
+    size_t space = text.find(' ');
+    std::string name = text.substr(0, space);
+    std::string message = space == std::string::npos ? std::string() : text.substr(space + 1);
+    TPlayer* target = name.empty() ? nullptr : world.FindPlayer(name);
+    if (!target || message.empty()) {
+        // The refusal names the addressee in at most the 15 characters a name field holds.
+        Send(player, S::WhisperNotDelivered{name.substr(0, Protocol::kMaxNameLength), kNotFound});
+        return;
+    }
+    Send(*target, S::WhisperReceived{player.Character.Name, message});
+}
+
+}  // namespace TarnelServer
