@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "E2eFixture.h"
-#include "client/features/Inventory.h"
 #include "client/features/ItemDrag.h"
 #include "client/net/Net.h"
 #include "client/player/CharacterState.h"
+#include "client/player/Equipment.h"
+#include "client/player/Inventory.h"
 #include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/world/World.h"

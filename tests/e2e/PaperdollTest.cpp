@@ -7,8 +7,9 @@
 #include <string>
 
 #include "E2eFixture.h"
-#include "client/features/Inventory.h"
 #include "client/features/Paperdoll.h"
+#include "client/player/Equipment.h"
+#include "client/player/Inventory.h"
 #include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Label.h"

@@ -1,7 +1,7 @@
 #include "client/features/Features.h"
 
 #include "client/features/ChatMessages.h"
-#include "client/features/Inventory.h"
+#include "client/features/InventoryMessages.h"
 #include "client/features/InventoryPanel.h"
 #include "client/features/ItemDrag.h"
 #include "client/features/News.h"

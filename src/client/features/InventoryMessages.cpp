@@ -4,8 +4,9 @@
 
 #include <string>
 
+#include "client/features/InventoryMessages.h"
+
 #include "client/chat/ChatArea.h"
-#include "client/features/Inventory.h"
 #include "client/net/MessageRegistry.h"
 #include "client/player/Player.h"
 #include "client/runtime/Log.h"
@@ -13,10 +14,11 @@
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/world/AwarenessList.h"
 #include "client/world/Tarn_Actor.h"
-#include "client/world/World.h"
 #include "client/world/WorldObjects.h"
 #include "content/Content.h"
 #include "protocol/inventory_messages.h"
+
+std::function<void(const std::string& text, int kind)> InventorySystemLine;
 
 namespace {
 
@@ -25,7 +27,6 @@ namespace S = Protocol::Server;
 constexpr int kInformationTicks = 160;
 constexpr int kLineDropped = 10, kLineGained = 11;
 constexpr int kItemDroppedSound = 77;
-constexpr int kMeleeStance1 = 6, kMeleeStance2 = 7, kRangedStance = 10;
 
 void Inform(const std::string& text) { ShowInformation(text, kInformationTicks); }
 
@@ -58,39 +59,14 @@ bool Take(int item, uint32_t amount, const char* message) {
     return Inventory.Remove(item, amount);
 }
 
-/// The worn look and the open paperdoll follow a slot's change.
-void SlotChanged(int slot) {
-    if (!MainChar) return;
-    using namespace Protocol;
-    const int item = CharacterState.Equipment[static_cast<size_t>(slot)];
-    switch (slot) {
-        case kArmourSlot: MainChar->Look.SetWorn(Tarn_Look::kArmour, item); break;
-        case kBootsSlot: MainChar->Look.SetWorn(Tarn_Look::kBoots, item); break;
-        case kHatSlot: MainChar->Look.SetWorn(Tarn_Look::kHat, item); break;
-        case kWeaponSlot: MainChar->Look.SetWorn(Tarn_Look::kWeapon, item); break;
-        case kShieldSlot: MainChar->Look.SetWorn(Tarn_Look::kShield, item); break;
-        default: break;
-    }
-    if (PaperdollSlotChanged) PaperdollSlotChanged(slot);
-}
-
 void Equipped(const S::Equipped& m) {
-    const Tarn_ItemData* data = Known(m.Item, "34");
-    if (!data) return;
+    if (!Known(m.Item, "34")) return;
     if (m.Slot >= Protocol::kPaperdollSlotCount || !Inventory.Holds(m.Item, 1)) {
         Log("inventory: message 34 wears item %d in slot %d; ignored", m.Item, m.Slot);
         return;
     }
     Inventory.Remove(m.Item, 1);
-    CharacterState.Equipment[m.Slot] = m.Item;
-    if (MainChar) {
-        uint8_t& stance = MainChar->Look.Frame;
-        if (data->Category == kCategoryRanged && (stance == kMeleeStance1 || stance == kMeleeStance2))
-            stance = kRangedStance;
-        else if (data->Category == kCategoryMelee && stance == kRangedStance)
-            stance = kMeleeStance1;
-    }
-    SlotChanged(m.Slot);
+    SetEquipment(m.Slot, m.Item);
 }
 
 void Unequipped(const S::Unequipped& m) {
@@ -100,8 +76,7 @@ void Unequipped(const S::Unequipped& m) {
         return;
     }
     if (m.BackToInventory && !Inventory.Add(m.Item, 1)) return;
-    CharacterState.Equipment[m.Slot] = NONE_ITEM;
-    SlotChanged(m.Slot);
+    SetEquipment(m.Slot, NONE_ITEM);
 }
 
 std::string PickUpRefusalText(const S::PickUpRefused& m) {
@@ -144,8 +119,6 @@ std::string UnequipRefusalText(uint32_t reason) {
 }
 
 }  // namespace
-
-std::function<void(int slot)> PaperdollSlotChanged;
 
 void RegisterInventory() {
     OnServer<S::DropHappened>([](const S::DropHappened& m) {
@@ -192,14 +165,6 @@ void RegisterInventory() {
                        (m.YourDrop ? " (your drop)" : ""),
                    kLineDropped);
     });
-    GameEntered.Subscribe([](const TCharacterState& state) { Inventory.Load(state.Inventory, state.MaxWeight); });
-    GameLeft.Subscribe([] { Inventory.Clear(); });
 }
 
-void ResetInventory() {
-    Inventory.Changed = nullptr;
-    Inventory.Clear();
-    InventorySystemLine = nullptr;
-    RefreshHotkeyAmounts = nullptr;
-    PaperdollSlotChanged = nullptr;
-}
+void ResetInventory() { InventorySystemLine = nullptr; }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "client/features/Inventory.h"
 #include "client/features/Tarn_Inventory_Item.h"
 #include "client/graphics/Graphics.h"
+#include "client/player/Player.h"
 #include "client/runtime/LoopState.h"
 #include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_Label.h"
@@ -72,7 +72,7 @@ void RefreshInventoryPanel() {
 }
 
 void RegisterInventoryPanel() {
-    Inventory.Changed = RefreshInventoryPanel;
+    InventoryChanged.Subscribe(RefreshInventoryPanel);
     // The panel is built after the inventory may have been filled (tests build it late).
     RegisterGameScreenBuilder(TGameScreenStep::InventoryPanel, [](Tarn_Control*) { RefreshInventoryPanel(); });
 }

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "assets/AssetAddresses.h"
-#include "client/features/Inventory.h"
 #include "client/features/PlayerActions.h"
 #include "client/features/Tarn_Inventory_Item.h"
 #include "client/graphics/Graphics.h"
 #include "client/net/Net.h"
+#include "client/player/Equipment.h"
 #include "client/player/Player.h"
 #include "client/runtime/LoopState.h"
 #include "client/ui/GameScreenParts.h"

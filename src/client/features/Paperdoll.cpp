@@ -1,11 +1,10 @@
 #include "client/features/Paperdoll.h"
 
-#include "client/features/Inventory.h"
 #include "client/features/ItemDrag.h"
 #include "client/features/PlayerActions.h"
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
-#include "client/player/CharacterState.h"
+#include "client/player/Player.h"
 #include "client/ui/GameScreenParts.h"
 #include "content/Content.h"
 
@@ -64,10 +63,10 @@ void HandlePaperdoll(const Protocol::Server::Paperdoll& message) {
 void RegisterPaperdoll() {
     OnServer<Protocol::Server::Paperdoll>(HandlePaperdoll);
     OpenOwnPaperdoll = OpenOwnPaperdollWindow;
-    PaperdollSlotChanged = [](int slot) {
+    EquipmentChanged.Subscribe([](int slot) {
         if (PaperdollWindow && PaperdollWindow->Own)
             PaperdollWindow->SetSlot(slot, ShownItem(CharacterState.Equipment[static_cast<size_t>(slot)]));
-    };
+    });
     PlayerActionHooks.TabBlocked = [] { return PaperdollWindow != nullptr; };
     PaperdollWindowOpen = [] { return PaperdollWindow != nullptr; };
     PaperdollDropAt = [](int x, int y) {

@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "client/chat/ChatArea.h"
-#include "client/features/Inventory.h"
 #include "client/net/MessageRegistry.h"
-#include "client/player/CharacterState.h"
+#include "client/player/Player.h"
 #include "client/runtime/Log.h"
 #include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_InformationBar.h"
@@ -39,11 +38,8 @@ TExperienceBar ExperienceBar(uint32_t experience, int level) {
 
 void HandleExperienceGained(const Protocol::Server::ExperienceGained& m) {
     if (!MainChar) return;
-    TCharacterState& s = CharacterState;
-    s.Experience =
-        static_cast<uint32_t>(std::min<uint64_t>(uint64_t{s.Experience} + m.Amount, Content::kMaxExperience));
     // A level reached shows when its emote (12) counts it; until then the bar stands full.
-    ShowExperienceBar();
+    GainExperience(m.Amount);
     const std::string amount = std::to_string(m.Amount);
     ShowInformation("[Information] You gained " + amount + " exp", kInformationTicks);
     AddSystemLine("You gained " + amount + " EXP", kExperienceLineKind);
@@ -55,17 +51,8 @@ void HandleOwnStatusValues(const Protocol::Server::OwnStatusValues& m) {
             m.SecondPoints, m.MaxSecondPoints);
         return;
     }
-    TCharacterState& s = CharacterState;
-    s.MaxWeight = m.MaxWeight;
-    s.MaxHitPoints = m.MaxHitPoints;
-    s.HitPoints = m.HitPoints;
-    s.MaxSecondPoints = m.MaxSecondPoints;
-    s.SecondPoints = m.SecondPoints;
-    s.HitPointText = PointText(s.HitPoints, s.MaxHitPoints);
-    s.SecondPointText = PointText(s.SecondPoints, s.MaxSecondPoints);
-    Inventory.SetMaxWeight(m.MaxWeight);
-    // The game screen's bars follow the status, as for every other change of points.
-    if (WorldSeams.StatusChanged) WorldSeams.StatusChanged();
+    SetOwnStatus(static_cast<int>(m.MaxWeight), static_cast<int>(m.MaxHitPoints), static_cast<int>(m.HitPoints),
+                 static_cast<int>(m.MaxSecondPoints), static_cast<int>(m.SecondPoints));
 }
 
 void RegisterStats() {

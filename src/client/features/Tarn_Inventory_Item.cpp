@@ -1,11 +1,12 @@
 #include "client/features/Tarn_Inventory_Item.h"
 
 #include "assets/AssetAddresses.h"
-#include "client/features/Inventory.h"
 #include "client/features/ItemDrag.h"
 #include "client/features/Tarn_Inventory_InfoBox.h"
 #include "client/graphics/Graphics.h"
 #include "client/net/Net.h"
+#include "client/player/Equipment.h"
+#include "client/player/Inventory.h"
 #include "client/runtime/LoopState.h"
 #include "client/ui/UiPictures.h"
 #include "content/Content.h"

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "client/features/Inventory.h"
 #include "client/features/ItemDrag.h"
 #include "client/features/Tarn_Inventory_Item.h"
+#include "client/player/Equipment.h"
 #include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_InformationBar.h"

@@ -293,11 +293,10 @@ void RegisterGameScreen() {
     ClockTicked.Subscribe([](const std::string& time) {
         if (GameScreen.Clock) GameScreen.Clock->Text = time;
     });
-    // Damage, healing, messages 27 and 92 and a level counted by its emote change the player's
-    // values; the bars follow them.
-    WorldSeams.StatusChanged = [] {
+    // The bars follow every change of the player's points.
+    PointsChanged.Subscribe([] {
         SetPointBar(0, CharacterState.HitPoints, CharacterState.MaxHitPoints);
         SetPointBar(1, CharacterState.SecondPoints, CharacterState.MaxSecondPoints);
         ShowExperienceBar();
-    };
+    });
 }

@@ -14,6 +14,8 @@
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
 #include "client/world/WorldRenderer.h"
+#include "content/Content.h"
+#include "protocol/content_widths.h"
 #include "protocol/screen_tint.h"
 
 TWorldSeams WorldSeams;
@@ -31,6 +33,40 @@ void SetTints(const Protocol::Server::ScreenTint& m) {
     ScreenTints.Red = m.RedOffset;
     ScreenTints.Green = m.GreenOffset;
     ScreenTints.BlueOffset = m.BlueOffset;
+}
+
+constexpr int kMeleeStance1 = 6, kMeleeStance2 = 7, kRangedStance = 10;
+
+/// MainChar wears what the player's model equips; a weapon of the other kind changes its stance.
+void WearOwnSlot(int slot) {
+    if (!MainChar) return;
+    using namespace Protocol;
+    const int item = CharacterState.Equipment[static_cast<size_t>(slot)];
+    switch (slot) {
+        case kArmourSlot: MainChar->Look.SetWorn(Tarn_Look::kArmour, item); break;
+        case kBootsSlot: MainChar->Look.SetWorn(Tarn_Look::kBoots, item); break;
+        case kHatSlot: MainChar->Look.SetWorn(Tarn_Look::kHat, item); break;
+        case kWeaponSlot: MainChar->Look.SetWorn(Tarn_Look::kWeapon, item); break;
+        case kShieldSlot: MainChar->Look.SetWorn(Tarn_Look::kShield, item); break;
+        default: break;
+    }
+    const Tarn_ItemData* data = Content::Item(item);
+    if (!data) return;
+    uint8_t& stance = MainChar->Look.Frame;
+    if (data->Category == kCategoryRanged && (stance == kMeleeStance1 || stance == kMeleeStance2))
+        stance = kRangedStance;
+    else if (data->Category == kCategoryMelee && stance == kRangedStance)
+        stance = kMeleeStance1;
+}
+
+/// MainChar shows the model's look and NPC form.
+void ShowOwnLook() {
+    if (!MainChar) return;
+    Tarn_Look& look = MainChar->Look;
+    look.SetLook(CharacterState.Look);
+    look.NPCForm = static_cast<int16_t>(CharacterState.NPCForm);
+    look.Normalise();
+    RequestRedraw();
 }
 
 }  // namespace
@@ -100,12 +136,18 @@ void UpdateWorldObjects() {
     }
 }
 
+void FollowPlayerModel() {
+    EquipmentChanged.Subscribe(WearOwnSlot);
+    LookChanged.Subscribe(ShowOwnLook);
+}
+
 void RegisterWorldScreen() {
     LoopHooks.BuildWorldSprites = [] { WorldSprites.Build(); };
     LoopHooks.UpdateWorldObjects = UpdateWorldObjects;
     LoopHooks.DrawGameWorld = DrawGameWorld;
     GameEntered.Subscribe(CreateMainChar);
     GameLeft.Subscribe(LeaveWorld);
+    FollowPlayerModel();
     OnServer<Protocol::Server::ScreenTint>([](const Protocol::Server::ScreenTint& tint) {
         SetTints(tint);
         RequestRedraw();

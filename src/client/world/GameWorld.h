@@ -20,8 +20,6 @@ struct TWorldSeams {
     std::function<void()> MainCharAttackEnded;
     /// MainChar's world update is done (the walk request's restart counter runs on it).
     std::function<void()> MainCharUpdated;
-    /// MainChar's hit points, level or stat points changed: the status display refreshes.
-    std::function<void()> StatusChanged;
 };
 extern TWorldSeams WorldSeams;
 
@@ -46,6 +44,9 @@ void PlaceMainCharOnArrivedMap();
 /// Deletes every world object the server told of, the awareness list, MainChar, and clears the
 /// tints.
 void LeaveWorld();
+/// MainChar follows the player's model: what it wears (EquipmentChanged, with the stance a weapon
+/// of the other kind takes) and its look (LookChanged). Part of RegisterWorldScreen.
+void FollowPlayerModel();
 /// One world update of every object (the main loop's every fifth pass).
 void UpdateWorldObjects();
 

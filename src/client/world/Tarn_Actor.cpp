@@ -166,11 +166,7 @@ void Tarn_PC::StartEmote(int emote) {
     FaceCount = 1;
     if (emote != kLevelUpEmote) return;
     PlayInterfaceSound(kLevelUpSound);
-    if (this == MainChar) {
-        CharacterState.Level += 1;
-        CharacterState.StatPoints += 3;
-        if (WorldSeams.StatusChanged) WorldSeams.StatusChanged();
-    }
+    if (this == MainChar) GainLevel();
 }
 
 void Tarn_PC::Killed() { PlayInterfaceSound(kKilledSound); }

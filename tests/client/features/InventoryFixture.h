@@ -6,8 +6,9 @@
 #include <utility>
 
 #include "../world/InGameFixture.h"
-#include "client/features/Inventory.h"
 #include "client/features/ItemDrag.h"
+#include "client/player/Equipment.h"
+#include "client/player/Inventory.h"
 #include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_DropWindow.h"
 #include "client/ui/Tarn_Edit.h"

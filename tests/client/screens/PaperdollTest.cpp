@@ -4,9 +4,10 @@
 
 #include "GameScreenFixture.h"
 
-#include "client/features/Inventory.h"
 #include "client/features/ItemDrag.h"
 #include "client/features/Paperdoll.h"
+#include "client/player/Equipment.h"
+#include "client/player/Inventory.h"
 #include "client/screens/GameScreen.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"

@@ -224,7 +224,7 @@ TEST_F(GameWorldTest, EmoteFaceFollowsForEightUpdatesAndLevelUpRaisesMainChar) {
     CharacterState.Level = 9;
     CharacterState.StatPoints = 1;
     int refreshed = 0;
-    WorldSeams.StatusChanged = [&] { ++refreshed; };
+    PointsChanged.Subscribe([&] { ++refreshed; });
     me.StartEmote(12);
     EXPECT_EQ(TakeSounds(), std::vector<int>{39});
     EXPECT_EQ(CharacterState.Level, 10);

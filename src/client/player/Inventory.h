@@ -1,16 +1,22 @@
 #pragma once
-// The player's inventory: one stack per item id laid out on the 14 × 4 grid, the weight derived
-// from it, and the operations other features use. Every change of content follows a server
-// confirmation; only a stack's place in the grid is the client's own decision (it tells the
-// server with client 11).
+// The player's inventory, part of the player's model: one stack per item id laid out on the
+// 14 × 4 grid, the weight derived from it, and the operations features use. Every change of
+// content follows a server confirmation; only a stack's place in the grid is the client's own
+// decision (it tells the server with client 11). Every change emits InventoryChanged.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "client/player/CharacterState.h"
 #include "rules/InventoryGrid.h"
+
+/// A stack as the enter-game message lists it, checked: a known item, position 0 when it stands
+/// on no cell.
+struct TCarriedEntry {
+    int Item = 0;
+    uint32_t Amount = 0;
+    int Position = 0;
+};
 
 /// One stack (the data of a `Tarn_Inventory_Item`).
 struct TInventoryEntry {
@@ -30,7 +36,7 @@ public:
     /// Fills the list from the enter-game message's entries (position 0 skipped; a duplicate
     /// item, a position past 56, a rectangle leaving the grid or overlapping another stays
     /// unplaced, with one stderr line each).
-    void Load(const std::vector<TCharacterState::TInventoryEntry>& entries, int maxWeight);
+    void Load(const std::vector<TCarriedEntry>& entries, int maxWeight);
     void Clear();
 
     /// Adds an amount: to the item's entry, else as a new entry at a cell position (1..56) or,
@@ -65,10 +71,6 @@ public:
     /// The 56 cells: rows 0 and 1 in the first word, rows 2 and 3 in the second.
     uint32_t MaskWord(int word) const { return Mask[word & 1]; }
 
-    /// Called after every change: the panel's weight label follows (the hotkeys' amounts
-    /// through RefreshHotkeyAmounts).
-    std::function<void()> Changed;
-
 private:
     void Rebuild();
     Rules::InventoryGrid GridWithout(int ignoredItem) const;
@@ -78,28 +80,5 @@ private:
     int MaxWeightValue = 0;
 };
 
-extern TInventory Inventory;
-
-/// The paperdoll slot "equip this item" picks for an item (its class's first slot, the second
-/// ring, bracelet or bracer slot when the first is filled; female armour is armour), or -1 when
-/// the item is not worn.
-int EquipSlotFor(int item, const std::array<int, Protocol::kPaperdollSlotCount>& equipment);
-/// Sends client 21 for the slot EquipSlotFor picks; nothing for an item that is not worn.
-void EquipThisItem(int item);
-/// Sends client 20: the item worn in slot comes off.
-void TakeOff(int item, int slot);
-/// Two left presses on an item (a stack or a worn one) within this many ticks are a double press.
-inline constexpr int kItemDoublePressTicks = 15;
-/// The item worn in a paperdoll slot, 52 for an empty slot or a slot outside 0..14.
-int ItemInSlot(int slot);
-
-/// Where the handlers write a system line of the chat (kind 10 or 11): AddSystemLine unless set
-/// (tests read the lines here). RefreshHotkeyAmounts is the hotkeys' RefreshAmount, set by them.
-extern std::function<void(const std::string& text, int kind)> InventorySystemLine;
-extern std::function<void()> RefreshHotkeyAmounts;
-/// The open paperdoll window follows a slot of the own character (34, 35).
-extern std::function<void(int slot)> PaperdollSlotChanged;
-
-/// Owns the inventory's server messages; entering and leaving the game fill and empty it.
-void RegisterInventory();
-void ResetInventory();
+/// The player's inventory: CharacterState.Inventory.
+extern TInventory& Inventory;

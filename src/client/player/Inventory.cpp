@@ -1,16 +1,10 @@
-#include "client/features/Inventory.h"
+#include "client/player/Inventory.h"
 
 #include <limits>
 
-#include "client/net/Net.h"
+#include "client/player/Player.h"
 #include "client/runtime/Log.h"
 #include "content/Content.h"
-#include "protocol/inventory_messages.h"
-#include "rules/Equipment.h"
-
-TInventory Inventory;
-std::function<void(const std::string& text, int kind)> InventorySystemLine;
-std::function<void()> RefreshHotkeyAmounts;
 
 namespace {
 
@@ -32,10 +26,10 @@ void TInventory::Clear() {
 
 void TInventory::SetMaxWeight(int maxWeight) {
     MaxWeightValue = maxWeight;
-    if (Changed) Changed();
+    InventoryChanged.Emit();
 }
 
-void TInventory::Load(const std::vector<TCharacterState::TInventoryEntry>& entries, int maxWeight) {
+void TInventory::Load(const std::vector<TCarriedEntry>& entries, int maxWeight) {
     List.clear();
     MaxWeightValue = maxWeight;
     for (const auto& e : entries) {
@@ -60,7 +54,6 @@ void TInventory::Load(const std::vector<TCharacterState::TInventoryEntry>& entri
             Log("inventory: item %d cannot lie at cell %d; held unplaced", e.Item, e.Position);
         }
         List.push_back(entry);
-        Rebuild();
     }
     Rebuild();
 }
@@ -172,35 +165,5 @@ void TInventory::Rebuild() {
                 Mask[bit / 28] |= uint32_t{1} << (bit % 28);
             }
     }
-    if (Changed) Changed();
-    if (RefreshHotkeyAmounts) RefreshHotkeyAmounts();
-}
-
-int EquipSlotFor(int item, const std::array<int, Protocol::kPaperdollSlotCount>& equipment) {
-    const Tarn_EquipData* equip = Content::Equip(item);
-    if (!equip || equip->EquipClass == kNotEquippable) return -1;
-    const int equipClass = equip->EquipClass;
-    for (int slot = 0; slot < Protocol::kPaperdollSlotCount; ++slot) {
-        if (!Rules::SlotAccepts(slot, equipClass)) continue;
-        // Rings, bracelets and bracers have two slots: the second when the first is filled.
-        const bool paired = equipClass == kClassRing || equipClass == kClassBracelet || equipClass == kClassBracer;
-        if (paired && equipment[static_cast<size_t>(slot)] != NONE_ITEM) return slot + 1;
-        return slot;
-    }
-    return -1;
-}
-
-void EquipThisItem(int item) {
-    const int slot = EquipSlotFor(item, CharacterState.Equipment);
-    if (slot < 0) return;
-    SendToServer(Protocol::Client::Equip{static_cast<uint16_t>(item), static_cast<uint8_t>(slot)});
-}
-
-void TakeOff(int item, int slot) {
-    SendToServer(Protocol::Client::Unequip{static_cast<uint16_t>(item), static_cast<uint8_t>(slot)});
-}
-
-int ItemInSlot(int slot) {
-    if (slot < 0 || slot >= Protocol::kPaperdollSlotCount) return NONE_ITEM;
-    return CharacterState.Equipment[static_cast<size_t>(slot)];
+    InventoryChanged.Emit();
 }
