@@ -8,11 +8,11 @@
 
 #include "E2eFixture.h"
 #include "client/features/ItemDrag.h"
+#include "client/hud/GameScreenParts.h"
 #include "client/net/Net.h"
 #include "client/player/CharacterState.h"
 #include "client/player/Equipment.h"
 #include "client/player/Inventory.h"
-#include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/world/World.h"
 #include "protocol/action_messages.h"

@@ -7,6 +7,7 @@
 #include "client/chat/Chat.h"
 #include "client/features/Features.h"
 #include "client/graphics/Graphics.h"
+#include "client/hud/Hud.h"
 #include "client/input/Input.h"
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
@@ -20,9 +21,9 @@
 namespace {
 
 // Add a module here, at its place in the dependency order (docs/architecture.md).
-constexpr std::array<const TClientModule*, 11> kModules = {
-    &RuntimeModule, &InputModule,  &GraphicsModule, &NetModule,      &SoundModule,   &InterfaceModule,
-    &ChatModule,    &PlayerModule, &WorldModule,    &FeaturesModule, &ScreensModule,
+constexpr std::array<const TClientModule*, 12> kModules = {
+    &RuntimeModule, &InputModule,  &GraphicsModule, &NetModule, &SoundModule,    &InterfaceModule,
+    &ChatModule,    &PlayerModule, &WorldModule,    &HudModule, &FeaturesModule, &ScreensModule,
 };
 
 }  // namespace

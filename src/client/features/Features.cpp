@@ -23,6 +23,7 @@ void RegisterFeatures() {
     RegisterSendChat();
     RegisterChatMessages();
     RegisterOnlineList();
+    RegisterNews();
     RegisterScreenshots();
     RegisterStats();
 }

@@ -5,9 +5,9 @@
 
 #include "client/features/Tarn_Inventory_Item.h"
 #include "client/graphics/Graphics.h"
+#include "client/hud/GameScreenParts.h"
 #include "client/player/Player.h"
 #include "client/runtime/LoopState.h"
-#include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_Label.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "assets/AssetAddresses.h"
-#include "client/features/PlayerActions.h"
 #include "client/features/Tarn_Inventory_Item.h"
 #include "client/graphics/Graphics.h"
+#include "client/hud/GameScreenParts.h"
+#include "client/hud/GameWindows.h"
 #include "client/net/Net.h"
 #include "client/player/Equipment.h"
 #include "client/player/Player.h"
 #include "client/runtime/LoopState.h"
-#include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_DropWindow.h"
 #include "client/ui/Tarn_Label.h"
@@ -24,13 +24,6 @@
 #include "library/TSpriteBitmap.h"
 #include "protocol/inventory_messages.h"
 
-std::function<bool(int x, int y)> PaperdollDropAt;
-std::function<bool()> PaperdollWindowOpen;
-std::function<bool()> NPCWindowOpen;
-TItemTakingWindow TradeWindowSeam, LockerWindowSeam, ChestWindowSeam;
-std::function<int(int x, int y)> HotkeySlotAt;
-std::function<void(int slot, int item, bool send)> SetHotkeyItem;
-
 namespace {
 
 constexpr int kDragLayer = 7;
@@ -41,13 +34,6 @@ constexpr int kDragStartSound = 20;
 constexpr int kGridDropSound = 21;
 /// The junk window's picture: the bin, cut from the shared sheet.
 constexpr int kJunkPicture[4] = {39, 172, 130, 194};
-
-bool Asked(const std::function<bool()>& seam) { return seam && seam(); }
-
-bool TakesHotkey(int category) {
-    return category == kCategoryFemaleArmour || category == kCategoryMaleArmour ||
-           (category >= kCategoryMelee && category <= kCategoryNecklace);
-}
 
 /// Draws the item on the pointer on layer 7 and takes the mouse while one is there. It lives with
 /// the game screen as a child of its root, so it is offered every mouse event of the pass in
@@ -65,12 +51,18 @@ Tarn_KillCheck* TrackerCheck = nullptr;
 bool Active = false;
 TItemDrag Drag;
 
+/// The game screen hears whether an item is on the pointer (its handlers are idle meanwhile).
+void SetActive(bool active) {
+    Active = active;
+    SetItemOnPointer(active);
+}
+
 Tarn_DraggedItem* LiveTracker() {
     if (TrackerCheck && TrackerCheck->Killed) {
         ReleaseKillCheck(TrackerCheck);
         TrackerCheck = nullptr;
         Tracker = nullptr;
-        Active = false;
+        SetActive(false);
     }
     return Tracker;
 }
@@ -79,11 +71,11 @@ void ForgetTracker() {
     if (TrackerCheck) ReleaseKillCheck(TrackerCheck);
     TrackerCheck = nullptr;
     Tracker = nullptr;
-    Active = false;
+    SetActive(false);
 }
 
 void EndDrag() {
-    Active = false;
+    SetActive(false);
     if (Tarn_DraggedItem* tracker = LiveTracker()) tracker->Sprite->SetBitmap(nullptr, false);
     RequestRedraw();
 }
@@ -126,7 +118,7 @@ void AskAmount(const char* verb, int item, int held, bool junk, std::function<vo
     JoinGameWindows(window);
 }
 
-void HandOver(const TRelease& release, int item, int held) {
+void HandOver(const TRelease& release, const std::vector<TDropTarget>& targets, int item, int held) {
     const auto amountOf = [](int amount) { return static_cast<uint32_t>(amount); };
     std::function<void(int)> send;
     const char* verb = "drop";
@@ -151,21 +143,13 @@ void HandOver(const TRelease& release, int item, int held) {
                 SendToServer(Protocol::Client::JunkItem{static_cast<uint16_t>(item), amountOf(amount)});
             };
             break;
-        case TReleaseTarget::Trade:
-        case TReleaseTarget::Locker:
-        case TReleaseTarget::Chest: {
-            const TItemTakingWindow& window = release.Target == TReleaseTarget::Trade    ? TradeWindowSeam
-                                              : release.Target == TReleaseTarget::Locker ? LockerWindowSeam
-                                                                                         : ChestWindowSeam;
-            if (!window.Take) return;
-            verb = release.Target == TReleaseTarget::Trade ? "trade" : "store";
-            send = [take = window.Take, item](int amount) { take(item, amount); };
+        case TReleaseTarget::Window: {
+            const TDropTarget& target = targets[static_cast<size_t>(release.Window)];
+            if (!target.Take) return;
+            verb = target.AmountVerb;
+            send = [take = target.Take, item](int amount) { take(item, amount); };
             break;
         }
-        case TReleaseTarget::Hotkey:
-            if (SetHotkeyItem) SetHotkeyItem(release.HotkeySlot, item, true);
-            return;
-        case TReleaseTarget::Equip: EquipThisItem(item); return;
     }
     if (release.AsksAmount)
         AskAmount(verb, item, held, release.Target == TReleaseTarget::Junk, send);
@@ -186,22 +170,19 @@ void ReleaseGridStack(int x, int y) {
                 static_cast<uint16_t>(item),
                 static_cast<uint8_t>(Rules::InventoryGrid::Position(cell.Column, cell.Row))});
     }
-    const Tarn_ItemData* data = Content::Item(item);
     TReleaseState state;
     state.X = x;
     state.Y = y;
     state.Amount = held;
-    state.Category = data ? data->Category : 0;
     state.OverDropButton = Over(GameScreen.DropButton, x, y);
     state.OverJunkButton = Over(GameScreen.JunkButton, x, y);
-    state.PaperdollOpen = Asked(PaperdollWindowOpen);
-    state.TradeOpen = Asked(TradeWindowSeam.Open);
-    state.NPCOpen = Asked(NPCWindowOpen);
-    state.LockerOpen = Asked(LockerWindowSeam.Open);
-    state.ChestOpen = Asked(ChestWindowSeam.Open);
-    state.HotkeySlot = HotkeySlotAt ? HotkeySlotAt(x, y) : -1;
-    state.OverOwnPaperdoll = PaperdollDropAt && PaperdollDropAt(x, y);
-    HandOver(DecideRelease(state), item, held);
+    state.MapBlocked = GameWindowBlocksMapDrop();
+    const std::vector<TDropTarget> targets = OpenDropTargets();
+    for (const TDropTarget& target : targets) {
+        const bool takes = target.Over && target.Over(x, y) && (!target.Takes || target.Takes(item));
+        state.Targets.push_back({takes, target.AsksAmount});
+    }
+    HandOver(DecideRelease(state), targets, item, held);
 }
 
 void ReleasePaperdollItem(int x, int y) {
@@ -273,14 +254,12 @@ TRelease DecideRelease(const TReleaseState& s) {
     const bool overMap = s.X >= 0 && s.X <= kMapViewRight && s.Y >= 0 && s.Y <= kMapViewBottom;
     if (s.OverDropButton) return hasAny ? TRelease{TReleaseTarget::DropAtFeet, asks} : TRelease{};
     if (s.OverJunkButton) return hasAny ? TRelease{TReleaseTarget::Junk, asks} : TRelease{};
-    if (overMap && hasAny) {
-        if (!s.PaperdollOpen && !s.TradeOpen && !s.NPCOpen && !s.ChestOpen) return {TReleaseTarget::DropOnMap, asks};
-        if (s.TradeOpen && !s.NPCOpen) return {TReleaseTarget::Trade, asks};
-        if (s.LockerOpen) return {TReleaseTarget::Locker, asks};
-        if (s.ChestOpen) return {TReleaseTarget::Chest, asks};
+    if (overMap && hasAny && !s.MapBlocked) return {TReleaseTarget::DropOnMap, asks};
+    for (size_t i = 0; i < s.Targets.size(); ++i) {
+        const TTargetAnswer& target = s.Targets[i];
+        if (!target.Takes || (target.AsksAmount && !hasAny)) continue;
+        return {TReleaseTarget::Window, target.AsksAmount && asks, static_cast<int>(i)};
     }
-    if (s.HotkeySlot >= 0 && TakesHotkey(s.Category)) return {TReleaseTarget::Hotkey, false, s.HotkeySlot};
-    if (s.OverOwnPaperdoll) return {TReleaseTarget::Equip};
     return {};
 }
 
@@ -301,7 +280,7 @@ void BeginItemDragAt(TItemDragSource source, int item, int slot, int mouseX, int
         Drag.OffsetY = picture ? picture->Height / 2 : 0;
     }
     tracker->Sprite->SetBitmap(picture, false);
-    Active = true;
+    SetActive(true);
     FollowMouse(mouseX, mouseY);
     PlayInterfaceSound(kDragStartSound);
 }
@@ -320,7 +299,6 @@ const TItemDrag& CurrentItemDrag() { return Drag; }
 
 void RegisterItemDrag() {
     RegisterGameScreenBuilder(TGameScreenStep::InventoryPanel, BuildTracker);
-    PlayerActionHooks.ItemOnPointer = ItemDragActive;
     GameEntered.Subscribe([](const TCharacterState&) { CancelItemDrag(); });
     GameLeft.Subscribe(CancelItemDrag);
 }
@@ -328,12 +306,4 @@ void RegisterItemDrag() {
 void ResetItemDrag() {
     ForgetTracker();
     Drag = {};
-    PaperdollDropAt = nullptr;
-    PaperdollWindowOpen = nullptr;
-    NPCWindowOpen = nullptr;
-    TradeWindowSeam = {};
-    LockerWindowSeam = {};
-    ChestWindowSeam = {};
-    HotkeySlotAt = nullptr;
-    SetHotkeyItem = nullptr;
 }

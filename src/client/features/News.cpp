@@ -5,6 +5,8 @@
 #include "client/chat/Tarn_ChatList.h"
 #include "client/graphics/Graphics.h"
 #include "client/graphics/ScreenSurface.h"
+#include "client/hud/GameScreenParts.h"
+#include "client/player/Player.h"
 #include "client/runtime/ChatLog.h"
 #include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_ScrollBar.h"
@@ -74,6 +76,12 @@ void RefreshNews() {
         line->Show();
     }
     RequestRedraw();
+}
+
+void RegisterNews() {
+    RegisterGameScreenBuilder(TGameScreenStep::NewsPanel, BuildNewsPanel);
+    GameEntered.Subscribe([](const TCharacterState& state) { SetNewsLines(state.News); });
+    GameLeft.Subscribe(ClearNews);
 }
 
 void ResetNews() { NewsPanel = {}; }

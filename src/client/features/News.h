@@ -38,4 +38,6 @@ void SetNewsLines(const std::vector<Protocol::Server::EnterGame::NewsLine>& line
 void RefreshNews();
 /// Deletes the lines.
 void ClearNews();
+/// The panel's builder; the lines of each entry into the game, gone on leaving it.
+void RegisterNews();
 void ResetNews();

@@ -7,10 +7,11 @@
 #include "client/chat/Tarn_ChatList.h"
 #include "client/graphics/Graphics.h"
 #include "client/graphics/ScreenSurface.h"
+#include "client/hud/GameScreenParts.h"
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
+#include "client/player/Player.h"
 #include "client/runtime/LoopState.h"
-#include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_ScrollBar.h"
@@ -189,7 +190,15 @@ void DiscardOnlineList() {
     LastRequest.reset();
 }
 
-void RegisterOnlineList() { OnServer<Protocol::Server::OnlinePlayerList>(HandleOnlinePlayerList); }
+void RegisterOnlineList() {
+    OnServer<Protocol::Server::OnlinePlayerList>(HandleOnlinePlayerList);
+    RegisterGameScreenBuilder(TGameScreenStep::OnlinePanel, BuildOnlinePanel);
+    // The menu's online button asks for the list each time it shows the panel.
+    PanelOpened.Subscribe([](Tarn_Label* panel) {
+        if (panel && panel == GameScreen.OnlinePanel) RequestOnlineList();
+    });
+    GameLeft.Subscribe(DiscardOnlineList);
+}
 
 void ResetOnlineList() {
     OnlineList.reset();

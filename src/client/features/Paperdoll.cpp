@@ -1,11 +1,11 @@
 #include "client/features/Paperdoll.h"
 
-#include "client/features/ItemDrag.h"
-#include "client/features/PlayerActions.h"
+#include "client/hud/GameScreenParts.h"
+#include "client/hud/GameWindows.h"
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
+#include "client/player/Equipment.h"
 #include "client/player/Player.h"
-#include "client/ui/GameScreenParts.h"
 #include "content/Content.h"
 
 namespace {
@@ -40,9 +40,17 @@ TPaperdollView PaperdollViewOf(const Protocol::Server::Paperdoll& message) {
 
 Tarn_PaperdollWindow* OpenPaperdoll(const TPaperdollView& view) {
     ClosePaperdoll();
-    PaperdollWindow = new Tarn_PaperdollWindow(view, view.Name == CharacterState.Name);
-    JoinGameWindows(PaperdollWindow, ClosePaperdoll);
-    return PaperdollWindow;
+    Tarn_PaperdollWindow* window = new Tarn_PaperdollWindow(view, view.Name == CharacterState.Name);
+    PaperdollWindow = window;
+    TGameWindowKind kind;
+    kind.BlocksTab = true;
+    kind.BlocksMapDrop = true;
+    // Only the own window equips what is released over it.
+    if (window->Own)
+        kind.Drop = TDropTarget{[window](int x, int y) { return window->Covers(x, y); }, nullptr,
+                                [](int item, int) { EquipThisItem(item); }, false};
+    JoinGameWindows(window, std::move(kind), ClosePaperdoll);
+    return window;
 }
 
 void ClosePaperdoll() { delete PaperdollWindow; }
@@ -62,16 +70,11 @@ void HandlePaperdoll(const Protocol::Server::Paperdoll& message) {
 
 void RegisterPaperdoll() {
     OnServer<Protocol::Server::Paperdoll>(HandlePaperdoll);
-    OpenOwnPaperdoll = OpenOwnPaperdollWindow;
+    OwnPaperdollRequested.Subscribe(OpenOwnPaperdollWindow);
     EquipmentChanged.Subscribe([](int slot) {
         if (PaperdollWindow && PaperdollWindow->Own)
             PaperdollWindow->SetSlot(slot, ShownItem(CharacterState.Equipment[static_cast<size_t>(slot)]));
     });
-    PlayerActionHooks.TabBlocked = [] { return PaperdollWindow != nullptr; };
-    PaperdollWindowOpen = [] { return PaperdollWindow != nullptr; };
-    PaperdollDropAt = [](int x, int y) {
-        return PaperdollWindow && PaperdollWindow->Own && PaperdollWindow->Covers(x, y);
-    };
 }
 
 void ResetPaperdoll() { PaperdollWindow = nullptr; }

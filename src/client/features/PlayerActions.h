@@ -5,35 +5,11 @@
 // server; its answers correct the picture.
 
 #include <cstdint>
-#include <functional>
-#include <string>
 
+#include "client/hud/GameWindows.h"
 #include "client/input/Input.h"
 
 class Tarn_PC;
-
-/// What other parts plug into the player's actions.
-struct TPlayerActionHooks {
-    /// Item hotkey 1..6 (F8..F10, with Alt 4..6) for the inventory.
-    std::function<void(int hotkey)> UseItemHotkey;
-    /// A right click on another player's character opens the player menu.
-    std::function<void(Tarn_PC* pc)> OpenPlayerMenu;
-    /// The chat entry: a command submitted as if typed ("$s x"), and a prefill of an empty line.
-    std::function<void(const std::string& text)> SubmitChatText;
-    std::function<void(const std::string& text)> ChatEntryPrefill;
-    /// An item dragged or being moved owns the input: both handlers do nothing.
-    std::function<bool()> ItemOnPointer;
-    /// A window holds the input (trade, NPC, chest …): the actions that need the input free wait.
-    std::function<bool()> WindowHoldsInput;
-    /// The paperdoll or the trade window is open (Tab does not start a global message then).
-    std::function<bool()> TabBlocked;
-};
-extern TPlayerActionHooks PlayerActionHooks;
-
-/// No interface window holds the input: no modal control, no feature window, nothing dragged.
-bool InputIsFree();
-/// A modal control or an item on the pointer owns the input: the game screen's handlers are idle.
-bool InputOwned();
 
 /// The player's state of the actions: what is selected and when things were last sent.
 struct TPlayerActions {

@@ -6,6 +6,7 @@
 
 #include "client/chat/ChatArea.h"
 #include "client/features/PlayerActions.h"
+#include "client/hud/GameWindows.h"
 #include "client/net/Net.h"
 #include "client/player/CharacterState.h"
 #include "client/player/Player.h"
@@ -19,7 +20,6 @@
 #include "platform/platform.h"
 #include "protocol/action_messages.h"
 
-TPlayerActionHooks PlayerActionHooks;
 TPlayerActions PlayerActions;
 
 namespace {
@@ -77,10 +77,9 @@ void SpellKey(int slot, bool pressed) {
     const int spellId = CharacterState.Spells[static_cast<size_t>(slot)];
     const Tarn_SpellData* spell = spellId > 0 ? Content::Spell(spellId) : nullptr;
     if (!spell) {
-        if (!pressed) return;  // a held key would send the command or use the item again and again
-        const bool alt = Input::IsHeld(Platform::VK_MENU);
-        if (slot == 6 && PlayerActionHooks.SubmitChatText) PlayerActionHooks.SubmitChatText("$s x");
-        if (slot == 7 && PlayerActionHooks.UseItemHotkey) PlayerActionHooks.UseItemHotkey(alt ? 4 : 1);
+        // A held key would send the command again and again. F8 without a spell is an item hotkey,
+        // the hotkeys' own key when they exist.
+        if (pressed && slot == 6) SubmitChatText("$s x");
         return;
     }
     if (!MainCharOnMap()) return;
@@ -98,26 +97,13 @@ void SpellKey(int slot, bool pressed) {
     ShowInformation("[Information] You selected " + std::string(spell->Name), kInformationTicks);
 }
 
-void ItemHotkey(int key) {
-    if (!PlayerActionHooks.UseItemHotkey) return;
-    const int first = key == Platform::VK_F10 ? 3 : 2;  // F9 → 2, F10 → 3
-    PlayerActionHooks.UseItemHotkey(Input::IsHeld(Platform::VK_MENU) ? first + 3 : first);
-}
-
 void TabReleased() {
     if (Input::IsHeld(Platform::VK_MENU)) return;
-    if (PlayerActionHooks.TabBlocked && PlayerActionHooks.TabBlocked()) return;
-    if (PlayerActionHooks.ChatEntryPrefill) PlayerActionHooks.ChatEntryPrefill("~");
+    if (GameWindowBlocksTab()) return;
+    ChatEntryPrefill("~");
 }
 
 }  // namespace
-
-bool InputOwned() { return ModalControl || (PlayerActionHooks.ItemOnPointer && PlayerActionHooks.ItemOnPointer()); }
-
-bool InputIsFree() {
-    if (InputOwned() || OpenFeatureWindows > 0) return false;
-    return !PlayerActionHooks.WindowHoldsInput || !PlayerActionHooks.WindowHoldsInput();
-}
 
 void AttackRequest() {
     if (!InputIsFree() || !MainCharOnMap() || Input::IsHeld(Platform::VK_MENU)) return;
@@ -166,25 +152,18 @@ void HandleGameScreenKey(const Input::TKeyEvent& event) {
     if (key == Platform::VK_DECIMAL) return EmoteRequest(kDecimalEmote, !pressed);
     if (key == kSitKey && pressed) return SitRequest();
     if (key >= Platform::VK_F1 && key < Platform::VK_F1 + kSpellKeys) return SpellKey(key - Platform::VK_F1, pressed);
-    if ((key == Platform::VK_F1 + 8 || key == Platform::VK_F10) && pressed) return ItemHotkey(key);
 }
 
 void RegisterPlayerActions() {
     GameScreenKeys.Subscribe(HandleGameScreenKey);
     GameScreenMouse.Subscribe(HandleGameScreenMouse);
-    PlayerActionHooks.SubmitChatText = SubmitChatText;
-    PlayerActionHooks.ChatEntryPrefill = ChatEntryPrefill;
-    WorldSeams.MainCharAttackHeld = [] { return Input::IsHeld(Platform::VK_CONTROL); };
-    WorldSeams.MainCharAttackEnded = [] {
+    MainCharAttackEnded.Subscribe([] {
         if (Input::IsHeld(Platform::VK_CONTROL)) AttackRequest();
-    };
-    WorldSeams.MainCharStepEnded = [] { ContinueWalking(true); };
-    WorldSeams.MainCharUpdated = [] { ContinueWalking(false); };
+    });
+    MainCharStepEnded.Subscribe([] { ContinueWalking(true); });
+    MainCharUpdated.Subscribe([] { ContinueWalking(false); });
     // A new game starts with nothing selected and nothing cast.
     GameEntered.Subscribe([](const TCharacterState&) { PlayerActions = {}; });
 }
 
-void ResetPlayerActions() {
-    PlayerActionHooks = {};
-    PlayerActions = {};
-}
+void ResetPlayerActions() { PlayerActions = {}; }

@@ -9,6 +9,7 @@
 #include "client/features/PlayerActions.h"
 #include "client/graphics/Fonts.h"
 #include "client/graphics/Graphics.h"
+#include "client/hud/GameWindows.h"
 #include "client/net/Net.h"
 #include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_NoticeWindow.h"
@@ -127,9 +128,6 @@ void ClickTile(int x, int y, int mouseY, uint16_t button) {
     }
     if (c.LastCharacter && PlayerActions.SelectedSpell != 0 && button == Input::kLeftButton) CastAtSelected(c);
     if (c.LastNPC && button == Input::kOtherButton) SendToServer(Protocol::Client::TalkToNPC{c.LastNPC->InstanceId});
-    const bool ownTile = MainChar->Pos.X == x && MainChar->Pos.Y == y;
-    if (c.LastPC && !ownTile && button == Input::kOtherButton && PlayerActionHooks.OpenPlayerMenu)
-        PlayerActionHooks.OpenPlayerMenu(c.LastPC);
     const bool empty = !c.LastCharacter && !c.Items;
     const bool sitting = MainChar->Frame() == 8 || MainChar->Frame() == 9;
     if (empty && sitting && mouseY >= kLowestStandRow) SendToServer(Protocol::Client::SitOrStand{});

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "client/features/PlayerActions.h"
+#include "client/hud/GameWindows.h"
 #include "client/net/Net.h"
 #include "client/runtime/LoopState.h"
 #include "client/world/Tarn_Actor.h"

@@ -10,7 +10,7 @@
 #include "client/screens/CreationWindow.h"
 #include "client/screens/LoginFlow.h"
 #include "client/screens/PasswordWindow.h"
-#include "client/screens/ScreenParts.h"
+#include "client/ui/ScreenParts.h"
 #include "client/ui/Tarn_ModalHandler.h"
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/Tarn_PlayerLabel.h"

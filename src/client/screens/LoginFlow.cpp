@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "client/graphics/ScreenSurface.h"
+#include "client/hud/GameScreen.h"
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
 #include "client/net/TServerConnection.h"
@@ -13,10 +14,9 @@
 #include "client/screens/AccountForm.h"
 #include "client/screens/CharacterScreen.h"
 #include "client/screens/CreationWindow.h"
-#include "client/screens/GameScreen.h"
 #include "client/screens/LoginWindows.h"
-#include "client/screens/ScreenParts.h"
 #include "client/screens/TitleScreen.h"
+#include "client/ui/ScreenParts.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_NoticeWindow.h"

@@ -1,16 +1,30 @@
 #include "client/screens/Screens.h"
 
+#include "assets/AssetAddresses.h"
+#include "client/hud/GameScreen.h"
+#include "client/hud/GameScreenParts.h"
+#include "client/net/Net.h"
 #include "client/runtime/Hooks.h"
 #include "client/screens/AccountForm.h"
 #include "client/screens/CharacterScreen.h"
 #include "client/screens/CreationWindow.h"
-#include "client/screens/GameScreen.h"
 #include "client/screens/LoginFlow.h"
 #include "client/screens/LoginWindows.h"
 #include "client/screens/PasswordWindow.h"
 #include "client/screens/TitleScreen.h"
+#include "client/ui/Tarn_Button.h"
 
 namespace {
+
+/// The game screen's exit button leads back to the title screen.
+void BuildExitButton(Tarn_Control* root) {
+    Tarn_Button* button =
+        MakeCutButton(assets::kExitButtons, {2, 11, 34, 32}, {2, 64, 34, 85}, 591, 11, [](Tarn_Button*) {
+            CloseConnectionQuietly();
+            ShowTitleScreen();
+        });
+    button->SetParent(root);
+}
 
 void DestroyScreens() {
     DestroyGameScreen();
@@ -38,8 +52,8 @@ void RegisterScreens() {
         BuildGameScreen();
         ShowTitleScreen();
     });
+    RegisterGameScreenBuilder(TGameScreenStep::ExitButton, BuildExitButton);
     RegisterLoginFlow();
-    RegisterGameScreen();
     RegisterLoginWindows();
 }
 

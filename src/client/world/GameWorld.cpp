@@ -18,7 +18,9 @@
 #include "protocol/content_widths.h"
 #include "protocol/screen_tint.h"
 
-TWorldSeams WorldSeams;
+TEvent<> MainCharStepEnded;
+TEvent<> MainCharAttackEnded;
+TEvent<> MainCharUpdated;
 
 namespace {
 
@@ -157,7 +159,9 @@ void RegisterWorldScreen() {
 void ResetWorldScreen() {
     AwarenessList.Clear();
     ScreenTints = {};
-    WorldSeams = {};
+    MainCharStepEnded.Clear();
+    MainCharAttackEnded.Clear();
+    MainCharUpdated.Clear();
     MiniMapX = kMiniMapStartX;
     MiniMapY = kMiniMapStartY;
     Entry = {};

@@ -7,9 +7,9 @@
 
 #include "../world/InGameFixture.h"
 #include "client/features/ItemDrag.h"
+#include "client/hud/GameScreenParts.h"
 #include "client/player/Equipment.h"
 #include "client/player/Inventory.h"
-#include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_DropWindow.h"
 #include "client/ui/Tarn_Edit.h"
 

@@ -1,13 +1,16 @@
 #pragma once
 // What the game screen's interface shares with the features that fill it: the seven panels, the
 // point bars, the panel scroll bars and count labels, the builder hooks through which features put
-// their controls at their place in the construction order, and the registry of game-owned windows
-// that leaving the game closes. The game screen itself (screens/GameScreen) builds and owns them.
+// their controls at their place in the construction order, and the events of its buttons. The
+// game screen itself (hud/GameScreen) builds and owns them; the game's windows join the registry
+// of hud/GameWindows.h.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "client/runtime/Event.h"
 
 class Tarn_Control;
 class Tarn_Label;
@@ -57,13 +60,27 @@ void SetPointBar(int bar, int32_t current, int32_t maximum);
 /// The same with a text of its own instead of "current / maximum" (the experience bar's).
 void SetPointBar(int bar, int32_t current, int32_t maximum, const std::string& text);
 
+/// The experience bar (bar 3) as it shows the experience within the level against the level's span,
+/// and as text the experience and what the next level still needs. At the last level the bar is
+/// full and nothing is needed.
+struct TExperienceBar {
+    int32_t Current = 0, Maximum = 1;
+    std::string Text;
+};
+TExperienceBar ExperienceBar(uint32_t experience, int level);
+/// Bar 3 from the player's experience and level (the level counts up by emote 12).
+void ShowExperienceBar();
+
 /// The places in the game screen's construction where features add their controls (creation
 /// order is mouse order). Each builder gets the parent its controls belong to.
 enum class TGameScreenStep : uint8_t {
+    ExitButton,      ///< after the menu buttons, a child of the root
     InventoryPanel,  ///< after the paperdoll, drop and junk buttons and the weight label
     CharacterPanel,  ///< after the value labels and raise buttons
     SpellPanel,      ///< after the key-name pictures
     PartyPanel,      ///< the member rows, before the count label and scroll bar
+    OnlinePanel,     ///< the online list's controls
+    NewsPanel,       ///< the news lines
     Hotkeys,         ///< the last step: the hotkey slots, children of the root
     Count
 };
@@ -71,26 +88,10 @@ using TGameScreenBuilder = std::function<void(Tarn_Control* parent)>;
 void RegisterGameScreenBuilder(TGameScreenStep step, TGameScreenBuilder builder);
 void RunGameScreenBuilders(TGameScreenStep step, Tarn_Control* parent);
 
-/// Refreshes the party rows from the party scroll bar's position; set by the party feature.
-extern std::function<void()> PartyRowsRefresh;
-/// Menu button 5 shows the character panel and asks for this refresh; set by the stats feature.
-extern std::function<void()> CharacterPanelRefresh;
-/// The inventory panel's paperdoll button; set by the inventory feature.
-extern std::function<void()> OpenOwnPaperdoll;
-/// The character panel's raise buttons: click and per-pass update, set by the stats feature.
-extern std::function<void(Tarn_Control* button)> RaiseButtonClicked;
-extern std::function<void(Tarn_Control* button)> RaiseButtonUpdate;
+/// The player opened a panel with its menu button (the panel is shown already).
+extern TEvent<Tarn_Label*> PanelOpened;
+/// The inventory panel's paperdoll button was pressed.
+extern TEvent<> OwnPaperdollRequested;
 
-// ---- Game-owned windows -------------------------------------------------------------------------
-/// A window or waiting handler that belongs to the game (paperdoll, trade, lists, menus, notices,
-/// handlers of game requests): leaving the game closes it, before the world it points at goes.
-/// close closes it (and clears the feature's pointer to it); without one the window is deleted.
-/// A member that was deleted meanwhile is skipped.
-void JoinGameWindows(Tarn_Control* window, std::function<void()> close = nullptr);
-/// Closes every member still alive, the newest first, and empties the registry.
-void CloseGameWindows();
-/// Members still alive.
-int OpenGameWindowCount();
-
-/// The builders, the seams and the registry back to nothing; the parts' pointers cleared.
+/// The builders and the events back to nothing; the parts' pointers cleared.
 void ResetGameScreenParts();

@@ -1,21 +1,18 @@
-#include "client/screens/GameScreen.h"
+#include "client/hud/GameScreen.h"
 
 #include <cstdlib>
 #include <functional>
 
 #include "assets/AssetAddresses.h"
 #include "client/chat/ChatArea.h"
-#include "client/features/News.h"
-#include "client/features/OnlineList.h"
-#include "client/features/Stats.h"
+#include "client/hud/GameScreenParts.h"
+#include "client/hud/GameWindows.h"
+#include "client/net/Messages.h"
 #include "client/net/Net.h"
-#include "client/player/CharacterState.h"
 #include "client/player/Player.h"
 #include "client/runtime/Events.h"
 #include "client/runtime/LoopState.h"
-#include "client/screens/LoginFlow.h"
-#include "client/screens/ScreenParts.h"
-#include "client/ui/GameScreenParts.h"
+#include "client/ui/ScreenParts.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_Label.h"
@@ -63,11 +60,9 @@ Tarn_TextLabel* Text(double x, double y, int font, const std::string& text, uint
     return label;
 }
 
-Tarn_ScrollBar* PanelScrollBar(Tarn_Control* panel, std::function<void()> refresh) {
-    auto* bar = new Tarn_ScrollBar(kPanelX + 467, kPanelY + 18, 84, true, 0, 10, false,
-                                   [refresh = std::move(refresh)](Tarn_ScrollBar*) {
-                                       if (refresh) refresh();
-                                   });
+/// The party panel's scroll bar; the party's rows (not built yet) will follow it.
+Tarn_ScrollBar* PanelScrollBar(Tarn_Control* panel) {
+    auto* bar = new Tarn_ScrollBar(kPanelX + 467, kPanelY + 18, 84, true, 0, 10, false, [](Tarn_ScrollBar*) {});
     bar->SetParent(panel);
     return bar;
 }
@@ -94,23 +89,18 @@ void BuildPanels(Tarn_Control* root) {
 /// Menu button j: what it does.
 TButtonEvent MenuAction(int j) {
     auto panel = [](Tarn_Label* TGameScreenParts::*which) {
-        return [which](Tarn_Button*) { ShowPanel(GameScreen.*which); };
+        return [which](Tarn_Button*) {
+            ShowPanel(GameScreen.*which);
+            PanelOpened.Emit(GameScreen.*which);
+        };
     };
     switch (j) {
         case 0: return panel(&TGameScreenParts::InventoryPanel);
         case 1: return Sends<Protocol::Client::GameMenuRequest74>();
         case 2: return panel(&TGameScreenParts::SpellPanel);
         case 4: return panel(&TGameScreenParts::ChatPanel);
-        case 5:
-            return [](Tarn_Button*) {
-                ShowPanel(GameScreen.CharacterPanel);
-                if (CharacterPanelRefresh) CharacterPanelRefresh();
-            };
-        case 6:
-            return [](Tarn_Button*) {
-                ShowPanel(GameScreen.OnlinePanel);
-                RequestOnlineList();
-            };
+        case 5: return panel(&TGameScreenParts::CharacterPanel);
+        case 6: return panel(&TGameScreenParts::OnlinePanel);
         case 7: return panel(&TGameScreenParts::PartyPanel);
         case 8: return Sends<Protocol::Client::GameMenuRequest76>();
         case 10:
@@ -128,13 +118,6 @@ void BuildMenuButtons(Tarn_Control* root) {
         const double x = j < 6 ? 62 : 590, y = j < 6 ? 330 + 20 * j : 230 + 20 * j;
         CutButton(assets::kMenuButtons, {0, top, 36, top + 19}, {36, top, 72, top + 19}, x, y, root, MenuAction(j));
     }
-}
-
-void BuildExitButton(Tarn_Control* root) {
-    CutButton(assets::kExitButtons, {2, 11, 34, 32}, {2, 64, 34, 85}, 591, 11, root, [](Tarn_Button*) {
-        CloseConnectionQuietly();
-        ShowTitleScreen();
-    });
 }
 
 void BuildPointBars(Tarn_Control* root) {
@@ -171,9 +154,8 @@ void BuildTopButtons(Tarn_Control* root) {
 void BuildInventoryPanel(Tarn_Control* panel) {
     // The paperdoll opens with the inventory feature; drop and junk only mark where a dragged item
     // is released.
-    CutButton(assets::kSharedSheet, {38, 385, 126, 403}, {126, 385, 214, 403}, 487, 339, panel, [](Tarn_Button*) {
-        if (OpenOwnPaperdoll) OpenOwnPaperdoll();
-    });
+    CutButton(assets::kSharedSheet, {38, 385, 126, 403}, {126, 385, 214, 403}, 487, 339, panel,
+              [](Tarn_Button*) { OwnPaperdollRequested.Emit(); });
     GameScreen.DropButton = CutButton(assets::kSharedSheet, {0, 15, 38, 52}, {0, 52, 38, 89}, 491, 398, panel, nullptr);
     GameScreen.JunkButton =
         CutButton(assets::kSharedSheet, {0, 89, 38, 126}, {0, 126, 38, 163}, 533, 398, panel, nullptr);
@@ -189,14 +171,9 @@ void BuildCharacterPanel(Tarn_Control* panel) {
         GameScreen.CharacterLabels[i] = Text(kLabelXY[i][0], kLabelXY[i][1], 0, "0", kLightGrey, panel);
     for (size_t i = 0; i < GameScreen.RaiseButtons.size(); ++i) {
         Tarn_Button* raise = CutButton(assets::kSharedSheet, {215, 386, 234, 401}, {234, 386, 253, 401}, 208,
-                                       337 + 18 * static_cast<int>(i), panel, [](Tarn_Button* b) {
-                                           if (RaiseButtonClicked) RaiseButtonClicked(b);
-                                       });
+                                       337 + 18 * static_cast<int>(i), panel, [](Tarn_Button*) {});
         raise->Tag = static_cast<intptr_t>(i);
         raise->Tag4 = 1;
-        raise->OnUpdate = [](Tarn_Button* b) {
-            if (RaiseButtonUpdate) RaiseButtonUpdate(b);
-        };
         GameScreen.RaiseButtons[i] = raise;
     }
     RunGameScreenBuilders(TGameScreenStep::CharacterPanel, panel);
@@ -218,10 +195,18 @@ void BuildSpellPanel(Tarn_Control* panel) {
 void BuildPartyPanel(Tarn_Control* panel) {
     RunGameScreenBuilders(TGameScreenStep::PartyPanel, panel);
     GameScreen.PartyCountLabel = Text(kPanelX + 468, kPanelY + 2, 0, "0", kColourWhite, panel);
-    GameScreen.PartyScrollBar = PanelScrollBar(panel, [] {
-        if (PartyRowsRefresh) PartyRowsRefresh();
-    });
+    GameScreen.PartyScrollBar = PanelScrollBar(panel);
 }
+
+/// Closes the game windows that ask for it when the connection is lost: every received message is
+/// offered to every control before its owner (the login flow) sees it.
+class Tarn_LostConnectionWatch : public Tarn_BlankLabel {
+public:
+    void HandleMessage(ServerMessage& message) override {
+        if (message.Type == static_cast<uint8_t>(Protocol::ServerType::LostConnection))
+            CloseGameWindowsOnLostConnection();
+    }
+};
 
 }  // namespace
 
@@ -239,7 +224,7 @@ void BuildGameScreen() {
     GameScreen.Clock = Text(568, 456, 13, "", kColourBlack, root);
     BuildChatEntry(root);
     BuildMenuButtons(root);
-    BuildExitButton(root);
+    RunGameScreenBuilders(TGameScreenStep::ExitButton, root);
     BuildPointBars(root);
     BuildTopButtons(root);
     BuildInventoryPanel(GameScreen.InventoryPanel);
@@ -247,9 +232,10 @@ void BuildGameScreen() {
     BuildCharacterPanel(GameScreen.CharacterPanel);
     BuildSpellPanel(GameScreen.SpellPanel);
     BuildPartyPanel(GameScreen.PartyPanel);
-    BuildOnlinePanel(GameScreen.OnlinePanel);
-    BuildNewsPanel(GameScreen.NewsPanel);
+    RunGameScreenBuilders(TGameScreenStep::OnlinePanel, GameScreen.OnlinePanel);
+    RunGameScreenBuilders(TGameScreenStep::NewsPanel, GameScreen.NewsPanel);
     RunGameScreenBuilders(TGameScreenStep::Hotkeys, root);
+    (new Tarn_LostConnectionWatch())->SetParent(root);
 }
 
 void DestroyGameScreen() {
@@ -266,7 +252,6 @@ void ShowGameScreen(const TCharacterState& state) {
     SetPointBar(1, state.SecondPoints, state.MaxSecondPoints);
     SetPointBar(2, kThirdPoints, kThirdPoints);
     ShowExperienceBar();
-    SetNewsLines(state.News);
     ShowPanel(GameScreen.NewsPanel);
     if (ChatArea.Entry) ChatArea.Entry->SetFocus();
     RequestRedraw();
@@ -277,12 +262,8 @@ void LeaveGame() {
     CloseGameWindows();
     ModalControl = nullptr;
     if (FocusedControl) FocusedControl->KillFocus();
-    OpenFeatureWindows = 0;
     ClearChatArea();
     GameLeft.Emit();
-    DiscardOnlineList();
-    ClearNews();
-    if (PartyRowsRefresh) PartyRowsRefresh();
     for (Tarn_PointBar* bar : GameScreen.PointBars)
         if (bar) bar->PopupShown = false;
     if (GameScreenRoot) GameScreenRoot->Hide();

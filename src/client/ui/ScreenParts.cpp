@@ -1,4 +1,4 @@
-#include "client/screens/ScreenParts.h"
+#include "client/ui/ScreenParts.h"
 
 #include <utility>
 #include <vector>

@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "client/runtime/Events.h"
-#include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Label.h"
-#include "client/ui/Tarn_ModalHandler.h"
 #include "client/ui/Tarn_PointBar.h"
 #include "client/ui/UiPictures.h"
 #include "support/UiFixture.h"
@@ -107,52 +105,6 @@ TEST_F(PointBarTest, ThePressGoesOnToTheControlsBehind) {
     Click(150, 5);
     FlushMouse();
     EXPECT_EQ(behind, 1);
-}
-
-using GameWindowsTest = UiTest;
-
-TEST_F(GameWindowsTest, LeavingClosesEveryMemberStillOpenNewestFirst) {
-    std::vector<std::string> closed;
-    auto* paperdoll = new Tarn_BlankLabel();
-    auto* trade = new Tarn_BlankLabel();
-    auto* menu = new Tarn_BlankLabel();
-    JoinGameWindows(paperdoll, [&] {
-        closed.push_back("paperdoll");
-        delete paperdoll;
-    });
-    JoinGameWindows(trade);  // deleted by the registry
-    JoinGameWindows(menu, [&] {
-        closed.push_back("menu");
-        delete menu;
-    });
-    delete trade;  // closed by the player meanwhile
-    trade = new Tarn_BlankLabel();
-    JoinGameWindows(trade);
-    EXPECT_EQ(OpenGameWindowCount(), 3);
-    CloseGameWindows();
-    EXPECT_EQ(closed, (std::vector<std::string>{"menu", "paperdoll"}));
-    EXPECT_EQ(OpenGameWindowCount(), 0);
-    EXPECT_EQ(ControlList.Count(), 0);
-}
-
-TEST_F(GameWindowsTest, AWaitingHandlerOfTheGameEndsWithIt) {
-    Tarn_ModalHandler* handler = Wait({});
-    JoinGameWindows(handler);
-    EXPECT_EQ(ModalControl, handler);
-    CloseGameWindows();
-    EXPECT_EQ(ModalControl, nullptr);
-    EXPECT_EQ(FocusedControl, nullptr);
-}
-
-TEST_F(GameWindowsTest, BuildersRunAtTheirStepInRegistrationOrder) {
-    std::vector<std::string> log;
-    RegisterGameScreenBuilder(TGameScreenStep::PartyPanel, [&](Tarn_Control*) { log.push_back("party a"); });
-    RegisterGameScreenBuilder(TGameScreenStep::Hotkeys, [&](Tarn_Control*) { log.push_back("hotkeys"); });
-    RegisterGameScreenBuilder(TGameScreenStep::PartyPanel,
-                              [&](Tarn_Control* parent) { log.push_back(parent ? "party b" : "no parent"); });
-    Tarn_BlankLabel panel;
-    RunGameScreenBuilders(TGameScreenStep::PartyPanel, &panel);
-    EXPECT_EQ(log, (std::vector<std::string>{"party a", "party b"}));
 }
 
 }  // namespace

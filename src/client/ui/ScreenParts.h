@@ -1,5 +1,5 @@
 #pragma once
-// Building blocks the screens before the game share.
+// Building blocks the screens share (those before the game and the game screen).
 
 #include <cstdint>
 #include <initializer_list>

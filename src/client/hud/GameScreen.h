@@ -1,9 +1,9 @@
 #pragma once
 // The game screen's interface: the frame around the world view, the seven switchable panels, the
-// clock, the chat entry, the menu and small buttons, the exit button and the point bars, built
-// once at start-up as descendants of GameScreenRoot and shown while the player is in the game.
-// Features add their controls through the builder hooks (ui/GameScreenParts.h); what each panel
-// shows belongs to its feature.
+// clock, the chat entry, the menu and small buttons and the point bars, built once at start-up as
+// descendants of GameScreenRoot and shown while the player is in the game. Features and the
+// screens (the exit button) add their controls through the builder hooks (hud/GameScreenParts.h);
+// what each panel shows belongs to its feature.
 
 #include <string>
 
@@ -24,5 +24,5 @@ void ShowGameScreen(const TCharacterState& state);
 /// go, the chat emptied, the world and the features' game state dropped, the root hidden.
 void LeaveGame();
 
-/// The clock.
+/// The clock, and the bars following the player's points.
 void RegisterGameScreen();
