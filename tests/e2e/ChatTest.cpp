@@ -11,7 +11,7 @@
 #include "client/chat/ChatArea.h"
 #include "client/chat/Tarn_ChatList.h"
 #include "client/chat/Tarn_ChatTab.h"
-#include "client/features/OnlineList.h"
+#include "client/features/onlinelist/OnlineList.h"
 #include "client/hud/GameScreenParts.h"
 #include "client/player/CharacterState.h"
 #include "client/screens/CharacterScreen.h"

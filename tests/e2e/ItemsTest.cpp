@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "E2eFixture.h"
-#include "client/features/ItemDrag.h"
 #include "client/hud/GameScreenParts.h"
+#include "client/hud/ItemDrag.h"
 #include "client/net/Net.h"
 #include "client/player/CharacterState.h"
 #include "client/player/Equipment.h"

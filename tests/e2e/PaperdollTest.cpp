@@ -7,7 +7,7 @@
 #include <string>
 
 #include "E2eFixture.h"
-#include "client/features/Paperdoll.h"
+#include "client/features/paperdoll/Paperdoll.h"
 #include "client/hud/GameScreenParts.h"
 #include "client/player/Equipment.h"
 #include "client/player/Inventory.h"

@@ -5,7 +5,14 @@
 #include "client/app/MainLoop.h"
 #include "client/app/WindowMode.h"
 #include "client/chat/Chat.h"
-#include "client/features/Features.h"
+#include "client/features/actions/PlayerActions.h"
+#include "client/features/inventory/InventoryFeature.h"
+#include "client/features/news/News.h"
+#include "client/features/onlinelist/OnlineList.h"
+#include "client/features/paperdoll/Paperdoll.h"
+#include "client/features/screenshots/Screenshot.h"
+#include "client/features/stats/Stats.h"
+#include "client/features/talk/Talk.h"
 #include "client/graphics/Graphics.h"
 #include "client/hud/Hud.h"
 #include "client/input/Input.h"
@@ -20,10 +27,13 @@
 
 namespace {
 
-// Add a module here, at its place in the dependency order (docs/architecture.md).
-constexpr std::array<const TClientModule*, 12> kModules = {
-    &RuntimeModule, &InputModule,  &GraphicsModule, &NetModule, &SoundModule,    &InterfaceModule,
-    &ChatModule,    &PlayerModule, &WorldModule,    &HudModule, &FeaturesModule, &ScreensModule,
+// Add a module here, at its place in the dependency order (docs/architecture.md); the features
+// stand side by side, in no particular order.
+constexpr std::array<const TClientModule*, 19> kModules = {
+    &RuntimeModule,    &InputModule,        &GraphicsModule, &NetModule,     &SoundModule,
+    &InterfaceModule,  &ChatModule,         &PlayerModule,   &WorldModule,   &HudModule,
+    &InventoryFeature, &PaperdollFeature,   &ActionsFeature, &TalkFeature,   &OnlineListFeature,
+    &NewsFeature,      &ScreenshotsFeature, &StatsFeature,   &ScreensModule,
 };
 
 }  // namespace

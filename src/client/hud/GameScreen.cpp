@@ -7,6 +7,7 @@
 #include "client/chat/ChatArea.h"
 #include "client/hud/GameScreenParts.h"
 #include "client/hud/GameWindows.h"
+#include "client/hud/ItemDrag.h"
 #include "client/net/Messages.h"
 #include "client/net/Net.h"
 #include "client/player/Player.h"
@@ -160,6 +161,7 @@ void BuildInventoryPanel(Tarn_Control* panel) {
     GameScreen.JunkButton =
         CutButton(assets::kSharedSheet, {0, 89, 38, 126}, {0, 126, 38, 163}, 533, 398, panel, nullptr);
     GameScreen.WeightLabel = Text(530, 369, 0, "", kColourWhite, panel);
+    BuildItemDragTracker(panel->Parent);
     RunGameScreenBuilders(TGameScreenStep::InventoryPanel, panel);
 }
 

@@ -3,10 +3,15 @@
 #include "client/hud/GameScreen.h"
 #include "client/hud/GameScreenParts.h"
 #include "client/hud/GameWindows.h"
+#include "client/hud/ItemDrag.h"
 
-void RegisterHud() { RegisterGameScreen(); }
+void RegisterHud() {
+    RegisterGameScreen();
+    RegisterItemDrag();
+}
 
 void ResetHud() {
+    ResetItemDrag();
     ResetGameScreenParts();
     ResetGameWindows();
 }

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "../world/InGameFixture.h"
-#include "client/features/ItemDrag.h"
 #include "client/hud/GameScreenParts.h"
+#include "client/hud/ItemDrag.h"
 #include "client/player/Equipment.h"
 #include "client/player/Inventory.h"
 #include "client/ui/Tarn_DropWindow.h"

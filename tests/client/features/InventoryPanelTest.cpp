@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "InventoryFixture.h"
-#include "client/features/Tarn_Inventory_InfoBox.h"
-#include "client/features/Tarn_Inventory_Item.h"
+#include "client/features/inventory/Tarn_Inventory_InfoBox.h"
+#include "client/features/inventory/Tarn_Inventory_Item.h"
 #include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/world/WorldRenderer.h"

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "client/features/Features.h"
-#include "client/features/InventoryMessages.h"
+#include "client/features/inventory/InventoryFeature.h"
+#include "client/features/inventory/InventoryMessages.h"
+#include "client/hud/Hud.h"
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
 #include "client/net/TServerConnection.h"
@@ -65,7 +66,7 @@ class InventoryTest : public UiTest {
 public:
     void ResetClient() override {
         ResetModules({&RuntimeModule, &InputModule, &GraphicsModule, &NetModule, &InterfaceModule, &PlayerModule,
-                      &WorldModule, &FeaturesModule});
+                      &WorldModule, &HudModule, &InventoryFeature});
     }
     void SetUp() override {
         UiTest::SetUp();

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "InventoryFixture.h"
-#include "client/features/Paperdoll.h"
-#include "client/features/PlayerActions.h"
+#include "client/features/actions/PlayerActions.h"
+#include "client/features/paperdoll/Paperdoll.h"
 #include "client/hud/GameScreen.h"
 #include "client/hud/GameWindows.h"
 #include "content/ContentTypes.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/features/OnlineList.h"
+#include "client/features/onlinelist/OnlineList.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "../world/InGameFixture.h"
 #include "client/chat/ChatArea.h"
-#include "client/features/PlayerActions.h"
+#include "client/features/actions/PlayerActions.h"
 #include "client/hud/GameWindows.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_InformationBar.h"

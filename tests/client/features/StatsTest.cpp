@@ -4,7 +4,7 @@
 #include "../world/InGameFixture.h"
 #include "client/chat/ChatArea.h"
 #include "client/chat/Tarn_ChatList.h"
-#include "client/features/Stats.h"
+#include "client/features/stats/Stats.h"
 #include "client/hud/GameScreen.h"
 #include "client/hud/GameScreenParts.h"
 #include "client/player/CharacterState.h"

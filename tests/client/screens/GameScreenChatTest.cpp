@@ -3,8 +3,8 @@
 
 #include "GameScreenFixture.h"
 
-#include "client/features/OnlineList.h"
-#include "client/features/SendChat.h"
+#include "client/features/onlinelist/OnlineList.h"
+#include "client/features/talk/SendChat.h"
 #include "client/hud/GameScreen.h"
 #include "client/hud/GameWindows.h"
 #include "client/ui/Tarn_InformationBar.h"

@@ -3,7 +3,7 @@
 
 #include "GameScreenFixture.h"
 
-#include "client/features/OnlineList.h"
+#include "client/features/onlinelist/OnlineList.h"
 #include "support/GoldenImage.h"
 
 using namespace screenstest;

@@ -4,10 +4,10 @@
 
 #include "GameScreenFixture.h"
 
-#include "client/features/ItemDrag.h"
-#include "client/features/Paperdoll.h"
+#include "client/features/paperdoll/Paperdoll.h"
 #include "client/hud/GameScreen.h"
 #include "client/hud/GameWindows.h"
+#include "client/hud/ItemDrag.h"
 #include "client/player/Equipment.h"
 #include "client/player/Inventory.h"
 #include "client/ui/Tarn_Button.h"
