@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace screenshots;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -22,6 +22,8 @@
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "protocol/catalogue.h"
 
+using namespace onlinelist;
+
 namespace E2e {
 namespace {
 

@@ -16,6 +16,8 @@
 #include "client/world/Tarn_Actor.h"
 #include "protocol/catalogue.h"
 
+using namespace paperdoll;
+
 namespace E2e {
 namespace {
 

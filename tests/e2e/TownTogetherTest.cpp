@@ -16,6 +16,8 @@
 #include "client/world/World.h"
 #include "protocol/catalogue.h"
 
+using namespace actions;
+
 namespace {
 
 using namespace E2e;

@@ -30,10 +30,25 @@ namespace {
 // Add a module here, at its place in the dependency order (docs/architecture.md); the features
 // stand side by side, in no particular order.
 constexpr std::array<const TClientModule*, 19> kModules = {
-    &RuntimeModule,    &InputModule,        &GraphicsModule, &NetModule,     &SoundModule,
-    &InterfaceModule,  &ChatModule,         &PlayerModule,   &WorldModule,   &HudModule,
-    &InventoryFeature, &PaperdollFeature,   &ActionsFeature, &TalkFeature,   &OnlineListFeature,
-    &NewsFeature,      &ScreenshotsFeature, &StatsFeature,   &ScreensModule,
+    &RuntimeModule,
+    &InputModule,
+    &GraphicsModule,
+    &NetModule,
+    &SoundModule,
+    &InterfaceModule,
+    &ChatModule,
+    &PlayerModule,
+    &WorldModule,
+    &HudModule,
+    &inventory::InventoryFeature,
+    &paperdoll::PaperdollFeature,
+    &actions::ActionsFeature,
+    &talk::TalkFeature,
+    &onlinelist::OnlineListFeature,
+    &news::NewsFeature,
+    &screenshots::ScreenshotsFeature,
+    &stats::StatsFeature,
+    &ScreensModule,
 };
 
 }  // namespace

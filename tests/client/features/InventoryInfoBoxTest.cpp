@@ -12,6 +12,8 @@
 #include "support/GoldenImage.h"
 #include "support/UiFixture.h"
 
+using namespace inventory;
+
 using namespace uitest;
 
 namespace {

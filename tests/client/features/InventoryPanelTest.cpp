@@ -14,6 +14,8 @@
 #include "protocol/inventory_messages.h"
 #include "support/GoldenImage.h"
 
+using namespace inventory;
+
 using namespace inventorytest;
 namespace C = Protocol::Client;
 

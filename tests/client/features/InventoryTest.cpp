@@ -28,6 +28,8 @@
 #include "protocol/inventory_messages.h"
 #include "support/UiFixture.h"
 
+using namespace inventory;
+
 using namespace uitest;
 using Rules::InventoryGrid;
 

@@ -13,6 +13,9 @@
 #include "content/ContentTypes.h"
 #include "protocol/inventory_messages.h"
 
+using namespace actions;
+using namespace paperdoll;
+
 using namespace inventorytest;
 namespace C = Protocol::Client;
 using T = TReleaseTarget;

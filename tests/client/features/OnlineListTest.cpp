@@ -4,6 +4,8 @@
 
 #include "client/features/onlinelist/OnlineList.h"
 
+using namespace onlinelist;
+
 namespace {
 
 TEST(OnlineListOrder, ByFirstLetterAToZThenByNameAnythingElseLastEqualNamesKeepTheirOrder) {

@@ -13,6 +13,8 @@
 #include "protocol/action_messages.h"
 #include "support/GoldenImage.h"
 
+using namespace actions;
+
 using namespace ingametest;
 namespace C = Protocol::Client;
 using Platform::VK_CONTROL;

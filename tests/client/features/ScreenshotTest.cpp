@@ -16,6 +16,8 @@
 #include "support/TempFolder.h"
 #include "support/UiFixture.h"
 
+using namespace screenshots;
+
 using namespace uitest;
 
 namespace {

@@ -16,6 +16,8 @@
 #include "content/Experience.h"
 #include "protocol/character_messages.h"
 
+using namespace stats;
+
 using namespace ingametest;
 
 namespace {

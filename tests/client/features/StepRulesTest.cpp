@@ -3,6 +3,8 @@
 #include "../world/GameWorldFixture.h"
 #include "client/features/actions/PlayerActions.h"
 
+using namespace actions;
+
 using namespace worldtest;
 
 namespace {

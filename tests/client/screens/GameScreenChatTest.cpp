@@ -13,6 +13,9 @@
 #include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
 
+using namespace onlinelist;
+using namespace talk;
+
 using namespace screenstest;
 
 namespace {

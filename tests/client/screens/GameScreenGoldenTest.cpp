@@ -6,6 +6,8 @@
 #include "client/features/onlinelist/OnlineList.h"
 #include "support/GoldenImage.h"
 
+using namespace onlinelist;
+
 using namespace screenstest;
 using golden::MatchesGolden;
 

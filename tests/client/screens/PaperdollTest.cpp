@@ -18,6 +18,8 @@
 #include "protocol/inventory_messages.h"
 #include "support/GoldenImage.h"
 
+using namespace paperdoll;
+
 using namespace screenstest;
 using golden::MatchesGolden;
 

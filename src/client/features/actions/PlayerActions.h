@@ -12,6 +12,8 @@
 
 class Tarn_PC;
 
+namespace actions {
+
 /// The player's state of the actions: what is selected and when things were last sent.
 struct TPlayerActions {
     /// The spell chosen for the next click on a character, 0 for none.
@@ -57,3 +59,5 @@ bool CastSpellAt(int spell, const Tarn_PC* pc, uint32_t npcId, bool atNPC);
 void RegisterPlayerActions();
 void ResetPlayerActions();
 extern const TClientModule ActionsFeature;
+
+}  // namespace actions

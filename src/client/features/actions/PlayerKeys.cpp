@@ -20,6 +20,8 @@
 #include "platform/platform.h"
 #include "protocol/action_messages.h"
 
+namespace actions {
+
 TPlayerActions PlayerActions;
 
 namespace {
@@ -169,3 +171,5 @@ void RegisterPlayerActions() {
 void ResetPlayerActions() { PlayerActions = {}; }
 
 const TClientModule ActionsFeature{"actions", RegisterPlayerActions, ResetPlayerActions};
+
+}  // namespace actions

@@ -22,6 +22,8 @@
 #include "library/TSpriteBitmap.h"
 #include "protocol/action_messages.h"
 
+namespace actions {
+
 namespace {
 
 /// The mini-map is taken up within this distance (|dx| + |dy|) of its centre.
@@ -155,3 +157,5 @@ void HandleGameScreenMouse(const Input::TMouseEvent& event) {
     if (x > 639 || y > kLowestMapRow || MapSelX < 0 || MapSelY < 0 || !MainCharOnMap()) return;
     ClickTile(MapSelX, MapSelY, y, event.Button);
 }
+
+}  // namespace actions

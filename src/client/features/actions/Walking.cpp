@@ -14,6 +14,8 @@
 #include "protocol/action_messages.h"
 #include "rules/Walking.h"
 
+namespace actions {
+
 namespace {
 
 /// A dying NPC this many updates into its fade no longer stands in the way.
@@ -128,3 +130,5 @@ bool UseTile(int x, int y) {
                                            static_cast<uint16_t>(x), static_cast<uint16_t>(y)});
     return true;
 }
+
+}  // namespace actions

@@ -3,6 +3,8 @@
 #include "client/features/inventory/InventoryMessages.h"
 #include "client/features/inventory/InventoryPanel.h"
 
+namespace inventory {
+
 const TClientModule InventoryFeature{"inventory",
                                      [] {
                                          RegisterInventory();
@@ -12,3 +14,5 @@ const TClientModule InventoryFeature{"inventory",
                                          ResetInventory();
                                          ResetInventoryPanel();
                                      }};
+
+}  // namespace inventory

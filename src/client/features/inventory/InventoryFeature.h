@@ -4,4 +4,8 @@
 
 #include "client/runtime/Module.h"
 
+namespace inventory {
+
 extern const TClientModule InventoryFeature;
+
+}  // namespace inventory

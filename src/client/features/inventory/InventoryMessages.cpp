@@ -18,6 +18,8 @@
 #include "content/Content.h"
 #include "protocol/inventory_messages.h"
 
+namespace inventory {
+
 std::function<void(const std::string& text, int kind)> InventorySystemLine;
 
 namespace {
@@ -168,3 +170,5 @@ void RegisterInventory() {
 }
 
 void ResetInventory() { InventorySystemLine = nullptr; }
+
+}  // namespace inventory

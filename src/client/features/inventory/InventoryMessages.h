@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace inventory {
+
 /// Where the handlers write a system line of the chat (kind 10 or 11): AddSystemLine unless set
 /// (tests read the lines here).
 extern std::function<void(const std::string& text, int kind)> InventorySystemLine;
@@ -12,3 +14,5 @@ extern std::function<void(const std::string& text, int kind)> InventorySystemLin
 /// Owns the inventory's server messages.
 void RegisterInventory();
 void ResetInventory();
+
+}  // namespace inventory

@@ -10,6 +10,8 @@
 #include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Label.h"
 
+namespace inventory {
+
 namespace {
 
 constexpr int kWeightCentreX = 530;
@@ -78,3 +80,5 @@ void RegisterInventoryPanel() {
 }
 
 void ResetInventoryPanel() { ForgetStacks(true); }
+
+}  // namespace inventory

@@ -9,6 +9,8 @@
 #include "content/EffectLines.h"
 #include "library/TSprite.h"
 
+namespace inventory {
+
 Tarn_Inventory_TextBox::Tarn_Inventory_TextBox(std::vector<std::string> lines, int mouseX, int mouseY)
     : Lines(std::move(lines)) {
     SetLayer(kLayer);
@@ -47,3 +49,5 @@ std::string Tarn_Inventory_ItemName::TextFor(int itemId, int64_t amount) {
     if (amount != 1) text += " x " + std::to_string(amount);
     return text;
 }
+
+}  // namespace inventory

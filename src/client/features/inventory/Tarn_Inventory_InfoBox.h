@@ -8,6 +8,8 @@
 
 #include "client/ui/Tarn_Control.h"
 
+namespace inventory {
+
 /// A translucent black box beside the mouse with lines of white text. Type TARN_NONE.
 class Tarn_Inventory_TextBox : public Tarn_Control {
 public:
@@ -43,3 +45,5 @@ public:
     /// The label's text for a stack.
     static std::string TextFor(int itemId, int64_t amount);
 };
+
+}  // namespace inventory

@@ -14,6 +14,8 @@
 #include "library/TSpriteBitmap.h"
 #include "protocol/inventory_messages.h"
 
+namespace inventory {
+
 // ---- Highlight ----------------------------------------------------------------------------------
 
 Tarn_Inventory_ItemHighlighting::Tarn_Inventory_ItemHighlighting(int cellsWide, int cellsHigh)
@@ -165,3 +167,5 @@ void Tarn_Inventory_Item::Draw() {
     if (Dragged()) return;
     Tarn_Control::Draw();
 }
+
+}  // namespace inventory

@@ -10,11 +10,14 @@
 #include "client/ui/Tarn_Control.h"
 
 class TSpriteBitmap;
-class Tarn_Inventory_InfoBox;
-class Tarn_Inventory_ItemName;
 struct TInventoryEntry;
 
 /// The item's large picture (inventory grid, paperdoll, hotkeys, the pointer), or nullptr.
+
+namespace inventory {
+
+class Tarn_Inventory_InfoBox;
+class Tarn_Inventory_ItemName;
 
 /// The translucent cells under a hovered stack. Type TARN_NONE.
 class Tarn_Inventory_ItemHighlighting : public Tarn_Control {
@@ -61,3 +64,5 @@ private:
     void CloseInfoBox();
     void LeftPress(int x, int y);
 };
+
+}  // namespace inventory

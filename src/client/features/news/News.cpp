@@ -12,6 +12,8 @@
 #include "client/ui/Tarn_ScrollBar.h"
 #include "library/TSprite.h"
 
+namespace news {
+
 TNewsPanel NewsPanel;
 
 namespace {
@@ -87,3 +89,5 @@ void RegisterNews() {
 void ResetNews() { NewsPanel = {}; }
 
 const TClientModule NewsFeature{"news", RegisterNews, ResetNews};
+
+}  // namespace news

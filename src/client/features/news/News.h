@@ -11,6 +11,8 @@
 
 class Tarn_ScrollBar;
 
+namespace news {
+
 /// One news line, a child of the news panel. Type TARN_NONE.
 class Tarn_NewsLine : public Tarn_Control {
 public:
@@ -43,3 +45,5 @@ void ClearNews();
 void RegisterNews();
 void ResetNews();
 extern const TClientModule NewsFeature;
+
+}  // namespace news

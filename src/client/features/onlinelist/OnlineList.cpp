@@ -20,6 +20,8 @@
 #include "platform/platform.h"
 #include "protocol/chat_messages.h"
 
+namespace onlinelist {
+
 std::unique_ptr<Tarn_OnlineList> OnlineList;
 TOnlinePanel OnlinePanel;
 
@@ -207,3 +209,5 @@ void ResetOnlineList() {
 }
 
 const TClientModule OnlineListFeature{"onlinelist", RegisterOnlineList, ResetOnlineList};
+
+}  // namespace onlinelist

@@ -19,6 +19,8 @@ namespace Protocol::Server {
 struct OnlinePlayerList;
 }
 
+namespace onlinelist {
+
 struct Tarn_OnlineListPlayer {
     enum : uint8_t { kFlag2 = 2, kFlag8 = 8, kFlag16 = 16 };
     std::string Name, Title, GuildTag;
@@ -83,3 +85,5 @@ void DiscardOnlineList();
 void RegisterOnlineList();
 void ResetOnlineList();
 extern const TClientModule OnlineListFeature;
+
+}  // namespace onlinelist

@@ -8,6 +8,8 @@
 #include "client/player/Player.h"
 #include "content/Content.h"
 
+namespace paperdoll {
+
 namespace {
 
 /// An item the window can show: a known item id, else the empty slot.
@@ -80,3 +82,5 @@ void RegisterPaperdoll() {
 void ResetPaperdoll() { PaperdollWindow = nullptr; }
 
 const TClientModule PaperdollFeature{"paperdoll", RegisterPaperdoll, ResetPaperdoll};
+
+}  // namespace paperdoll

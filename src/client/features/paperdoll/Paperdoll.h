@@ -8,6 +8,8 @@
 #include "client/runtime/Module.h"
 #include "protocol/inventory_messages.h"
 
+namespace paperdoll {
+
 /// The player's own paperdoll as the window shows it: his name and gender, "Wanderer", his title,
 /// his partner, "Peasant", "", his guild and rank (both empty without a guild), his slots.
 TPaperdollView OwnPaperdollView();
@@ -29,3 +31,5 @@ void HandlePaperdoll(const Protocol::Server::Paperdoll& message);
 void RegisterPaperdoll();
 void ResetPaperdoll();
 extern const TClientModule PaperdollFeature;
+
+}  // namespace paperdoll

@@ -13,6 +13,8 @@
 #include "library/TSprite.h"
 #include "protocol/inventory_messages.h"
 
+namespace paperdoll {
+
 Tarn_PaperdollWindow* PaperdollWindow = nullptr;
 
 namespace {
@@ -162,3 +164,5 @@ void Tarn_PaperdollWindow::SetSlot(int slot, int item) {
 }
 
 bool Tarn_PaperdollWindow::Covers(double x, double y) const { return IsActive() && Contains(x, y); }
+
+}  // namespace paperdoll

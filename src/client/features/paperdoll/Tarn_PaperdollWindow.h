@@ -11,8 +11,11 @@
 #include "protocol/content_widths.h"
 
 class Tarn_Button;
-class Tarn_PaperdollWindow;
 class Tarn_TextLabel;
+
+namespace paperdoll {
+
+class Tarn_PaperdollWindow;
 
 /// What a paperdoll window shows.
 struct TPaperdollView {
@@ -97,3 +100,5 @@ public:
 
 /// The open paperdoll window, or null.
 extern Tarn_PaperdollWindow* PaperdollWindow;
+
+}  // namespace paperdoll

@@ -13,6 +13,8 @@
 #include "library/TFastBitmap.h"
 #include "platform/platform.h"
 
+namespace screenshots {
+
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
@@ -91,3 +93,5 @@ void RegisterScreenshots() {
 }
 
 const TClientModule ScreenshotsFeature{"screenshots", RegisterScreenshots, [] {}};
+
+}  // namespace screenshots

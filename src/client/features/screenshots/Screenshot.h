@@ -5,7 +5,10 @@
 
 #include <optional>
 #include <string>
+
 #include "client/runtime/Module.h"
+
+namespace screenshots {
 
 inline constexpr int kScreenshotSound = 8;
 inline constexpr int kMaxScreenshots = 9999;
@@ -21,3 +24,5 @@ std::optional<int> SaveScreenshot();
 /// Subscribes the keys.
 void RegisterScreenshots();
 extern const TClientModule ScreenshotsFeature;
+
+}  // namespace screenshots

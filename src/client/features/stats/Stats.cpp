@@ -8,6 +8,8 @@
 #include "client/world/World.h"
 #include "protocol/character_messages.h"
 
+namespace stats {
+
 namespace {
 
 constexpr int kInformationTicks = 160;
@@ -41,3 +43,5 @@ void RegisterStats() {
 }
 
 const TClientModule StatsFeature{"stats", RegisterStats, [] {}};
+
+}  // namespace stats

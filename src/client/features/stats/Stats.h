@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <string>
+
 #include "client/runtime/Module.h"
 
 namespace Protocol::Server {
 struct ExperienceGained;
 struct OwnStatusValues;
 }  // namespace Protocol::Server
+
+namespace stats {
 
 /// Server message 28: the experience grows (kept to its 28 bits); the bar, the information bar and
 /// the "sys" list tell the player. Outside the game (no character) it changes nothing.
@@ -22,3 +25,5 @@ void HandleOwnStatusValues(const Protocol::Server::OwnStatusValues& m);
 /// Owns server messages 28 and 94.
 void RegisterStats();
 extern const TClientModule StatsFeature;
+
+}  // namespace stats

@@ -12,6 +12,8 @@
 #include "client/ui/Tarn_Control.h"
 #include "protocol/chat_messages.h"
 
+namespace talk {
+
 namespace {
 
 enum : uint8_t {
@@ -102,3 +104,5 @@ void RegisterChatMessages() {
     OnServer<ChannelChat>(HandleChannelChat);
     OnServer<WhisperNotDelivered>(HandleWhisperNotDelivered);
 }
+
+}  // namespace talk

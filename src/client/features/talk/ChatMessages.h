@@ -8,6 +8,8 @@ struct ChannelChat;
 struct WhisperNotDelivered;
 }  // namespace Protocol::Server
 
+namespace talk {
+
 inline constexpr int kWhisperSound = 9;
 
 void HandleWhisperReceived(const Protocol::Server::WhisperReceived& message);
@@ -18,3 +20,5 @@ void HandleWhisperNotDelivered(const Protocol::Server::WhisperNotDelivered& mess
 
 /// Owns server messages 17, 18 and 33.
 void RegisterChatMessages();
+
+}  // namespace talk

@@ -8,6 +8,8 @@
 #include "platform/platform.h"
 #include "protocol/login_messages.h"
 
+namespace talk {
+
 uint32_t LastPingTime = 0;
 
 namespace {
@@ -27,3 +29,5 @@ void RegisterPing() {
                         kPingInformationTicks);
     });
 }
+
+}  // namespace talk

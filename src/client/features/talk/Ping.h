@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace talk {
+
 /// Millisecond tick of the last ping request.
 extern uint32_t LastPingTime;
 
@@ -10,3 +12,5 @@ extern uint32_t LastPingTime;
 void SendPing();
 /// Owns server message 25: "[Information] Your ping to the server is <n> ms" on the information bar.
 void RegisterPing();
+
+}  // namespace talk

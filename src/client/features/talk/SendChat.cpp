@@ -16,6 +16,8 @@
 #include "protocol/chat_messages.h"
 #include "rules/Chat.h"
 
+namespace talk {
+
 namespace {
 
 constexpr size_t kMinNameLength = 4, kMaxNameLength = 15;
@@ -100,3 +102,5 @@ void SendChat(Tarn_Edit* edit) {
 }
 
 void RegisterSendChat() { ChatEntrySubmit = SendChat; }
+
+}  // namespace talk

@@ -9,6 +9,8 @@
 
 class Tarn_Edit;
 
+namespace talk {
+
 inline constexpr const char* kWhisperError = "[Error] To whisper someone, use this format: !Name Your message";
 inline constexpr int kWhisperErrorTicks = 160;
 /// The longest text client message 9 carries from this client.
@@ -33,3 +35,5 @@ std::string RewriteTileCommand(const std::string& text, int map, int x, int y);
 
 /// Installs SendChat as the entry line's submit.
 void RegisterSendChat();
+
+}  // namespace talk

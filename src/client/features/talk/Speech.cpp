@@ -6,6 +6,8 @@
 #include "client/world/Tarn_Actor.h"
 #include "client/world/World.h"
 
+namespace talk {
+
 namespace {
 
 /// The group channel's bubble has the group line's brown text.
@@ -27,3 +29,5 @@ void ShowSpeechOver(const std::string& name, const std::string& text, int style)
         if (SameName(pc->Name, name)) pc->ShowSpeech(text, ColourOf(style));
     }
 }
+
+}  // namespace talk

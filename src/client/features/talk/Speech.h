@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace talk {
+
 /// Bubble styles: plain speech, and the group channel's tinted bubble.
 enum TBubbleStyle : int { kBubbleSpeech = 0, kBubbleGroup = 1 };
 
@@ -11,3 +13,5 @@ enum TBubbleStyle : int { kBubbleSpeech = 0, kBubbleGroup = 1 };
 void ShowOwnSpeech(const std::string& text, int style);
 /// A bubble over every player character in view whose name is name (compared case-insensitively).
 void ShowSpeechOver(const std::string& name, const std::string& text, int style);
+
+}  // namespace talk

@@ -4,6 +4,8 @@
 #include "client/features/talk/Ping.h"
 #include "client/features/talk/SendChat.h"
 
+namespace talk {
+
 const TClientModule TalkFeature{"talk",
                                 [] {
                                     RegisterPing();
@@ -11,3 +13,5 @@ const TClientModule TalkFeature{"talk",
                                     RegisterChatMessages();
                                 },
                                 [] { LastPingTime = 0; }};
+
+}  // namespace talk

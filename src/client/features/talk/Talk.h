@@ -4,4 +4,8 @@
 
 #include "client/runtime/Module.h"
 
+namespace talk {
+
 extern const TClientModule TalkFeature;
+
+}  // namespace talk
