@@ -2,7 +2,7 @@
 // stay within half the main loop's pass period, so a save never costs the player a frame.
 
 #include "BenchGoals.h"
-#include "client/features/Screenshot.h"
+#include "client/features/screenshots/Screenshot.h"
 #include "client/graphics/ScreenSurface.h"
 #include "client/runtime/ProgramFolder.h"
 #include "platform/headless/THeadlessPlatform.h"
@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+using namespace screenshots;
 
 namespace {
 

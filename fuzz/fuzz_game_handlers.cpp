@@ -22,8 +22,9 @@
 #include <vector>
 
 #include "FuzzClient.h"
-#include "client/features/Inventory.h"
 #include "client/player/CharacterState.h"
+#include "client/player/Equipment.h"
+#include "client/player/Inventory.h"
 #include "client/screens/CharacterScreen.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_Notification.h"
@@ -105,7 +106,7 @@ Server::EnterGame Character() {
     // Gold, two swords, potions, a ring, a shirt, a vest, a knife and more, over most of the grid.
     m.Inventory = {{0, 950, 1}, {1, 1, 4},   {45, 3, 6},  {132, 2, 7},  {21, 1, 9},   {2, 1, 12},  {22, 1, 13},
                    {5, 1, 20},  {46, 7, 29}, {47, 1, 30}, {133, 1, 31}, {48, 12, 43}, {333, 4, 49}};
-    std::vector<TCharacterState::TInventoryEntry> carried;
+    std::vector<TCarriedEntry> carried;
     for (const auto& e : m.Inventory) carried.push_back({e.Item, e.Amount, e.Position});
     m.Weight = static_cast<uint16_t>(InventoryWeight(carried));
     m.MaxWeight = 120;

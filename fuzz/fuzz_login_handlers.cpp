@@ -79,8 +79,8 @@ void CheckState() {
     if (CurrentMap) {
         Check(static_cast<uint32_t>(CurrentMap->Width()) * CurrentMap->Height() <= MapFormat::kMaxTiles);
     }
-    for (const auto& entry : CharacterState.Inventory)
-        Check(entry.Position == 0 || Rules::InventoryGrid::IsCell(entry.Position));
+    for (const auto& entry : CharacterState.Inventory.Entries())
+        Check(!entry.Placed() || Rules::InventoryGrid::IsCell(entry.Position()));
 }
 
 }  // namespace

@@ -11,16 +11,18 @@
 #include "client/chat/ChatArea.h"
 #include "client/chat/Tarn_ChatList.h"
 #include "client/chat/Tarn_ChatTab.h"
-#include "client/features/OnlineList.h"
+#include "client/features/onlinelist/OnlineList.h"
+#include "client/hud/GameScreenParts.h"
 #include "client/player/CharacterState.h"
 #include "client/screens/CharacterScreen.h"
 #include "client/screens/TitleScreen.h"
-#include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "protocol/catalogue.h"
+
+using namespace onlinelist;
 
 namespace E2e {
 namespace {

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "E2eFixture.h"
-#include "client/features/Inventory.h"
-#include "client/features/ItemDrag.h"
+#include "client/hud/GameScreenParts.h"
+#include "client/hud/ItemDrag.h"
 #include "client/net/Net.h"
 #include "client/player/CharacterState.h"
-#include "client/ui/GameScreenParts.h"
+#include "client/player/Equipment.h"
+#include "client/player/Inventory.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/world/World.h"
 #include "protocol/action_messages.h"

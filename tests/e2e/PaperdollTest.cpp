@@ -7,13 +7,16 @@
 #include <string>
 
 #include "E2eFixture.h"
-#include "client/features/Inventory.h"
-#include "client/features/Paperdoll.h"
-#include "client/ui/GameScreenParts.h"
+#include "client/features/paperdoll/Paperdoll.h"
+#include "client/hud/GameScreenParts.h"
+#include "client/player/Equipment.h"
+#include "client/player/Inventory.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/world/Tarn_Actor.h"
 #include "protocol/catalogue.h"
+
+using namespace paperdoll;
 
 namespace E2e {
 namespace {

@@ -8,13 +8,15 @@
 #include <set>
 
 #include "E2eFixture.h"
-#include "client/features/PlayerActions.h"
+#include "client/features/actions/PlayerActions.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/world/AwarenessList.h"
 #include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
 #include "protocol/catalogue.h"
+
+using namespace actions;
 
 namespace {
 

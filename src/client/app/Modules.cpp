@@ -5,8 +5,17 @@
 #include "client/app/MainLoop.h"
 #include "client/app/WindowMode.h"
 #include "client/chat/Chat.h"
-#include "client/features/Features.h"
+#include "client/features/actions/PlayerActions.h"
+#include "client/features/anticheat/AntiCheat.h"
+#include "client/features/inventory/InventoryFeature.h"
+#include "client/features/news/News.h"
+#include "client/features/onlinelist/OnlineList.h"
+#include "client/features/paperdoll/Paperdoll.h"
+#include "client/features/screenshots/Screenshot.h"
+#include "client/features/stats/Stats.h"
+#include "client/features/talk/Talk.h"
 #include "client/graphics/Graphics.h"
+#include "client/hud/Hud.h"
 #include "client/input/Input.h"
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
@@ -19,10 +28,29 @@
 
 namespace {
 
-// Add a module here, at its place in the dependency order (docs/architecture.md).
-constexpr std::array<const TClientModule*, 11> kModules = {
-    &RuntimeModule, &InputModule,  &GraphicsModule, &NetModule,      &SoundModule,   &InterfaceModule,
-    &ChatModule,    &PlayerModule, &WorldModule,    &FeaturesModule, &ScreensModule,
+// Add a module here, at its place in the dependency order (docs/architecture.md); the features
+// stand side by side, in no particular order.
+constexpr std::array<const TClientModule*, 20> kModules = {
+    &RuntimeModule,
+    &InputModule,
+    &GraphicsModule,
+    &NetModule,
+    &SoundModule,
+    &InterfaceModule,
+    &ChatModule,
+    &PlayerModule,
+    &WorldModule,
+    &HudModule,
+    &inventory::InventoryFeature,
+    &paperdoll::PaperdollFeature,
+    &actions::ActionsFeature,
+    &talk::TalkFeature,
+    &onlinelist::OnlineListFeature,
+    &news::NewsFeature,
+    &screenshots::ScreenshotsFeature,
+    &stats::StatsFeature,
+    &anticheat::AntiCheatFeature,
+    &ScreensModule,
 };
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include "client/player/CharacterState.h"
 
+#include "client/player/PlayerEvents.h"
 #include "client/runtime/Log.h"
 #include "content/Content.h"
+#include "content/Experience.h"
 #include "protocol/content_widths.h"
 #include "rules/InventoryGrid.h"
 
 #include <algorithm>
 
 TCharacterState CharacterState;
+TInventory& Inventory = CharacterState.Inventory;
 
 int EquippedItem(int equipClass, int ordinal) {
     return Content::ClassItem(equipClass, ordinal).value_or(Protocol::kNoneItem);
@@ -47,7 +50,7 @@ TCharacterAppearance AppearanceOf(const Protocol::Look& look, const Protocol::Wo
     return a;
 }
 
-int InventoryWeight(const std::vector<TCharacterState::TInventoryEntry>& inventory) {
+int InventoryWeight(const std::vector<TCarriedEntry>& inventory) {
     uint64_t tenths = 0;
     for (const auto& entry : inventory) tenths += Rules::CarriedTenths(entry.Item, entry.Amount, entry.Position);
     return static_cast<int>(Rules::WholeWeight(tenths));
@@ -103,6 +106,7 @@ void ReadCharacterState(const Protocol::Server::EnterGame& m, TCharacterState& s
     s.Frame = m.Posture == 0 ? 0 : m.Posture == 1 ? 9 : 8;
     s.NPCForm = (m.NPCForm >= 0 && Content::NPC(m.NPCForm)) ? m.NPCForm : -1;
 
+    std::vector<TCarriedEntry> carried;
     for (const auto& entry : m.Inventory) {
         if (!Content::Item(entry.Item)) {
             Log("enter game: unknown item %u in the inventory; ignored", entry.Item);
@@ -113,14 +117,65 @@ void ReadCharacterState(const Protocol::Server::EnterGame& m, TCharacterState& s
             Log("enter game: item %u at position %d, which is no cell; not placed", entry.Item, position);
             position = 0;
         }
-        s.Inventory.push_back({entry.Item, entry.Amount, position});
+        carried.push_back({entry.Item, entry.Amount, position});
     }
-    const int computed = InventoryWeight(s.Inventory);
-    s.Weight = computed;
+    const int computed = InventoryWeight(carried);
     if (computed != m.Weight)
         Log("enter game: the inventory weighs %d, the server says %u; keeping %d", computed, m.Weight, computed);
-    s.MaxWeight = m.MaxWeight;
+    s.Inventory.Load(carried, m.MaxWeight);
     s.Partner = m.HasPartner ? m.Partner : std::string();
     for (size_t i = 0; i < s.Hotkeys.size(); ++i) s.Hotkeys[i] = Content::Item(m.Hotkeys[i]) ? m.Hotkeys[i] : kNoneItem;
     s.News = m.News;
+}
+
+void SetEquipment(int slot, int item) {
+    if (slot < 0 || slot >= Protocol::kPaperdollSlotCount) return;
+    CharacterState.Equipment[static_cast<size_t>(slot)] = item;
+    EquipmentChanged.Emit(slot);
+}
+
+void LoseHitPoints(int amount) {
+    TCharacterState& s = CharacterState;
+    const long long points = static_cast<long long>(s.HitPoints) - amount;
+    s.HitPoints = static_cast<int>(std::clamp<long long>(points, 0, std::max(0, s.MaxHitPoints)));
+    s.HitPointText = PointText(s.HitPoints, s.MaxHitPoints);
+    PointsChanged.Emit();
+}
+
+void LoseSecondPoints(int amount) {
+    TCharacterState& s = CharacterState;
+    const long long points = static_cast<long long>(s.SecondPoints) - amount;
+    s.SecondPoints = static_cast<int>(std::clamp<long long>(points, 0, std::max(0, s.MaxSecondPoints)));
+    s.SecondPointText = PointText(s.SecondPoints, s.MaxSecondPoints);
+    PointsChanged.Emit();
+}
+
+void GainLevel() {
+    CharacterState.Level += 1;
+    CharacterState.StatPoints += 3;
+    PointsChanged.Emit();
+}
+
+void GainExperience(uint32_t amount) {
+    TCharacterState& s = CharacterState;
+    s.Experience = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{s.Experience} + amount, Content::kMaxExperience));
+    PointsChanged.Emit();
+}
+
+void SetOwnStatus(int maxWeight, int maxHitPoints, int hitPoints, int maxSecondPoints, int secondPoints) {
+    TCharacterState& s = CharacterState;
+    s.MaxHitPoints = maxHitPoints;
+    s.HitPoints = hitPoints;
+    s.MaxSecondPoints = maxSecondPoints;
+    s.SecondPoints = secondPoints;
+    s.HitPointText = PointText(s.HitPoints, s.MaxHitPoints);
+    s.SecondPointText = PointText(s.SecondPoints, s.MaxSecondPoints);
+    s.Inventory.SetMaxWeight(maxWeight);
+    PointsChanged.Emit();
+}
+
+void SetOwnLook(const Protocol::Look& look, int npcForm) {
+    CharacterState.Look = look;
+    CharacterState.NPCForm = npcForm;
+    LookChanged.Emit();
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The player's own character: its state as the enter-game message (server 12) set it up, checked
-// value by value, and what is derived from it (the appearance, the inventory's weight).
+// The player's own character as one model: the enter-game message (server 12) checked value by
+// value, then kept current by the server's answers through the changes below, each of which emits
+// its event (player/PlayerEvents.h). Nothing else keeps a copy: features read the model and hear
+// its events.
 
 #include <array>
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "client/graphics/CharacterPicture.h"
+#include "client/player/Inventory.h"
 #include "protocol/enter_game.h"
 #include "protocol/login_messages.h"
 
@@ -37,13 +40,8 @@ struct TCharacterState {
     bool Seated = false;
     int Frame = 0;     ///< 0 standing, 9 or 8 seated
     int NPCForm = -1;  ///< the NPC kind the character appears as, -1 for none
-    struct TInventoryEntry {
-        int Item = 0;
-        uint32_t Amount = 0;
-        int Position = 0;
-    };
-    std::vector<TInventoryEntry> Inventory;  ///< entries with a valid item; position 0 not placed
-    int Weight = 0, MaxWeight = 0;
+    /// The carried stacks with the weight and its maximum.
+    TInventory Inventory;
     std::string Partner;
     std::array<int, 6> Hotkeys{};
     std::vector<Protocol::Server::EnterGame::NewsLine> News;
@@ -65,6 +63,24 @@ int LookValue(const char* what, int value, int count);
 TCharacterAppearance AppearanceOf(const Protocol::Look& look, const Protocol::Worn5& worn);
 /// The weight of an inventory in whole units, by the rule the server shares
 /// (Rules::CarriedTenths).
-int InventoryWeight(const std::vector<TCharacterState::TInventoryEntry>& inventory);
+int InventoryWeight(const std::vector<TCarriedEntry>& inventory);
 /// Fills the state from an enter-game message, checking every id and count.
 void ReadCharacterState(const Protocol::Server::EnterGame& message, TCharacterState& state);
+
+// ---- Changes the server's answers make to CharacterState, each emitting its event ------------------
+/// A paperdoll slot holds another item (52: nothing); EquipmentChanged(slot). Nothing for a slot
+/// outside 0..14.
+void SetEquipment(int slot, int item);
+/// Hit points lost (negative: healed), kept within 0..maximum; PointsChanged.
+void LoseHitPoints(int amount);
+/// Second points lost (negative: regained), kept within 0..maximum; PointsChanged.
+void LoseSecondPoints(int amount);
+/// A level reached: one level and three stat points more; PointsChanged.
+void GainLevel();
+/// Experience gained, kept to its 28 bits; PointsChanged.
+void GainExperience(uint32_t amount);
+/// The maxima and current points after a level (message 94): the weight's maximum
+/// (InventoryChanged), the hit and second points (PointsChanged).
+void SetOwnStatus(int maxWeight, int maxHitPoints, int hitPoints, int maxSecondPoints, int secondPoints);
+/// The look and the NPC form the character appears as (-1 for none); LookChanged.
+void SetOwnLook(const Protocol::Look& look, int npcForm);

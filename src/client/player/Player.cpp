@@ -2,13 +2,23 @@
 
 TEvent<const TCharacterState&> GameEntered;
 TEvent<> GameLeft;
+TEvent<> InventoryChanged;
+TEvent<int> EquipmentChanged;
+TEvent<> PointsChanged;
+TEvent<> LookChanged;
 
-void RegisterPlayer() {}
+void RegisterPlayer() {
+    GameLeft.Subscribe([] { Inventory.Clear(); });
+}
 
 void ResetPlayer() {
-    CharacterState = TCharacterState{};
     GameEntered.Clear();
     GameLeft.Clear();
+    InventoryChanged.Clear();
+    EquipmentChanged.Clear();
+    PointsChanged.Clear();
+    LookChanged.Clear();
+    CharacterState = TCharacterState{};
 }
 
 const TClientModule PlayerModule{"player", RegisterPlayer, ResetPlayer};

@@ -4,7 +4,7 @@
 
 #include "client/net/Net.h"
 #include "client/screens/LoginFlow.h"
-#include "client/screens/ScreenParts.h"
+#include "client/ui/ScreenParts.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_ModalHandler.h"
 #include "client/ui/Tarn_NoticeWindow.h"

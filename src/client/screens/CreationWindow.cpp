@@ -3,7 +3,7 @@
 #include "client/net/Net.h"
 #include "client/runtime/LoopState.h"
 #include "client/screens/LoginFlow.h"
-#include "client/screens/ScreenParts.h"
+#include "client/ui/ScreenParts.h"
 #include "client/ui/Tarn_ModalHandler.h"
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/Tarn_PlayerLabel.h"

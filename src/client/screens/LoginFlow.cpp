@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "client/graphics/ScreenSurface.h"
+#include "client/hud/GameScreen.h"
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
 #include "client/net/TServerConnection.h"
@@ -10,8 +11,8 @@
 #include "client/runtime/ChatLog.h"
 #include "client/runtime/LoopState.h"
 #include "client/runtime/Settings.h"
-#include "client/screens/GameScreen.h"
-#include "client/screens/ScreenParts.h"
+#include "client/hud/GameScreen.h"
+#include "client/ui/ScreenParts.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "client/world/World.h"

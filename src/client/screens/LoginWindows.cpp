@@ -4,7 +4,7 @@
 #include "client/net/Net.h"
 #include "client/runtime/Log.h"
 #include "client/screens/LoginFlow.h"
-#include "client/screens/ScreenParts.h"
+#include "client/ui/ScreenParts.h"
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/Tarn_Window.h"
 #include "client/ui/UiPictures.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "client/net/Net.h"
-#include "client/screens/ScreenParts.h"
+#include "client/ui/ScreenParts.h"
 #include "client/ui/Tarn_Dialog.h"
 #include "client/ui/Tarn_ModalHandler.h"
 #include "client/ui/Tarn_NoticeWindow.h"

@@ -1,20 +1,23 @@
 #include "client/screens/Screens.h"
 
+#include "assets/AssetAddresses.h"
+#include "client/hud/GameScreen.h"
+#include "client/hud/GameScreenParts.h"
+#include "client/net/Net.h"
 #include "client/runtime/Hooks.h"
 #include "client/screens/AccountForm.h"
 #include "client/screens/CharacterScreen.h"
 #include "client/screens/CreationWindow.h"
-#include "client/screens/GameScreen.h"
 #include "client/screens/LoginFlow.h"
 #include "client/screens/LoginWindows.h"
 #include "client/screens/PasswordWindow.h"
 #include "client/screens/TitleScreen.h"
+#include "client/ui/Tarn_Button.h"
 
 namespace {
 
 // Each screen with the title's part behind it, how it shows and how it hides. The login windows'
-// Hide covers all three. A window keeps the screen under it; the change-password dialog has no
-// Hide and stays open over a change of screen, as it always did.
+// Hide covers all three. A window keeps the screen under it and goes with the next change.
 constexpr TScreenRecord kScreens[] = {
     {TScreen::Title, TBackdrop::Menu, nullptr, nullptr},
     {TScreen::Credits, TBackdrop::MenuWithoutLogo, ShowCredits, HideCredits},
@@ -26,6 +29,16 @@ constexpr TScreenRecord kScreens[] = {
     {TScreen::CharacterCreation, TBackdrop::None, OpenCreationWindow, CloseCreationWindow, true},
     {TScreen::PasswordChange, TBackdrop::None, OpenPasswordWindow, ClosePasswordWindow, true},
 };
+
+/// The game screen's exit button leads back to the title screen.
+void BuildExitButton(Tarn_Control* root) {
+    Tarn_Button* button =
+        MakeCutButton(assets::kExitButtons, {2, 11, 34, 32}, {2, 64, 34, 85}, 591, 11, [](Tarn_Button*) {
+            CloseConnectionQuietly();
+            ShowScreen(TScreen::Title);
+        });
+    button->SetParent(root);
+}
 
 void DestroyScreens() {
     DestroyGameScreen();
@@ -57,6 +70,9 @@ void RegisterScreens() {
     RegisterLoginFlow();
     RegisterCharacterScreen();
     RegisterGameScreen();
+
+    RegisterGameScreenBuilder(TGameScreenStep::ExitButton, BuildExitButton);
+    RegisterLoginFlow();
     RegisterLoginWindows();
 }
 

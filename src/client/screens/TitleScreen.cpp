@@ -7,7 +7,7 @@
 #include "client/net/TServerConnection.h"
 #include "client/runtime/LoopState.h"
 #include "client/screens/LoginFlow.h"
-#include "client/screens/ScreenParts.h"
+#include "client/ui/ScreenParts.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_Window.h"
 #include "client/ui/UiPictures.h"

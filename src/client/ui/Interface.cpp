@@ -4,7 +4,6 @@
 #include "client/net/Net.h"
 #include "client/runtime/Events.h"
 #include "client/runtime/Hooks.h"
-#include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_ListBox.h"
@@ -40,7 +39,6 @@ void ResetInterface() {
     GameScreenKeys.Clear();
     GameScreenMouse.Clear();
     InformationBar = nullptr;
-    ResetGameScreenParts();
     ResetControlLists();
     ResetNotificationCounters();
 }

@@ -19,7 +19,6 @@ LinkedList<Tarn_Control> ControlList;
 LinkedList<Tarn_Control> LayerLists[Control_Layers];
 Tarn_Control* FocusedControl = nullptr;
 Tarn_Control* ModalControl = nullptr;
-int OpenFeatureWindows = 0;
 int32_t LastTabTick = -1;
 Tarn_Control* GameScreenRoot = nullptr;
 TEvent<const Input::TKeyEvent&> GameScreenKeys;
@@ -246,7 +245,6 @@ void ResetControlLists() {
     for (auto& layer : LayerLists) layer.Clear(kRemoveKeep);
     FocusedControl = nullptr;
     ModalControl = nullptr;
-    OpenFeatureWindows = 0;
     LastTabTick = -1;
 }
 

@@ -161,8 +161,6 @@ extern LinkedList<Tarn_Control> LayerLists[Control_Layers];
 extern Tarn_Control* FocusedControl;
 /// While set, only it and its descendants are offered mouse events.
 extern Tarn_Control* ModalControl;
-/// Open feature windows; world input is ignored while it is above 0.
-extern int OpenFeatureWindows;
 /// The pass in which an edit last moved focus with Tab (every control sees every key event, so
 /// without it the edit that just got focus would pass it on in the same pass).
 extern int32_t LastTabTick;

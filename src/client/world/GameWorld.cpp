@@ -15,9 +15,13 @@
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
 #include "client/world/WorldRenderer.h"
+#include "content/Content.h"
+#include "protocol/content_widths.h"
 #include "protocol/screen_tint.h"
 
-TWorldSeams WorldSeams;
+TEvent<> MainCharStepEnded;
+TEvent<> MainCharAttackEnded;
+TEvent<> MainCharUpdated;
 
 namespace {
 
@@ -32,6 +36,40 @@ void SetTints(const Protocol::Server::ScreenTint& m) {
     ScreenTints.Red = m.RedOffset;
     ScreenTints.Green = m.GreenOffset;
     ScreenTints.BlueOffset = m.BlueOffset;
+}
+
+constexpr int kMeleeStance1 = 6, kMeleeStance2 = 7, kRangedStance = 10;
+
+/// MainChar wears what the player's model equips; a weapon of the other kind changes its stance.
+void WearOwnSlot(int slot) {
+    if (!MainChar) return;
+    using namespace Protocol;
+    const int item = CharacterState.Equipment[static_cast<size_t>(slot)];
+    switch (slot) {
+        case kArmourSlot: MainChar->Look.SetWorn(Tarn_Look::kArmour, item); break;
+        case kBootsSlot: MainChar->Look.SetWorn(Tarn_Look::kBoots, item); break;
+        case kHatSlot: MainChar->Look.SetWorn(Tarn_Look::kHat, item); break;
+        case kWeaponSlot: MainChar->Look.SetWorn(Tarn_Look::kWeapon, item); break;
+        case kShieldSlot: MainChar->Look.SetWorn(Tarn_Look::kShield, item); break;
+        default: break;
+    }
+    const Tarn_ItemData* data = Content::Item(item);
+    if (!data) return;
+    uint8_t& stance = MainChar->Look.Frame;
+    if (data->Category == kCategoryRanged && (stance == kMeleeStance1 || stance == kMeleeStance2))
+        stance = kRangedStance;
+    else if (data->Category == kCategoryMelee && stance == kRangedStance)
+        stance = kMeleeStance1;
+}
+
+/// MainChar shows the model's look and NPC form.
+void ShowOwnLook() {
+    if (!MainChar) return;
+    Tarn_Look& look = MainChar->Look;
+    look.SetLook(CharacterState.Look);
+    look.NPCForm = static_cast<int16_t>(CharacterState.NPCForm);
+    look.Normalise();
+    RequestRedraw();
 }
 
 }  // namespace
@@ -101,6 +139,11 @@ void UpdateWorldObjects() {
     }
 }
 
+void FollowPlayerModel() {
+    EquipmentChanged.Subscribe(WearOwnSlot);
+    LookChanged.Subscribe(ShowOwnLook);
+}
+
 void RegisterWorldScreen() {
     LoopHooks.BuildWorldSprites = [] { WorldSprites.Build(); };
     LoopHooks.UpdateWorldObjects = UpdateWorldObjects;
@@ -108,6 +151,7 @@ void RegisterWorldScreen() {
     LoopHooks.DrawGameWorld = DrawGameWorld;
     GameEntered.Subscribe(CreateMainChar);
     GameLeft.Subscribe(LeaveWorld);
+    FollowPlayerModel();
     OnServer<Protocol::Server::ScreenTint>([](const Protocol::Server::ScreenTint& tint) {
         SetTints(tint);
         RequestRedraw();
@@ -117,7 +161,9 @@ void RegisterWorldScreen() {
 void ResetWorldScreen() {
     AwarenessList.Clear();
     ScreenTints = {};
-    WorldSeams = {};
+    MainCharStepEnded.Clear();
+    MainCharAttackEnded.Clear();
+    MainCharUpdated.Clear();
     MiniMapX = kMiniMapStartX;
     MiniMapY = kMiniMapStartY;
     Entry = {};

@@ -1,29 +1,21 @@
 #pragma once
-// The game world on screen: the player's own character, the seams the player's actions and the
-// status display plug into, the screen tints and the mini-map's place, and the one registration
+// The game world on screen: the player's own character, the events of its steps and attacks the
+// player's actions hear, the screen tints and the mini-map's place, and the one registration
 // that puts the world's drawing, updating and message handling into the client.
 
 #include <cstdint>
-#include <functional>
+
+#include "client/runtime/Event.h"
 
 class Tarn_PC;
 struct TCharacterState;
 
-/// What other parts of the client plug into the world.
-struct TWorldSeams {
-    /// The attack key is held (player actions); without it, MainChar's attack runs its full
-    /// five updates.
-    std::function<bool()> MainCharAttackHeld;
-    /// MainChar finished a step (the walk request may start the next one at once).
-    std::function<void()> MainCharStepEnded;
-    /// MainChar's attack ended (held, the attack key attacks again).
-    std::function<void()> MainCharAttackEnded;
-    /// MainChar's world update is done (the walk request's restart counter runs on it).
-    std::function<void()> MainCharUpdated;
-    /// MainChar's hit points, level or stat points changed: the status display refreshes.
-    std::function<void()> StatusChanged;
-};
-extern TWorldSeams WorldSeams;
+/// MainChar finished a step (the walk request may start the next one at once).
+extern TEvent<> MainCharStepEnded;
+/// MainChar's attack ended (held, the attack key attacks again).
+extern TEvent<> MainCharAttackEnded;
+/// MainChar's world update is done (the walk request's restart counter runs on it).
+extern TEvent<> MainCharUpdated;
 
 /// The screen tints of server message 121; cleared on leaving the game.
 struct TScreenTints {
@@ -46,6 +38,9 @@ void PlaceMainCharOnArrivedMap();
 /// Deletes every world object the server told of, the awareness list, MainChar, and clears the
 /// tints.
 void LeaveWorld();
+/// MainChar follows the player's model: what it wears (EquipmentChanged, with the stance a weapon
+/// of the other kind takes) and its look (LookChanged). Part of RegisterWorldScreen.
+void FollowPlayerModel();
 /// One world update of every object (the main loop's every fifth pass).
 void UpdateWorldObjects();
 

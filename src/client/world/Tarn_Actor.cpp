@@ -4,6 +4,7 @@
 
 #include "assets/AssetAddresses.h"
 #include "client/graphics/FrameTables.h"
+#include "client/input/Input.h"
 #include "client/player/CharacterState.h"
 #include "client/runtime/Log.h"
 #include "client/ui/Tarn_Control.h"
@@ -13,6 +14,7 @@
 #include "client/world/World.h"
 #include "content/Content.h"
 #include "library/TAssert.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -166,11 +168,7 @@ void Tarn_PC::StartEmote(int emote) {
     FaceCount = 1;
     if (emote != kLevelUpEmote) return;
     PlayInterfaceSound(kLevelUpSound);
-    if (this == MainChar) {
-        CharacterState.Level += 1;
-        CharacterState.StatPoints += 3;
-        if (WorldSeams.StatusChanged) WorldSeams.StatusChanged();
-    }
+    if (this == MainChar) GainLevel();
 }
 
 void Tarn_PC::Killed() { PlayInterfaceSound(kKilledSound); }
@@ -198,7 +196,7 @@ void Tarn_PC::UpdateWalk() {
         Walking = false;
         PrevPos = Pos;
         Look.Frame = 0;
-        if (this == MainChar && WorldSeams.MainCharStepEnded) WorldSeams.MainCharStepEnded();
+        if (this == MainChar) MainCharStepEnded.Emit();
         return;
     }
     Look.Frame = static_cast<uint8_t>(Look.Frame % 4 + 1);
@@ -221,12 +219,12 @@ void Tarn_PC::UpdateAttack() {
         Look.Frame = 7;
         PlayInterfaceSound(!armed || npcForm ? kFistSound : kWeaponSound);
     }
-    const bool keyHeld = !WorldSeams.MainCharAttackHeld || WorldSeams.MainCharAttackHeld();
+    const bool keyHeld = Input::IsHeld(Platform::VK_CONTROL);
     const bool ended = AttackCount >= 5 || (this == MainChar && AttackCount >= 4 && !keyHeld);
     if (!ended) return;
     Attacking = false;
     Look.Frame = 0;
-    if (this == MainChar && WorldSeams.MainCharAttackEnded) WorldSeams.MainCharAttackEnded();
+    if (this == MainChar) MainCharAttackEnded.Emit();
 }
 
 void Tarn_PC::Update() {
@@ -237,7 +235,7 @@ void Tarn_PC::Update() {
     }
     if (Walking) UpdateWalk();
     if (Attacking) UpdateAttack();
-    if (this == MainChar && WorldSeams.MainCharUpdated) WorldSeams.MainCharUpdated();
+    if (this == MainChar) MainCharUpdated.Emit();
     if (Dying && ++DyingCount >= kDyingUpdates) {
         TARN_ASSERT(this != MainChar, "this!=MainChar", "objects");
         delete this;  // the last thing this update does

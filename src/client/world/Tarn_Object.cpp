@@ -85,13 +85,7 @@ void Tarn_Object::Damage(int amount, int level) {
         Killed();
     else if (level >= 0 && level < 16)
         HPBar = std::make_unique<Tarn_HPBar>(level);
-    if (this == MainChar) {
-        TCharacterState& s = CharacterState;
-        const long long points = static_cast<long long>(s.HitPoints) - amount;
-        s.HitPoints = static_cast<int>(points < 0 ? 0 : points > s.MaxHitPoints ? s.MaxHitPoints : points);
-        s.HitPointText = PointText(s.HitPoints, s.MaxHitPoints);
-        if (WorldSeams.StatusChanged) WorldSeams.StatusChanged();
-    }
+    if (this == MainChar) LoseHitPoints(amount);
     ReleaseDamageNumbers();
 }
 

@@ -43,10 +43,6 @@ int SignedAmount(bool negative, uint32_t amount) {
     return negative ? -value : value;
 }
 
-void RefreshStatus() {
-    if (WorldSeams.StatusChanged) WorldSeams.StatusChanged();
-}
-
 void MovePC(Tarn_PC& pc, int x, int y, int direction) {
     const Rules::TStep d = Rules::StepOf(direction);
     if (x == pc.Pos.X && y == pc.Pos.Y) {
@@ -165,7 +161,6 @@ void HandleHitPointsChanged(const Protocol::Server::HitPointsChanged& m) {
     Tarn_Object* object = AwarenessList.ByNumber(static_cast<int>(m.Object));
     if (!object) return;
     object->Damage(SignedAmount(m.Negative, m.Amount), m.HealthLevel);
-    RefreshStatus();
 }
 
 void HandleSitOrStand(const Protocol::Server::SitOrStand& m) {
@@ -216,22 +211,12 @@ void HandleDoorsOpen(const Protocol::Server::DoorsOpen& m) {
 
 void HandleSecondBarChanged(const Protocol::Server::SecondBarChanged& m) {
     if (!MainChar || AwarenessList.ByNumber(static_cast<int>(m.Object)) != MainChar) return;
-    TCharacterState& s = CharacterState;
-    const long long points = static_cast<long long>(s.SecondPoints) - SignedAmount(m.Negative, m.Amount);
-    s.SecondPoints = static_cast<int>(std::clamp<long long>(points, 0, std::max(0, s.MaxSecondPoints)));
-    s.SecondPointText = std::to_string(s.SecondPoints) + " / " + std::to_string(s.MaxSecondPoints);
-    RefreshStatus();
+    LoseSecondPoints(SignedAmount(m.Negative, m.Amount));
 }
 
 void HandleOwnLookChanged(const Protocol::Server::OwnLookChanged& m) {
     if (!MainChar) return;
-    CharacterState.Look = m.Look;
-    CharacterState.NPCForm = m.NPCForm;
-    Tarn_Look& look = MainChar->Look;
-    look.SetLook(m.Look);
-    look.NPCForm = m.NPCForm;
-    look.Normalise();
-    RequestRedraw();
+    SetOwnLook(m.Look, m.NPCForm);  // MainChar follows through LookChanged
 }
 
 void HandleEntranceRefused(const Protocol::Server::EntranceRefused& m) {

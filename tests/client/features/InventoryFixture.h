@@ -6,9 +6,10 @@
 #include <utility>
 
 #include "../world/InGameFixture.h"
-#include "client/features/Inventory.h"
-#include "client/features/ItemDrag.h"
-#include "client/ui/GameScreenParts.h"
+#include "client/hud/GameScreenParts.h"
+#include "client/hud/ItemDrag.h"
+#include "client/player/Equipment.h"
+#include "client/player/Inventory.h"
 #include "client/ui/Tarn_DropWindow.h"
 #include "client/ui/Tarn_Edit.h"
 

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "client/features/Tarn_Inventory_InfoBox.h"
+#include "client/features/inventory/Tarn_Inventory_InfoBox.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
 #include "support/GoldenImage.h"
 #include "support/UiFixture.h"
+
+using namespace inventory;
 
 using namespace uitest;
 

@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "InventoryFixture.h"
-#include "client/features/Tarn_Inventory_InfoBox.h"
-#include "client/features/Tarn_Inventory_Item.h"
+#include "client/features/inventory/Tarn_Inventory_InfoBox.h"
+#include "client/features/inventory/Tarn_Inventory_Item.h"
 #include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/world/WorldRenderer.h"
 #include "protocol/inventory_messages.h"
 #include "support/GoldenImage.h"
+
+using namespace inventory;
 
 using namespace inventorytest;
 namespace C = Protocol::Client;

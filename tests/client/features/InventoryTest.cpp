@@ -7,22 +7,28 @@
 #include <string>
 #include <vector>
 
-#include "client/features/Features.h"
-#include "client/features/Inventory.h"
+#include "client/features/inventory/InventoryFeature.h"
+#include "client/features/inventory/InventoryMessages.h"
+#include "client/hud/Hud.h"
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
 #include "client/net/TServerConnection.h"
+#include "client/player/Equipment.h"
+#include "client/player/Inventory.h"
 #include "client/player/Player.h"
 #include "client/runtime/Events.h"
 #include "client/runtime/Hooks.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/world/AwarenessList.h"
+#include "client/world/GameWorld.h"
 #include "client/world/Tarn_Actor.h"
 #include "client/world/World.h"
 #include "content/Content.h"
 #include "protocol/inventory_messages.h"
 #include "support/UiFixture.h"
+
+using namespace inventory;
 
 using namespace uitest;
 using Rules::InventoryGrid;
@@ -62,11 +68,12 @@ class InventoryTest : public UiTest {
 public:
     void ResetClient() override {
         ResetModules({&RuntimeModule, &InputModule, &GraphicsModule, &NetModule, &InterfaceModule, &PlayerModule,
-                      &WorldModule, &FeaturesModule});
+                      &WorldModule, &HudModule, &InventoryFeature});
     }
     void SetUp() override {
         UiTest::SetUp();
         RegisterInventory();
+        FollowPlayerModel();
         LoopHooks.GameScreenShown = [] { return true; };
         ServerConnection = &Connection;
         InventorySystemLine = [this](const std::string& text, int kind) {
@@ -169,7 +176,7 @@ TEST_F(InventoryTest, AddRemoveAndTheColumnMinusOneMend) {
     EXPECT_FALSE(Inventory.Add(kSilverRing, int64_t{INT32_MAX}));
     EXPECT_EQ(Inventory.AmountOf(kSilverRing), 2);
     // A full grid: a new stack is still held, unplaced, and its removal later works.
-    std::vector<TCharacterState::TInventoryEntry> full;
+    std::vector<TCarriedEntry> full;
     for (int item = 100, cell = 0; cell < InventoryGrid::kCells; ++item) {
         const Tarn_ItemData* d = Content::Item(item);
         if (d->Width != 1 || d->Height != 1) continue;

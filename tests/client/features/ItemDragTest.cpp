@@ -6,10 +6,15 @@
 #include <vector>
 
 #include "InventoryFixture.h"
-#include "client/features/PlayerActions.h"
-#include "client/screens/GameScreen.h"
+#include "client/features/actions/PlayerActions.h"
+#include "client/features/paperdoll/Paperdoll.h"
+#include "client/hud/GameScreen.h"
+#include "client/hud/GameWindows.h"
 #include "content/ContentTypes.h"
 #include "protocol/inventory_messages.h"
+
+using namespace actions;
+using namespace paperdoll;
 
 using namespace inventorytest;
 namespace C = Protocol::Client;
@@ -27,53 +32,75 @@ TEST(ReleaseTableTest, OnlyTheFirstDestinationThatAppliesTakesTheStack) {
         TReleaseState State;
         TRelease Expected;
     };
-    auto at = [](int x, int y, int amount, int category) {
+    auto at = [](int x, int y, int amount) {
         TReleaseState s;
         s.X = x;
         s.Y = y;
         s.Amount = amount;
-        s.Category = category;
         return s;
     };
     auto with = [](TReleaseState s, auto change) {
         change(s);
         return s;
     };
-    const TReleaseState map1 = at(kMapX, kMapY, 1, kCategoryMelee);
-    const TReleaseState map2 = at(kMapX, kMapY, 2, kCategoryMelee);
+    // Drop targets as the open windows answer for the point: taking it or not, asking an amount.
+    const TTargetAnswer takes{true, false}, asks{true, true}, passes{false, true};
+    const TReleaseState map1 = at(kMapX, kMapY, 1);
+    const TReleaseState map2 = at(kMapX, kMapY, 2);
     const Case kCases[] = {
         {"map, nothing open, one", map1, {T::DropOnMap, false}},
         {"map, nothing open, two ask", map2, {T::DropOnMap, true}},
-        {"map view's last row", at(639, 304, 1, kCategoryMelee), {T::DropOnMap}},
-        {"below the map view", at(kMapX, 305, 1, kCategoryMelee), {}},
-        {"drop button", with(at(510, kPanelY, 2, 0), [](auto& s) { s.OverDropButton = true; }), {T::DropAtFeet, true}},
-        {"junk button", with(at(552, kPanelY, 1, 0), [](auto& s) { s.OverJunkButton = true; }), {T::Junk, false}},
-        {"paperdoll open: no map drop", with(map1, [](auto& s) { s.PaperdollOpen = true; }), {}},
-        {"paperdoll open over it: equip",
-         with(map1, [](auto& s) { s.PaperdollOpen = s.OverOwnPaperdoll = true; }),
-         {T::Equip}},
-        {"trade", with(map2, [](auto& s) { s.TradeOpen = true; }), {T::Trade, true}},
-        {"trade and chest: the trade only",
-         with(map2, [](auto& s) { s.TradeOpen = s.ChestOpen = true; }),
-         {T::Trade, true}},
-        {"trade beside an NPC window: not offered", with(map1, [](auto& s) { s.TradeOpen = s.NPCOpen = true; }), {}},
-        {"locker (an NPC window)", with(map1, [](auto& s) { s.NPCOpen = s.LockerOpen = true; }), {T::Locker}},
-        {"locker and chest: the locker only",
-         with(map2, [](auto& s) { s.LockerOpen = s.ChestOpen = true; }),
-         {T::Locker, true}},
-        {"chest", with(map1, [](auto& s) { s.ChestOpen = true; }), {T::Chest}},
-        {"hotkey for a weapon",
-         with(at(kMapX, 420, 5, kCategoryMelee), [](auto& s) { s.HotkeySlot = 3; }),
-         {T::Hotkey, false, 3}},
-        {"hotkey for armour",
-         with(at(kMapX, 420, 1, kCategoryFemaleArmour), [](auto& s) { s.HotkeySlot = 0; }),
-         {T::Hotkey, false, 0}},
-        {"no hotkey for materials", with(at(kMapX, 420, 1, kCategoryDrop), [](auto& s) { s.HotkeySlot = 0; }), {}},
-        {"no hotkey for instruments",
-         with(at(kMapX, 420, 1, kCategoryInstrument), [](auto& s) { s.HotkeySlot = 0; }),
-         {}},
-        {"empty gold over the map hands nothing", at(kMapX, kMapY, 0, kCategoryGold), {}},
-        {"outside everything", at(kMapX, kPanelY, 3, kCategoryMelee), {}},
+        {"map view's last row", at(639, 304, 1), {T::DropOnMap}},
+        {"below the map view", at(kMapX, 305, 1), {}},
+        {"drop button", with(at(510, kPanelY, 2), [](auto& s) { s.OverDropButton = true; }), {T::DropAtFeet, true}},
+        {"junk button", with(at(552, kPanelY, 1), [](auto& s) { s.OverJunkButton = true; }), {T::Junk, false}},
+        {"drop button before any window",
+         with(at(510, kPanelY, 1),
+              [&](auto& s) {
+                  s.OverDropButton = true;
+                  s.Targets = {takes};
+              }),
+         {T::DropAtFeet}},
+        {"a window keeps the map: no map drop", with(map1, [](auto& s) { s.MapBlocked = true; }), {}},
+        {"a window keeps the map and takes it",
+         with(map1,
+              [&](auto& s) {
+                  s.MapBlocked = true;
+                  s.Targets = {takes};
+              }),
+         {T::Window, false, 0}},
+        {"the map before a window that does not keep it",
+         with(map2, [&](auto& s) { s.Targets = {asks}; }),
+         {T::DropOnMap, true}},
+        {"two windows take it: the first only",
+         with(map2,
+              [&](auto& s) {
+                  s.MapBlocked = true;
+                  s.Targets = {asks, takes};
+              }),
+         {T::Window, true, 0}},
+        {"the first passes: the second",
+         with(map2,
+              [&](auto& s) {
+                  s.MapBlocked = true;
+                  s.Targets = {passes, takes};
+              }),
+         {T::Window, false, 1}},
+        {"one of a stack asks nothing",
+         with(map1,
+              [&](auto& s) {
+                  s.MapBlocked = true;
+                  s.Targets = {asks};
+              }),
+         {T::Window, false, 0}},
+        {"empty gold over the map hands nothing", at(kMapX, kMapY, 0), {}},
+        {"empty gold: a window asking an amount skipped, the next that does not takes it",
+         with(at(kMapX, kMapY, 0),
+              [&](auto& s) {
+                  s.Targets = {asks, takes};
+              }),
+         {T::Window, false, 1}},
+        {"outside everything", at(kMapX, kPanelY, 3), {}},
     };
     for (const Case& c : kCases) EXPECT_EQ(DecideRelease(c.State), c.Expected) << c.What;
 }
@@ -122,15 +149,21 @@ TEST_F(ItemDragTest, JunkingAStackShowsTheBinAndSendsTheChosenAmount) {
 }
 
 TEST_F(ItemDragTest, ATradeAndAChestOpenTakeOneStackOnce) {
+    // Stand-ins of a trade and a chest window: both take a stack released over the map view.
     std::vector<std::string> taken;
-    TradeWindowSeam = {[] { return true; },
-                       [&](int item, int amount) {
-                           taken.push_back("trade " + std::to_string(item) + " x" + std::to_string(amount));
-                       }};
-    ChestWindowSeam = {[] { return true; },
-                       [&](int item, int amount) {
-                           taken.push_back("chest " + std::to_string(item) + " x" + std::to_string(amount));
-                       }};
+    auto join = [&taken](const char* name, const char* verb) {
+        TGameWindowKind kind;
+        kind.BlocksMapDrop = true;
+        kind.Drop = TDropTarget{
+            [](int x, int y) { return x <= 639 && y <= 304; }, nullptr,
+            [&taken, name](int item, int amount) {
+                taken.push_back(std::string(name) + " " + std::to_string(item) + " x" + std::to_string(amount));
+            },
+            true, verb};
+        JoinGameWindows(new Tarn_BlankLabel(), std::move(kind));
+    };
+    join("trade", "trade");
+    join("chest", "store");
     DragFromGrid(kRing, 300, 200);
     EXPECT_EQ(Open<Tarn_DropWindow>().size(), 1u);
     Tarn_DropWindow* w = AmountWindow();
@@ -189,21 +222,25 @@ TEST_F(ItemDragTest, APaperdollItemComesOffOverTheGridOnly) {
     }
 }
 
-TEST_F(ItemDragTest, TheOwnPaperdollEquipsAndAHotkeySlotTakesWhatItCanUse) {
-    PaperdollDropAt = [](int x, int y) { return x >= 100 && x < 400 && y >= 20 && y < 300; };
-    PaperdollWindowOpen = [] { return true; };
+TEST_F(ItemDragTest, TheOwnPaperdollEquipsAndAWindowTakesOnlyWhatItAccepts) {
+    OpenOwnPaperdollWindow();
+    ASSERT_NE(PaperdollWindow, nullptr);
+    const auto [px, py] = Middle(PaperdollWindow);
+    // A stand-in of a hotkey bar below the view: it takes the sword, not gold.
     std::vector<std::string> assigned;
-    HotkeySlotAt = [](int x, int y) { return x >= 20 && x < 64 && y >= 330 && y < 374 ? 2 : -1; };
-    SetHotkeyItem = [&](int slot, int item, bool send) {
-        assigned.push_back(std::to_string(slot) + ":" + std::to_string(item) + (send ? " sent" : ""));
-    };
-    DragFromGrid(kRing, 200, 200);
+    TGameWindowKind kind;
+    kind.Drop = TDropTarget{[](int x, int y) { return x >= 20 && x < 64 && y >= 330 && y < 374; },
+                            [](int item) { return item != kGold; },
+                            [&assigned](int item, int) { assigned.push_back(std::to_string(item)); }};
+    JoinGameWindows(new Tarn_BlankLabel(), std::move(kind));
+
+    DragFromGrid(kRing, px, py);
     EXPECT_EQ(AllSent<C::Equip>(), (std::vector<C::Equip>{{kRing, 0}}));
-    EXPECT_TRUE(AllSent<C::DropItem>().empty());
+    EXPECT_TRUE(AllSent<C::DropItem>().empty()) << "the paperdoll keeps the stack off the map";
 
     DragFromGrid(kSword, 40, 350);
     DragFromGrid(kGold, 40, 350);
-    EXPECT_EQ(assigned, std::vector<std::string>{"2:1 sent"}) << "gold is no hotkey item";
+    EXPECT_EQ(assigned, std::vector<std::string>{"1"}) << "gold is not taken";
 }
 
 TEST_F(ItemDragTest, LeavingTheGameOrLosingTheStackEndsTheDrag) {
@@ -215,7 +252,7 @@ TEST_F(ItemDragTest, LeavingTheGameOrLosingTheStackEndsTheDrag) {
 
     BeginItemDragAt(TItemDragSource::Grid, kSword, 0, CellPoint(3, 0, 1, 1).first, CellPoint(3, 0, 1, 1).second);
     ASSERT_TRUE(ItemDragActive());
-    EXPECT_TRUE(PlayerActionHooks.ItemOnPointer());
+    EXPECT_TRUE(ItemOnPointer());
     LeaveGame();
     EXPECT_FALSE(ItemDragActive());
 }

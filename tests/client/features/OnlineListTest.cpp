@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/features/OnlineList.h"
+#include "client/features/onlinelist/OnlineList.h"
+
+using namespace onlinelist;
 
 namespace {
 

@@ -2,12 +2,18 @@
 // pass: what is predicted on screen and which requests reach the server, in which order.
 
 #include "../world/InGameFixture.h"
-#include "client/features/PlayerActions.h"
+#include "client/chat/ChatArea.h"
+#include "client/features/actions/PlayerActions.h"
+#include "client/hud/GameWindows.h"
+#include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_InformationBar.h"
+#include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "platform/platform.h"
 #include "protocol/action_messages.h"
 #include "support/GoldenImage.h"
+
+using namespace actions;
 
 using namespace ingametest;
 namespace C = Protocol::Client;
@@ -314,25 +320,67 @@ TEST_F(PlayerActionsTest, ABoardOfTwoHundredCharactersFitsItsWindow) {
         golden::MatchesGolden(golden::Crop(golden::ScreenImage(), 160, 50, 320, 210), "information-board", "world"));
 }
 
-TEST_F(PlayerActionsTest, KeysWithoutASpellUseTheChatEntryAndTheItemHotkeys) {
-    std::vector<std::string> calls;
-    PlayerActionHooks.SubmitChatText = [&calls](const std::string& text) { calls.push_back("submit " + text); };
-    PlayerActionHooks.ChatEntryPrefill = [&calls](const std::string& text) { calls.push_back("prefill " + text); };
-    PlayerActionHooks.UseItemHotkey = [&calls](int hotkey) { calls.push_back("hotkey " + std::to_string(hotkey)); };
-    Tap(VK_F1 + 6);  // F7
-    Tap(VK_F1 + 7);  // F8
-    Tap(VK_F1 + 8);  // F9
-    Tap(VK_F1 + 9);  // F10
+TEST_F(PlayerActionsTest, KeysWithoutASpellSendTheTileCommandAndTabStartsAGlobalMessage) {
+    Tap(VK_F1 + 6);  // F7: "$s x", as if typed
+    EXPECT_EQ(Server.Received.size(), 1u);
+    EXPECT_TRUE(ChatArea.Entry->Text.empty());
+    Server.Received.clear();
+    for (int f = 7; f <= 9; ++f) Tap(static_cast<uint16_t>(VK_F1 + f));  // F8..F10: the item hotkeys' keys
     Hold(VK_MENU);
-    Tap(VK_F1 + 7);
-    Tap(VK_F1 + 9);
     Tap(Platform::VK_TAB);  // with Alt: nothing
     Release(VK_MENU);
     Pass();
-    Tap(Platform::VK_TAB);
-    EXPECT_EQ(calls, (std::vector<std::string>{"submit $s x", "hotkey 1", "hotkey 2", "hotkey 3", "hotkey 4",
-                                               "hotkey 6", "prefill ~"}));
     EXPECT_TRUE(Server.Received.empty());
+    EXPECT_TRUE(ChatArea.Entry->Text.empty());
+    Tap(Platform::VK_TAB);
+    EXPECT_EQ(ChatArea.Entry->Text, "~");
+}
+
+// Stand-in windows of the registry: what they are decides what the game screen's keys do.
+TEST_F(PlayerActionsTest, AWindowHoldingTheInputStopsWalkingAndOneBlockingTabKeepsTheEntryEmpty) {
+    auto* holding = new Tarn_BlankLabel();
+    TGameWindowKind holds;
+    holds.HoldsInput = true;
+    JoinGameWindows(holding, holds);
+    EXPECT_FALSE(InputIsFree());
+    Tap(VK_DOWN);
+    EXPECT_TRUE(AllSent<C::WalkOrTurn>().empty());
+    delete holding;
+    EXPECT_TRUE(InputIsFree());
+    Tap(VK_DOWN);
+    EXPECT_EQ(AllSent<C::WalkOrTurn>().size(), 1u);
+
+    TGameWindowKind blocksTab;
+    blocksTab.BlocksTab = true;
+    auto* first = new Tarn_BlankLabel();
+    auto* second = new Tarn_BlankLabel();
+    JoinGameWindows(first, blocksTab);
+    JoinGameWindows(second, blocksTab);
+    EXPECT_TRUE(InputIsFree()) << "blocking Tab does not hold the input";
+    Tap(Platform::VK_TAB);
+    delete first;
+    Tap(Platform::VK_TAB);
+    EXPECT_TRUE(ChatArea.Entry->Text.empty()) << "blocked while any of them is open";
+    delete second;
+    Tap(Platform::VK_TAB);
+    EXPECT_EQ(ChatArea.Entry->Text, "~");
+}
+
+TEST_F(PlayerActionsTest, ALostConnectionClosesTheWindowsThatAskForIt) {
+    TGameWindowKind asks;
+    asks.ClosesOnLostConnection = true;
+    auto* trade = new Tarn_BlankLabel();
+    auto* paperdoll = new Tarn_BlankLabel();
+    Tarn_KillCheck* tradeCheck = trade->Reference();
+    Tarn_KillCheck* paperdollCheck = paperdoll->Reference();
+    JoinGameWindows(trade, asks);
+    JoinGameWindows(paperdoll);
+    Server.CloseClient();
+    EXPECT_TRUE(RunUntil([tradeCheck] { return tradeCheck->Killed; }));
+    EXPECT_FALSE(paperdollCheck->Killed) << "it stays until the game is left";
+    EXPECT_EQ(OpenGameWindowCount(), 1);
+    ReleaseKillCheck(tradeCheck);
+    ReleaseKillCheck(paperdollCheck);
 }
 
 TEST_F(PlayerActionsTest, TwoClicksOnAWarpWithinASecondUseItOnce) {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "client/features/Screenshot.h"
+#include "client/features/screenshots/Screenshot.h"
 #include "client/graphics/ScreenSurface.h"
 #include "client/runtime/Events.h"
 #include "client/runtime/ProgramFolder.h"
@@ -15,6 +15,8 @@
 #include "platform/platform.h"
 #include "support/TempFolder.h"
 #include "support/UiFixture.h"
+
+using namespace screenshots;
 
 using namespace uitest;
 

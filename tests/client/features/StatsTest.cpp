@@ -4,16 +4,19 @@
 #include "../world/InGameFixture.h"
 #include "client/chat/ChatArea.h"
 #include "client/chat/Tarn_ChatList.h"
-#include "client/features/Inventory.h"
-#include "client/features/Stats.h"
+#include "client/features/stats/Stats.h"
+#include "client/hud/GameScreen.h"
+#include "client/hud/GameScreenParts.h"
 #include "client/player/CharacterState.h"
-#include "client/screens/GameScreen.h"
-#include "client/ui/GameScreenParts.h"
+#include "client/player/Equipment.h"
+#include "client/player/Inventory.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_PointBar.h"
 #include "content/Experience.h"
 #include "protocol/character_messages.h"
+
+using namespace stats;
 
 using namespace ingametest;
 

@@ -1,7 +1,9 @@
 // Which tiles the player's character may step onto: what stands there decides.
 
 #include "../world/GameWorldFixture.h"
-#include "client/features/PlayerActions.h"
+#include "client/features/actions/PlayerActions.h"
+
+using namespace actions;
 
 using namespace worldtest;
 

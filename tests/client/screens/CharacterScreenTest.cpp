@@ -245,11 +245,12 @@ TEST_F(ScreensTest, EnterGameBuildsTheStateFieldByFieldAndSurvivesAMissingMap) {
     EXPECT_EQ(c.Direction, 3);
     EXPECT_TRUE(c.Seated);
     EXPECT_EQ(c.Frame, 9);
-    ASSERT_EQ(c.Inventory.size(), 5u);  // item 1000 does not exist
-    EXPECT_EQ(c.Inventory[1].Position, 0);
-    EXPECT_EQ(c.Inventory[2].Position, 3);
-    EXPECT_EQ(c.Inventory[4].Position, 0);  // 57 is no cell: not placed
-    EXPECT_EQ(c.Weight, 5);
+    // Item 1000 does not exist; the stacks at 0 and at 57 (no cell) are not laid out.
+    ASSERT_EQ(c.Inventory.Entries().size(), 2u);
+    EXPECT_EQ(c.Inventory.Entries()[0].Position(), 1);
+    EXPECT_EQ(c.Inventory.Entries()[1].Position(), 3);
+    EXPECT_EQ(c.Inventory.GetIntWeight(), 5);
+    EXPECT_EQ(c.Inventory.MaxWeight(), 80);
     EXPECT_EQ(c.Partner, "Bors");
     EXPECT_EQ(c.Hotkeys[2], 53);
     EXPECT_EQ(c.Hotkeys[0], kNoneItem);

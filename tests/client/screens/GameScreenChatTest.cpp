@@ -3,14 +3,18 @@
 
 #include "GameScreenFixture.h"
 
-#include "client/features/OnlineList.h"
-#include "client/features/SendChat.h"
-#include "client/screens/GameScreen.h"
+#include "client/features/onlinelist/OnlineList.h"
+#include "client/features/talk/SendChat.h"
+#include "client/hud/GameScreen.h"
+#include "client/hud/GameWindows.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_ModalHandler.h"
 #include "client/world/Attachments.h"
 #include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
+
+using namespace onlinelist;
+using namespace talk;
 
 using namespace screenstest;
 
@@ -253,12 +257,14 @@ struct TPointsAtTheWorld : Tarn_BlankLabel {
 TEST_F(GameScreenChat, LeavingClosesTheGamesWindowsFirstAndEnteringAgainStartsClean) {
     std::string readAtClosing;
     auto* paperdoll = new TPointsAtTheWorld();
-    JoinGameWindows(paperdoll, [&] {
+    JoinGameWindows(paperdoll, {}, [&] {
         readAtClosing = paperdoll->Character->Name;  // the world is still there
         delete paperdoll;
     });
-    JoinGameWindows(new TPointsAtTheWorld());
-    OpenFeatureWindows = 2;
+    TGameWindowKind holds;
+    holds.HoldsInput = true;
+    JoinGameWindows(new TPointsAtTheWorld(), holds);
+    EXPECT_FALSE(InputIsFree());
     Receive(Server::WhisperReceived{"Bruno", "psst"});
     FindPrivateChat("Cedric");
     FindPrivateChat("Dorothea");
@@ -270,7 +276,7 @@ TEST_F(GameScreenChat, LeavingClosesTheGamesWindowsFirstAndEnteringAgainStartsCl
     EXPECT_EQ(readAtClosing, "Annabel");
     EXPECT_EQ(OpenGameWindowCount(), 0);
     EXPECT_EQ(ModalControl, nullptr);
-    EXPECT_EQ(OpenFeatureWindows, 0);
+    EXPECT_TRUE(InputIsFree());
     EXPECT_FALSE(TopNotice()) << "leaving by the exit button is no lost connection";
 
     Server.AcceptAgain();

@@ -9,7 +9,7 @@
 #include "client/chat/Tarn_ChatList.h"
 #include "client/chat/Tarn_ChatTab.h"
 #include "client/graphics/ScreenSurface.h"
-#include "client/ui/GameScreenParts.h"
+#include "client/hud/GameScreenParts.h"
 #include "client/ui/Tarn_PointBar.h"
 #include "client/world/World.h"
 #include "protocol/chat_messages.h"

@@ -3,8 +3,10 @@
 
 #include "GameScreenFixture.h"
 
-#include "client/features/OnlineList.h"
+#include "client/features/onlinelist/OnlineList.h"
 #include "support/GoldenImage.h"
+
+using namespace onlinelist;
 
 using namespace screenstest;
 using golden::MatchesGolden;

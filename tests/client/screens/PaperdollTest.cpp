@@ -4,10 +4,12 @@
 
 #include "GameScreenFixture.h"
 
-#include "client/features/Inventory.h"
-#include "client/features/ItemDrag.h"
-#include "client/features/Paperdoll.h"
-#include "client/screens/GameScreen.h"
+#include "client/features/paperdoll/Paperdoll.h"
+#include "client/hud/GameScreen.h"
+#include "client/hud/GameWindows.h"
+#include "client/hud/ItemDrag.h"
+#include "client/player/Equipment.h"
+#include "client/player/Inventory.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_InformationBar.h"
@@ -15,6 +17,8 @@
 #include "content/Content.h"
 #include "protocol/inventory_messages.h"
 #include "support/GoldenImage.h"
+
+using namespace paperdoll;
 
 using namespace screenstest;
 using golden::MatchesGolden;
@@ -26,6 +30,13 @@ constexpr int kSword = 1, kLeatherArmour = 17, kMaleShirt = 21, kSilverRing = 13
               kEmeraldNecklace = 205, kBoneBracelet = 220, kMagicCharm = 310;
 
 uint8_t Ordinal(int item) { return static_cast<uint8_t>(Content::Equip(item)->Ordinal); }
+
+/// An open window takes a stack released at the point.
+bool DropTargetAt(int x, int y) {
+    for (const TDropTarget& target : OpenDropTargets())
+        if (target.Over && target.Over(x, y)) return true;
+    return false;
+}
 
 class PaperdollTest : public GameScreenTest {
 protected:
@@ -271,9 +282,10 @@ TEST_F(PaperdollTest, AStackReleasedOnTheOwnWindowIsEquipped) {
     PressPaperdollButton();
     const int insideX = static_cast<int>(PaperdollWindow->X()) + 250,
               insideY = static_cast<int>(PaperdollWindow->Y()) + 250;
-    EXPECT_TRUE(PaperdollDropAt(insideX, insideY));
-    EXPECT_FALSE(PaperdollDropAt(static_cast<int>(PaperdollWindow->X()) - 1, insideY));
-    EXPECT_TRUE(PaperdollWindowOpen());
+    EXPECT_TRUE(DropTargetAt(insideX, insideY));
+    EXPECT_FALSE(DropTargetAt(static_cast<int>(PaperdollWindow->X()) - 1, insideY));
+    EXPECT_TRUE(GameWindowBlocksMapDrop());
+    EXPECT_TRUE(GameWindowBlocksTab());
     Mouse(Input::kMouseMove, insideX, insideY);
     FlushMouse();
     BeginItemDrag(TItemDragSource::Grid, kBow, 0);
@@ -284,10 +296,11 @@ TEST_F(PaperdollTest, AStackReleasedOnTheOwnWindowIsEquipped) {
     EXPECT_EQ(LastSent<Client::Equip>(), (Client::Equip{kBow, 8}));
     // Another's window takes nothing; without a window nothing is open.
     Receive(Bruno());
-    EXPECT_FALSE(PaperdollDropAt(insideX, insideY));
-    EXPECT_TRUE(PaperdollWindowOpen());
+    EXPECT_FALSE(DropTargetAt(insideX, insideY));
+    EXPECT_TRUE(GameWindowBlocksMapDrop());
     ClickOn(PaperdollWindow->CloseButton);
-    EXPECT_FALSE(PaperdollWindowOpen());
+    EXPECT_FALSE(GameWindowBlocksMapDrop());
+    EXPECT_FALSE(GameWindowBlocksTab());
 }
 
 TEST_F(PaperdollTest, EquipAndUnequipUpdateTheOwnWindowOnly) {

@@ -84,7 +84,7 @@ TEST_F(GameWorldTest, DamageSetsTheBarAndMainCharsHitPoints) {
     CharacterState.HitPoints = 50;
     CharacterState.MaxHitPoints = 60;
     int refreshed = 0;
-    WorldSeams.StatusChanged = [&] { ++refreshed; };
+    PointsChanged.Subscribe([&] { ++refreshed; });
     // amount  level  hit points  text
     const std::tuple<int, int, int, const char*> cases[] = {
         {20, 7, 30, "30 / 60"}, {-100, 15, 60, "60 / 60"}, {70, 0, 0, "0 / 60"}, {-5, -1, 5, "5 / 60"}};

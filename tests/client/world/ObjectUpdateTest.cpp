@@ -1,6 +1,7 @@
 // What each world update does to characters: frames, flags, sounds, step by step.
 
 #include "GameWorldFixture.h"
+#include "platform/platform.h"
 
 using namespace worldtest;
 
@@ -34,7 +35,7 @@ TEST_F(GameWorldTest, MainCharWalksAStepInFourUpdatesOthersWaitOneFirst) {
     Tarn_PC& me = MakeMainChar(5, 5);
     Tarn_PC& other = AddPC("Bob", 2, 2);
     int stepsEnded = 0;
-    WorldSeams.MainCharStepEnded = [&] { ++stepsEnded; };
+    MainCharStepEnded.Subscribe([&] { ++stepsEnded; });
 
     ASSERT_TRUE(me.Walk(1));
     EXPECT_EQ(me.Pos, (Tarn_Position{CurrentMap, 6, 5}));
@@ -122,14 +123,12 @@ TEST_F(GameWorldTest, RangedAttacksShootOnTheFirstUpdate) {
 TEST_F(GameWorldTest, MainCharsAttackEndsAfterFourUpdatesWhenTheKeyIsUp) {
     MakeMap(10, 10);
     Tarn_PC& me = MakeMainChar(4, 4);
-    bool held = false;
     int ended = 0;
-    WorldSeams.MainCharAttackHeld = [&] { return held; };
-    WorldSeams.MainCharAttackEnded = [&] { ++ended; };
+    MainCharAttackEnded.Subscribe([&] { ++ended; });
     me.StartAttack();
     Expect(*this, me, IsAttacking, {{6, true, {}}, {7, true, {10}}, {7, true, {}}, {0, false, {}}});
     EXPECT_EQ(ended, 1);
-    held = true;
+    Input::Key(Platform::VK_CONTROL, true);
     me.StartAttack();
     Expect(*this, me, IsAttacking, {{6, true, {}}, {7, true, {10}}, {7, true, {}}, {7, true, {}}, {0, false, {}}});
     EXPECT_EQ(ended, 2);
@@ -224,7 +223,7 @@ TEST_F(GameWorldTest, EmoteFaceFollowsForEightUpdatesAndLevelUpRaisesMainChar) {
     CharacterState.Level = 9;
     CharacterState.StatPoints = 1;
     int refreshed = 0;
-    WorldSeams.StatusChanged = [&] { ++refreshed; };
+    PointsChanged.Subscribe([&] { ++refreshed; });
     me.StartEmote(12);
     EXPECT_EQ(TakeSounds(), std::vector<int>{39});
     EXPECT_EQ(CharacterState.Level, 10);

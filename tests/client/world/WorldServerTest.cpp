@@ -3,7 +3,7 @@
 // frame of the game screen as the player sees it.
 
 #include "InGameFixture.h"
-#include "client/screens/GameScreen.h"
+#include "client/hud/GameScreen.h"
 #include "client/world/Attachments.h"
 #include "support/GoldenImage.h"
 #include "support/WorldSceneApply.h"

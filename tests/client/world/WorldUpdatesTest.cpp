@@ -3,7 +3,7 @@
 // misalign the awareness list with.
 
 #include "GameWorldFixture.h"
-#include "client/player/CharacterState.h"
+#include "client/player/Player.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/world/WorldUpdates.h"
@@ -20,6 +20,7 @@ protected:
         CurrentNPCIDBits = 9;
         MakeMap(20, 20).MapNumber = 3;
         MakeMainChar(10, 10, 1);
+        FollowPlayerModel();
         WorldChat.CharacterSpoke = [this](const std::string& name, const std::string& text) {
             ChatLines.push_back(name + ": " + text);
         };
@@ -131,7 +132,7 @@ TEST_F(WorldUpdatesTest, HitPointsKeepAnEmptyBarKillHealAndClampMainCharsText) {
     Tarn_NPC& killed = AddNPC(20, 4, 4);
     Tarn_PC& other = AddPC("Olaf", 5, 5);
     int refreshed = 0;
-    WorldSeams.StatusChanged = [&refreshed] { ++refreshed; };
+    PointsChanged.Subscribe([&refreshed] { ++refreshed; });
 
     HandleHitPointsChanged(Hit(1, 4, 0));
     ASSERT_NE(kept.HPBar, nullptr);
@@ -152,7 +153,7 @@ TEST_F(WorldUpdatesTest, HitPointsKeepAnEmptyBarKillHealAndClampMainCharsText) {
     EXPECT_EQ(CharacterState.HitPointText, "0 / 30");
     HandleHitPointsChanged(Hit(0, -((1 << 24) + 126), 15));
     EXPECT_EQ(CharacterState.HitPointText, "30 / 30");
-    EXPECT_GE(refreshed, 6);
+    EXPECT_EQ(refreshed, 2);  // MainChar's own points only
 }
 
 TEST_F(WorldUpdatesTest, AKilledNpcThatFadesBeforeItsRemovalLeavesTheListAligned) {

@@ -5,8 +5,8 @@
 #include "InGameFixture.h"
 #include "client/chat/ChatArea.h"
 #include "client/chat/Tarn_ChatList.h"
+#include "client/hud/GameScreenParts.h"
 #include "client/player/CharacterState.h"
-#include "client/ui/GameScreenParts.h"
 #include "client/ui/Tarn_PointBar.h"
 #include "client/world/WorldUpdates.h"
 

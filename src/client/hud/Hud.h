@@ -1,0 +1,10 @@
+#pragma once
+// The hud module: the game screen (GameScreen.h, GameScreenParts.h) and the registry of the game's
+// windows (GameWindows.h).
+
+#include "client/runtime/Module.h"
+
+void RegisterHud();
+/// The builders, the parts, the button events and the registry back to nothing.
+void ResetHud();
+extern const TClientModule HudModule;
