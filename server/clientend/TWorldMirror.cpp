@@ -24,6 +24,10 @@ bool ReadExact(const ServerFrame& frame, M& out, const Protocol::WorldWidths& wi
         else
             out.Read(in, widths);
         out.Write(again, widths);
+    } else if constexpr (!requires { out.Read(in); }) {
+        // Sized by state the mirror does not keep yet (the party's size, the cached friend
+        // lists): the feature that sends it teaches the mirror that state.
+        return false;
     } else {
         if constexpr (std::is_same_v<decltype(out.Read(in)), bool>)
             ok = out.Read(in);

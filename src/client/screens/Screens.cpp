@@ -67,12 +67,9 @@ void RegisterScreens() {
         ShowScreen(TScreen::Title);
     });
     SetScreens(kScreens, ShowTitleBackdrop);
-    RegisterLoginFlow();
-    RegisterCharacterScreen();
-    RegisterGameScreen();
-
     RegisterGameScreenBuilder(TGameScreenStep::ExitButton, BuildExitButton);
     RegisterLoginFlow();
+    RegisterCharacterScreen();
     RegisterLoginWindows();
 }
 
