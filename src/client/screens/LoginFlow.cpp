@@ -11,7 +11,6 @@
 #include "client/runtime/ChatLog.h"
 #include "client/runtime/LoopState.h"
 #include "client/runtime/Settings.h"
-#include "client/hud/GameScreen.h"
 #include "client/ui/ScreenParts.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_NoticeWindow.h"

@@ -373,7 +373,7 @@ TEST_F(MainLoop, GameScreenStepsOnlyWhileShown) {
     EXPECT_EQ(world, 480);
     EXPECT_EQ(drawnWorld, 480);
     EXPECT_EQ(mouseTile, 2400);  // every pass, drawn or not
-    Run(1);  // the first game pass started the period: 60 s after it
+    Run(1);                      // the first game pass started the period: 60 s after it
     EXPECT_EQ(reports, 2);
 }
 
