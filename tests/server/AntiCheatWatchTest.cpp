@@ -1,6 +1,6 @@
 // The server's watch over the anti-cheat messages: what it notes, and that it notes it once.
 
-#include "server/game/AntiCheatWatch.h"
+#include "server/game/anticheat/AntiCheatWatch.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "server/game/WorldRequests.h"
 #include "server/game/WorldSessions.h"
 #include "server/game/acts/Acts.h"
+#include "server/game/anticheat/AntiCheat.h"
 #include "server/game/chat/Chat.h"
 #include "server/game/notavailable/NotAvailable.h"
 #include "server/game/online/OnlineList.h"
@@ -20,6 +21,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TChat>());
     features.push_back(std::make_unique<TSoundCommands>());
     features.push_back(std::make_unique<TOnlineList>());
+    features.push_back(std::make_unique<TAntiCheat>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

@@ -5,6 +5,7 @@
 #include "BotFixture.h"
 
 #include "protocol/action_messages.h"
+#include "protocol/anti_cheat_messages.h"
 #include "protocol/chat_messages.h"
 #include "protocol/game_menu_messages.h"
 #include "protocol/inventory_messages.h"
@@ -90,6 +91,8 @@ std::vector<BurstCase> Cases() {
         {ClientType::PetListRequest, item(C::PetListRequest{})},
         {ClientType::GameMenuRequest74, item(C::GameMenuRequest74{})},
         {ClientType::GameMenuRequest76, item(C::GameMenuRequest76{})},
+        {ClientType::AntiCheatReport, item(C::AntiCheatReport{1, 30000})},
+        {ClientType::AntiCheatAnswer, item(C::AntiCheatAnswer{1, 2})},
     };
 }
 

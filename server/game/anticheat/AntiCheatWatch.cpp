@@ -1,4 +1,4 @@
-#include "server/game/AntiCheatWatch.h"
+#include "server/game/anticheat/AntiCheatWatch.h"
 
 namespace TarnelServer {
 
