@@ -27,19 +27,24 @@ void WriteKind(TBitStream& stream, PartyRequestKind kind) {
 
 }  // namespace
 
-namespace Client {
-
-bool PartyRequest::Read(TBitStream& stream) {
+template <typename TypeEnum, TypeEnum Type>
+bool PartyRequestMessage<TypeEnum, Type>::Read(TBitStream& stream) {
     Kind = ReadKind(stream);
     Name = ReadName(stream);
     return !stream.ReadPastEnd();
 }
 
-void PartyRequest::Write(TBitStream& stream) const {
+template <typename TypeEnum, TypeEnum Type>
+void PartyRequestMessage<TypeEnum, Type>::Write(TBitStream& stream) const {
     WriteKind(stream, Kind);
     WriteName(stream, Name);
     stream.PadToByte();
 }
+
+template struct PartyRequestMessage<ClientType, ClientType::PartyRequest>;
+template struct PartyRequestMessage<ServerType, ServerType::PartyRequest>;
+
+namespace Client {
 
 bool PartyRequestAccepted::Read(TBitStream& stream) {
     Kind = ReadKind(stream);
@@ -68,18 +73,6 @@ void PartyRemove::Write(TBitStream& stream) const {
 }  // namespace Client
 
 namespace Server {
-
-bool PartyRequest::Read(TBitStream& stream) {
-    Kind = ReadKind(stream);
-    Name = ReadName(stream);
-    return !stream.ReadPastEnd();
-}
-
-void PartyRequest::Write(TBitStream& stream) const {
-    WriteKind(stream, Kind);
-    WriteName(stream, Name);
-    stream.PadToByte();
-}
 
 void PartyMember::Read(TBitStream& stream) {
     Name = ReadName(stream);

@@ -26,19 +26,23 @@ enum class PartyRequestKind : uint8_t { Join = 0, Invite = 1 };
 uint32_t ReadMemberId(TBitStream& stream);
 void WriteMemberId(TBitStream& stream, uint32_t id);
 
-namespace Client {
-
-/// Client message 36, party request: kind 1 bit (Join: ask to join the named player's party,
-/// Invite: invite him); the player's Name.
-struct PartyRequest {
-    static constexpr ClientType kType = ClientType::PartyRequest;
+/// Party requests both ways (client 36, server 58): kind 1 bit (PartyRequestKind); a player's Name.
+template <typename TypeEnum, TypeEnum Type>
+struct PartyRequestMessage {
+    static constexpr TypeEnum kType = Type;
     PartyRequestKind Kind = PartyRequestKind::Join;
     std::string Name;
 
     bool Read(TBitStream& stream);
     void Write(TBitStream& stream) const;
-    bool operator==(const PartyRequest&) const = default;
+    bool operator==(const PartyRequestMessage&) const = default;
 };
+
+namespace Client {
+
+/// Client message 36, party request: Join asks to join the named player's party, Invite invites
+/// him.
+using PartyRequest = PartyRequestMessage<ClientType, ClientType::PartyRequest>;
 
 /// Client message 37, party request accepted:
 ///   kind        1 bit   the kind of the request answered
@@ -83,17 +87,9 @@ enum class PartyRefusal : uint8_t {
 /// Server message 57, party request refused: reason 4 bits (PartyRefusal).
 using PartyRequestRefused = CodeMessage<ServerType::PartyRequestRefused, 4>;
 
-/// Server message 58, party request: kind 1 bit (Join: the named player asks to join the
-/// player's party, Invite: he invites the player); his Name.
-struct PartyRequest {
-    static constexpr ServerType kType = ServerType::PartyRequest;
-    PartyRequestKind Kind = PartyRequestKind::Join;
-    std::string Name;
-
-    bool Read(TBitStream& stream);
-    void Write(TBitStream& stream) const;
-    bool operator==(const PartyRequest&) const = default;
-};
+/// Server message 58, party request: Join, the named player asks to join the player's party;
+/// Invite, he invites the player.
+using PartyRequest = PartyRequestMessage<ServerType, ServerType::PartyRequest>;
 
 /// One member as messages 59 and 61 carry it: Name; health 5 bits; level 7 bits; member id.
 struct PartyMember {

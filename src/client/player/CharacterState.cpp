@@ -134,20 +134,26 @@ void SetEquipment(int slot, int item) {
     EquipmentChanged.Emit(slot);
 }
 
+namespace {
+
+/// Points lowered (raised when amount < 0) and kept within 0..max, with their bar's text.
+void LosePoints(int& points, int max, std::string& text, int amount) {
+    const long long left = static_cast<long long>(points) - amount;
+    points = static_cast<int>(std::clamp<long long>(left, 0, std::max(0, max)));
+    text = PointText(points, max);
+    PointsChanged.Emit();
+}
+
+}  // namespace
+
 void LoseHitPoints(int amount) {
     TCharacterState& s = CharacterState;
-    const long long points = static_cast<long long>(s.HitPoints) - amount;
-    s.HitPoints = static_cast<int>(std::clamp<long long>(points, 0, std::max(0, s.MaxHitPoints)));
-    s.HitPointText = PointText(s.HitPoints, s.MaxHitPoints);
-    PointsChanged.Emit();
+    LosePoints(s.HitPoints, s.MaxHitPoints, s.HitPointText, amount);
 }
 
 void LoseSecondPoints(int amount) {
     TCharacterState& s = CharacterState;
-    const long long points = static_cast<long long>(s.SecondPoints) - amount;
-    s.SecondPoints = static_cast<int>(std::clamp<long long>(points, 0, std::max(0, s.MaxSecondPoints)));
-    s.SecondPointText = PointText(s.SecondPoints, s.MaxSecondPoints);
-    PointsChanged.Emit();
+    LosePoints(s.SecondPoints, s.MaxSecondPoints, s.SecondPointText, amount);
 }
 
 void GainLevel() {
