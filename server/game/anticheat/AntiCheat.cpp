@@ -2,10 +2,9 @@
 
 #include "protocol/anti_cheat_messages.h"
 #include "server/core/Log.h"
-#include "server/core/Session.h"
 #include "server/game/Outbound.h"
 #include "server/game/World.h"
-#include "server/game/WorldSessions.h"
+#include "server/game/WorldRow.h"
 
 #include <optional>
 #include <string>
@@ -21,26 +20,18 @@ void Note(const TPlayer& player, const std::optional<std::string>& note) {
 }  // namespace
 
 void TAntiCheat::AddRows(TSessionTable& table, TWorldSessions& world) {
-    table.Add({Protocol::ClientType::AntiCheatReport,
-               {SessionState::InGame},
-               [this, &world](TSession& session, const Protocol::TClientLink::Message& message) {
-                   Protocol::Client::AntiCheatReport report;
-                   if (!session.Decode(message, report)) return;
-                   if (TPlayer* player = world.Serve(session))
-                       Note(*player, Watches[*player].Report(world.World().Now(), report));
-               },
-               nullptr,
-               {1, 20000}});
-    table.Add({Protocol::ClientType::AntiCheatAnswer,
-               {SessionState::InGame},
-               [this, &world](TSession& session, const Protocol::TClientLink::Message& message) {
-                   Protocol::Client::AntiCheatAnswer answer;
-                   if (!session.Decode(message, answer)) return;
-                   if (TPlayer* player = world.Serve(session))
-                       Note(*player, Watches[*player].Answer(answer));
-               },
-               nullptr,
-               {2, 1000}});
+    using Protocol::Client::AntiCheatAnswer;
+    using Protocol::Client::AntiCheatReport;
+    table.Add(WorldRow<AntiCheatReport>(
+        world, {1, 20000},
+        [this](TWorld& w, TSession&, TPlayer& player, const AntiCheatReport& report) {
+            Note(player, Watches[player].Report(w.Now(), report));
+        }));
+    table.Add(WorldRow<AntiCheatAnswer>(
+        world, {2, 1000},
+        [this](TWorld&, TSession&, TPlayer& player, const AntiCheatAnswer& answer) {
+            Note(player, Watches[player].Answer(answer));
+        }));
 }
 
 void TAntiCheat::Tick(TWorld& world) {
