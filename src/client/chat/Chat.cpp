@@ -6,7 +6,7 @@ namespace {
 
 void ResetChat() {
     DestroyChatArea();
-    ChatEntrySubmit = nullptr;
+    ChatEntrySubmitted.Clear();
 }
 
 }  // namespace

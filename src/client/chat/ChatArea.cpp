@@ -19,7 +19,7 @@
 #include "rules/Chat.h"
 
 TChatArea ChatArea;
-std::function<void(Tarn_Edit*)> ChatEntrySubmit;
+TEvent<Tarn_Edit*> ChatEntrySubmitted;
 
 namespace {
 
@@ -175,9 +175,7 @@ void BuildChatEntry(Tarn_Control* root) {
     entry->MaxLength = kEntryMaxLength;
     // 110 characters do not fit the box: the line shows its end as the player types on.
     entry->Scrolling = true;
-    entry->OnEnter = [](Tarn_Edit* edit) {
-        if (ChatEntrySubmit) ChatEntrySubmit(edit);
-    };
+    entry->OnEnter = [](Tarn_Edit* edit) { ChatEntrySubmitted.Emit(edit); };
     entry->OnChange = [](Tarn_Edit*) { UpdateChatMode(); };
     entry->SetParent(root);
     Tarn_Label* indicator = ChatArea.ModeIndicator = new Tarn_Label(nullptr, kModeX, kModeY);
@@ -408,5 +406,5 @@ void SubmitChatText(const std::string& text) {
     if (!ChatArea.Entry) return;
     ChatArea.Entry->Text = text;
     UpdateChatMode();
-    if (ChatEntrySubmit) ChatEntrySubmit(ChatArea.Entry);
+    ChatEntrySubmitted.Emit(ChatArea.Entry);
 }

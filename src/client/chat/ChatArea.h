@@ -6,11 +6,13 @@
 // while any narrow tab is visible. At most one list is visible at a time.
 //
 // Everything that writes chat calls AddChatLine or AddSystemLine; what the player types is sent by
-// the entry line's submit seam (ChatEntrySubmit, installed by the features above the world).
+// the entry line's submit event (ChatEntrySubmitted, heard by the features above the world).
 
 #include <array>
 #include <functional>
 #include <string>
+
+#include "client/runtime/Event.h"
 
 class Tarn_Button;
 class Tarn_ChatList;
@@ -82,8 +84,8 @@ bool SameName(const std::string& a, const std::string& b);
 std::string VisiblePartner();
 
 // ---- The entry line ---------------------------------------------------------------------------
-/// Sends the entry line's text (SendChat); installed by the features. Called on Enter.
-extern std::function<void(Tarn_Edit* edit)> ChatEntrySubmit;
+/// The entry line was submitted (Enter, or SubmitChatText): the chat sending hears it.
+extern TEvent<Tarn_Edit*> ChatEntrySubmitted;
 /// Mode indicator picture for a text: empty 0, "!" 2, "~" or "%" 3, "'" 4, "$" or "@" 5, "&" 7,
 /// anything else 1.
 int ChatModeFor(const std::string& text);

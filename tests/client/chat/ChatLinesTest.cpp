@@ -148,7 +148,7 @@ TEST_F(ChatTest, TypingUpdatesTheIndicatorAndTabPrefillsOnlyAnEmptyLine) {
     EXPECT_EQ(ChatArea.Entry->Text, "~");
     EXPECT_EQ(ChatArea.ModeIndicator->Sprite->SBitmap, ChatArea.ModePictures[3]);
     std::vector<std::string> sent;
-    ChatEntrySubmit = [&](Tarn_Edit* edit) { sent.push_back(edit->Text); };
+    ChatEntrySubmitted.Subscribe([&](Tarn_Edit* edit) { sent.push_back(edit->Text); });
     Press(Platform::VK_RETURN);
     SubmitChatText("$s x");
     EXPECT_EQ(sent, (std::vector<std::string>{"~", "$s x"}));

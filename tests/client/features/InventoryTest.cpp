@@ -76,9 +76,8 @@ public:
         FollowPlayerModel();
         LoopHooks.GameScreenShown = [] { return true; };
         ServerConnection = &Connection;
-        InventorySystemLine = [this](const std::string& text, int kind) {
-            Lines.push_back(text + " #" + std::to_string(kind));
-        };
+        InventorySystemLine.Subscribe(
+            [this](const std::string& text, int kind) { Lines.push_back(text + " #" + std::to_string(kind)); });
         SoundRequested.Subscribe([this](int number) { Sounds.push_back(number); });
         CharacterState = {};
         CharacterState.Equipment.fill(NONE_ITEM);

@@ -20,7 +20,7 @@
 
 namespace inventory {
 
-std::function<void(const std::string& text, int kind)> InventorySystemLine;
+TEvent<const std::string&, int> InventorySystemLine;
 
 namespace {
 
@@ -33,10 +33,8 @@ constexpr int kItemDroppedSound = 77;
 void Inform(const std::string& text) { ShowInformation(text, kInformationTicks); }
 
 void SystemLine(const std::string& text, int kind) {
-    if (InventorySystemLine)
-        InventorySystemLine(text, kind);
-    else
-        AddSystemLine(text, kind);
+    AddSystemLine(text, kind);
+    InventorySystemLine.Emit(text, kind);
 }
 
 /// The item's name, or nothing (after one stderr line) for an id outside the table.
@@ -169,6 +167,6 @@ void RegisterInventory() {
     });
 }
 
-void ResetInventory() { InventorySystemLine = nullptr; }
+void ResetInventory() { InventorySystemLine.Clear(); }
 
 }  // namespace inventory

@@ -2,14 +2,14 @@
 // The inventory's server messages: what the server confirms changes the player's model, what it
 // refuses is told on the information bar.
 
-#include <functional>
 #include <string>
+
+#include "client/runtime/Event.h"
 
 namespace inventory {
 
-/// Where the handlers write a system line of the chat (kind 10 or 11): AddSystemLine unless set
-/// (tests read the lines here).
-extern std::function<void(const std::string& text, int kind)> InventorySystemLine;
+/// A system line of the chat the handlers wrote (kind 10 or 11): text, kind.
+extern TEvent<const std::string&, int> InventorySystemLine;
 
 /// Owns the inventory's server messages.
 void RegisterInventory();

@@ -101,6 +101,6 @@ void SendChat(Tarn_Edit* edit) {
     ClearEntry(edit);
 }
 
-void RegisterSendChat() { ChatEntrySubmit = SendChat; }
+void RegisterSendChat() { ChatEntrySubmitted.Subscribe(SendChat); }
 
 }  // namespace talk
