@@ -28,9 +28,9 @@ DOCS = '''# Architecture
 | `OldSeam` | client/world/World.h |
 '''
 
-# A tree that keeps every rule: a library, three client modules, a server module and its program,
-# a test program with its support library, a tool, a benchmark and a fuzz target with its shared
-# header.
+# A tree that keeps every rule: a library, three client modules, a feature and the module composing
+# it (which includes its generated table and the feature), a server module and its program, a test
+# program with its support library, a tool, a benchmark and a fuzz target with its shared header.
 CLEAN = {
     'docs/architecture.md': DOCS,
     'src/CMakeLists.txt': 'tarnel_module(tarnel_library library)\n',
@@ -48,6 +48,12 @@ CLEAN = {
     'src/client/world/World.h': ('#pragma once\n#include <functional>\n#include "client/ui/Control.h"\n'
                                  'extern std::function<void(int)> OldSeam;\n'),
     'src/client/world/World.cpp': '#include "client/world/World.h"\n// fprintf(stderr, "a comment")\n',
+    'src/client/CMakeLists.txt': 'tarnel_client_compose(app)\n',
+    'src/client/trade/CMakeLists.txt': ('tarnel_client_feature(trade RECORD trade::TradeFeature\n'
+                                        '                      HEADER client/trade/Trade.h USES ui)\n'),
+    'src/client/trade/Trade.h': '#pragma once\nnamespace trade {\nextern const int TradeFeature;\n}\n',
+    'src/client/app/CMakeLists.txt': 'tarnel_client_module(app USES world)\n',
+    'src/client/app/Modules.cpp': '#include "client/app/FeatureTable.h"\n#include "client/trade/Trade.h"\n',
     'server/CMakeLists.txt': ('tarnel_module(tarnel_server_core core DEPS tarnel_library)\n'
                               'add_executable(tarnel-server main.cpp)\n'
                               'target_link_libraries(tarnel-server PRIVATE tarnel_server_core)\n'),
@@ -93,6 +99,13 @@ CASES = [
      'src/client/world/World.cpp:3', 'writes to stderr: library code logs through Log'),
     ('stderr in the test support', {'tests/support/Fixture.h': '#pragma once\n#include <iostream>\ninline void F() { std::cerr << 1; }\n'},
      'tests/support/Fixture.h:3', 'writes to stderr'),
+    ('feature header outside its folder',
+     {'src/client/trade/CMakeLists.txt': 'tarnel_client_feature(trade RECORD trade::TradeFeature HEADER client/ui/Control.h)\n'},
+     'src/client/trade/CMakeLists.txt:1', 'feature trade: its HEADER client/ui/Control.h is not a file of its own folder'),
+    ('feature header without its record', {'src/client/trade/Trade.h': '#pragma once\n// TradeFeature\n'},
+     'src/client/trade/CMakeLists.txt:1', 'its HEADER client/trade/Trade.h does not declare trade::TradeFeature'),
+    ('feature used by a module that does not compose it', {'src/client/world/World.cpp': '#include "client/trade/Trade.h"\n'},
+     'src/client/world/World.cpp:1', 'world may not use trade'),
     ('module edge', {'src/client/world/World.cpp': '#include "client/chat/Chat.h"\n'},
      'src/client/world/World.cpp:1', 'world may not use chat (it uses library, runtime, ui)'),
     ('SDL outside platform/sdl', {'src/client/ui/Control.h': '#pragma once\n#include <SDL2/SDL.h>\n'},

@@ -1,19 +1,12 @@
 #include "client/app/Modules.h"
 
+#include <algorithm>
 #include <array>
 
+#include "client/app/FeatureTable.h"
 #include "client/app/MainLoop.h"
 #include "client/app/WindowMode.h"
 #include "client/chat/Chat.h"
-#include "client/features/actions/PlayerActions.h"
-#include "client/features/anticheat/AntiCheat.h"
-#include "client/features/inventory/InventoryFeature.h"
-#include "client/features/news/News.h"
-#include "client/features/onlinelist/OnlineList.h"
-#include "client/features/paperdoll/Paperdoll.h"
-#include "client/features/screenshots/Screenshot.h"
-#include "client/features/stats/Stats.h"
-#include "client/features/talk/Talk.h"
 #include "client/graphics/Graphics.h"
 #include "client/hud/Hud.h"
 #include "client/input/Input.h"
@@ -28,30 +21,20 @@
 
 namespace {
 
-// Add a module here, at its place in the dependency order (docs/architecture.md); the features
-// stand side by side, in no particular order.
-constexpr std::array<const TClientModule*, 20> kModules = {
-    &RuntimeModule,
-    &InputModule,
-    &GraphicsModule,
-    &NetModule,
-    &SoundModule,
-    &InterfaceModule,
-    &ChatModule,
-    &PlayerModule,
-    &WorldModule,
-    &HudModule,
-    &inventory::InventoryFeature,
-    &paperdoll::PaperdollFeature,
-    &actions::ActionsFeature,
-    &talk::TalkFeature,
-    &onlinelist::OnlineListFeature,
-    &news::NewsFeature,
-    &screenshots::ScreenshotsFeature,
-    &stats::StatsFeature,
-    &anticheat::AntiCheatFeature,
-    &ScreensModule,
+// The modules below the features, bottom to top (docs/architecture.md), then every feature from
+// its own build line (FeatureTable.h, generated), then the screens.
+constexpr std::array<const TClientModule*, 10> kFloorModules = {
+    &RuntimeModule,   &InputModule, &GraphicsModule, &NetModule,   &SoundModule,
+    &InterfaceModule, &ChatModule,  &PlayerModule,   &WorldModule, &HudModule,
 };
+
+constexpr auto kModules = [] {
+    std::array<const TClientModule*, kFloorModules.size() + kFeatureModules.size() + 1> modules{};
+    auto next = std::copy(kFloorModules.begin(), kFloorModules.end(), modules.begin());
+    next = std::copy(kFeatureModules.begin(), kFeatureModules.end(), next);
+    *next = &ScreensModule;
+    return modules;
+}();
 
 }  // namespace
 
