@@ -9,9 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "client/app/MainLoop.h"
 #include "client/app/Modules.h"
-#include "client/app/TForm1.h"
 #include "client/graphics/Graphics.h"
 #include "client/net/Messages.h"
 #include "client/net/TServerConnection.h"
@@ -21,6 +19,8 @@
 #include "client/screens/CharacterScreen.h"
 #include "client/screens/LoginFlow.h"
 #include "client/screens/LoginWindows.h"
+#include "client/shell/MainLoop.h"
+#include "client/shell/TForm1.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_Edit.h"
 #include "platform/headless/THeadlessPlatform.h"

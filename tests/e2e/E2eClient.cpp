@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "client/app/Modules.h"
-#include "client/app/TForm1.h"
 #include "client/net/Messages.h"
 #include "client/player/CharacterState.h"
 #include "client/runtime/Hooks.h"
@@ -23,6 +22,7 @@
 #include "client/screens/LoginFlow.h"
 #include "client/screens/LoginWindows.h"
 #include "client/screens/TitleScreen.h"
+#include "client/shell/TForm1.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_Edit.h"

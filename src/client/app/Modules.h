@@ -1,7 +1,6 @@
 #pragma once
-// The composition root: every client module, bottom to top, as one table of records
-// (runtime/Module.h). The order of the table is not an order of effects: start-up steps and loop
-// phases have fixed places, so the modules may register in any order.
+// The composition root: the shell's modules with every feature (shell/Composition.h), as one table
+// of records (runtime/Module.h). The features' part is generated from their build lines.
 
 #include <span>
 
@@ -12,6 +11,6 @@ std::span<const TClientModule* const> ClientModules();
 
 /// Registers every module, then installs the dispatch of received messages to their owners.
 void RegisterClientModules();
-/// Resets every module, top to bottom, and the app's own state (loop clocks, full screen): the
+/// Resets every module, top to bottom, and the shell's own state (loop clocks, full screen): the
 /// client as before start-up, with nothing registered.
 void ResetClientModules();

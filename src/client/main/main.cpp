@@ -4,8 +4,8 @@
 #include <string>
 
 #include "client/app/Modules.h"
-#include "client/app/TForm1.h"
 #include "client/runtime/ProgramFolder.h"
+#include "client/shell/TForm1.h"
 #include "platform/sdl/SdlPlatform.h"
 
 int main() {

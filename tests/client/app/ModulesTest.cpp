@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "client/app/Modules.h"
 #include "client/hud/GameScreenParts.h"
 #include "client/net/MessageRegistry.h"
 #include "client/player/Player.h"
@@ -83,6 +84,11 @@ void ServeGame(TScriptedServer& server, const std::vector<uint8_t>& street) {
 
 class Composition : public HeadlessApp {
 protected:
+    /// The whole client: every feature has its place in the game screen.
+    std::vector<const TClientModule*> Composed() const override {
+        return {ClientModules().begin(), ClientModules().end()};
+    }
+
     void SetUp() override {
         HeadlessApp::SetUp();
         WriteFile("config.ini", "Screenmode=window\r\nMusic=off\r\nSfx=off\r\nSoftpad=off\r\n");

@@ -1,7 +1,7 @@
 // The character screen over a real connection: slots, creation, deletion, selection and entering
 // the game; the lost connection's way back to the title.
 
-#include "ScreensFixture.h"
+#include "support/ScreensFixture.h"
 
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_PlayerLabel.h"

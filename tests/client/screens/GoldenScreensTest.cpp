@@ -1,7 +1,7 @@
 // The title, the login window and the character screen drawn with the game's pictures, compared
 // with frames a person has looked at.
 
-#include "ScreensFixture.h"
+#include "support/ScreensFixture.h"
 
 #include "client/graphics/ScreenSurface.h"
 #include "support/GoldenImage.h"

@@ -2,7 +2,7 @@
 // delivers them, dispatched by the pass. A key that opens the next window must not also act in
 // it, and a key pressed twice before the answer must not send the request twice.
 
-#include "ScreensFixture.h"
+#include "support/ScreensFixture.h"
 
 using namespace screenstest;
 

@@ -1,7 +1,7 @@
 // The road into the game against a scripted server: refusals, the account form, the character
 // screen's slots, entering the game and losing the connection.
 
-#include "ScreensFixture.h"
+#include "support/ScreensFixture.h"
 
 #include <array>
 

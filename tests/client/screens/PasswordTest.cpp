@@ -1,6 +1,6 @@
 // The change-password window over the character screen, and the keyboard-pad login variant.
 
-#include "ScreensFixture.h"
+#include "support/ScreensFixture.h"
 
 using namespace screenstest;
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "client/app/Startup.h"
+#include "client/shell/Startup.h"
 #include "client/sound/Sound.h"
 #include "client/sound/TEffectChannels.h"
 #include "client/sound/TMusicChannel.h"

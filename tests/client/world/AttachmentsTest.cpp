@@ -1,6 +1,6 @@
 // Damage numbers, speech bubbles and health bars: pacing, lines, sizes and lifetimes.
 
-#include "GameWorldFixture.h"
+#include "support/GameWorldFixture.h"
 
 using namespace worldtest;
 

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "GameWorldFixture.h"
+#include "support/GameWorldFixture.h"
 
 using namespace worldtest;
 

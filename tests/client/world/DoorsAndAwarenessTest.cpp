@@ -1,6 +1,6 @@
 // Doors that open and close by themselves, and the awareness list's positions and widths.
 
-#include "GameWorldFixture.h"
+#include "support/GameWorldFixture.h"
 
 using namespace worldtest;
 

@@ -1,7 +1,7 @@
 // What each world update does to characters: frames, flags, sounds, step by step.
 
-#include "GameWorldFixture.h"
 #include "platform/platform.h"
+#include "support/GameWorldFixture.h"
 
 using namespace worldtest;
 

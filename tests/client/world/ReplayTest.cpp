@@ -1,8 +1,8 @@
 // The busy street's recorded draws, replayed by SDL's blitter, give the frame the engine drew:
 // exactly where pictures are copied, within 2 per channel where they are blended.
 
-#include "GameWorldFixture.h"
 #include "support/BusyWorld.h"
+#include "support/GameWorldFixture.h"
 #include "support/SdlReplay.h"
 
 using namespace worldtest;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "GameWorldFixture.h"
+#include "support/GameWorldFixture.h"
 
 using namespace worldtest;
 

@@ -3,7 +3,7 @@
 // Frames (or the part of a frame that matters) are compared byte for byte with
 // tests/fixtures/world; run with --update-golden after a change someone has looked at.
 
-#include "GameWorldFixture.h"
+#include "support/GameWorldFixture.h"
 #include "support/GoldenImage.h"
 #include "support/WorldSceneApply.h"
 

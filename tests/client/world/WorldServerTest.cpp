@@ -2,10 +2,10 @@
 // street, the enter-game message, the mini-map permission, a screen tint and the arrival, then a
 // frame of the game screen as the player sees it.
 
-#include "InGameFixture.h"
 #include "client/hud/GameScreen.h"
 #include "client/world/Attachments.h"
 #include "support/GoldenImage.h"
+#include "support/InGameFixture.h"
 #include "support/WorldSceneApply.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // dies, sits, opens and warns, and the bad values the server must not be able to crash or
 // misalign the awareness list with.
 
-#include "GameWorldFixture.h"
 #include "client/player/Player.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/world/WorldUpdates.h"
+#include "support/GameWorldFixture.h"
 
 using namespace worldtest;
 namespace S = Protocol::Server;

@@ -2,13 +2,13 @@
 // handled, however many arrive in one pass; doors on the headless clock; what the game screen
 // gates.
 
-#include "InGameFixture.h"
 #include "client/chat/ChatArea.h"
 #include "client/chat/Tarn_ChatList.h"
 #include "client/hud/GameScreenParts.h"
 #include "client/player/CharacterState.h"
 #include "client/ui/Tarn_PointBar.h"
 #include "client/world/WorldUpdates.h"
+#include "support/InGameFixture.h"
 
 using namespace ingametest;
 

@@ -1,8 +1,9 @@
 // The game screen's interface drawn with the game's pictures, compared with frames a person has
 // looked at.
 
-#include "GameScreenFixture.h"
+#include "support/GameScreenFixture.h"
 
+#include "client/app/Modules.h"
 #include "client/features/onlinelist/OnlineList.h"
 #include "support/GoldenImage.h"
 
@@ -15,6 +16,11 @@ namespace {
 
 class GameScreenGolden : public GameScreenTest {
 protected:
+    /// The whole client: every feature has its place in the game screen.
+    std::vector<const TClientModule*> Composed() const override {
+        return {ClientModules().begin(), ClientModules().end()};
+    }
+
     void SetUp() override {
         GameScreenTest::SetUp();
         EnterTheGame();

@@ -1,9 +1,9 @@
 // The player's own character driven by keys and clicks, against the scripted server pass by
 // pass: what is predicted on screen and which requests reach the server, in which order.
 
-#include "../world/InGameFixture.h"
 #include "client/chat/ChatArea.h"
 #include "client/features/actions/PlayerActions.h"
+#include "client/features/talk/Talk.h"
 #include "client/hud/GameWindows.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_InformationBar.h"
@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "protocol/action_messages.h"
 #include "support/GoldenImage.h"
+#include "support/InGameFixture.h"
 
 using namespace actions;
 
@@ -33,6 +34,11 @@ bool SpellNeedsTarget(uint8_t spell) { return spell == kSmallThunder; }
 
 class PlayerActionsTest : public InGameTest {
 protected:
+    // The keys' commands go out through the chat entry's submit, which the chat sending owns.
+    std::vector<const TClientModule*> Features() const override {
+        return {&actions::ActionsFeature, &talk::TalkFeature};
+    }
+
     void SetUp() override {
         InGameTest::SetUp();
         EnterPlaying();

@@ -1,9 +1,10 @@
 // The anti-cheat exchange in the game: the report every 30 s and the immediate answer to a
 // challenge, with the pass counter and the time since entering as the server will compare them.
 
-#include "../world/InGameFixture.h"
+#include "client/features/anticheat/AntiCheat.h"
 #include "client/runtime/LoopState.h"
 #include "protocol/anti_cheat_messages.h"
+#include "support/InGameFixture.h"
 
 using namespace ingametest;
 namespace C = Protocol::Client;
@@ -12,6 +13,8 @@ namespace {
 
 class AntiCheatTest : public InGameTest {
 protected:
+    std::vector<const TClientModule*> Features() const override { return {&anticheat::AntiCheatFeature}; }
+
     void SetUp() override {
         InGameTest::SetUp();
         EnterPlaying();

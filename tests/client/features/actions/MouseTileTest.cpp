@@ -2,8 +2,9 @@
 // frame is drawn at all, yet the tile follows the pointer, so a click right after a move acts on
 // the tile the player points at.
 
-#include "InGameFixture.h"
+#include "client/features/actions/PlayerActions.h"
 #include "protocol/action_messages.h"
+#include "support/InGameFixture.h"
 
 using namespace ingametest;
 
@@ -13,6 +14,9 @@ constexpr int kX = ws::kCentre, kY = ws::kCentre;
 
 class MouseTileTest : public InGameTest {
 protected:
+    // The click on the tile is the player's action.
+    std::vector<const TClientModule*> Features() const override { return {&actions::ActionsFeature}; }
+
     void SetUp() override {
         InGameTest::SetUp();
         EnterPlaying();

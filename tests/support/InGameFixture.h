@@ -8,14 +8,14 @@
 #include <fstream>
 #include <type_traits>
 
-#include "../screens/ScreensFixture.h"
-#include "GameWorldFixture.h"
 #include "client/runtime/ProgramFolder.h"
 #include "client/world/Tarn_MapCache.h"
 #include "client/world/WorldRenderer.h"
 #include "library/Crc32.h"
 #include "protocol/screen_tint.h"
 #include "protocol/world_messages.h"
+#include "support/GameWorldFixture.h"
+#include "support/ScreensFixture.h"
 #include "support/TempFolder.h"
 #include "support/WorldScenes.h"
 

@@ -3,7 +3,7 @@
 // (on a map the client does not hold, so the world view stays black and only the interface
 // shows).
 
-#include "ScreensFixture.h"
+#include "support/ScreensFixture.h"
 
 #include "client/chat/ChatArea.h"
 #include "client/chat/Tarn_ChatList.h"

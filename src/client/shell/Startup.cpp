@@ -1,4 +1,4 @@
-#include "client/app/Startup.h"
+#include "client/shell/Startup.h"
 
 #include <sys/stat.h>
 
@@ -7,13 +7,13 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "client/app/TForm1.h"
-#include "client/app/WindowMode.h"
 #include "client/input/Input.h"
 #include "client/runtime/ChatLog.h"
 #include "client/runtime/Hooks.h"
 #include "client/runtime/ProgramFolder.h"
 #include "client/runtime/Settings.h"
+#include "client/shell/TForm1.h"
+#include "client/shell/WindowMode.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The player's own values over the wire: experience gained (28) and the maxima after a level
 // (94), as the point bars, the weight text and the character state show them.
 
-#include "../world/InGameFixture.h"
 #include "client/chat/ChatArea.h"
 #include "client/chat/Tarn_ChatList.h"
+#include "client/features/inventory/InventoryFeature.h"
 #include "client/features/stats/Stats.h"
 #include "client/hud/GameScreen.h"
 #include "client/hud/GameScreenParts.h"
@@ -15,6 +15,7 @@
 #include "client/ui/Tarn_PointBar.h"
 #include "content/Experience.h"
 #include "protocol/character_messages.h"
+#include "support/InGameFixture.h"
 
 using namespace stats;
 
@@ -28,6 +29,11 @@ const uint32_t kNextLevel = Content::ExperienceForLevel(kLevel + 1);
 
 class StatsTest : public InGameTest {
 protected:
+    // The weight's maximum that follows the level is shown by the inventory's panel.
+    std::vector<const TClientModule*> Features() const override {
+        return {&stats::StatsFeature, &inventory::InventoryFeature};
+    }
+
     void SetUp() override {
         InGameTest::SetUp();
         Server::EnterGame enter = EnterStreet();

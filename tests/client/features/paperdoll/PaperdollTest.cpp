@@ -2,8 +2,10 @@
 // message 51, one at a time, closed by its button and by leaving the game; taking items off the
 // own one (client 20) and following 34 and 35; the frames a person has looked at.
 
-#include "GameScreenFixture.h"
+#include "support/GameScreenFixture.h"
 
+#include "client/features/actions/PlayerActions.h"
+#include "client/features/inventory/InventoryFeature.h"
 #include "client/features/paperdoll/Paperdoll.h"
 #include "client/hud/GameScreen.h"
 #include "client/hud/GameWindows.h"
@@ -40,6 +42,12 @@ bool DropTargetAt(int x, int y) {
 
 class PaperdollTest : public GameScreenTest {
 protected:
+    // An item dragged off goes to the inventory's grid, and Tab is the player's key: the paperdoll
+    // meets both through the registry of game windows.
+    std::vector<const TClientModule*> Features() const override {
+        return {&paperdoll::PaperdollFeature, &inventory::InventoryFeature, &actions::ActionsFeature};
+    }
+
     /// Annabel, female, wearing both rings, leather armour and the wooden sword, a bow in her bag.
     static Server::EnterGame Annabel() {
         Server::EnterGame m = Entering();

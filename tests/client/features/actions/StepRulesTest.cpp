@@ -1,7 +1,7 @@
 // Which tiles the player's character may step onto: what stands there decides.
 
-#include "../world/GameWorldFixture.h"
 #include "client/features/actions/PlayerActions.h"
+#include "support/GameWorldFixture.h"
 
 using namespace actions;
 

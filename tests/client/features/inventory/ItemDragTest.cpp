@@ -22,7 +22,14 @@ using T = TReleaseTarget;
 
 namespace {
 
-class ItemDragTest : public InventoryScreenTest {};
+// The release finds the paperdoll and the player's actions through the registry of game windows,
+// as in the whole client.
+class ItemDragTest : public InventoryScreenTest {
+protected:
+    std::vector<const TClientModule*> Features() const override {
+        return {&inventory::InventoryFeature, &paperdoll::PaperdollFeature, &actions::ActionsFeature};
+    }
+};
 
 TEST(ReleaseTableTest, OnlyTheFirstDestinationThatAppliesTakesTheStack) {
     // A release point inside the map view, and one over the panels below it.

@@ -1,4 +1,4 @@
-#include "client/app/WindowMode.h"
+#include "client/shell/WindowMode.h"
 
 #include "client/runtime/Hooks.h"
 #include "client/runtime/Settings.h"

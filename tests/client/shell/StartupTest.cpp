@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/app/Startup.h"
+#include "client/shell/Startup.h"
 #include "support/HeadlessApp.h"
 
 namespace {

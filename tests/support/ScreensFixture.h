@@ -1,14 +1,14 @@
 #pragma once
-// The login screens against a scripted server over a real connection: the game's pictures, every
-// client module registered as at start-up, the screens built, and the real main-loop pass.
+// The login screens against a scripted server over a real connection: the game's pictures, the
+// client's modules registered as at start-up with the features the test composes (none unless it
+// says), the screens built, and the real main-loop pass.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
-#include "client/app/MainLoop.h"
-#include "client/app/Modules.h"
 #include "client/net/TServerConnection.h"
 #include "client/player/CharacterState.h"
 #include "client/runtime/Events.h"
@@ -22,6 +22,8 @@
 #include "client/screens/PasswordWindow.h"
 #include "client/screens/Screens.h"
 #include "client/screens/TitleScreen.h"
+#include "client/shell/Composition.h"
+#include "client/shell/MainLoop.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_Label.h"
@@ -38,11 +40,15 @@ using namespace Protocol;
 class ScreensTest : public uitest::UiTest {
 protected:
     uitest::TPictureSet Pictures() const override { return uitest::TPictureSet::Game; }
-    void ResetClient() override { ResetClientModules(); }
+    /// The feature modules this test puts beside the rest of the client.
+    virtual std::vector<const TClientModule*> Features() const { return {}; }
+    /// The modules the test registers: the client's with the test's features.
+    virtual std::vector<const TClientModule*> Composed() const { return ClientModulesWith(Features()); }
+    void ResetClient() override { ResetComposition(Composed()); }
 
     void SetUp() override {
         UiTest::SetUp();
-        RegisterClientModules();
+        RegisterComposition(Composed());
         SoftPad = 0;
         ServerHost = "127.0.0.1";
         ServerPort = Server.Port();
@@ -55,7 +61,7 @@ protected:
     }
 
     void TearDown() override {
-        ResetClientModules();
+        ResetComposition(Composed());
         UiTest::TearDown();
     }
 

@@ -5,13 +5,14 @@
 #include <string>
 #include <utility>
 
-#include "../world/InGameFixture.h"
+#include "client/features/inventory/InventoryFeature.h"
 #include "client/hud/GameScreenParts.h"
 #include "client/hud/ItemDrag.h"
 #include "client/player/Equipment.h"
 #include "client/player/Inventory.h"
 #include "client/ui/Tarn_DropWindow.h"
 #include "client/ui/Tarn_Edit.h"
+#include "support/InGameFixture.h"
 
 namespace inventorytest {
 
@@ -21,6 +22,8 @@ inline constexpr int kGold = 0, kSword = 1, kPotion = 45, kShirt = 21, kRing = 1
 
 class InventoryScreenTest : public InGameTest {
 protected:
+    std::vector<const TClientModule*> Features() const override { return {&inventory::InventoryFeature}; }
+
     virtual std::vector<Server::EnterGame::InventoryEntry> Carried() const {
         // 50 gold at cell 1, the sword upright at column 3, a potion at column 5, two rings.
         return {{kGold, 50, 1}, {kSword, 1, 4}, {kPotion, 1, 6}, {kRing, 2, 7}};

@@ -1,8 +1,9 @@
 // The game screen's chat against the scripted server: what typing sends and shows, the chat
 // messages the server sends, the online panel, and leaving the game with windows open.
 
-#include "GameScreenFixture.h"
+#include "support/GameScreenFixture.h"
 
+#include "client/app/Modules.h"
 #include "client/features/onlinelist/OnlineList.h"
 #include "client/features/talk/SendChat.h"
 #include "client/hud/GameScreen.h"
@@ -22,6 +23,11 @@ namespace {
 
 class GameScreenChat : public GameScreenTest {
 protected:
+    /// The whole client: every feature has its place in the game screen.
+    std::vector<const TClientModule*> Composed() const override {
+        return {ClientModules().begin(), ClientModules().end()};
+    }
+
     void SetUp() override {
         GameScreenTest::SetUp();
         EnterTheGame();

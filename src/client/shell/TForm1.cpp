@@ -1,15 +1,15 @@
-#include "client/app/TForm1.h"
+#include "client/shell/TForm1.h"
 
 #include <exception>
 #include <utility>
 
-#include "client/app/MainLoop.h"
-#include "client/app/Startup.h"
-#include "client/app/WindowMode.h"
 #include "client/input/Input.h"
 #include "client/runtime/Hooks.h"
 #include "client/runtime/Log.h"
 #include "client/runtime/Settings.h"
+#include "client/shell/MainLoop.h"
+#include "client/shell/Startup.h"
+#include "client/shell/WindowMode.h"
 #include "library/TAssert.h"
 
 TForm1* Form1 = nullptr;

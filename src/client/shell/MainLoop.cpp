@@ -1,16 +1,16 @@
-#include "client/app/MainLoop.h"
+#include "client/shell/MainLoop.h"
 
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <vector>
 
-#include "client/app/WindowMode.h"
 #include "client/input/Input.h"
 #include "client/runtime/ChatLog.h"
 #include "client/runtime/Events.h"
 #include "client/runtime/Hooks.h"
 #include "client/runtime/Settings.h"
+#include "client/shell/WindowMode.h"
 #include "platform/platform.h"
 
 double NextFrameTime = 0;
