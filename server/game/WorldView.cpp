@@ -163,6 +163,16 @@ void TWorld::RefreshView(TMapWorld& map, TPlayer& player, bool step, int oldX, i
     for (TWorldObject* o : seen) Show(player, *o);
 }
 
+void TWorld::ShowNewLook(TPlayer& player) {
+    std::vector<TPlayer*> viewers = player.Watchers;
+    for (TPlayer* viewer : viewers) {
+        int index = viewer->IndexOf(&player);
+        if (index < 0) continue;
+        Hide(*viewer, static_cast<size_t>(index));
+        Show(*viewer, player);
+    }
+}
+
 void TWorld::ClearView(TPlayer& player) {
     for (size_t i = player.Aware.size(); i-- > 0;) Hide(player, i);
 }

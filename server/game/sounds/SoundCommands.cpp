@@ -1,6 +1,6 @@
 // The staff's commands that play any piece or sound to themselves, so every one can be tried.
 // The music of where a player stands is the world's (WorldView.cpp); world events send their own
-// 50s where they happen (Movement.cpp, Creatures.cpp).
+// 50s where they happen (the core's warps, the creatures slice).
 
 #include "server/game/sounds/SoundCommands.h"
 
