@@ -2,6 +2,7 @@
 
 #include "rules/Names.h"
 #include "server/core/Log.h"
+#include "server/game/detail/Views.h"
 
 #include <algorithm>
 
@@ -118,14 +119,8 @@ void TWorld::Leave(TPlayer& player) {
     Players.erase(id);
 }
 
-void TWorld::SyncCharacter(TPlayer& p) {
-    p.Character.X = p.X;
-    p.Character.Y = p.Y;
-    p.Character.Direction = p.Direction;
-}
-
 CharacterRecord TWorld::SavedRecord(TPlayer& player) {
-    SyncCharacter(player);
+    player.SyncCharacter();
     CharacterRecord c = player.Character;
     if (player.Dead) {
         // Whoever reads this save finds him as he comes back: respawned, with full points.

@@ -52,6 +52,11 @@ Protocol::Server::SecondBarChanged SecondBarMessage(uint32_t object, int32_t cha
 /// 44 and 45 of a map.
 Protocol::Server::MapCheck MapCheckOf(const ServerMap& map);
 Protocol::Server::MapData MapDataOf(const ServerMap& map);
+/// 42 (the area) and 43 (its music) where they changed since (oldX, oldY), or always.
+void ShowCurrentArea(TPlayer& player, const TMapWorld& map, bool always, int oldX, int oldY);
+/// 43 with the music unless the client was told this piece last: every 43 starts its piece from
+/// the beginning.
+void TellMusic(TPlayer& player, MapMusic music);
 
 class TWorld {
 public:
@@ -131,8 +136,6 @@ public:
     void DropRequest(TPlayer& player);
     /// The player's stored state changed: the next save writes it.
     void MarkDirty(TPlayer& player) { player.Dirty = true; }
-    /// Copies the player's place on the map into his character record.
-    void SyncCharacter(TPlayer& player);
     TMapWorld& MapOf(const TPlayer& player) { return *MapWorlds.at(player.Character.Map); }
 
     // ---- Places and map changes (WorldPlaces.cpp)
@@ -163,13 +166,8 @@ public:
     /// Moves an object one step (step true, 13 step form) or to any tile (13 absolute).
     void MoveObject(TMapWorld& map, TWorldObject& object, int x, int y, uint8_t direction,
                     bool step);
-    /// 42 (the area) and 43 (its music) where they changed since (oldX, oldY), or always.
-    void ShowCurrentArea(TPlayer& player, const TMapWorld& map, bool always, int oldX, int oldY);
     /// Shows the player again to those who see him, with his new worn look.
     void ShowNewLook(TPlayer& player);
-    /// 43 with the music unless the client was told this piece last: every 43 starts its piece
-    /// from the beginning.
-    void TellMusic(TPlayer& player, MapMusic music);
 
     // ---- Look-ups -----------------------------------------------------------------------------
     /// The player in the world with this name, letter case ignored, or nullptr.
@@ -188,16 +186,6 @@ private:
     void SavePlayers(const std::vector<TPlayer*>& players);
     /// What a save writes of the player: a dead one as he will come back, respawned.
     CharacterRecord SavedRecord(TPlayer& player);
-
-    // WorldView.cpp: the awareness lists.
-    void Show(TPlayer& viewer, TWorldObject& object);
-    void Hide(TPlayer& viewer, size_t index);
-    void HideFromWatchers(TWorldObject& object);
-    /// The player's list follows his place: beyond kViewLeave out, within kViewEnter in. After
-    /// a step from (oldX, oldY) only the strip that came into view is looked at.
-    void RefreshView(TMapWorld& map, TPlayer& player, bool step, int oldX, int oldY);
-    /// Empties the player's list, highest index first.
-    void ClearView(TPlayer& player);
 
     const TMapStore& Maps;
     const TCreatureTable& Kinds;

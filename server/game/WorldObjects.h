@@ -103,6 +103,12 @@ struct TPlayer : TWorldObject {
     bool Dirty = false;                 ///< changed since the last save
 
     bool Sitting() const { return Character.Posture != 0; }
+    /// Copies his place on the map into the character record.
+    void SyncCharacter() {
+        Character.X = X;
+        Character.Y = Y;
+        Character.Direction = Direction;
+    }
     /// Requests are served only to a player standing in the world, alive, not being moved.
     bool Serving() const { return OnMap && !Dead && Await == Awaiting::Nothing; }
     /// The index of an object in the awareness list, or -1.

@@ -3,6 +3,8 @@
 
 #include "server/game/World.h"
 
+#include "server/game/detail/Views.h"
+
 namespace TarnelServer {
 
 namespace S = Protocol::Server;
@@ -77,7 +79,7 @@ bool TWorld::MapAnswer(TPlayer& player, uint16_t mapNumber, uint8_t current) {
     PlaceArriving(map, x, y);
     player.X = static_cast<uint16_t>(x);
     player.Y = static_cast<uint16_t>(y);
-    SyncCharacter(player);
+    player.SyncCharacter();
     Send(player, S::PlayerPlaced{mapNumber, player.X, player.Y, player.Direction});
     Send(player, S::MapComplete{});
     player.Await = Awaiting::Arrival;

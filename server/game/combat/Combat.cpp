@@ -233,7 +233,7 @@ void TCombat::RespawnPlayer(TWorld& world, TPlayer& player) {
     player.X = static_cast<uint16_t>(x);
     player.Y = static_cast<uint16_t>(y);
     player.Direction = r.Direction;
-    world.SyncCharacter(player);
+    player.SyncCharacter();
     Send(player, S::PlayerPlaced{c.Map, player.X, player.Y, player.Direction});
     Send(player, S::MapComplete{});
     Send(player, HitPointsMessage(0, -int32_t{c.MaxHitPoints}, 15, true));

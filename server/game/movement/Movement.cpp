@@ -35,10 +35,9 @@ void TMovement::AddRows(TSessionTable& table, TWorldSessions& world) {
                                 [this](W& w, S&, P& p, const C::WalkOrTurn& m) {
                                     Walk(w, p, m.Direction, m.Walk, m.X, m.Y, m.LoopTick);
                                 }),
-        WorldRow<C::UseTile>(world, kFrequent,
-                             [this](W& w, S&, P& p, const C::UseTile& m) {
-                                 UseTile(w, p, m.MapNumber, m.X, m.Y);
-                             }),
+        WorldRow<C::UseTile>(
+            world, kFrequent,
+            [this](W& w, S&, P& p, const C::UseTile& m) { UseTile(w, p, m.MapNumber, m.X, m.Y); }),
         // The answer to a map change's 44; any other is a protocol fault.
         WorldRow<C::MapAnswer>(world, kAnswers,
                                [](W& w, S& s, P& p, const C::MapAnswer& m) {
@@ -75,7 +74,7 @@ void TMovement::Walk(TWorld& world, TPlayer& player, uint8_t direction, bool ste
         pace.LastLoopTick = loopTick;
         if (direction == player.Direction) return;
         player.Direction = direction;
-        world.SyncCharacter(player);
+        player.SyncCharacter();
         world.MarkDirty(player);
         for (TPlayer* viewer : player.Watchers)
             Send(*viewer, S::ObjectMoved{static_cast<uint32_t>(viewer->IndexOf(&player)), false,
@@ -91,7 +90,7 @@ void TMovement::Walk(TWorld& world, TPlayer& player, uint8_t direction, bool ste
     int oldX = player.X, oldY = player.Y;
     world.MoveObject(map, player, nx, ny, direction, true);
     world.MarkDirty(player);
-    world.ShowCurrentArea(player, map, false, oldX, oldY);
+    ShowCurrentArea(player, map, false, oldX, oldY);
 }
 
 void TMovement::UseTile(TWorld& world, TPlayer& player, uint16_t mapNumber, uint16_t x,

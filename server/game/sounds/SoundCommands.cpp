@@ -29,7 +29,7 @@ void TSoundCommands::Start(TWorld& world) {
             return world.SystemLine(player, "Use: $music kind number");
         // Asked for: played from its beginning even when it is the piece playing.
         player.MusicSent.reset();
-        world.TellMusic(player, music);
+        TellMusic(player, music);
     });
     world.AddStaffCommand("sound", [](TWorld& world, TPlayer& player, const auto& a) {
         uint8_t number = 0;
