@@ -24,6 +24,7 @@
 #include "server/game/SessionSink.h"
 #include "server/game/World.h"
 #include "server/game/features/Features.h"
+#include "server/game/inventory/Inventory.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ struct TScene {
         Store = std::make_unique<TCharacterStore>(*Db);
         World = std::make_unique<TWorld>(Maps, Creatures, *Store, WorldSettings{}, 1);
         AddWorldFeatures(*World);
+        Items = World->Feature<TInventory>();
         World->SetNow(1000);
         Player = World->Enter(c, Sink);
         World->Arrived(*Player);
@@ -74,6 +76,7 @@ struct TScene {
     std::unique_ptr<TCharacterStore> Store;
     std::unique_ptr<TWorld> World;
     TAnswerSink Sink;
+    TInventory* Items = nullptr;
     TPlayer* Player = nullptr;
     int64_t Now = 1000;
 };
@@ -94,7 +97,7 @@ void BM_JunkRequest(benchmark::State& state) {
     for (auto _ : state) {
         scene.Tick();
         auto m = Decoded(Protocol::Client::JunkItem{0, 1});
-        scene.World->JunkItem(*scene.Player, m.Item, m.Amount);
+        scene.Items->JunkItem(*scene.World, *scene.Player, m.Item, m.Amount);
     }
     if (scene.Sink.Bytes == 0) state.SkipWithError("no answer was written");
 }
@@ -106,10 +109,10 @@ void BM_EquipUnequipPair(benchmark::State& state) {
     for (auto _ : state) {
         scene.Tick();
         auto on = Decoded(Protocol::Client::Equip{1, 8});
-        scene.World->Equip(*scene.Player, on.Item, on.Slot);
+        scene.Items->Equip(*scene.World, *scene.Player, on.Item, on.Slot);
         scene.Tick();
         auto off = Decoded(Protocol::Client::Unequip{1, 8});
-        scene.World->Unequip(*scene.Player, off.Item, off.Slot);
+        scene.Items->Unequip(*scene.World, *scene.Player, off.Item, off.Slot);
     }
     if (scene.Sink.Bytes == 0) state.SkipWithError("no answer was written");
 }

@@ -260,7 +260,7 @@ std::vector<TSessionRow> TSession::ProtocolRows() {
          nullptr,
          kQuiet},
         // In the game, 18 ends the world's own placings (a warp, a correction, a respawn): the
-        // world's row (server/game/WorldRows.cpp).
+        // movement slice's row (server/game/movement).
         {ClientType::ArrivedOnMap,
          {S::AwaitEntered},
          readOnly(Client::ArrivedOnMap{}),

@@ -38,6 +38,18 @@ public:
         (void)world;
         (void)player;
     }
+    /// The server put the player on a tile (entering, a teleport, arriving after a map change or
+    /// a respawn): paces that count from his place start afresh.
+    virtual void Placed(TWorld& world, TPlayer& player) {
+        (void)world;
+        (void)player;
+    }
+    /// The player is off his map for a while (a map change, death, leaving): whatever follows
+    /// him lets go.
+    virtual void LeftMap(TWorld& world, TPlayer& player) {
+        (void)world;
+        (void)player;
+    }
 };
 
 /// A feature's state for each player in the world, made on first use and dropped on leaving.

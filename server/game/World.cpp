@@ -2,6 +2,7 @@
 
 #include "rules/Names.h"
 #include "server/core/Log.h"
+#include "server/game/detail/Views.h"
 
 #include <algorithm>
 
@@ -9,13 +10,14 @@ namespace TarnelServer {
 
 TWorld::TWorld(const TMapStore& maps, const TCreatureTable& creatures, ICharacterStore& store,
                WorldSettings settings, uint32_t seed)
-    : Maps(maps), Creatures(creatures), Store(store), Settings(settings), Random(seed) {
-    for (const auto& [number, map] : maps.All()) {
-        auto world = std::make_unique<TMapWorld>(map);
-        SpawnCreatures(*world);
-        MapWorlds.emplace(number, std::move(world));
-    }
-    NextSave = int64_t{Settings.SaveIntervalSeconds} * 1000;
+    : Maps(maps),
+      Kinds(creatures),
+      CharacterStore(store),
+      Config(std::move(settings)),
+      RandomSource(seed) {
+    for (const auto& [number, map] : maps.All())
+        MapWorlds.emplace(number, std::make_unique<TMapWorld>(map));
+    NextSave = int64_t{Config.SaveIntervalSeconds} * 1000;
 }
 
 TWorld::~TWorld() = default;
@@ -58,23 +60,6 @@ TPlayer* TWorld::FindCharacter(int64_t characterId) const {
     return it == Players.end() ? nullptr : it->second.get();
 }
 
-void TWorld::SpawnCreatures(TMapWorld& map) {
-    uint32_t instance = 0;
-    for (const SpawnDef& spawn : map.Map().Spawns) {
-        const CreatureKind* kind = Creatures.Find(spawn.Kind);
-        for (uint16_t i = 0; i < spawn.Count; ++i) {
-            auto creature = std::make_unique<TCreature>();
-            creature->Kind = kind;
-            creature->Spawn = &spawn;
-            creature->InstanceId = ++instance;
-            TCreature& c = *creature;
-            map.Creatures.push_back(std::move(creature));
-            // A table without the kind is refused at start-up; such a spawn stays empty here.
-            if (kind) Respawn(map, c);
-        }
-    }
-}
-
 void TWorld::ArrivalTile(uint16_t mapNumber, uint16_t& x, uint16_t& y) {
     TMapWorld* map = MapWorld(mapNumber);
     if (!map) return;
@@ -104,12 +89,10 @@ TPlayer* TWorld::Enter(const CharacterRecord& character, TPlayerSink& sink) {
     p.X = character.X;
     p.Y = character.Y;
     p.Direction = character.Direction;
-    p.Steps.Fill(NowMs);
-    p.LastVitalsAt = NowMs;
-    p.NextVitalsReport = NowMs + 5000;
     Players.emplace(character.Id, std::move(owned));
     Names[Rules::LowerName(character.Name)] = &p;
     map.Release(p.X, p.Y);
+    for (auto& feature : Features) feature->Placed(*this, p);
     Appear(map, p);
     ShowCurrentArea(p, map, true, p.X, p.Y);
     for (auto& feature : Features) feature->Enter(*this, p);
@@ -125,7 +108,7 @@ void TWorld::Leave(TPlayer& player) {
     // Objects must not keep watching a player who is gone.
     for (TWorldObject* o : player.Aware) std::erase(o->Watchers, &player);
     player.Aware.clear();
-    CallOffChasers(player);
+    TellLeftMap(player);
     if (player.Dead) MarkDirty(player);
     SavePlayers({&player});
     // A save that failed keeps what it would have written until a later one succeeds.
@@ -136,14 +119,8 @@ void TWorld::Leave(TPlayer& player) {
     Players.erase(id);
 }
 
-void TWorld::SyncCharacter(TPlayer& p) {
-    p.Character.X = p.X;
-    p.Character.Y = p.Y;
-    p.Character.Direction = p.Direction;
-}
-
 CharacterRecord TWorld::SavedRecord(TPlayer& player) {
-    SyncCharacter(player);
+    player.SyncCharacter();
     CharacterRecord c = player.Character;
     if (player.Dead) {
         // Whoever reads this save finds him as he comes back: respawned, with full points.
@@ -168,7 +145,7 @@ void TWorld::SavePlayers(const std::vector<TPlayer*>& players) {
     std::vector<const CharacterRecord*> changed;
     for (const CharacterRecord& r : records) changed.push_back(&r);
     try {
-        Store.SaveStates(changed);
+        CharacterStore.SaveStates(changed);
         for (TPlayer* p : players) p->Dirty = false;
         Unsaved.clear();
         SaveFailing = false;
@@ -199,19 +176,14 @@ void TWorld::DropRequest(TPlayer& player) {
                                 player.Character.Name + "')");
 }
 
+void TWorld::TellLeftMap(TPlayer& player) {
+    for (auto& feature : Features) feature->LeftMap(*this, player);
+}
+
 void TWorld::Tick() {
-    for (auto& [number, map] : MapWorlds) {
-        map->CloseDoors(NowMs);
-        TickCreatures(*map);
-        ExpireItems(*map);
-    }
-    for (auto& [id, p] : Players) {
-        if (p->Dead && NowMs >= p->RespawnAt) RespawnPlayer(*p);
-        TickVitals(*p);
-    }
     if (NowMs >= NextSave) {
         SaveAll();
-        NextSave = NowMs + int64_t{Settings.SaveIntervalSeconds} * 1000;
+        NextSave = NowMs + int64_t{Config.SaveIntervalSeconds} * 1000;
     }
     for (auto& feature : Features) feature->Tick(*this);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The world's core: every map with its players, creatures, ground items and doors, the awareness
-// lists, the clock, appearing, vanishing and moving, and the store; the rules of walking,
-// fighting and carrying still live here, every other feature is a slice joined through
-// AddFeature (Feature.h). Sessions hand it decoded requests and hear back only through each
-// player's sink. It owns no socket and no global state; its clock is set by the caller.
+// lists, the clock, appearing, vanishing and moving, map changes, the store and the save timer.
+// The game's rules (walking, fighting, creatures, the ground, carrying, chat, ...) are slices
+// joined through AddFeature (Feature.h), built on the core's API below. Sessions hand decoded
+// requests to the slices' rows and hear back only through each player's sink. It owns no socket
+// and no global state; its clock is set by the caller.
 
 #include "server/core/CharacterStore.h"
 #include "server/core/MapStore.h"
@@ -51,6 +52,11 @@ Protocol::Server::SecondBarChanged SecondBarMessage(uint32_t object, int32_t cha
 /// 44 and 45 of a map.
 Protocol::Server::MapCheck MapCheckOf(const ServerMap& map);
 Protocol::Server::MapData MapDataOf(const ServerMap& map);
+/// 42 (the area) and 43 (its music) where they changed since (oldX, oldY), or always.
+void ShowCurrentArea(TPlayer& player, const TMapWorld& map, bool always, int oldX, int oldY);
+/// 43 with the music unless the client was told this piece last: every 43 starts its piece from
+/// the beginning.
+void TellMusic(TPlayer& player, MapMusic music);
 
 class TWorld {
 public:
@@ -72,7 +78,7 @@ public:
     /// The character arrives (client 18 after entering): he appears on his map, sees and is
     /// seen. The sink must outlive the player. nullptr when the character is in the world already.
     TPlayer* Enter(const CharacterRecord& character, TPlayerSink& sink);
-    /// The player leaves: viewers forget him, chasers go home, his state is saved. The player
+    /// The player leaves: viewers forget him, followers let go, his state is saved. The player
     /// is gone afterwards.
     void Leave(TPlayer& player);
     /// Saves every changed character in one transaction (the timer, and at shutdown), with the
@@ -81,43 +87,19 @@ public:
     /// Whether the character left with a save that is still to be written (tried once more
     /// first): he must not enter from the older stored state meanwhile.
     bool SavePending(int64_t characterId);
-
-    // ---- Requests, already decoded ------------------------------------------------------------
     /// Where a character entering on a map stands: its tile, or the nearest free one within 5
     /// when an actor holds it.
     void ArrivalTile(uint16_t map, uint16_t& x, uint16_t& y);
-    /// Client 26 during a map change; false when it is not the answer expected (a protocol
-    /// fault the session closes for).
-    bool MapAnswer(TPlayer& player, uint16_t map, uint8_t current);
-    /// Client 18: the client finished arriving.
-    void Arrived(TPlayer& player);
-    /// Client 8: direction 1..4; the position is the client's, only compared.
-    void Walk(TPlayer& player, uint8_t direction, bool step, uint16_t x, uint16_t y,
-              uint32_t loopTick);
-    void Attack(TPlayer& player);
-    void UseTile(TPlayer& player, uint16_t map, uint16_t x, uint16_t y);
-    void DropItem(TPlayer& player, uint16_t map, uint16_t x, uint16_t y, uint16_t item,
-                  uint32_t amount);
-    void PickUp(TPlayer& player, uint16_t map, uint16_t x, uint16_t y);
-    // Inventory.cpp: the carried items.
-    void MoveItem(TPlayer& player, uint16_t item, uint8_t position);
-    void JunkItem(TPlayer& player, uint16_t item, uint32_t amount);
-    void Equip(TPlayer& player, uint16_t item, uint8_t slot);
-    void Unequip(TPlayer& player, uint16_t item, uint8_t slot);
-    void UseItem(TPlayer& player, uint16_t item);
-    void ShowPaperdoll(TPlayer& player, const std::string& name);
 
-    /// Puts the stored ground items on their maps (once, after construction).
-    void LoadGround();
-
-    /// Creatures, healing, doors, ground items, respawns and the save timer; every 125 ms.
+    /// The core's step (the save timer), then every feature's in the table's order; every 125 ms.
     void Tick();
 
     // ---- Features (Feature.h) ------------------------------------------------------------------
     /// Joins a feature to the world (before anyone enters): its tick, enter and leave steps run
     /// after the core's, in the order the features were added.
     void AddFeature(std::unique_ptr<IWorldFeature> feature);
-    /// The feature of type F added to the world, or nullptr.
+    /// The feature of type F added to the world (a slice, or an interface one implements), or
+    /// nullptr.
     template <typename F>
     F* Feature() const {
         for (const auto& f : Features)
@@ -134,51 +116,49 @@ public:
     void RunStaffCommand(TPlayer& player, const std::string& text);
     /// A line of the system channel (18 channel 5, no speaker) to the player.
     void SystemLine(TPlayer& player, const std::string& text);
-    /// Everyone in the game, in no particular order.
-    std::vector<const TPlayer*> PlayersInGame() const;
-    std::vector<TPlayer*> Everyone();
 
-    // ---- What the features build on -----------------------------------------------------------
+    // ==== The core's API: what the slices build on =============================================
+    // ---- The world's parts ---------------------------------------------------------------------
+    ICharacterStore& Store() { return CharacterStore; }
+    const WorldSettings& Settings() const { return Config; }
+    /// The one random source: every draw of the game's rules comes from it, in tick order.
+    std::mt19937& Random() { return RandomSource; }
+    const TCreatureTable& CreatureKinds() const { return Kinds; }
+    /// Every map the world runs, in map-number order.
+    template <typename F>
+    void ForEachMap(F&& f) {
+        for (auto& [number, map] : MapWorlds) f(*map);
+    }
+
+    // ---- Requests and players
+    // --------------------------------------------------------------------
     /// Reports a request that could not be served to the player's connection, which counts them.
     void DropRequest(TPlayer& player);
     /// The player's stored state changed: the next save writes it.
     void MarkDirty(TPlayer& player) { player.Dirty = true; }
     TMapWorld& MapOf(const TPlayer& player) { return *MapWorlds.at(player.Character.Map); }
+
+    // ---- Places and map changes (WorldPlaces.cpp)
+    // --------------------------------------------------
+    /// Client 26 during a map change; false when it is not the answer expected (a protocol
+    /// fault the session closes for).
+    bool MapAnswer(TPlayer& player, uint16_t map, uint8_t current);
+    /// Client 18: the client finished arriving.
+    void Arrived(TPlayer& player);
+    /// Tells the client where the server has the player (30, 46) and waits for his 18: a request
+    /// that could not stand is answered by putting him back.
+    void Correct(TPlayer& player);
     /// Moves the player on his map (30, then the view follows) or starts the exchange that
     /// takes him to another (44).
     void Teleport(TPlayer& player, uint16_t map, int x, int y, uint8_t direction);
     void BeginMapChange(TPlayer& player, uint16_t map, int x, int y, uint8_t direction);
-    /// 43 with the music unless the client was told this piece last: every 43 starts its piece
-    /// from the beginning.
-    void TellMusic(TPlayer& player, MapMusic music);
-
-    // ---- Look-ups -----------------------------------------------------------------------------
-    /// The player in the world with this name, letter case ignored, or nullptr.
-    TPlayer* FindPlayer(const std::string& name) const;
-    TPlayer* FindCharacter(int64_t characterId) const;
-    TMapWorld* MapWorld(uint16_t number);
-    size_t PlayerCount() const { return Players.size(); }
-    /// Checks every awareness list against the watchers and the view rules (tests).
-    bool CheckViews(std::string& fault) const;
-
-    /// Grants experience through the one path every source uses (kills now, skills later):
-    /// message 28, then the level ups it reaches.
-    void GrantExperience(TPlayer& player, uint32_t amount);
-
-private:
-    // World.cpp
-    void SpawnCreatures(TMapWorld& map);
-    void SyncCharacter(TPlayer& player);
-    void SavePlayers(const std::vector<TPlayer*>& players);
-    /// What a save writes of the player: a dead one as he will come back, respawned.
-    CharacterRecord SavedRecord(TPlayer& player);
     /// The nearest free tile within 5 of (x, y), kept for the player until he arrives.
     void PlaceArriving(TMapWorld& map, int& x, int& y);
+    /// The player is off his map for a while (death; map changes and leaving tell it too): the
+    /// features let go of him (LeftMap).
+    void TellLeftMap(TPlayer& player);
 
-    // WorldView.cpp: the awareness lists.
-    void Show(TPlayer& viewer, TWorldObject& object);
-    void Hide(TPlayer& viewer, size_t index);
-    void HideFromWatchers(TWorldObject& object);
+    // ---- Views (WorldView.cpp) -----------------------------------------------------------------
     /// Puts an object on its map, seen by everyone within view; a player also sees his view.
     void Appear(TMapWorld& map, TWorldObject& object);
     /// Takes an object off its map; every watcher forgets it.
@@ -186,69 +166,34 @@ private:
     /// Moves an object one step (step true, 13 step form) or to any tile (13 absolute).
     void MoveObject(TMapWorld& map, TWorldObject& object, int x, int y, uint8_t direction,
                     bool step);
-    /// The player's list follows his place: beyond kViewLeave out, within kViewEnter in. After
-    /// a step from (oldX, oldY) only the strip that came into view is looked at.
-    void RefreshView(TMapWorld& map, TPlayer& player, bool step, int oldX, int oldY);
-    /// Empties the player's list, highest index first.
-    void ClearView(TPlayer& player);
-    void ShowCurrentArea(TPlayer& player, const TMapWorld& map, bool always, int oldX, int oldY);
-
-    template <typename F>
-    void ForWatchers(const TWorldObject& object, F&& f) {
-        for (TPlayer* p : object.Watchers) f(*p);
-    }
-
-    // Movement.cpp
-    void Correct(TPlayer& player);
-    void OpenDoor(TMapWorld& map, int x, int y);
-
-    // Creatures.cpp
-    void TickCreatures(TMapWorld& map);
-    void TickCreature(TMapWorld& map, TCreature& creature);
-    bool CreatureStep(TMapWorld& map, TCreature& creature, int toX, int toY);
-    /// One greedy step towards (x, y); false when both ways are blocked.
-    bool StepTowards(TMapWorld& map, TCreature& creature, int x, int y);
-    void Wander(TMapWorld& map, TCreature& creature);
-    void StartChase(TCreature& creature, TPlayer& target);
-    void CallOffChasers(const TPlayer& player);
-    void Respawn(TMapWorld& map, TCreature& creature);
-
-    // Combat.cpp
-    TCreature* AttackTarget(TMapWorld& map, TPlayer& attacker);
-    uint32_t PlayerDamage(const TPlayer& attacker);
-    void HurtCreature(TMapWorld& map, TCreature& creature, TPlayer& attacker, uint32_t damage);
-    void KillCreature(TMapWorld& map, TCreature& creature);
-    void HurtPlayer(TPlayer& player, uint32_t damage);
-    void KillPlayer(TPlayer& player);
-    void RespawnPlayer(TPlayer& player);
-    void LevelUp(TPlayer& player);
-    void TickVitals(TPlayer& player);
-
-    // GroundItems.cpp
-    TGroundItem& PlaceItem(TMapWorld& map, const GroundRecord& record);
-    /// A record for an item about to lie at (x, y), with the next id; times of the wall clock.
-    GroundRecord NewGround(const TMapWorld& map, int x, int y, uint16_t item, uint32_t amount,
-                           int64_t owner) const;
-    GroundRecord RecordOf(const TMapWorld& map, const TGroundItem& item) const;
-    void DropLoot(TMapWorld& map, TCreature& creature);
-    void ExpireItems(TMapWorld& map);
-
-    // Inventory.cpp
-    /// Item requests share a budget per player; the excess is dropped (logged once a burst).
-    bool TakeItemBudget(TPlayer& player);
-    /// A request whose values cannot stand (a change in flight may cross it): one log line.
-    void LogRefusal(TPlayer& player, const char* what, uint16_t item, uint32_t amount);
     /// Shows the player again to those who see him, with his new worn look.
     void ShowNewLook(TPlayer& player);
 
+    // ---- Look-ups -----------------------------------------------------------------------------
+    /// The player in the world with this name, letter case ignored, or nullptr.
+    TPlayer* FindPlayer(const std::string& name) const;
+    TPlayer* FindCharacter(int64_t characterId) const;
+    TMapWorld* MapWorld(uint16_t number);
+    size_t PlayerCount() const { return Players.size(); }
+    /// Everyone in the game, in no particular order.
+    std::vector<const TPlayer*> PlayersInGame() const;
+    std::vector<TPlayer*> Everyone();
+    /// Checks every awareness list against the watchers and the view rules (tests).
+    bool CheckViews(std::string& fault) const;
+
+private:
+    // World.cpp
+    void SavePlayers(const std::vector<TPlayer*>& players);
+    /// What a save writes of the player: a dead one as he will come back, respawned.
+    CharacterRecord SavedRecord(TPlayer& player);
+
     const TMapStore& Maps;
-    const TCreatureTable& Creatures;
-    ICharacterStore& Store;
-    WorldSettings Settings;
-    std::mt19937 Random;
+    const TCreatureTable& Kinds;
+    ICharacterStore& CharacterStore;
+    WorldSettings Config;
+    std::mt19937 RandomSource;
     int64_t NowMs = 0;
     int64_t NextSave = 0;
-    uint64_t NextItemId = 1;
     std::map<uint16_t, std::unique_ptr<TMapWorld>> MapWorlds;
     std::unordered_map<int64_t, std::unique_ptr<TPlayer>> Players;  ///< by character id
     std::map<int64_t, CharacterRecord> Unsaved;       ///< left, their save failed; by character id

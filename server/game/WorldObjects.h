@@ -7,10 +7,8 @@
 #include "protocol/world_widths.h"
 #include "rules/Directions.h"
 #include "server/core/AccountStore.h"
-#include "server/core/Log.h"
 #include "server/core/MapStore.h"
 #include "server/game/CreatureTable.h"
-#include "server/game/Limits.h"
 
 #include <cstdint>
 #include <optional>
@@ -97,32 +95,20 @@ struct TPlayer : TWorldObject {
     const ServerMap* ShownMap = nullptr;  ///< the map of Character.Map, set with it
 
     Awaiting Await = Awaiting::Nothing;
-    uint16_t PendingMap = 0;  ///< the map of a 44 in flight
-    bool Dead = false;
-    int64_t RespawnAt = 0;
+    uint16_t PendingMap = 0;     ///< the map of a 44 in flight
+    bool Dead = false;           ///< killed, off the map until the respawn
     bool HealOnPlacing = false;  ///< a respawn on another map: the healing follows its 30
     bool WarpSoundOnArrival = false;
     std::optional<MapMusic> MusicSent;  ///< the last 43, none before the first
     bool Dirty = false;                 ///< changed since the last save
 
-    TStepBucket Steps;
-    TRateLimit Turns{8, 1000};
-    TRateLimit UseTiles{2, 1000};
-    int64_t NextAttackAt = 0;
-    uint32_t LastLoopTick = 0;
-    TRateLimit ItemRequests{20, 1000};
-    bool ItemBudgetSpent = false;  ///< the excess of this burst is logged already
-    TRateLimit Uses{1, 1000};
-    TRateLimit Paperdolls{1, 1000};
-    TLogBudget RefusalLog{5, 10000};  ///< refused requests, as lines of the server's log
-
-    int64_t LastDamagedAt = -1000000;
-    int64_t LastVitalsAt = 0;
-    uint32_t HitPointCreditMs = 0, SecondPointCreditMs = 0;
-    uint32_t HealedSinceReport = 0, RestoredSinceReport = 0;
-    int64_t NextVitalsReport = 0;
-
     bool Sitting() const { return Character.Posture != 0; }
+    /// Copies his place on the map into the character record.
+    void SyncCharacter() {
+        Character.X = X;
+        Character.Y = Y;
+        Character.Direction = Direction;
+    }
     /// Requests are served only to a player standing in the world, alive, not being moved.
     bool Serving() const { return OnMap && !Dead && Await == Awaiting::Nothing; }
     /// The index of an object in the awareness list, or -1.

@@ -23,8 +23,8 @@ TWorldSessions::TWorldSessions(TGameServer& server, const TCreatureTable& creatu
     : Server(server),
       WorldValue(server.Maps(), creatures, store, SettingsOf(server, std::move(minimumLevels)),
                  seed) {
-    WorldValue.SetNow(server.NowMs());
-    WorldValue.LoadGround();
+    // The clock stays at 0 until the features joined (AddGameFeatures): the creatures spawn
+    // from there.
     Server.SetWorld(this);
 }
 

@@ -2,7 +2,7 @@
 // The world as the sessions reach it: each session in the game has a player in the world and a
 // sink that writes to its connection. The core tells it who enters and leaves and when time
 // passes (IWorldHooks); the requests of the game proper reach it through its rows of the session
-// table (WorldRows.cpp).
+// table (the features' slices, WorldRow.h).
 
 #include "server/core/GameServer.h"
 #include "server/core/WorldHooks.h"

@@ -4,6 +4,7 @@
 #include "server/game/World.h"
 
 #include "server/core/Characters.h"
+#include "server/game/detail/Views.h"
 
 #include <algorithm>
 
@@ -28,7 +29,7 @@ bool Watches(const TWorldObject& object, const TPlayer& viewer) {
 
 }  // namespace
 
-void TWorld::Show(TPlayer& viewer, TWorldObject& object) {
+void Show(TPlayer& viewer, TWorldObject& object) {
     S::ObjectEntersView m;
     switch (object.Kind) {
         case ObjectKind::Player: {
@@ -68,14 +69,14 @@ void TWorld::Show(TPlayer& viewer, TWorldObject& object) {
     object.Watchers.push_back(&viewer);
 }
 
-void TWorld::Hide(TPlayer& viewer, size_t index) {
+void Hide(TPlayer& viewer, size_t index) {
     TWorldObject* object = viewer.Aware[index];
     Send(viewer, S::ObjectDisappears{static_cast<uint32_t>(index)});
     Unwatch(*object, viewer);
     viewer.Aware.erase(viewer.Aware.begin() + static_cast<ptrdiff_t>(index));
 }
 
-void TWorld::HideFromWatchers(TWorldObject& object) {
+void HideFromWatchers(TWorldObject& object) {
     while (!object.Watchers.empty()) {
         TPlayer& viewer = *object.Watchers.back();
         int index = viewer.IndexOf(&object);
@@ -96,7 +97,7 @@ void TWorld::Appear(TMapWorld& map, TWorldObject& object) {
         RefreshView(map, player, false, object.X, object.Y);
     }
     std::vector<TPlayer*> viewers;
-    map.Grid().ForEachNear(object.X, object.Y, kViewEnter, [&](TWorldObject& o) {
+    map.Grid().ForEachNear(object.X, object.Y, TWorld::kViewEnter, [&](TWorldObject& o) {
         if (o.Kind == ObjectKind::Player && &o != &object)
             viewers.push_back(static_cast<TPlayer*>(&o));
     });
@@ -115,13 +116,13 @@ void TWorld::MoveObject(TMapWorld& map, TWorldObject& object, int x, int y, uint
     int oldX = object.X, oldY = object.Y;
     map.Move(object, x, y);
     object.Direction = direction;
-    if (object.Kind == ObjectKind::Player) SyncCharacter(static_cast<TPlayer&>(object));
+    if (object.Kind == ObjectKind::Player) static_cast<TPlayer&>(object).SyncCharacter();
 
     // Backwards, so that Hide's swap with the last watcher only moves one already told.
     for (size_t i = object.Watchers.size(); i-- > 0;) {
         TPlayer& viewer = *object.Watchers[i];
         int index = viewer.IndexOf(&object);
-        if (Distance(viewer, object) > kViewLeave)
+        if (Distance(viewer, object) > TWorld::kViewLeave)
             Hide(viewer, static_cast<size_t>(index));
         else if (step)
             Send(viewer, S::ObjectMoved{static_cast<uint32_t>(index), true, 0, 0, direction});
@@ -132,9 +133,9 @@ void TWorld::MoveObject(TMapWorld& map, TWorldObject& object, int x, int y, uint
     // Everyone within view of the old tile already watches (the lists never miss an object in
     // view), so after a step only those farther from it can be new.
     std::vector<TPlayer*> viewers;
-    map.Grid().ForEachNear(x, y, kViewEnter, [&](TWorldObject& o) {
+    map.Grid().ForEachNear(x, y, TWorld::kViewEnter, [&](TWorldObject& o) {
         if (o.Kind != ObjectKind::Player || &o == &object) return;
-        if (step && Distance(o.X, o.Y, oldX, oldY) <= kViewEnter) return;
+        if (step && Distance(o.X, o.Y, oldX, oldY) <= TWorld::kViewEnter) return;
         viewers.push_back(static_cast<TPlayer*>(&o));
     });
     for (TPlayer* p : viewers)
@@ -144,16 +145,16 @@ void TWorld::MoveObject(TMapWorld& map, TWorldObject& object, int x, int y, uint
         RefreshView(map, static_cast<TPlayer&>(object), step, oldX, oldY);
 }
 
-void TWorld::RefreshView(TMapWorld& map, TPlayer& player, bool step, int oldX, int oldY) {
+void RefreshView(TMapWorld& map, TPlayer& player, bool step, int oldX, int oldY) {
     for (size_t i = player.Aware.size(); i-- > 0;) {
         TWorldObject* o = player.Aware[i];
-        if (!o->OnMap || Distance(player, *o) > kViewLeave) Hide(player, i);
+        if (!o->OnMap || Distance(player, *o) > TWorld::kViewLeave) Hide(player, i);
     }
     std::vector<TWorldObject*> seen;
-    map.Grid().ForEachNear(player.X, player.Y, kViewEnter, [&](TWorldObject& o) {
+    map.Grid().ForEachNear(player.X, player.Y, TWorld::kViewEnter, [&](TWorldObject& o) {
         if (&o == &player) return;
         // As for the watchers: after a step only objects far from the old tile can be new.
-        if (step && Distance(o.X, o.Y, oldX, oldY) <= kViewEnter) return;
+        if (step && Distance(o.X, o.Y, oldX, oldY) <= TWorld::kViewEnter) return;
         if (!Watches(o, player)) seen.push_back(&o);
     });
     // In reading order of the tiles, so the list's order never depends on the grid's cells.
@@ -163,12 +164,21 @@ void TWorld::RefreshView(TMapWorld& map, TPlayer& player, bool step, int oldX, i
     for (TWorldObject* o : seen) Show(player, *o);
 }
 
-void TWorld::ClearView(TPlayer& player) {
+void TWorld::ShowNewLook(TPlayer& player) {
+    std::vector<TPlayer*> viewers = player.Watchers;
+    for (TPlayer* viewer : viewers) {
+        int index = viewer->IndexOf(&player);
+        if (index < 0) continue;
+        Hide(*viewer, static_cast<size_t>(index));
+        Show(*viewer, player);
+    }
+}
+
+void ClearView(TPlayer& player) {
     for (size_t i = player.Aware.size(); i-- > 0;) Hide(player, i);
 }
 
-void TWorld::ShowCurrentArea(TPlayer& player, const TMapWorld& map, bool always, int oldX,
-                             int oldY) {
+void ShowCurrentArea(TPlayer& player, const TMapWorld& map, bool always, int oldX, int oldY) {
     const ServerMap& m = map.Map();
     const AreaDef* area = m.AreaAt(player.X, player.Y);
     if (area && (always || area != m.AreaAt(oldX, oldY)))
@@ -179,7 +189,7 @@ void TWorld::ShowCurrentArea(TPlayer& player, const TMapWorld& map, bool always,
     if (always || music != m.MusicAt(oldX, oldY)) TellMusic(player, music.value_or(MapMusic{}));
 }
 
-void TWorld::TellMusic(TPlayer& player, MapMusic music) {
+void TellMusic(TPlayer& player, MapMusic music) {
     // Number 0 stops whatever the kind: one value for "no music", so a stop is never repeated.
     if (music.Number == 0) music = MapMusic{};
     if (player.MusicSent == music) return;

@@ -1,11 +1,15 @@
 #include "server/game/features/Features.h"
 
 #include "server/core/GameServer.h"
-#include "server/game/WorldRequests.h"
 #include "server/game/WorldSessions.h"
 #include "server/game/acts/Acts.h"
 #include "server/game/anticheat/AntiCheat.h"
 #include "server/game/chat/Chat.h"
+#include "server/game/combat/Combat.h"
+#include "server/game/creatures/Creatures.h"
+#include "server/game/ground/Ground.h"
+#include "server/game/inventory/Inventory.h"
+#include "server/game/movement/Movement.h"
 #include "server/game/notavailable/NotAvailable.h"
 #include "server/game/online/OnlineList.h"
 #include "server/game/ping/Ping.h"
@@ -16,7 +20,12 @@ namespace TarnelServer {
 std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     std::vector<std::unique_ptr<IWorldFeature>> features;
     features.push_back(std::make_unique<TPing>());
-    features.push_back(std::make_unique<TWorldRequests>());
+    // The creatures before the ground: they take the maps first, as they always did.
+    features.push_back(std::make_unique<TMovement>());
+    features.push_back(std::make_unique<TCreatures>());
+    features.push_back(std::make_unique<TGround>());
+    features.push_back(std::make_unique<TCombat>());
+    features.push_back(std::make_unique<TInventory>());
     features.push_back(std::make_unique<TActs>());
     features.push_back(std::make_unique<TChat>());
     features.push_back(std::make_unique<TSoundCommands>());
@@ -31,6 +40,10 @@ void AddGameFeatures(TGameServer& server, TWorldSessions& world) {
         feature->AddRows(server.Table(), world);
         world.World().AddFeature(std::move(feature));
     }
+    // The stored ground comes back once every feature stands, with the world's clock the
+    // server's from here on.
+    world.World().Feature<TGround>()->LoadGround(world.World());
+    world.World().SetNow(server.NowMs());
 }
 
 void AddWorldFeatures(TWorld& world) {

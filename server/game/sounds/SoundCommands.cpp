@@ -1,6 +1,6 @@
 // The staff's commands that play any piece or sound to themselves, so every one can be tried.
 // The music of where a player stands is the world's (WorldView.cpp); world events send their own
-// 50s where they happen (Movement.cpp, Creatures.cpp).
+// 50s where they happen (the core's warps, the creatures slice).
 
 #include "server/game/sounds/SoundCommands.h"
 
@@ -29,7 +29,7 @@ void TSoundCommands::Start(TWorld& world) {
             return world.SystemLine(player, "Use: $music kind number");
         // Asked for: played from its beginning even when it is the piece playing.
         player.MusicSent.reset();
-        world.TellMusic(player, music);
+        TellMusic(player, music);
     });
     world.AddStaffCommand("sound", [](TWorld& world, TPlayer& player, const auto& a) {
         uint8_t number = 0;

@@ -13,7 +13,7 @@ protected:
     /// Attacks until the creature is gone (or 40 tries), half a second apart.
     void KillCreature(TPlayer& p, const TCreature& c) {
         for (int i = 0; i < 40 && c.OnMap; ++i) {
-            World->Attack(p);
+            Combat().Attack(*World, p);
             Skip(500);
         }
         ASSERT_FALSE(c.OnMap);
@@ -25,7 +25,7 @@ TEST_F(CombatTest, AHitTellsEveryViewerTheDamageAndTheHealthLevel) {
     TPlayer& b = Join("Bruno", 9, 6);
     a.Direction = 1;  // facing the chicken at (10, 4)
     SinkOf(b).Clear();
-    World->Attack(a);
+    Combat().Attack(*World, a);
     EXPECT_EQ(SinkOf(b).Last("26")->Name, "pc:Alice");
     EXPECT_EQ(SinkOf(a).Count("26"), 0);  // the attacker's client showed it already
     for (const TPlayer* viewer : {&a, &b}) {
@@ -39,11 +39,11 @@ TEST_F(CombatTest, AHitTellsEveryViewerTheDamageAndTheHealthLevel) {
         EXPECT_EQ(hit->C, 1);
     }
     // A second attack within 450 ms is dropped, and a seated player does not attack at all.
-    World->Attack(a);
+    Combat().Attack(*World, a);
     EXPECT_EQ(SinkOf(b).Count("26"), 1);
     Acts().SitOrStand(*World, a);
     Skip(500);
-    World->Attack(a);
+    Combat().Attack(*World, a);
     EXPECT_EQ(SinkOf(b).Count("26"), 1);
     EXPECT_EQ(SinkOf(b).Count("27"), 1) << "a seated player hit";
 }
@@ -51,11 +51,11 @@ TEST_F(CombatTest, AHitTellsEveryViewerTheDamageAndTheHealthLevel) {
 TEST_F(CombatTest, NobodyHitsVillagersOrOtherPlayers) {
     TPlayer& a = Join("Alice", 11, 4);
     a.Direction = 1;  // the villager at (12, 4)
-    World->Attack(a);
+    Combat().Attack(*World, a);
     TPlayer& b = Join("Bruno", 11, 5);
     a.Direction = 3;  // Bruno
     Skip(500);
-    World->Attack(a);
+    Combat().Attack(*World, a);
     EXPECT_EQ(SinkOf(a).Count("27"), 0);
     EXPECT_EQ(SinkOf(b).Count("27"), 0);
 }
@@ -104,8 +104,8 @@ TEST_F(CombatTest, ExperienceIsSplitByDamage) {
     b.Direction = 2;
     TCreature& chicken = CreatureAt(10, 4);
     while (chicken.OnMap) {
-        World->Attack(a);
-        if (chicken.OnMap) World->Attack(b);
+        Combat().Attack(*World, a);
+        if (chicken.OnMap) Combat().Attack(*World, b);
         Skip(500);
     }
     uint32_t total = 0;
@@ -121,12 +121,12 @@ TEST_F(CombatTest, ARangedWeaponReachesSixTilesUnlessSomethingBlocks) {
     TPlayer& a = Join("Alice", 4, 4);
     a.Direction = 1;
     a.Character.Equipment[Protocol::kWeaponSlot] = 99;  // a short bow
-    World->Attack(a);                                   // the chicken six tiles ahead
+    Combat().Attack(*World, a);                         // the chicken six tiles ahead
     EXPECT_EQ(SinkOf(a).Last("27")->Name, "npc:1");
     TPlayer& b = Join("Bruno", 10, 13);
     b.Direction = 2;  // north, with the wall at (10, 10)'s door in between
     b.Character.Equipment[Protocol::kWeaponSlot] = 99;
-    World->Attack(b);
+    Combat().Attack(*World, b);
     EXPECT_EQ(SinkOf(b).Count("27"), 0);
 
     // Alice's shot again, with a wall between her and the chicken.
@@ -140,7 +140,7 @@ TEST_F(CombatTest, ARangedWeaponReachesSixTilesUnlessSomethingBlocks) {
     TPlayer& c = Join("Carla", 4, 4);
     c.Direction = 1;
     c.Character.Equipment[Protocol::kWeaponSlot] = 99;
-    World->Attack(c);
+    Combat().Attack(*World, c);
     EXPECT_EQ(SinkOf(c).Count("27"), 0) << "the arrow passed the wall at (7, 4)";
 }
 
@@ -229,7 +229,7 @@ TEST_F(CombatTest, HealingFollowsRestAndPostureAndIsToldEveryFiveSeconds) {
     p.Character.HitPoints = 10;
     p.Character.MaxHitPoints = 16;
     p.Character.SecondPoints = 2;
-    p.LastDamagedAt = Now;
+    Combat().VitalsOf(p).LastDamagedAt = Now;
     Advance(9000);  // within 10 s of damage: nothing
     EXPECT_EQ(p.Character.HitPoints, 10);
     Advance(1000 + 6000);

@@ -98,97 +98,118 @@ TEST_F(InventoryTest, EachRequestInEachStateGivesItsAnswerAndItsRows) {
     auto none = [](InventoryTest&, TPlayer&) {};
     const Case kCases[] = {
         {"equip the sword into the weapon slot", none,
-         [](TWorld& w, TPlayer& p) { w.Equip(p, kSword, 8); }, "34 1 8", "0:50@1 8=1 "},
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->Equip(w, p, kSword, 8); }, "34 1 8",
+         "0:50@1 8=1 "},
         {"equip into a slot of another class", none,
-         [](TWorld& w, TPlayer& p) { w.Equip(p, kSword, 9); }, "36 3", ""},
-        {"equip into slot 15", none, [](TWorld& w, TPlayer& p) { w.Equip(p, kSword, 15); }, "36 3",
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->Equip(w, p, kSword, 9); }, "36 3",
          ""},
-        {"equip an item not held", none, [](TWorld& w, TPlayer& p) { w.Equip(p, kSilverRing, 0); },
+        {"equip into slot 15", none,
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->Equip(w, p, kSword, 15); }, "36 3",
+         ""},
+        {"equip an item not held", none,
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->Equip(w, p, kSilverRing, 0); },
          "36 3", ""},
-        {"equip gold", none, [](TWorld& w, TPlayer& p) { w.Equip(p, kGold, 8); }, "36 3", ""},
+        {"equip gold", none,
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->Equip(w, p, kGold, 8); }, "36 3", ""},
         {"equip into a filled slot",
          [](InventoryTest& t, TPlayer& p) {
              t.Give(p, kSilverRing, 1);
              t.Give(p, kGoldenRing, 1);
-             t.World->Equip(p, kSilverRing, 0);
+             t.Inventory().Equip(*t.World, p, kSilverRing, 0);
              t.Answer(p);
          },
-         [](TWorld& w, TPlayer& p) { w.Equip(p, kGoldenRing, 0); }, "36 0",
-         "0:50@1 1:1@4 309:1@29 0=132 "},
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->Equip(w, p, kGoldenRing, 0); },
+         "36 0", "0:50@1 1:1@4 309:1@29 0=132 "},
         {"equip a second ring into the second slot",
          [](InventoryTest& t, TPlayer& p) {
              t.Give(p, kSilverRing, 2);
-             t.World->Equip(p, kSilverRing, 0);
+             t.Inventory().Equip(*t.World, p, kSilverRing, 0);
              t.Answer(p);
          },
-         [](TWorld& w, TPlayer& p) { w.Equip(p, kSilverRing, 1); }, "34 132 1",
-         "0:50@1 1:1@4 0=132 1=132 "},
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->Equip(w, p, kSilverRing, 1); },
+         "34 132 1", "0:50@1 1:1@4 0=132 1=132 "},
         {"armour of the other gender",
          [](InventoryTest& t, TPlayer& p) { t.Give(p, kFemaleShirt, 1); },
-         [](TWorld& w, TPlayer& p) { w.Equip(p, kFemaleShirt, 13); }, "36 1", ""},
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->Equip(w, p, kFemaleShirt, 13); },
+         "36 1", ""},
         {"armour of the own gender", [](InventoryTest& t, TPlayer& p) { t.Give(p, kMaleShirt, 1); },
-         [](TWorld& w, TPlayer& p) { w.Equip(p, kMaleShirt, 13); }, "34 21 13",
-         "0:50@1 1:1@4 13=21 "},
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->Equip(w, p, kMaleShirt, 13); },
+         "34 21 13", "0:50@1 1:1@4 13=21 "},
         {"a level below the item's least",
          [](InventoryTest& t, TPlayer& p) { t.Give(p, kDarkBlade, 1); },
-         [](TWorld& w, TPlayer& p) { w.Equip(p, kDarkBlade, 8); }, "36 2", ""},
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->Equip(w, p, kDarkBlade, 8); }, "36 2",
+         ""},
         {"unequip back to the grid",
          [](InventoryTest& t, TPlayer& p) {
-             t.World->Equip(p, kSword, 8);
+             t.Inventory().Equip(*t.World, p, kSword, 8);
              t.Answer(p);
          },
-         [](TWorld& w, TPlayer& p) { w.Unequip(p, kSword, 8); }, "35 1 8", "0:50@1 1:1@15 "},
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->Unequip(w, p, kSword, 8); }, "35 1 8",
+         "0:50@1 1:1@15 "},
         {"unequip from a slot that does not hold it", none,
-         [](TWorld& w, TPlayer& p) { w.Unequip(p, kSword, 8); }, "37 2", ""},
-        {"unequip from slot 15", none, [](TWorld& w, TPlayer& p) { w.Unequip(p, kSword, 15); },
-         "37 2", ""},
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->Unequip(w, p, kSword, 8); }, "37 2",
+         ""},
+        {"unequip from slot 15", none,
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->Unequip(w, p, kSword, 15); }, "37 2",
+         ""},
         {"unequip onto a stack of the same item",
          [](InventoryTest& t, TPlayer& p) {
              t.Give(p, kSilverRing, 2);
-             t.World->Equip(p, kSilverRing, 0);
+             t.Inventory().Equip(*t.World, p, kSilverRing, 0);
              t.Answer(p);
          },
-         [](TWorld& w, TPlayer& p) { w.Unequip(p, kSilverRing, 0); }, "35 132 0",
-         "0:50@1 1:1@4 132:2@15 "},
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->Unequip(w, p, kSilverRing, 0); },
+         "35 132 0", "0:50@1 1:1@4 132:2@15 "},
         {"unequip onto a stack at the cap",
          [](InventoryTest& t, TPlayer& p) {
              t.Give(p, kSilverRing, 1);
-             t.World->Equip(p, kSilverRing, 0);
+             t.Inventory().Equip(*t.World, p, kSilverRing, 0);
              t.Answer(p);
              t.Give(p, kSilverRing, InventoryGrid::kMaxStack);
          },
-         [](TWorld& w, TPlayer& p) { w.Unequip(p, kSilverRing, 0); }, "37 0", ""},
-        {"junk part of a stack", none, [](TWorld& w, TPlayer& p) { w.JunkItem(p, kGold, 20); },
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->Unequip(w, p, kSilverRing, 0); },
+         "37 0", ""},
+        {"junk part of a stack", none,
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->JunkItem(w, p, kGold, 20); },
          "21 0 20", "0:30@1 1:1@4 "},
         {"junk all the gold keeps its row at 0", none,
-         [](TWorld& w, TPlayer& p) { w.JunkItem(p, kGold, 50); }, "21 0 50", "0:0@1 1:1@4 "},
-        {"junk the whole sword", none, [](TWorld& w, TPlayer& p) { w.JunkItem(p, kSword, 1); },
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->JunkItem(w, p, kGold, 50); },
+         "21 0 50", "0:0@1 1:1@4 "},
+        {"junk the whole sword", none,
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->JunkItem(w, p, kSword, 1); },
          "21 1 1", "0:50@1 "},
-        {"junk more than held", none, [](TWorld& w, TPlayer& p) { w.JunkItem(p, kGold, 51); }, "",
-         ""},
-        {"junk amount 0", none, [](TWorld& w, TPlayer& p) { w.JunkItem(p, kGold, 0); }, "", ""},
+        {"junk more than held", none,
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->JunkItem(w, p, kGold, 51); }, "", ""},
+        {"junk amount 0", none,
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->JunkItem(w, p, kGold, 0); }, "", ""},
         {"move the sword to a free place", none,
-         [](TWorld& w, TPlayer& p) { w.MoveItem(p, kSword, 14); }, "", "0:50@1 1:1@14 "},
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->MoveItem(w, p, kSword, 14); }, "",
+         "0:50@1 1:1@14 "},
         {"move the sword over the gold", none,
-         [](TWorld& w, TPlayer& p) { w.MoveItem(p, kSword, 2); }, "", ""},
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->MoveItem(w, p, kSword, 2); }, "", ""},
         {"move the sword half off the grid", none,
-         [](TWorld& w, TPlayer& p) { w.MoveItem(p, kSword, 30); }, "", ""},
-        {"move onto its own cells, shifted", none,
-         [](TWorld& w, TPlayer& p) { w.MoveItem(p, kSword, 18); }, "", "0:50@1 1:1@18 "},
-        {"move to position 0", none, [](TWorld& w, TPlayer& p) { w.MoveItem(p, kSword, 0); }, "",
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->MoveItem(w, p, kSword, 30); }, "",
          ""},
-        {"move to position 57", none, [](TWorld& w, TPlayer& p) { w.MoveItem(p, kSword, 57); }, "",
+        {"move onto its own cells, shifted", none,
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->MoveItem(w, p, kSword, 18); }, "",
+         "0:50@1 1:1@18 "},
+        {"move to position 0", none,
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->MoveItem(w, p, kSword, 0); }, "", ""},
+        {"move to position 57", none,
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->MoveItem(w, p, kSword, 57); }, "",
          ""},
         {"use a heal potion", [](InventoryTest& t, TPlayer& p) { t.Give(p, kHealPotion, 2); },
          [](TWorld& w, TPlayer& p) {
              p.Character.HitPoints = 10;
-             w.UseItem(p, kHealPotion);
+             w.Feature<TInventory>()->UseItem(w, p, kHealPotion);
          },
          "42 45 1; 27", "0:50@1 1:1@4 45:1@15 "},
         {"use a potion without a healing effect",
          [](InventoryTest& t, TPlayer& p) { t.Give(p, kCurePotion, 1); },
-         [](TWorld& w, TPlayer& p) { w.UseItem(p, kCurePotion); }, "", ""},
-        {"use the sword", none, [](TWorld& w, TPlayer& p) { w.UseItem(p, kSword); }, "", ""},
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->UseItem(w, p, kCurePotion); }, "",
+         ""},
+        {"use the sword", none,
+         [](TWorld& w, TPlayer& p) { w.Feature<TInventory>()->UseItem(w, p, kSword); }, "", ""},
     };
     int n = 0;
     for (const Case& c : kCases) {
@@ -209,7 +230,7 @@ TEST_F(InventoryTest, AHealingPotionHealsUpToTheMaximumAndOnlyOnceASecond) {
     Give(a, kRejuvenation, 3);     // 30 hit points and 15 second points
     a.Character.HitPoints = 25;    // of 30
     a.Character.SecondPoints = 4;  // of 10
-    World->UseItem(a, kRejuvenation);
+    Inventory().UseItem(*World, a, kRejuvenation);
     ASSERT_NE(SinkOf(a).Last("27"), nullptr);
     ASSERT_NE(SinkOf(a).Last("92"), nullptr);
     EXPECT_EQ(SinkOf(a).Last("27")->A, -5);
@@ -217,10 +238,10 @@ TEST_F(InventoryTest, AHealingPotionHealsUpToTheMaximumAndOnlyOnceASecond) {
     EXPECT_EQ(a.Character.HitPoints, 30);
     EXPECT_EQ(a.Character.SecondPoints, 10);
     SinkOf(a).Clear();
-    World->UseItem(a, kRejuvenation);  // within the second: nothing
+    Inventory().UseItem(*World, a, kRejuvenation);  // within the second: nothing
     EXPECT_EQ(SinkOf(a).Count("42"), 0);
     Skip(1000);
-    World->UseItem(a, kRejuvenation);
+    Inventory().UseItem(*World, a, kRejuvenation);
     EXPECT_EQ(SinkOf(a).Count("42"), 1);
     EXPECT_EQ(LogRows("use"), 2);
 }
@@ -230,14 +251,14 @@ TEST_F(InventoryTest, ViewersSeeTheNewLookAndThePaperdollShowsTheSlots) {
     TPlayer& b = Join("Bruno", 5, 5);
     Give(a, kRubyRing, 1);
     SinkOf(b).Clear();
-    World->Equip(a, kSword, 8);
-    World->Equip(a, kRubyRing, 0);
+    Inventory().Equip(*World, a, kSword, 8);
+    Inventory().Equip(*World, a, kRubyRing, 0);
     // Each change shows Alice again: out of Bruno's list and back in with her weapon.
     EXPECT_EQ(SinkOf(b).Count("15"), 2);
     EXPECT_EQ(SinkOf(b).Count("14pc"), 2);
     ExpectViewsAgree();
     SinkOf(b).Clear();
-    World->ShowPaperdoll(b, "alice");
+    Inventory().ShowPaperdoll(*World, b, "alice");
     const Event* doll = SinkOf(b).Last("51");
     ASSERT_NE(doll, nullptr);
     EXPECT_EQ(doll->Name, "Alice");
@@ -245,40 +266,40 @@ TEST_F(InventoryTest, ViewersSeeTheNewLookAndThePaperdollShowsTheSlots) {
     std::string expected = std::to_string(Content::Equip(kRubyRing)->Ordinal) + ",0,0,0,0,0,0,0," +
                            std::to_string(Content::Equip(kSword)->Ordinal) + ",0,0,0,0,0,0,";
     EXPECT_EQ(doll->Text, expected);
-    World->ShowPaperdoll(b, "Alice");  // one a second
-    World->ShowPaperdoll(b, "Nobody");
+    Inventory().ShowPaperdoll(*World, b, "Alice");  // one a second
+    Inventory().ShowPaperdoll(*World, b, "Nobody");
     EXPECT_EQ(SinkOf(b).Count("51"), 1);
 }
 
 TEST_F(InventoryTest, ItemRequestsShareABudgetOfTwentyASecond) {
     TPlayer& a = Join("Alice", 3, 3);
-    for (int i = 0; i < 15; ++i) World->JunkItem(a, kGold, 1);
-    for (int i = 0; i < 10; ++i) World->MoveItem(a, kSword, i % 2 ? 4 : 14);
+    for (int i = 0; i < 15; ++i) Inventory().JunkItem(*World, a, kGold, 1);
+    for (int i = 0; i < 10; ++i) Inventory().MoveItem(*World, a, kSword, i % 2 ? 4 : 14);
     EXPECT_EQ(SinkOf(a).Count("21"), 15);
     EXPECT_EQ(LogRows("junk"), 15);
     EXPECT_EQ(a.Character.Inventory[1].Position, 14);  // five moves served: 14, 4, 14, 4, 14
     Skip(1000);
-    World->JunkItem(a, kGold, 1);
+    Inventory().JunkItem(*World, a, kGold, 1);
     EXPECT_EQ(SinkOf(a).Count("21"), 16);
     // Idle time fills the budget but never past twenty: a burst after a minute gets twenty.
     Skip(60000);
-    for (int i = 0; i < 25; ++i) World->JunkItem(a, kGold, 1);
+    for (int i = 0; i < 25; ++i) Inventory().JunkItem(*World, a, kGold, 1);
     EXPECT_EQ(SinkOf(a).Count("21"), 36) << "a long idle let more than twenty through";
 }
 
 TEST_F(InventoryTest, TwoPlayersTakingOneItemInOnePassGetOneItemAndOneRefusal) {
     TPlayer& a = Join("Alice", 3, 3);
     TPlayer& b = Join("Bruno", 5, 3);
-    World->DropItem(a, 5, 4, 3, kSword, 1);
-    World->PickUp(a, 5, 4, 3);
-    World->PickUp(b, 5, 4, 3);
+    Ground().DropItem(*World, a, 5, 4, 3, kSword, 1);
+    Ground().PickUp(*World, a, 5, 4, 3);
+    Ground().PickUp(*World, b, 5, 4, 3);
     EXPECT_EQ(SinkOf(a).Count("20"), 1);
     EXPECT_EQ(SinkOf(b).Count("20"), 0);
     EXPECT_EQ(SinkOf(b).Last("23")->A, 0);
     EXPECT_EQ(Rows(a), "0:50@1 1:1@15 ");  // back at the first free place, as a client finds it
     // A drop and a junk of the whole stack read in one pass: the second finds nothing.
-    World->DropItem(a, 5, 4, 3, kSword, 1);
-    World->JunkItem(a, kSword, 1);
+    Ground().DropItem(*World, a, 5, 4, 3, kSword, 1);
+    Inventory().JunkItem(*World, a, kSword, 1);
     EXPECT_EQ(SinkOf(a).Count("21"), 0);
     EXPECT_EQ(Rows(a), "0:50@1 ");
     TStatement ground(Db.Handle(), "SELECT COUNT(*) FROM ground_items WHERE item = 1");
@@ -288,20 +309,20 @@ TEST_F(InventoryTest, TwoPlayersTakingOneItemInOnePassGetOneItemAndOneRefusal) {
 
 TEST_F(InventoryTest, GroundItemsAreRowsThatARestartPutsBackAndDecayLogs) {
     TPlayer& a = Join("Alice", 3, 3);
-    World->DropItem(a, 5, 4, 3, kGold, 20);
-    World->DropItem(a, 5, 4, 3, kSword, 1);
+    Ground().DropItem(*World, a, 5, 4, 3, kGold, 20);
+    Ground().DropItem(*World, a, 5, 4, 3, kSword, 1);
     World->Leave(a);
     // A new world on the same database: both items lie where they were, the newest on top.
     World = std::make_unique<TWorld>(Maps, Creatures, Store, WorldSettings{}, 7);
     AddWorldFeatures(*World);
     World->SetNow(Now);
-    World->LoadGround();
+    Ground().LoadGround(*World);
     EXPECT_EQ(World->MapWorld(5)->ItemCount(), 2);
     EXPECT_EQ(World->MapWorld(5)->TopItem(4, 3)->Item, kSword);
     TPlayer& b = Join("Bruno", 4, 4);
     EXPECT_TRUE(SinkOf(b).Lists("item:1"));
     // A new drop takes an id after the stored ones.
-    World->DropItem(b, 5, 4, 3, kGold, 1);
+    Ground().DropItem(*World, b, 5, 4, 3, kGold, 1);
     EXPECT_EQ(World->MapWorld(5)->TopItem(4, 3)->Id, 3u);
     Advance(180000);
     EXPECT_EQ(World->MapWorld(5)->ItemCount(), 0);
@@ -313,14 +334,14 @@ TEST_F(InventoryTest, GroundItemsAreRowsThatARestartPutsBackAndDecayLogs) {
 
 TEST_F(InventoryTest, AFailedCommitChangesNothingAndConfirmsNothing) {
     TPlayer& a = Join("Alice", 3, 3);
-    World->DropItem(a, 5, 4, 3, kGold, 5);
+    Ground().DropItem(*World, a, 5, 4, 3, kGold, 5);
     std::string held = Held(a);
     SinkOf(a).Clear();
     Store.BetweenDebitAndCredit = [] { throw TDatabaseError("injected"); };
-    World->DropItem(a, 5, 4, 3, kSword, 1);
-    World->PickUp(a, 5, 4, 3);
-    World->Equip(a, kSword, 8);
-    World->JunkItem(a, kGold, 1);
+    Ground().DropItem(*World, a, 5, 4, 3, kSword, 1);
+    Ground().PickUp(*World, a, 5, 4, 3);
+    Inventory().Equip(*World, a, kSword, 8);
+    Inventory().JunkItem(*World, a, kGold, 1);
     EXPECT_EQ(Answer(a), "22; 23; 36 3");
     EXPECT_EQ(Held(a), held);
     EXPECT_EQ(Rows(a), held);

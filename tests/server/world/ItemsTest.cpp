@@ -28,13 +28,14 @@ public:
     /// refusal reason or -1.
     int Drop(TPlayer& p, int x, int y, uint16_t item, uint32_t amount, uint16_t map = 5) {
         SinkOf(p).Clear();
-        World->DropItem(p, map, static_cast<uint16_t>(x), static_cast<uint16_t>(y), item, amount);
+        Ground().DropItem(*World, p, map, static_cast<uint16_t>(x), static_cast<uint16_t>(y), item,
+                          amount);
         if (const Event* refused = SinkOf(p).Last("22")) return static_cast<int>(refused->A);
         return SinkOf(p).Last("19") ? -1 : -2;
     }
     int PickUp(TPlayer& p, int x, int y, uint16_t map = 5) {
         SinkOf(p).Clear();
-        World->PickUp(p, map, static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+        Ground().PickUp(*World, p, map, static_cast<uint16_t>(x), static_cast<uint16_t>(y));
         if (const Event* refused = SinkOf(p).Last("23")) return static_cast<int>(refused->A);
         return SinkOf(p).Last("20") ? -1 : -2;
     }
@@ -156,7 +157,7 @@ TEST_F(ItemsTest, LootIsProtectedForItsKillerForThirtySeconds) {
     a.Direction = 1;
     const TCreature& chicken = CreatureAt(10, 4);
     while (chicken.OnMap) {
-        World->Attack(a);
+        Combat().Attack(*World, a);
         Skip(500);
     }
     int reason = PickUp(b, 10, 4);

@@ -82,18 +82,18 @@ TEST_F(MovementTest, AButterflyDoesNotBlockTheWay) {
 
 TEST_F(MovementTest, APositionThatIsNotTheServersIsCorrected) {
     TPlayer& p = Join("Alice", 5, 5);
-    World->Walk(p, 3, true, 5, 9, ++LoopTick);  // claims to arrive four tiles away
+    Movement().Walk(*World, p, 3, true, 5, 9, ++LoopTick);  // claims to arrive four tiles away
     EXPECT_EQ(p.Y, 5);
     EXPECT_TRUE(Corrected(p));
     World->Arrived(p);
-    World->Walk(p, 3, false, 7, 7, ++LoopTick);  // a turn elsewhere
+    Movement().Walk(*World, p, 3, false, 7, 7, ++LoopTick);  // a turn elsewhere
     EXPECT_EQ(SinkOf(p).Count("30"), 2);
 }
 
 TEST_F(MovementTest, APassCounterRunningBackwardsIsCorrected) {
     TPlayer& p = Join("Alice", 5, 5);
-    World->Walk(p, 3, true, 5, 6, 500);
-    World->Walk(p, 3, true, 5, 7, 499);
+    Movement().Walk(*World, p, 3, true, 5, 6, 500);
+    Movement().Walk(*World, p, 3, true, 5, 7, 499);
     EXPECT_EQ(p.Y, 6);
     EXPECT_TRUE(Corrected(p));
 }
@@ -155,10 +155,10 @@ TEST_F(MovementTest, TurnsTellTheViewersAndAreLimitedToEightASecond) {
 TEST_F(MovementTest, AnOpenDoorLetsPlayersThroughForFourSeconds) {
     TPlayer& p = Join("Alice", 10, 11);
     TPlayer& far = Join("Farah", 10, 26);  // 16 rows away: does not see the door
-    World->UseTile(p, 5, 10, 10);
+    Movement().UseTile(*World, p, 5, 10, 10);
     EXPECT_EQ(SinkOf(p).Count("88"), 1);
     EXPECT_EQ(SinkOf(far).Count("88"), 0);
-    World->UseTile(p, 5, 10, 10);  // already open: ignored
+    Movement().UseTile(*World, p, 5, 10, 10);  // already open: ignored
     EXPECT_EQ(SinkOf(p).Count("88"), 1);
     Step(p, 2);
     EXPECT_EQ(p.Y, 10);
@@ -173,10 +173,10 @@ TEST_F(MovementTest, AnOpenDoorLetsPlayersThroughForFourSeconds) {
 
 TEST_F(MovementTest, DoorsOpenOnlyWithinReach) {
     TPlayer& p = Join("Alice", 10, 12);
-    World->UseTile(p, 5, 10, 10);
+    Movement().UseTile(*World, p, 5, 10, 10);
     EXPECT_EQ(SinkOf(p).Count("88"), 0);
-    World->UseTile(p, 6, 10, 10);    // another map's number
-    World->UseTile(p, 5, 900, 900);  // outside the map
+    Movement().UseTile(*World, p, 6, 10, 10);    // another map's number
+    Movement().UseTile(*World, p, 5, 900, 900);  // outside the map
     EXPECT_EQ(SinkOf(p).Count("88"), 0);
 }
 

@@ -44,7 +44,7 @@ protected:
 
     /// Through the warp at (29, 5) of the field's east part (music 0/3) to the meadow.
     void WarpToMeadow(TPlayer& p) {
-        World->UseTile(p, 5, 29, 5);
+        Movement().UseTile(*World, p, 5, 29, 5);
         ASSERT_TRUE(World->MapAnswer(p, 6, 0));
         World->Arrived(p);
     }
@@ -80,7 +80,7 @@ TEST_F(SoundTest, MusicIsToldOnEnteringAndWhenAMapChangeBringsAnotherPiece) {
         EXPECT_EQ(SinkOf(walker).Last("50")->B, 44) << i;
         Skip(1000);
         SinkOf(walker).Clear();
-        World->UseTile(walker, 6, 0, 1);  // back to (28, 5), 0/3 again
+        Movement().UseTile(*World, walker, 6, 0, 1);  // back to (28, 5), 0/3 again
         World->MapAnswer(walker, 5, 1);
         World->Arrived(walker);
         EXPECT_EQ(Music(walker), c.AfterWarp.empty() ? Told{} : Told{"0/3"}) << i;
@@ -100,7 +100,7 @@ TEST_F(SoundTest, WalkingAndSameMapWarpsTellOnlyAChangeOfPiece) {
     EXPECT_EQ(Music(a), (Told{"0/2", "0/3", "0/2", "0/3"}));
     ASSERT_EQ(a.X, 19);
     SinkOf(a).Clear();
-    World->UseTile(a, 5, 20, 20);  // to (25, 20), the same piece
+    Movement().UseTile(*World, a, 5, 20, 20);  // to (25, 20), the same piece
     EXPECT_EQ(SinkOf(a).Last("30")->B, 25);
     EXPECT_EQ(Music(a), Told{});
     EXPECT_EQ(SinkOf(a).Last("50")->B, 44);

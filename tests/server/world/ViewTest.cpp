@@ -88,7 +88,7 @@ TEST_F(ViewTest, AWarpToAnotherMapEmptiesTheListHighestIndexFirst) {
     size_t listed = SinkOf(a).Mirror.size();
     ASSERT_GE(listed, 2u);
     SinkOf(a).Clear();
-    World->UseTile(a, 5, 29, 5);
+    Movement().UseTile(*World, a, 5, 29, 5);
     std::vector<int64_t> removed;
     for (const Event& e : SinkOf(a).Events)
         if (e.Type == "15") removed.push_back(e.Index);

@@ -19,7 +19,7 @@ TEST_F(WarpTest, AWarpToAnotherMapRunsTheMapExchange) {
     TPlayer& a = Join("Alice", 28, 5);
     TPlayer& b = Join("Bruno", 26, 5);
     SinkOf(a).Clear();
-    World->UseTile(a, 5, 29, 5);
+    Movement().UseTile(*World, a, 5, 29, 5);
     EXPECT_FALSE(SinkOf(b).Lists("pc:Alice"));
     ASSERT_EQ(SinkOf(a).Last("44")->A, 6);
     // Requests sent before the client saw the 44 are dropped.
@@ -43,10 +43,10 @@ TEST_F(WarpTest, AWarpToAnotherMapRunsTheMapExchange) {
 
 TEST_F(WarpTest, ACurrentCacheSkipsTheMapDataAndAWrongAnswerIsAFault) {
     TPlayer& a = Join("Alice", 28, 5);
-    World->UseTile(a, 5, 29, 5);
+    Movement().UseTile(*World, a, 5, 29, 5);
     EXPECT_FALSE(World->MapAnswer(a, 5, 1));  // names the map it left
     TPlayer& b = Join("Bruno", 28, 6);
-    World->UseTile(b, 5, 29, 5);
+    Movement().UseTile(*World, b, 5, 29, 5);
     SinkOf(b).Clear();
     EXPECT_TRUE(World->MapAnswer(b, 6, 1));
     EXPECT_EQ(Types(b), (std::vector<std::string>{"30", "46"}));
@@ -55,11 +55,11 @@ TEST_F(WarpTest, ACurrentCacheSkipsTheMapDataAndAWrongAnswerIsAFault) {
 TEST_F(WarpTest, BackAndForthKeepsBothMapsViewsRight) {
     TPlayer& a = Join("Alice", 28, 5);
     TPlayer& b = Join("Bruno", 27, 5);
-    World->UseTile(a, 5, 29, 5);
+    Movement().UseTile(*World, a, 5, 29, 5);
     World->MapAnswer(a, 6, 0);
     World->Arrived(a);
     Skip(1000);
-    World->UseTile(a, 6, 0, 1);
+    Movement().UseTile(*World, a, 6, 0, 1);
     EXPECT_EQ(SinkOf(a).Last("44")->A, 5);
     World->MapAnswer(a, 5, 1);
     World->Arrived(a);
@@ -72,7 +72,7 @@ TEST_F(WarpTest, BackAndForthKeepsBothMapsViewsRight) {
 
 TEST_F(WarpTest, AGatedEntranceRefusesPlayersBelowItsLevel) {
     TPlayer& a = Join("Alice", 20, 19);
-    World->UseTile(a, 5, 20, 20);
+    Movement().UseTile(*World, a, 5, 20, 20);
     const Event* refused = SinkOf(a).Last("96");
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->A, 5);
@@ -81,7 +81,7 @@ TEST_F(WarpTest, AGatedEntranceRefusesPlayersBelowItsLevel) {
     EXPECT_EQ(a.Y, 19);
     a.Character.Level = 5;
     Skip(1000);
-    World->UseTile(a, 5, 20, 20);
+    Movement().UseTile(*World, a, 5, 20, 20);
     EXPECT_EQ(SinkOf(a).Count("96"), 1) << "refused at the entrance's own level";
     // Same map: placed at once, awareness follows, no map exchange.
     EXPECT_EQ(SinkOf(a).Count("44"), 0);
@@ -96,7 +96,7 @@ TEST_F(WarpTest, AGatedEntranceRefusesPlayersBelowItsLevel) {
 TEST_F(WarpTest, ABoardTileDoesNothing) {
     TPlayer& a = Join("Alice", 3, 3);
     SinkOf(a).Clear();
-    World->UseTile(a, 5, 2, 2);
+    Movement().UseTile(*World, a, 5, 2, 2);
     EXPECT_TRUE(SinkOf(a).Events.empty());
 }
 

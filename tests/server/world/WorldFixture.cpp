@@ -181,12 +181,12 @@ void WorldFixture::Skip(int64_t ms) {
 void WorldFixture::Step(TPlayer& player, uint8_t direction) {
     int x = 0, y = 0;
     Neighbour(player.X, player.Y, direction, x, y);
-    World->Walk(player, direction, true, static_cast<uint16_t>(x), static_cast<uint16_t>(y),
-                ++LoopTick);
+    Movement().Walk(*World, player, direction, true, static_cast<uint16_t>(x),
+                    static_cast<uint16_t>(y), ++LoopTick);
 }
 
 void WorldFixture::Turn(TPlayer& player, uint8_t direction) {
-    World->Walk(player, direction, false, player.X, player.Y, ++LoopTick);
+    Movement().Walk(*World, player, direction, false, player.X, player.Y, ++LoopTick);
 }
 
 void WorldFixture::Chat(TPlayer& player, const std::string& text) {

@@ -12,7 +12,11 @@
 #include "server/game/CreatureTable.h"
 #include "server/game/World.h"
 #include "server/game/acts/Acts.h"
+#include "server/game/combat/Combat.h"
 #include "server/game/features/Features.h"
+#include "server/game/ground/Ground.h"
+#include "server/game/inventory/Inventory.h"
+#include "server/game/movement/Movement.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +115,11 @@ public:
     void Chat(TPlayer& player, const std::string& text);
     /// The acts' slice of the world: emotes, sitting, talking, casting.
     TActs& Acts() { return *World->Feature<TActs>(); }
+    /// The slices of the world's rules: walking and tiles, fighting, the ground, the carried items.
+    TMovement& Movement() { return *World->Feature<TMovement>(); }
+    TCombat& Combat() { return *World->Feature<TCombat>(); }
+    TGround& Ground() { return *World->Feature<TGround>(); }
+    TInventory& Inventory() { return *World->Feature<TInventory>(); }
     TCreature& CreatureAt(int x, int y, uint16_t map = 5);
     void ExpectViewsAgree();
 

@@ -2,11 +2,17 @@
 // while. Each is a row of the store; every move between the ground and a character is one
 // committed transaction before anyone hears of it, so a crash loses nothing lying there.
 
-#include "server/game/World.h"
+#include "server/game/ground/Ground.h"
 
 #include "content/Content.h"
+#include "protocol/action_messages.h"
+#include "protocol/inventory_messages.h"
 #include "rules/InventoryGrid.h"
 #include "server/core/Characters.h"
+#include "server/core/Session.h"
+#include "server/game/World.h"
+#include "server/game/WorldRow.h"
+#include "server/game/inventory/Inventory.h"
 
 #include <algorithm>
 
@@ -26,9 +32,32 @@ using Protocol::Server::Code;
 using Protocol::Server::DropRefusal;
 using Protocol::Server::PickUpRefusal;
 
+// A ceiling a player's client never reaches: the inventory's shared item budget is the finer rule.
+constexpr TRate kItems{20, 1000};
+
 }  // namespace
 
-TGroundItem& TWorld::PlaceItem(TMapWorld& map, const GroundRecord& record) {
+void TGround::AddRows(TSessionTable& table, TWorldSessions& world) {
+    namespace C = Protocol::Client;
+    using W = TWorld;
+    using P = TPlayer;
+    using S = TSession;
+    table.Add({
+        WorldRow<C::DropItem>(world, kItems,
+                              [this](W& w, S&, P& p, const C::DropItem& m) {
+                                  DropItem(w, p, m.MapNumber, m.X, m.Y, m.Item, m.Amount);
+                              }),
+        WorldRow<C::PickUp>(
+            world, kItems,
+            [this](W& w, S&, P& p, const C::PickUp& m) { PickUp(w, p, m.MapNumber, m.X, m.Y); }),
+    });
+}
+
+void TGround::Tick(TWorld& world) {
+    world.ForEachMap([&](TMapWorld& map) { ExpireItems(world, map); });
+}
+
+TGroundItem& TGround::PlaceItem(TWorld& world, TMapWorld& map, const GroundRecord& record) {
     auto owned = std::make_unique<TGroundItem>();
     TGroundItem& g = *owned;
     g.Id = record.Id;
@@ -38,15 +67,15 @@ TGroundItem& TWorld::PlaceItem(TMapWorld& map, const GroundRecord& record) {
     g.Y = record.Y;
     g.Owner = record.Owner;
     g.Dropper = record.Dropper;
-    g.ProtectedUntil = record.ProtectedUntil - Settings.WallOffsetMs;
-    g.ExpiresAt = record.ExpiresAt - Settings.WallOffsetMs;
+    g.ProtectedUntil = record.ProtectedUntil - world.Settings().WallOffsetMs;
+    g.ExpiresAt = record.ExpiresAt - world.Settings().WallOffsetMs;
     map.GroundItems.push_back(std::move(owned));
-    Appear(map, g);
+    world.Appear(map, g);
     return g;
 }
 
-GroundRecord TWorld::NewGround(const TMapWorld& map, int x, int y, uint16_t item, uint32_t amount,
-                               int64_t owner) const {
+GroundRecord TGround::NewGround(TWorld& world, const TMapWorld& map, int x, int y, uint16_t item,
+                                uint32_t amount, int64_t owner) const {
     GroundRecord g;
     g.Id = NextItemId;
     g.Map = map.Number();
@@ -55,12 +84,14 @@ GroundRecord TWorld::NewGround(const TMapWorld& map, int x, int y, uint16_t item
     g.Item = item;
     g.Amount = amount;
     g.Owner = owner;
-    g.ProtectedUntil = owner != 0 ? NowMs + kLootProtectionMs + Settings.WallOffsetMs : 0;
-    g.ExpiresAt = NowMs + int64_t{Settings.GroundItemSeconds} * 1000 + Settings.WallOffsetMs;
+    g.ProtectedUntil =
+        owner != 0 ? world.Now() + kLootProtectionMs + world.Settings().WallOffsetMs : 0;
+    g.ExpiresAt = world.Now() + int64_t{world.Settings().GroundItemSeconds} * 1000 +
+                  world.Settings().WallOffsetMs;
     return g;
 }
 
-GroundRecord TWorld::RecordOf(const TMapWorld& map, const TGroundItem& g) const {
+GroundRecord TGround::RecordOf(TWorld& world, const TMapWorld& map, const TGroundItem& g) const {
     return {g.Id,
             map.Number(),
             g.X,
@@ -68,24 +99,24 @@ GroundRecord TWorld::RecordOf(const TMapWorld& map, const TGroundItem& g) const 
             g.Item,
             g.Amount,
             g.Owner,
-            g.ProtectedUntil + Settings.WallOffsetMs,
-            g.ExpiresAt + Settings.WallOffsetMs};
+            g.ProtectedUntil + world.Settings().WallOffsetMs,
+            g.ExpiresAt + world.Settings().WallOffsetMs};
 }
 
-void TWorld::LoadGround() {
-    for (const GroundRecord& record : Store.LoadGround()) {
+void TGround::LoadGround(TWorld& world) {
+    for (const GroundRecord& record : world.Store().LoadGround()) {
         NextItemId = std::max(NextItemId, record.Id + 1);
         // Rows of a map this server does not run stay stored for the one that does.
-        if (TMapWorld* map = MapWorld(record.Map); map && map->Inside(record.X, record.Y))
-            PlaceItem(*map, record);
+        if (TMapWorld* map = world.MapWorld(record.Map); map && map->Inside(record.X, record.Y))
+            PlaceItem(world, *map, record);
     }
 }
 
-void TWorld::DropItem(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y, uint16_t item,
-                      uint32_t amount) {
-    if (!player.Serving()) return DropRequest(player);
-    if (!TakeItemBudget(player)) return;
-    TMapWorld& map = MapOf(player);
+void TGround::DropItem(TWorld& world, TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y,
+                       uint16_t item, uint32_t amount) {
+    if (!player.Serving()) return world.DropRequest(player);
+    if (!world.Feature<TInventory>()->TakeItemBudget(world, player)) return;
+    TMapWorld& map = world.MapOf(player);
     CharacterRecord& c = player.Character;
     if (mapNumber != map.Number() || !map.Inside(x, y) ||
         Distance(player.X, player.Y, x, y) > kDropReach || !map.Map().Content.At(x, y).Walkable)
@@ -98,27 +129,28 @@ void TWorld::DropItem(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t 
         map.ItemsOn(x, y) >= TMapWorld::kItemsPerTile ||
         map.ItemCount() >= TMapWorld::kItemsPerMap ||
         map.ItemsDroppedBy(c.Id) >= TMapWorld::kItemsPerDropper) {
-        LogRefusal(player, "drop", item, amount);
+        world.Feature<TInventory>()->LogRefusal(world, player, "drop", item, amount);
         return Send(player, S::DropRefused{Code(DropRefusal::NoRoom)});
     }
 
-    GroundRecord ground = NewGround(map, x, y, item, amount, 0);
+    GroundRecord ground = NewGround(world, map, x, y, item, amount, 0);
     ground.Dropper = c.Id;
     const ItemTransfer t{item, amount, ItemPlace::Inventory(c.Id, entry->Position),
                          ItemPlace::OnGround(ground), "drop"};
-    if (!Store.CommitItems({&t, 1})) return Send(player, S::DropRefused{Code(DropRefusal::NoRoom)});
+    if (!world.Store().CommitItems({&t, 1}))
+        return Send(player, S::DropRefused{Code(DropRefusal::NoRoom)});
     ++NextItemId;
     TakeFromInventory(c, item, amount);
     Send(player, S::DropHappened{item, amount});
-    TGroundItem& placed = PlaceItem(map, ground);
+    TGroundItem& placed = PlaceItem(world, map, ground);
     for (TPlayer* viewer : placed.Watchers)
         if (viewer != &player) Send(*viewer, S::ItemDropped{item, amount, false, false, false});
 }
 
-void TWorld::PickUp(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y) {
-    if (!player.Serving()) return DropRequest(player);
-    if (!TakeItemBudget(player)) return;
-    TMapWorld& map = MapOf(player);
+void TGround::PickUp(TWorld& world, TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y) {
+    if (!player.Serving()) return world.DropRequest(player);
+    if (!world.Feature<TInventory>()->TakeItemBudget(world, player)) return;
+    TMapWorld& map = world.MapOf(player);
     CharacterRecord& c = player.Character;
     auto refuse = [&](uint8_t reason, uint32_t owner = 0) {
         Send(player, S::PickUpRefused{reason, owner});
@@ -131,8 +163,8 @@ void TWorld::PickUp(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y)
         return refuse(Code(PickUpRefusal::OutOfReach));  // taken a moment ago; its 15 is on the way
     const Tarn_ItemData* data = Content::Item(ground->Item);
     if (!data || data->Category == kCategoryNone) return refuse(Code(PickUpRefusal::Refused));
-    if (ground->Owner != 0 && ground->Owner != c.Id && NowMs < ground->ProtectedUntil) {
-        TPlayer* owner = FindCharacter(ground->Owner);
+    if (ground->Owner != 0 && ground->Owner != c.Id && world.Now() < ground->ProtectedUntil) {
+        TPlayer* owner = world.FindCharacter(ground->Owner);
         int64_t number = owner ? player.ObjectNumber(*owner) : -1;
         return refuse(Code(PickUpRefusal::Protected),
                       number > 0 ? static_cast<uint32_t>(number) : 0);
@@ -146,24 +178,25 @@ void TWorld::PickUp(TPlayer& player, uint16_t mapNumber, uint16_t x, uint16_t y)
     uint64_t total = uint64_t(entry ? entry->Amount : 0) + ground->Amount;
     if (total > Rules::InventoryGrid::kMaxStack) return refuse(Code(PickUpRefusal::Refused));
 
-    const ItemTransfer t{ground->Item, ground->Amount, ItemPlace::OnGround(RecordOf(map, *ground)),
+    const ItemTransfer t{ground->Item, ground->Amount,
+                         ItemPlace::OnGround(RecordOf(world, map, *ground)),
                          ItemPlace::Inventory(c.Id, position), "pick up"};
-    if (!Store.CommitItems({&t, 1})) return refuse(Code(PickUpRefusal::Refused));
+    if (!world.Store().CommitItems({&t, 1})) return refuse(Code(PickUpRefusal::Refused));
     GiveToInventory(c, ground->Item, ground->Amount, position);
     Send(player, S::PickedUp{ground->Item, ground->Amount});
-    Vanish(map, *ground);
+    world.Vanish(map, *ground);
     std::erase_if(map.GroundItems, [&](const auto& g) { return g.get() == ground; });
 }
 
-void TWorld::DropLoot(TMapWorld& map, TCreature& creature) {
+void TGround::DropLoot(TWorld& world, TMapWorld& map, TCreature& creature) {
     if (creature.Kind->Drops.empty() || creature.Hits.empty()) return;
     auto top = std::max_element(creature.Hits.begin(), creature.Hits.end(),
                                 [](const auto& a, const auto& b) { return a.Damage < b.Damage; });
     int64_t owner = top->Character;
     for (const CreatureDrop& drop : creature.Kind->Drops) {
-        if (std::uniform_int_distribution<int>(1, 100)(Random) > drop.Percent) continue;
+        if (std::uniform_int_distribution<int>(1, 100)(world.Random()) > drop.Percent) continue;
         uint32_t amount =
-            std::uniform_int_distribution<uint32_t>(drop.MinAmount, drop.MaxAmount)(Random);
+            std::uniform_int_distribution<uint32_t>(drop.MinAmount, drop.MaxAmount)(world.Random());
         if (map.ItemCount() >= TMapWorld::kItemsPerMap) return;
         // The creature's tile, or the nearest walkable one around it with room.
         int x = creature.X, y = creature.Y;
@@ -181,29 +214,29 @@ void TWorld::DropLoot(TMapWorld& map, TCreature& creature) {
                     placed = true;
                 }
         if (!placed) continue;
-        GroundRecord ground = NewGround(map, x, y, drop.Item, amount, owner);
+        GroundRecord ground = NewGround(world, map, x, y, drop.Item, amount, owner);
         const ItemTransfer t{drop.Item, amount, ItemPlace::Outside(), ItemPlace::OnGround(ground),
                              "loot"};
-        if (!Store.CommitItems({&t, 1})) continue;
+        if (!world.Store().CommitItems({&t, 1})) continue;
         ++NextItemId;
-        PlaceItem(map, ground);
+        PlaceItem(world, map, ground);
         for (const auto& hit : creature.Hits)
-            if (TPlayer* p = FindCharacter(hit.Character))
+            if (TPlayer* p = world.FindCharacter(hit.Character))
                 Send(*p, S::ItemDropped{drop.Item, amount, true, true, hit.Character == owner});
     }
 }
 
-void TWorld::ExpireItems(TMapWorld& map) {
+void TGround::ExpireItems(TWorld& world, TMapWorld& map) {
     for (size_t i = 0; i < map.GroundItems.size();) {
         TGroundItem& g = *map.GroundItems[i];
-        const ItemTransfer t{g.Item, g.Amount, ItemPlace::OnGround(RecordOf(map, g)),
+        const ItemTransfer t{g.Item, g.Amount, ItemPlace::OnGround(RecordOf(world, map, g)),
                              ItemPlace::Outside(), "decay"};
         // A failed commit keeps the item until a later tick manages it.
-        if (NowMs < g.ExpiresAt || !Store.CommitItems({&t, 1})) {
+        if (world.Now() < g.ExpiresAt || !world.Store().CommitItems({&t, 1})) {
             ++i;
             continue;
         }
-        Vanish(map, g);
+        world.Vanish(map, g);
         map.GroundItems[i] = std::move(map.GroundItems.back());
         map.GroundItems.pop_back();
     }

@@ -1,10 +1,16 @@
 // Fighting, dying, experience and healing. Damage and experience are written down in
 // docs/server.md; this is their one implementation.
 
-#include "server/game/World.h"
+#include "server/game/combat/Combat.h"
 
 #include "content/Content.h"
 #include "content/Experience.h"
+#include "protocol/action_messages.h"
+#include "server/core/Session.h"
+#include "server/game/World.h"
+#include "server/game/WorldRow.h"
+#include "server/game/creatures/Creatures.h"
+#include "server/game/ground/Ground.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +34,6 @@ constexpr uint16_t kMaxPoints = 0xFFFF;
 /// What a level adds to the maxima.
 constexpr int kHitPointsPerLevel = 10, kSecondPointsPerLevel = 3, kStatPointsPerLevel = 3;
 
-/// The health bar's level for the points left: 0..15.
-
 /// The items a character wears, all fifteen places.
 std::vector<int> EquippedItems(const CharacterRecord& c) {
     std::vector<int> items;
@@ -43,42 +47,48 @@ bool WieldsRanged(const CharacterRecord& c) {
     return data && data->Category == kCategoryRanged;
 }
 
+// A ceiling a player's client never reaches: the attack gap is the finer rule.
+constexpr TRate kAttacks{4, 1000};
+
 }  // namespace
 
-uint8_t HealthLevel(int64_t points, int64_t maximum) {
-    if (maximum <= 0 || points <= 0) return 0;
-    return static_cast<uint8_t>(std::min<int64_t>(15, points * 15 / maximum));
+void TCombat::AddRows(TSessionTable& table, TWorldSessions& world) {
+    namespace C = Protocol::Client;
+    table.Add({
+        WorldRow<C::Attack>(
+            world, kAttacks,
+            [this](TWorld& w, TSession&, TPlayer& p, const C::Attack&) { Attack(w, p); }),
+    });
 }
 
-S::HitPointsChanged HitPointsMessage(uint32_t object, int32_t change, uint8_t level, bool alive) {
-    S::HitPointsChanged m;
-    m.Object = object;
-    m.Negative = change < 0;
-    m.Amount = static_cast<uint32_t>(std::abs(change));
-    m.HealthLevel = alive ? static_cast<int8_t>(level) : int8_t{-1};
-    return m;
+void TCombat::Enter(TWorld& world, TPlayer& player) {
+    Vitals& v = Pace[player];
+    v.LastVitalsAt = world.Now();
+    v.NextVitalsReport = world.Now() + kVitalsReportMs;
 }
 
-S::SecondBarChanged SecondBarMessage(uint32_t object, int32_t change) {
-    S::SecondBarChanged m;
-    m.Object = object;
-    m.Negative = change < 0;
-    m.Amount = static_cast<uint32_t>(std::abs(change));
-    return m;
+void TCombat::Leave(TWorld&, TPlayer& player) { Pace.Erase(player); }
+
+void TCombat::Tick(TWorld& world) {
+    for (TPlayer* p : world.Everyone()) {
+        if (p->Dead && world.Now() >= Pace[*p].RespawnAt) RespawnPlayer(world, *p);
+        TickVitals(world, *p);
+    }
 }
 
-void TWorld::Attack(TPlayer& player) {
-    if (!player.Serving()) return DropRequest(player);
-    if (player.Sitting() || NowMs < player.NextAttackAt) return DropRequest(player);
-    player.NextAttackAt = NowMs + kAttackIntervalMs;
+void TCombat::Attack(TWorld& world, TPlayer& player) {
+    if (!player.Serving()) return world.DropRequest(player);
+    Vitals& v = Pace[player];
+    if (player.Sitting() || world.Now() < v.NextAttackAt) return world.DropRequest(player);
+    v.NextAttackAt = world.Now() + kAttackIntervalMs;
     for (TPlayer* viewer : player.Watchers)
         Send(*viewer, S::ObjectAttacks{static_cast<uint32_t>(viewer->IndexOf(&player))});
-    TMapWorld& map = MapOf(player);
+    TMapWorld& map = world.MapOf(player);
     if (TCreature* target = AttackTarget(map, player))
-        HurtCreature(map, *target, player, PlayerDamage(player));
+        HurtCreature(world, map, *target, player, PlayerDamage(world, player));
 }
 
-TCreature* TWorld::AttackTarget(TMapWorld& map, TPlayer& attacker) {
+TCreature* TCombat::AttackTarget(TMapWorld& map, TPlayer& attacker) {
     auto creatureOn = [&](int x, int y) -> TCreature* {
         TCreature* found = nullptr;
         map.Grid().ForEachNear(x, y, 0, [&](TWorldObject& o) {
@@ -100,7 +110,7 @@ TCreature* TWorld::AttackTarget(TMapWorld& map, TPlayer& attacker) {
     return nullptr;
 }
 
-uint32_t TWorld::PlayerDamage(const TPlayer& attacker) {
+uint32_t TCombat::PlayerDamage(TWorld& world, const TPlayer& attacker) {
     const CharacterRecord& c = attacker.Character;
     double base =
         1 + c.Level / 2 + c.Stats[0] / 2 + EquipOrdinal(c.Equipment[Protocol::kWeaponSlot]) / 4;
@@ -108,11 +118,12 @@ uint32_t TWorld::PlayerDamage(const TPlayer& attacker) {
         for (const Tarn_BuffEffect& e : Content::ItemEffectList(item))
             if (e.Kind == kEffectDamage && std::isfinite(e.Factor) && e.Factor > 0)
                 base *= e.Factor;
-    double spread = std::uniform_real_distribution<double>(0.75, 1.25)(Random);
+    double spread = std::uniform_real_distribution<double>(0.75, 1.25)(world.Random());
     return static_cast<uint32_t>(std::max(1.0, std::floor(base * spread)));
 }
 
-void TWorld::HurtCreature(TMapWorld& map, TCreature& creature, TPlayer& attacker, uint32_t damage) {
+void TCombat::HurtCreature(TWorld& world, TMapWorld& map, TCreature& creature, TPlayer& attacker,
+                           uint32_t damage) {
     uint32_t dealt = std::min<uint32_t>(damage, static_cast<uint32_t>(creature.HitPoints));
     auto hit =
         std::find_if(creature.Hits.begin(), creature.Hits.end(),
@@ -127,27 +138,27 @@ void TWorld::HurtCreature(TMapWorld& map, TCreature& creature, TPlayer& attacker
     for (TPlayer* viewer : creature.Watchers)
         Send(*viewer, HitPointsMessage(static_cast<uint32_t>(viewer->ObjectNumber(creature)),
                                        static_cast<int32_t>(damage), level, alive));
-    if (!alive) return KillCreature(map, creature);
-    if (creature.Mode != CreatureMode::Chase) StartChase(creature, attacker);
+    if (!alive) return KillCreature(world, map, creature);
+    if (creature.Mode != CreatureMode::Chase)
+        world.Feature<TCreatures>()->StartChase(world, creature, attacker);
 }
 
-void TWorld::KillCreature(TMapWorld& map, TCreature& creature) {
+void TCombat::KillCreature(TWorld& world, TMapWorld& map, TCreature& creature) {
     // The killing 27 went out just before: the client removes the creature now and lets it fade.
-    Vanish(map, creature);
-    creature.Mode = CreatureMode::Dead;
-    creature.RespawnAt = NowMs + int64_t{creature.Spawn->RespawnSeconds} * 1000;
+    world.Feature<TCreatures>()->Killed(world, map, creature);
     uint64_t total = 0;
     for (const auto& h : creature.Hits) total += h.Damage;
     if (total > 0)
         for (const auto& h : creature.Hits)
-            if (TPlayer* p = FindCharacter(h.Character))
-                GrantExperience(*p, static_cast<uint32_t>(uint64_t{creature.Kind->Experience} *
-                                                          h.Damage / total));
-    DropLoot(map, creature);
+            if (TPlayer* p = world.FindCharacter(h.Character))
+                GrantExperience(
+                    world, *p,
+                    static_cast<uint32_t>(uint64_t{creature.Kind->Experience} * h.Damage / total));
+    if (auto* ground = world.Feature<TGround>()) ground->DropLoot(world, map, creature);
     creature.Hits.clear();
 }
 
-void TWorld::GrantExperience(TPlayer& player, uint32_t amount) {
+void TCombat::GrantExperience(TWorld& world, TPlayer& player, uint32_t amount) {
     if (amount == 0) return;
     CharacterRecord& c = player.Character;
     c.Experience = static_cast<uint32_t>(
@@ -155,10 +166,10 @@ void TWorld::GrantExperience(TPlayer& player, uint32_t amount) {
     Send(player, S::ExperienceGained{amount});
     while (c.Level < Content::kMaxLevel && c.Experience >= Content::ExperienceForLevel(c.Level + 1))
         LevelUp(player);
-    MarkDirty(player);
+    world.MarkDirty(player);
 }
 
-void TWorld::LevelUp(TPlayer& player) {
+void TCombat::LevelUp(TPlayer& player) {
     CharacterRecord& c = player.Character;
     ++c.Level;
     c.StatPoints =
@@ -177,9 +188,9 @@ void TWorld::LevelUp(TPlayer& player) {
                                     c.SecondPoints});
 }
 
-void TWorld::HurtPlayer(TPlayer& player, uint32_t damage) {
+void TCombat::HurtPlayer(TWorld& world, TPlayer& player, uint32_t damage) {
     CharacterRecord& c = player.Character;
-    player.LastDamagedAt = NowMs;
+    Pace[player].LastDamagedAt = world.Now();
     c.HitPoints = static_cast<uint16_t>(damage >= c.HitPoints ? 0 : c.HitPoints - damage);
     bool alive = c.HitPoints > 0;
     uint8_t level = HealthLevel(c.HitPoints, c.MaxHitPoints);
@@ -187,42 +198,42 @@ void TWorld::HurtPlayer(TPlayer& player, uint32_t damage) {
         Send(*viewer, HitPointsMessage(static_cast<uint32_t>(viewer->ObjectNumber(player)),
                                        static_cast<int32_t>(damage), level, alive));
     Send(player, HitPointsMessage(0, static_cast<int32_t>(damage), level, alive));
-    MarkDirty(player);
-    if (!alive) KillPlayer(player);
+    world.MarkDirty(player);
+    if (!alive) KillPlayer(world, player);
 }
 
-void TWorld::KillPlayer(TPlayer& player) {
-    TMapWorld& map = MapOf(player);
+void TCombat::KillPlayer(TWorld& world, TPlayer& player) {
+    TMapWorld& map = world.MapOf(player);
     for (TPlayer* viewer : player.Watchers)
         Send(*viewer, S::SpellEffect{static_cast<uint32_t>(viewer->ObjectNumber(player)),
                                      kDyingEffect, false});
-    Vanish(map, player);
+    world.Vanish(map, player);
     player.Dead = true;
-    player.RespawnAt = NowMs + kDeadMs;
+    Pace[player].RespawnAt = world.Now() + kDeadMs;
     player.Character.Posture = 0;
-    CallOffChasers(player);
+    world.TellLeftMap(player);
 }
 
-void TWorld::RespawnPlayer(TPlayer& player) {
+void TCombat::RespawnPlayer(TWorld& world, TPlayer& player) {
     CharacterRecord& c = player.Character;
     player.Dead = false;
-    RespawnPoint r = MapOf(player).Map().RespawnFor();
+    RespawnPoint r = world.MapOf(player).Map().RespawnFor();
     int32_t restored = c.MaxSecondPoints - c.SecondPoints;
     c.HitPoints = c.MaxHitPoints;
     c.SecondPoints = c.MaxSecondPoints;
-    player.LastDamagedAt = -kRestAfterDamageMs;
-    MarkDirty(player);
+    Pace[player].LastDamagedAt = -kRestAfterDamageMs;
+    world.MarkDirty(player);
     if (r.Map != c.Map) {
         player.HealOnPlacing = true;
-        BeginMapChange(player, r.Map, r.X, r.Y, r.Direction);
+        world.BeginMapChange(player, r.Map, r.X, r.Y, r.Direction);
         return;
     }
     int x = r.X, y = r.Y;
-    PlaceArriving(MapOf(player), x, y);
+    world.PlaceArriving(world.MapOf(player), x, y);
     player.X = static_cast<uint16_t>(x);
     player.Y = static_cast<uint16_t>(y);
     player.Direction = r.Direction;
-    SyncCharacter(player);
+    player.SyncCharacter();
     Send(player, S::PlayerPlaced{c.Map, player.X, player.Y, player.Direction});
     Send(player, S::MapComplete{});
     Send(player, HitPointsMessage(0, -int32_t{c.MaxHitPoints}, 15, true));
@@ -230,12 +241,14 @@ void TWorld::RespawnPlayer(TPlayer& player) {
     player.Await = Awaiting::Arrival;
 }
 
-void TWorld::TickVitals(TPlayer& player) {
-    int64_t elapsed = NowMs - player.LastVitalsAt;
-    player.LastVitalsAt = NowMs;
+void TCombat::TickVitals(TWorld& world, TPlayer& player) {
+    const int64_t now = world.Now();
+    Vitals& v = Pace[player];
+    int64_t elapsed = now - v.LastVitalsAt;
+    v.LastVitalsAt = now;
     if (!player.OnMap || player.Dead) return;
     CharacterRecord& c = player.Character;
-    bool resting = NowMs - player.LastDamagedAt >= kRestAfterDamageMs;
+    bool resting = now - v.LastDamagedAt >= kRestAfterDamageMs;
     uint32_t period = player.Sitting() ? kSittingRegenMs : kStandingRegenMs;
     auto regain = [&](uint16_t& points, uint16_t maximum, uint32_t& credit, uint32_t& gained) {
         if (!resting || points >= maximum) {
@@ -249,18 +262,17 @@ void TWorld::TickVitals(TPlayer& player) {
             credit -= period;
         }
     };
-    regain(c.HitPoints, c.MaxHitPoints, player.HitPointCreditMs, player.HealedSinceReport);
-    regain(c.SecondPoints, c.MaxSecondPoints, player.SecondPointCreditMs,
-           player.RestoredSinceReport);
-    if (NowMs < player.NextVitalsReport) return;
-    player.NextVitalsReport = NowMs + kVitalsReportMs;
-    if (player.HealedSinceReport > 0)
-        Send(player, HitPointsMessage(0, -static_cast<int32_t>(player.HealedSinceReport),
+    regain(c.HitPoints, c.MaxHitPoints, v.HitPointCreditMs, v.HealedSinceReport);
+    regain(c.SecondPoints, c.MaxSecondPoints, v.SecondPointCreditMs, v.RestoredSinceReport);
+    if (now < v.NextVitalsReport) return;
+    v.NextVitalsReport = now + kVitalsReportMs;
+    if (v.HealedSinceReport > 0)
+        Send(player, HitPointsMessage(0, -static_cast<int32_t>(v.HealedSinceReport),
                                       HealthLevel(c.HitPoints, c.MaxHitPoints), true));
-    if (player.RestoredSinceReport > 0)
-        Send(player, SecondBarMessage(0, -static_cast<int32_t>(player.RestoredSinceReport)));
-    if (player.HealedSinceReport + player.RestoredSinceReport > 0) MarkDirty(player);
-    player.HealedSinceReport = player.RestoredSinceReport = 0;
+    if (v.RestoredSinceReport > 0)
+        Send(player, SecondBarMessage(0, -static_cast<int32_t>(v.RestoredSinceReport)));
+    if (v.HealedSinceReport + v.RestoredSinceReport > 0) world.MarkDirty(player);
+    v.HealedSinceReport = v.RestoredSinceReport = 0;
 }
 
 }  // namespace TarnelServer
