@@ -10,6 +10,7 @@
 #include "server/game/CreatureTable.h"
 #include "server/game/Feature.h"
 #include "server/game/MapWorld.h"
+#include "server/game/NPCRoles.h"
 #include "server/game/Outbound.h"
 #include "server/game/WorldObjects.h"
 
@@ -139,6 +140,10 @@ public:
     std::vector<TPlayer*> Everyone();
 
     // ---- What the features build on -----------------------------------------------------------
+    /// The role words of the creatures a player can talk to, claimed by the slices.
+    TNPCRoles& Roles() { return NPCRoles; }
+    /// The character store: a slice's item moves are committed through it.
+    ICharacterStore& CharacterStore() { return Store; }
     /// Reports a request that could not be served to the player's connection, which counts them.
     void DropRequest(TPlayer& player);
     /// The player's stored state changed: the next save writes it.
@@ -256,6 +261,7 @@ private:
     std::unordered_map<std::string, TPlayer*> Names;  ///< lower-case name
     std::map<std::string, TStaffCommand> StaffCommands;    ///< by word, without "$"
     std::vector<std::unique_ptr<IWorldFeature>> Features;  ///< in the table's order
+    TNPCRoles NPCRoles;
 };
 
 }  // namespace TarnelServer

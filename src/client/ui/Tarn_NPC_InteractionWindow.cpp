@@ -88,8 +88,8 @@ Tarn_NPC_InteractionWindow::Tarn_NPC_InteractionWindow(const std::string& title,
     frame->Center();
     Open(frame, false);
     Frame->SetLayer(kLayer);
-    ScrollBar = Part(new Tarn_ScrollBar(static_cast<int>(FrameX()) + 252, static_cast<int>(FrameY()) + 42, 186, true,
-                                        0, 10, false, [this](Tarn_ScrollBar*) { Layout(); }));
+    ScrollBar = Part(new Tarn_ScrollBar(static_cast<int>(FrameX()) + 252, static_cast<int>(FrameY()) + 42, 186, true, 0,
+                                        10, false, [this](Tarn_ScrollBar*) { Layout(); }));
     TARN_ASSERT(NPC_InteractionWindow == nullptr, "NPC_InteractionWindow==NULL", kUnit);
     NPC_InteractionWindow = this;
     // Not modal: only the focus is given back on closing.
@@ -99,8 +99,7 @@ Tarn_NPC_InteractionWindow::Tarn_NPC_InteractionWindow(const std::string& title,
                                     [this](Tarn_Button*) { GoBack(); }));
     BackButton->Hide();
     CancelButton = Part(MakeCancelButton(FrameX() + 93, FrameY() + 253, [this](Tarn_Button*) { delete this; }));
-    LeftCancelButton =
-        Part(MakeCancelButton(FrameX() + 53, FrameY() + 253, [this](Tarn_Button*) { delete this; }));
+    LeftCancelButton = Part(MakeCancelButton(FrameX() + 53, FrameY() + 253, [this](Tarn_Button*) { delete this; }));
     LeftCancelButton->Hide();
     TitleLabel = AddText(21, 16, 0, title, kColourWhite, 0);
     ScrollBar->Max = 0;

@@ -62,12 +62,8 @@ TEST_F(NPCWindowTest, MenusPageByTheirRowSize) {
     };
     const Case cases[] = {
         // count  small  max  position  shown      row height
-        {20, true, 8, 0, 0, 11, 16},
-        {20, true, 8, 8, 8, 19, 16},
-        {7, false, 2, 0, 0, 4, 38},
-        {7, false, 2, 2, 2, 6, 38},
-        {3, false, 0, 0, 0, 2, 38},
-        {12, true, 0, 0, 0, 11, 16},
+        {20, true, 8, 0, 0, 11, 16}, {20, true, 8, 8, 8, 19, 16}, {7, false, 2, 0, 0, 4, 38},
+        {7, false, 2, 2, 2, 6, 38},  {3, false, 0, 0, 0, 2, 38},  {12, true, 0, 0, 0, 11, 16},
     };
     for (const Case& c : cases) {
         TMenuFixture f;
@@ -138,14 +134,14 @@ TEST_F(NPCWindowTest, ASubMenuOpensFromItsEntryAndBackRebuildsTheMainMenu) {
     // deletes the entry while it runs.
     auto mainMenu = [&](Tarn_NPC_InteractionWindow* w) {
         auto* points = new LinkedList<Tarn_Interaction_MenuPoint>(true);
-        points->Append(new Tarn_SymbolMenuPoint(
-            nullptr, "Buy item(s)", "3 items in store", 9,
-            [&](bool pressed, int, int, Tarn_NPC_InteractionWindow* owner, int32_t) {
-                if (!pressed) return;
-                f.Window = owner;
-                f.Fill(3, true);
-                owner->ShowTwoButtons();
-            }));
+        points->Append(
+            new Tarn_SymbolMenuPoint(nullptr, "Buy item(s)", "3 items in store", 9,
+                                     [&](bool pressed, int, int, Tarn_NPC_InteractionWindow* owner, int32_t) {
+                                         if (!pressed) return;
+                                         f.Window = owner;
+                                         f.Fill(3, true);
+                                         owner->ShowTwoButtons();
+                                     }));
         w->SetMenu(points, false);
     };
     f.Window->OnBack = [&](Tarn_NPC_InteractionWindow* w) {
