@@ -11,6 +11,7 @@
 #include "client/ui/Tarn_NPC_InteractionWindow.h"
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/Tarn_ScrollBar.h"
+#include "support/GoldenImage.h"
 
 using namespace ingametest;
 using namespace inventorytest;
@@ -192,4 +193,44 @@ TEST_F(ShopsTest, ASecondWindowOrAnotherKindIsIgnored) {
     Server.Send(guild);
     Settle();
     EXPECT_EQ(NPC_InteractionWindow, nullptr);
+}
+
+// ---- Golden frames ------------------------------------------------------------------------------
+
+namespace {
+
+class ShopGoldenTest : public ShopsTest {
+protected:
+    /// The mouse away from the window, so no entry is under it.
+    void PointAway() {
+        Mouse(Input::kMouseMove, 600, 20);
+        Pass();
+    }
+    /// The NPC window's frame with a margin.
+    static golden::TImage Window() {
+        const Tarn_Control* frame = NPC_InteractionWindow->Frame;
+        return golden::Crop(golden::ScreenImage(), static_cast<int>(frame->X()) - 4, static_cast<int>(frame->Y()) - 4,
+                            frame->Width() + 8, frame->Height() + 8);
+    }
+};
+
+}  // namespace
+
+TEST_F(ShopGoldenTest, TheMainMenu) {
+    Tarn_NPC_InteractionWindow* w = Open({{kRatTail, 2}, {kRing, 40}});
+    ASSERT_TRUE(w);
+    PointAway();
+    Redraw();
+    EXPECT_TRUE(golden::MatchesGolden(Window(), "shop-main-menu", "shops"));
+    delete w;
+}
+
+TEST_F(ShopGoldenTest, TheCraftListWithAWomansArmour) {
+    Tarn_NPC_InteractionWindow* w = Open({});
+    ASSERT_TRUE(w);
+    Press(w, 1);
+    PointAway();
+    Redraw();
+    EXPECT_TRUE(golden::MatchesGolden(Window(), "shop-craft-list", "shops"));
+    delete w;
 }
