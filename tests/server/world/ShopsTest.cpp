@@ -293,6 +293,43 @@ TEST_F(ShopsTest, CraftingTakesEveryIngredientAndGivesTheItemInOneTransaction) {
     EXPECT_FALSE(SinkOf(p).LastMessage<S::CraftResult>());
 }
 
+TEST_F(ShopsTest, ATransactionFailingHalfwayMovesNothingAndConfirmsNothing) {
+    TPlayer& p = Join("Alice", 6, 6, 7);  // within reach of both keepers
+    Give(p, 57, 3);
+    Give(p, 2, 1);
+    Give(p, 59, 2);
+    auto rows = [&] {
+        TStatement s(Db.Handle(),
+                     "SELECT item, amount FROM inventory WHERE character_id = ? ORDER BY item");
+        s.Bind(1, p.Character.Id);
+        std::string text;
+        while (s.Step()) text += std::to_string(s.Int(0)) + ":" + std::to_string(s.Int(1)) + " ";
+        return text;
+    };
+    auto held = [&] {
+        std::string text;
+        for (uint16_t item : {0, 2, 12, 45, 57, 59}) text += std::to_string(Held(p, item)) + " ";
+        return text;
+    };
+    const std::string before = rows(), heldBefore = held();
+    // The crash lands between the first debit and its credit: the buy's gold, the sale's tails,
+    // the craft's sword are taken and nothing comes in their place.
+    Store.BetweenDebitAndCredit = [] { throw TDatabaseError("injected"); };
+    const size_t mark = SinkOf(p).Messages.size();
+    Shops().Buy(*World, p, kGreta, 45, 1);
+    Shops().Sell(*World, p, kGreta, 57, 1);
+    Shops().Craft(*World, p, kSmith, 12);
+    Store.BetweenDebitAndCredit = nullptr;
+    EXPECT_EQ(TypesSince(p, mark), (std::vector<int>{53, 54, 55}));
+    EXPECT_EQ(SinkOf(p).LastMessage<S::ShopPurchaseResult>()->Result, 1);
+    EXPECT_EQ(SinkOf(p).LastMessage<S::ShopSaleResult>()->Result, 1);
+    EXPECT_EQ(SinkOf(p).LastMessage<S::CraftResult>()->Result, 2);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(held(), heldBefore);
+    EXPECT_TRUE(Logged("buy").empty());
+    EXPECT_TRUE(Logged("craft").empty());
+}
+
 }  // namespace
 }  // namespace WorldTest
 
