@@ -3,7 +3,12 @@
 // crafting names every ingredient when one is missing, and the results change the inventory only
 // when both halves can stand.
 
+#include <algorithm>
+#include <functional>
 #include "InventoryFixture.h"
+
+#include "client/chat/ChatArea.h"
+#include "client/chat/Tarn_ChatList.h"
 #include "client/features/shops/Shops.h"
 #include "client/ui/Tarn_DropWindow.h"
 #include "client/ui/Tarn_Edit.h"
@@ -193,6 +198,61 @@ TEST_F(ShopsTest, ASecondWindowOrAnotherKindIsIgnored) {
     Server.Send(guild);
     Settle();
     EXPECT_EQ(NPC_InteractionWindow, nullptr);
+}
+
+TEST_F(ShopsTest, CraftAndSaleResultsSayWhatHappened) {
+    // message                                        the bar                                              chat line
+    // sound 27
+    struct Case {
+        std::function<void()> Send;
+        const char* Bar;
+        const char* Line;
+        bool Sound;
+    };
+    const Case cases[] = {
+        {[this] {
+             Server.Send(Server::CraftResult{0, kShortSword});
+         },
+         "[Information] You crafted 1 Short Sword", "You crafted Short Sword", true},
+        {[this] {
+             Server.Send(Server::CraftResult{1, kShortSword});
+         },
+         "[Warning] Not enough inventory space to craft item", nullptr, false},
+        {[this] {
+             Server.Send(Server::CraftResult{2, kShortSword});
+         },
+         "[Warning] Failed to craft item", nullptr, false},
+        {[this] {
+             Server.Send(Server::CraftResult{9, kShortSword});
+         },
+         "[Warning] Failed to craft item", nullptr, false},
+        {[this] {
+             Server.Send(Server::ShopSaleResult{1, kRing, 1, 0});
+         },
+         "[Warning] Failed to sell item", nullptr, false},
+        {[this] {
+             Server.Send(Server::ShopSaleResult{0, kRing, 3, 120});
+         },
+         nullptr, nullptr, false},  // 2 held
+    };
+    for (const Case& c : cases) {
+        if (InformationBar) InformationBar->TextLabel->Text.clear();
+        auto& lines = ChatArea.System->Lines;
+        const int linesBefore = lines.Count();
+        Sounds.clear();
+        c.Send();
+        Settle();
+        const std::string bar = InformationBar ? InformationBar->TextLabel->Text : "";
+        EXPECT_EQ(bar, c.Bar ? c.Bar : "");
+        EXPECT_EQ(lines.Count(), linesBefore + (c.Line ? 1 : 0));
+        if (c.Line) {
+            EXPECT_EQ(lines.Items(lines.Count() - 1)->Text, c.Line);
+        }
+        EXPECT_EQ(std::count(Sounds.begin(), Sounds.end(), 27), c.Sound ? 1 : 0);
+    }
+    // A sale of more than held changed nothing.
+    EXPECT_EQ(Inventory.AmountOf(kRing), 2);
+    EXPECT_EQ(Inventory.AmountOf(kGold), 50);
 }
 
 // ---- Golden frames ------------------------------------------------------------------------------
