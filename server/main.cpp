@@ -12,6 +12,7 @@
 #include "server/game/ItemLevels.h"
 #include "server/game/WorldSessions.h"
 #include "server/game/features/Features.h"
+#include "server/game/shops/Shops.h"
 
 #include <sodium.h>
 
@@ -105,6 +106,12 @@ int main(int argc, char** argv) {
                  .string(),
              minimumLevels))
         contentErrors.push_back(e);
+    // So do the shops.
+    TShopTable shops;
+    for (const auto& e :
+         shops.Load(std::filesystem::path(settings.CreaturesFile).parent_path().string()))
+        contentErrors.push_back(e);
+    for (const auto& e : shops.CheckSpawns(maps)) contentErrors.push_back(e);
     if (!contentErrors.empty()) {
         for (const auto& e : contentErrors) LogLine("error: " + e);
         return 1;
@@ -119,6 +126,11 @@ int main(int argc, char** argv) {
         TWorldSessions world(server, creatures, characters, randombytes_random(),
                              std::move(minimumLevels));
         AddGameFeatures(server, world);
+        world.World().Feature<TShops>()->UseTable(std::move(shops));
+        if (auto roleErrors = world.World().Roles().CheckSpawns(maps); !roleErrors.empty()) {
+            for (const auto& e : roleErrors) LogLine("error: " + e);
+            return 1;
+        }
         TNetworkLoop loop(server);
         std::string error;
         if (!loop.Listen(settings.Address, settings.Port, error)) {

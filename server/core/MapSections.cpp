@@ -32,12 +32,44 @@ constexpr size_t kMaxNPCName = 31;
 /// Area names travel with a 7-bit length (message 111).
 constexpr size_t kMaxAreaName = 127;
 
-/// `name "text"` after a spawn's numbers.
+/// A role word in lower-case letters, with an optional number after it.
+bool ParseSpawnRole(const std::string& content, size_t& at, SpawnDef& spawn, std::string& error) {
+    size_t end = content.find_first_of(" \t", at);
+    if (end == std::string::npos) end = content.size();
+    spawn.Role = content.substr(at, end - at);
+    if (spawn.Role.size() > 16 ||
+        spawn.Role.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) {
+        error = "a spawn ends with its six numbers, a role word (a-z) [number] and name \"...\"";
+        return false;
+    }
+    at = content.find_first_not_of(" \t", end);
+    if (at == std::string::npos || content[at] < '0' || content[at] > '9') return true;
+    end = content.find_first_of(" \t", at);
+    if (end == std::string::npos) end = content.size();
+    const std::string number = content.substr(at, end - at);
+    if (number.size() > 5 || number.find_first_not_of("0123456789") != std::string::npos) {
+        error = "a spawn's role number is 0..65535";
+        return false;
+    }
+    spawn.RoleNumber = static_cast<uint32_t>(std::stoul(number));
+    if (spawn.RoleNumber > 65535) {
+        error = "a spawn's role number is 0..65535";
+        return false;
+    }
+    at = content.find_first_not_of(" \t", end);
+    return true;
+}
+
+/// `role [number]` and `name "text"` after a spawn's numbers.
 bool ParseSpawnWords(const std::string& content, size_t from, SpawnDef& spawn, std::string& error) {
     size_t at = content.find_first_not_of(" \t", from);
     if (at == std::string::npos) return true;
     if (content.compare(at, 4, "name") != 0) {
-        error = "a spawn ends with its six numbers or name \"...\"";
+        if (!ParseSpawnRole(content, at, spawn, error)) return false;
+        if (at == std::string::npos) return true;
+    }
+    if (content.compare(at, 4, "name") != 0) {
+        error = "a spawn ends with its six numbers, a role word (a-z) [number] and name \"...\"";
         return false;
     }
     size_t open = content.find('"', at + 4), close = std::string::npos;

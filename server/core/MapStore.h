@@ -29,6 +29,10 @@ struct SpawnDef {
     uint16_t Count = 1;
     uint32_t RespawnSeconds = 60;
     std::string Name;  ///< shown instead of the kind's name; empty for none
+    /// What talking to it opens (`shop 2`, `locker`, `barber`): a slice of the world claims
+    /// the word; empty for a creature that only greets.
+    std::string Role;
+    uint32_t RoleNumber = 0;  ///< the number after the role word, 0 for none
 };
 
 /// A warp tile: using it moves the player to (ToX, ToY) of map ToMap, facing Direction, from

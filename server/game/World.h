@@ -11,6 +11,7 @@
 #include "server/game/CreatureTable.h"
 #include "server/game/Feature.h"
 #include "server/game/MapWorld.h"
+#include "server/game/NPCRoles.h"
 #include "server/game/Outbound.h"
 #include "server/game/WorldObjects.h"
 
@@ -124,6 +125,8 @@ public:
     /// The one random source: every draw of the game's rules comes from it, in tick order.
     std::mt19937& Random() { return RandomSource; }
     const TCreatureTable& CreatureKinds() const { return Kinds; }
+    /// The role words of the creatures a player can talk to, claimed by the slices.
+    TNPCRoles& Roles() { return NPCRoles; }
     /// Every map the world runs, in map-number order.
     template <typename F>
     void ForEachMap(F&& f) {
@@ -201,6 +204,7 @@ private:
     std::unordered_map<std::string, TPlayer*> Names;  ///< lower-case name
     std::map<std::string, TStaffCommand> StaffCommands;    ///< by word, without "$"
     std::vector<std::unique_ptr<IWorldFeature>> Features;  ///< in the table's order
+    TNPCRoles NPCRoles;
 };
 
 }  // namespace TarnelServer

@@ -91,7 +91,8 @@ TEST(MapSourceTest, SectionsDescribeMusicRespawnSpawnsWarpsAndAreas) {
     ServerMap map;
     auto errors = ParseMapSource(
         WithGrid("W  ground 1 block warp\n", ",,,W\n,,,,\n",
-                 "spawns\n1 0 1 2 3 30\n32 1 1 0 1 60 name \"Old Tom\"  # a villager\nend\n"
+                 "spawns\n1 0 1 2 3 30\n32 1 1 0 1 60 name \"Old Tom\"  # a villager\n"
+                 "23 1 1 0 1 60 shop 12 name \"Ida\"\n27 1 1 0 1 60 locker\nend\n"
                  "warps\n3 0  9 4 5 2  7\nend\n"
                  "areas\n0 0 1 1 1 The Square\n0 0 3 1 0 music 1 5 Tarnel  fields \nend\n",
                  "start 0 0 3\nmusic 0 12\nrespawn 9 1 2 4"),
@@ -102,11 +103,19 @@ TEST(MapSourceTest, SectionsDescribeMusicRespawnSpawnsWarpsAndAreas) {
     RespawnPoint respawn = map.RespawnFor();
     EXPECT_EQ(respawn.Map, 9);
     EXPECT_EQ(respawn.Direction, 4);
-    ASSERT_EQ(map.Spawns.size(), 2u);
+    ASSERT_EQ(map.Spawns.size(), 4u);
     EXPECT_EQ(map.Spawns[0].Count, 3);
     EXPECT_EQ(map.Spawns[0].Radius, 2);
     EXPECT_EQ(map.Spawns[0].RespawnSeconds, 30u);
     EXPECT_EQ(map.Spawns[1].Name, "Old Tom");
+    // spawn  role word, number, name
+    EXPECT_EQ(map.Spawns[1].Role, "");
+    EXPECT_EQ(map.Spawns[2].Role, "shop");
+    EXPECT_EQ(map.Spawns[2].RoleNumber, 12u);
+    EXPECT_EQ(map.Spawns[2].Name, "Ida");
+    EXPECT_EQ(map.Spawns[3].Role, "locker");
+    EXPECT_EQ(map.Spawns[3].RoleNumber, 0u);
+    EXPECT_EQ(map.Spawns[3].Name, "");
     const WarpDef* warp = map.WarpAt(3, 0);
     ASSERT_NE(warp, nullptr);
     EXPECT_EQ(warp->ToMap, 9);
@@ -129,7 +138,10 @@ TEST(MapSourceTest, SectionMistakesAreReported) {
     const std::pair<std::string, std::string> cases[] = {
         {"spawns\n1 0 0 2 3\nend\n", "a spawn is"},
         {"spawns\n1 0 0 2 0 30\nend\n", "a spawn is"},
-        {"spawns\n1 0 0 2 1 30 named\nend\n", "name"},
+        {"spawns\n1 0 0 2 1 30 Named\nend\n", "role word"},
+        {"spawns\n1 0 0 2 1 30 shop 1 nam \"Ida\"\nend\n", "name"},
+        {"spawns\n1 0 0 2 1 30 shop 65536\nend\n", "role number"},
+        {"spawns\n1 0 0 2 1 30 shop 1x\nend\n", "role number"},
         {"spawns\n1 0 0 2 1 30 name \"" + std::string(32, 'a') + "\"\nend\n", "31"},
         {"spawns\n1 1 0 2 1 30\nend\n", "walkable"},
         {"spawns\n1 0 0 0 1023 30\n1 0 0 0 1 30\nend\n", "at most 1023"},

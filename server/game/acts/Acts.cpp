@@ -79,6 +79,12 @@ void TActs::TalkTo(TWorld& world, TPlayer& player, uint32_t instanceId) {
     if (instanceId == 0 || instanceId > map.Creatures.size()) return;
     TCreature& creature = *map.Creatures[instanceId - 1];
     if (!creature.OnMap || Distance(player, creature) > kTalkReach) return;
+    // A creature with a role opens what its slice offers instead of greeting.
+    if (creature.Spawn && !creature.Spawn->Role.empty()) {
+        if (const TRoleTalk* talk = world.Roles().Find(creature.Spawn->Role))
+            (*talk)(world, player, creature);
+        return;
+    }
     int index = player.IndexOf(&creature);
     if (index < 0 || creature.Kind->Greeting.empty()) return;
     Send(player, S::ObjectSpeaks{static_cast<uint32_t>(index), creature.Kind->Greeting});

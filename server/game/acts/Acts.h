@@ -1,6 +1,7 @@
 #pragma once
 // What a player does on the spot: emotes (client 33), sitting down and standing up (30), talking
-// to creatures (35), casting (24). The emotes' pace is kept per player here.
+// to creatures (35; one with a role hands the player to the slice that claimed it), casting
+// (24). The emotes' pace is kept per player here.
 
 #include "server/core/RateLimiter.h"
 #include "server/game/Feature.h"

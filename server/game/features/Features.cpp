@@ -13,6 +13,7 @@
 #include "server/game/notavailable/NotAvailable.h"
 #include "server/game/online/OnlineList.h"
 #include "server/game/ping/Ping.h"
+#include "server/game/shops/Shops.h"
 #include "server/game/sounds/SoundCommands.h"
 
 namespace TarnelServer {
@@ -31,6 +32,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TSoundCommands>());
     features.push_back(std::make_unique<TOnlineList>());
     features.push_back(std::make_unique<TAntiCheat>());
+    features.push_back(std::make_unique<TShops>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

@@ -29,7 +29,7 @@ int64_t ParseAmount(const std::string& text) {
 
 Tarn_DropWindow::Tarn_DropWindow(const std::string& text1, const std::string& text2, int maxAmount,
                                  TSpriteBitmap* picture, int32_t user1, int32_t user2, int32_t itemType,
-                                 TButtonEvent onOK)
+                                 TButtonEvent onOK, int initialAmount)
     : MaxAmount(std::max(maxAmount, 1)), User1(user1), User2(user2), ItemType(itemType), OnOK(std::move(onOK)) {
     ExpectsTopmost = true;
     TSpriteBitmap* frameBitmap = ui::CutPicture(assets::kSharedSheet, 38, 0, 303, 170);
@@ -51,7 +51,7 @@ Tarn_DropWindow::Tarn_DropWindow(const std::string& text1, const std::string& te
     Edit->NoBox = true;
     Edit->TextColour = kColourWhite;
     Edit->Filter = kFilterDigits;
-    const int initial = StartsAtOne(itemType) ? 1 : MaxAmount;
+    const int initial = initialAmount >= 1 ? std::min(initialAmount, MaxAmount) : StartsAtOne(itemType) ? 1 : MaxAmount;
     Edit->Text = std::to_string(initial);
     if (picture) {
         PictureLabel = Part(new Tarn_Label(picture, FrameX() + 11, FrameY() + 10));
@@ -59,8 +59,8 @@ Tarn_DropWindow::Tarn_DropWindow(const std::string& text1, const std::string& te
     }
     Text1Label = AddText(22, 42, 1, text1, kColourWhite, 50);
     Text2Label = AddText(22, 59, 1, text2, kColourWhite, 50);
-    const int thumbX = initial == 1 ? kTrackStart : kTrackStart + kTravel;
-    Thumb = Part(new Tarn_ScrollBarButton(FrameX() + thumbX, FrameY() + kThumbY, Tarn_ScrollBarButton::kWidth,
+    const double thumbX = initial == MaxAmount && MaxAmount > 1 ? FrameX() + kTrackStart + kTravel : ThumbXFor(initial);
+    Thumb = Part(new Tarn_ScrollBarButton(thumbX, FrameY() + kThumbY, Tarn_ScrollBarButton::kWidth,
                                           Tarn_ScrollBarButton::kHeight, true, kTrackStart, kTrackEnd));
     LastText = Edit->Text;
     LastThumbX = Thumb->X();

@@ -19,9 +19,10 @@ public:
     static constexpr int kTravel = kTrackEnd - kTrackStart - 16;
 
     /// picture, when given, is shown at (+11, +10) and deleted with the window (a cut picture,
-    /// never a registry one). A maximum below 1 is taken as 1.
+    /// never a registry one). A maximum below 1 is taken as 1. The edit starts at initialAmount
+    /// (within 1..maximum) when given, else at 1 for the single-piece items and at the maximum.
     Tarn_DropWindow(const std::string& text1, const std::string& text2, int maxAmount, TSpriteBitmap* picture,
-                    int32_t user1, int32_t user2, int32_t itemType, TButtonEvent onOK);
+                    int32_t user1, int32_t user2, int32_t itemType, TButtonEvent onOK, int initialAmount = 0);
 
     void Update() override;
 

@@ -9,6 +9,7 @@
 #include "client/ui/Tarn_InputBox.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_ListBox.h"
+#include "client/ui/Tarn_NPC_InteractionWindow.h"
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/Tarn_Notification.h"
 #include "client/ui/Tarn_ScrollBar.h"
@@ -96,6 +97,21 @@ TEST_F(GoldenFrames, DropWindow) {
     DrawFrame();
     EXPECT_TRUE(MatchesGolden("drop-window"));
     delete drop;
+}
+
+TEST_F(GoldenFrames, NPCWindowOfTwentySmallRowsScrolledByEight) {
+    auto* window = new Tarn_NPC_InteractionWindow("Mira's Locker [20/40]", 1, nullptr, nullptr);
+    auto* points = new LinkedList<Tarn_Interaction_MenuPoint>(true);
+    for (int i = 0; i < 20; ++i)
+        points->Append(
+            new Tarn_SmallMenuPoint("Entry " + std::to_string(i + 1) + "  x " + std::to_string(3 * i + 1), i, nullptr));
+    window->SetMenu(points, true);
+    window->ShowTwoButtons();
+    window->ScrollBar->SetPosition(8);
+    Passes(1);
+    DrawFrame();
+    EXPECT_TRUE(MatchesGolden("npc-window-small-rows"));
+    delete window;
 }
 
 TEST_F(GoldenFrames, ListBox) {

@@ -81,6 +81,9 @@ std::vector<BurstCase> Cases() {
         {ClientType::ShowPaperdoll, item(C::ShowPaperdoll{"Nobody"})},
         {ClientType::TalkToNPC, item(C::TalkToNPC{2})},
         {ClientType::OnlineListRequest, item(C::OnlineListRequest{})},
+        {ClientType::BuyFromShop, item(C::BuyFromShop{1, 45, 1})},
+        {ClientType::SellToShop, item(C::SellToShop{1, 57, 1})},
+        {ClientType::Craft, item(C::Craft{2, 12})},
         {ClientType::UseTile,
          [](int x, int y) {
              return Body(C::UseTile{5, static_cast<uint16_t>(x), static_cast<uint16_t>(y)});

@@ -98,11 +98,40 @@ warps
 end
 )";
 
+const char* const kMarketMap = R"(map 7
+name Market
+start 1 1 3
+legend
+,  ground 1 walk
+end
+grid
+,,,,,,,,,,,,,,,,
+,,,,,,,,,,,,,,,,
+,,,,,,,,,,,,,,,,
+,,,,,,,,,,,,,,,,
+,,,,,,,,,,,,,,,,
+,,,,,,,,,,,,,,,,
+,,,,,,,,,,,,,,,,
+,,,,,,,,,,,,,,,,
+,,,,,,,,,,,,,,,,
+,,,,,,,,,,,,,,,,
+,,,,,,,,,,,,,,,,
+,,,,,,,,,,,,,,,,
+end
+spawns
+23 4 4 0 1 60 shop 1 name "Greta"
+30 8 4 0 1 60 shop 2
+32 12 4 0 1 60 name "Marta"
+end
+)";
+
 // Kind Level HitPoints Damage AttackMs StepMs Experience Aggressive Attackable Sound Greeting Drops
 const char* const kCreatures =
     "Kind\tLevel\tHitPoints\tDamage\tAttackMs\tStepMs\tExperience\tAggressive\tAttackable\tSound\t"
     "Greeting\tDrops\n"
     "1\t1\t8\t1-2\t1500\t700\t800\t0\t1\t81\t-\t333:100:1,0:100:5\n"
+    "23\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
+    "30\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
     "14\t5\t40\t3-5\t1500\t500\t300\t1\t1\t90\t-\t67:50:1\n"
     "32\t3\t50\t0\t2000\t1000\t0\t0\t0\t0\tGood day, traveller!\t-\n"
     "189\t1\t1\t0\t2000\t700\t0\t0\t0\t0\t-\t-\n";
@@ -124,6 +153,7 @@ WorldFixture::WorldFixture() {
     SetLogEnabled(false);
     AddMap(Maps, kFieldMap);
     AddMap(Maps, kMeadowMap);
+    AddMap(Maps, kMarketMap);
     auto errors = Creatures.Parse(kCreatures);
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_TRUE(CheckMapLinks(Maps).empty());
