@@ -11,6 +11,7 @@
 #include "client/features/news/News.h"
 #include "client/features/onlinelist/OnlineList.h"
 #include "client/features/paperdoll/Paperdoll.h"
+#include "client/features/playermenu/PlayerMenu.h"
 #include "client/features/screenshots/Screenshot.h"
 #include "client/features/stats/Stats.h"
 #include "client/features/talk/Talk.h"
@@ -30,7 +31,7 @@ namespace {
 
 // Add a module here, at its place in the dependency order (docs/architecture.md); the features
 // stand side by side, in no particular order.
-constexpr std::array<const TClientModule*, 20> kModules = {
+constexpr std::array<const TClientModule*, 21> kModules = {
     &RuntimeModule,
     &InputModule,
     &GraphicsModule,
@@ -50,6 +51,7 @@ constexpr std::array<const TClientModule*, 20> kModules = {
     &screenshots::ScreenshotsFeature,
     &stats::StatsFeature,
     &anticheat::AntiCheatFeature,
+    &playermenu::PlayerMenuFeature,
     &ScreensModule,
 };
 
