@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -143,6 +144,11 @@ public:
     void DropRequest(TPlayer& player);
     /// The player's stored state changed: the next save writes it.
     void MarkDirty(TPlayer& player) { player.Dirty = true; }
+    /// Moves items as one committed transaction of the store (the item ledger's rules); false,
+    /// with nothing changed, when any transfer fails.
+    bool CommitItems(std::span<const ItemTransfer> transfers) {
+        return Store.CommitItems(transfers);
+    }
     TMapWorld& MapOf(const TPlayer& player) { return *MapWorlds.at(player.Character.Map); }
     /// Moves the player on his map (30, then the view follows) or starts the exchange that
     /// takes him to another (44).

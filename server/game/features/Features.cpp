@@ -10,6 +10,7 @@
 #include "server/game/online/OnlineList.h"
 #include "server/game/ping/Ping.h"
 #include "server/game/sounds/SoundCommands.h"
+#include "server/game/trade/Trade.h"
 
 namespace TarnelServer {
 
@@ -22,6 +23,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TSoundCommands>());
     features.push_back(std::make_unique<TOnlineList>());
     features.push_back(std::make_unique<TAntiCheat>());
+    features.push_back(std::make_unique<TTrade>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

@@ -31,7 +31,8 @@ protected:
         EnterPlaying();
         if (HasFatalFailure()) return;
         // Mara two tiles down the street, Olaf on a tile with an item beside her.
-        Receive(ws::CharacterAt("Mara", nullptr, true, 0, 2, 3, {}), ws::CharacterAt("Olaf", "ASH", false, 2, 0, 2, {}));
+        Receive(ws::CharacterAt("Mara", nullptr, true, 0, 2, 3, {}),
+                ws::CharacterAt("Olaf", "ASH", false, 2, 0, 2, {}));
         Settle();
         Server.Received.clear();
     }

@@ -93,10 +93,9 @@ Tarn_PlayerMenu::Tarn_PlayerMenu(Tarn_PC* character)
     SetLayer(kLayer);
     for (int i = 0; i < assets::kPlayerMenuButtons; ++i) {
         const int y0 = i * kPlayerMenuButtonHeight, y1 = y0 + kPlayerMenuButtonHeight;
-        Tarn_Button* button =
-            MakeButton(assets::kPlayerMenu, {0, y0, kPlayerMenuButtonWidth, y1},
-                       {kPlayerMenuButtonWidth, y0, 2 * kPlayerMenuButtonWidth, y1}, Available(i), left, top + y0,
-                       [this, i](Tarn_Button*) { Act(i); });
+        Tarn_Button* button = MakeButton(assets::kPlayerMenu, {0, y0, kPlayerMenuButtonWidth, y1},
+                                         {kPlayerMenuButtonWidth, y0, 2 * kPlayerMenuButtonWidth, y1}, Available(i),
+                                         left, top + y0, [this, i](Tarn_Button*) { Act(i); });
         button->SetParent(this);
         Buttons[static_cast<size_t>(i)] = button;
     }
@@ -128,18 +127,15 @@ void Tarn_PlayerMenu::Act(int action) {
     // Every action closes the menu; the whisper's focus goes to the entry line afterwards.
     delete this;
     switch (action) {
-    case kShowPaperdoll:
-        SendToServer(Protocol::Client::ShowPaperdoll{name});
-        break;
-    case kRequestTrade:
-        SendToServer(Protocol::Client::TradeRequest{Protocol::Client::TradeRequestMode::Ask, name});
-        break;
-    case kWhisper:
-        ChatEntryPrefill("!" + name + " ");
-        if (ChatArea.Entry) ChatArea.Entry->SetFocus();
-        break;
-    default:
-        break;
+        case kShowPaperdoll: SendToServer(Protocol::Client::ShowPaperdoll{name}); break;
+        case kRequestTrade:
+            SendToServer(Protocol::Client::TradeRequest{Protocol::Client::TradeRequestMode::Ask, name});
+            break;
+        case kWhisper:
+            ChatEntryPrefill("!" + name + " ");
+            if (ChatArea.Entry) ChatArea.Entry->SetFocus();
+            break;
+        default: break;
     }
 }
 
