@@ -15,6 +15,7 @@
 #include "client/features/screenshots/Screenshot.h"
 #include "client/features/stats/Stats.h"
 #include "client/features/talk/Talk.h"
+#include "client/features/trade/Trade.h"
 #include "client/graphics/Graphics.h"
 #include "client/hud/Hud.h"
 #include "client/input/Input.h"
@@ -31,7 +32,7 @@ namespace {
 
 // Add a module here, at its place in the dependency order (docs/architecture.md); the features
 // stand side by side, in no particular order.
-constexpr std::array<const TClientModule*, 21> kModules = {
+constexpr std::array<const TClientModule*, 22> kModules = {
     &RuntimeModule,
     &InputModule,
     &GraphicsModule,
@@ -52,6 +53,7 @@ constexpr std::array<const TClientModule*, 21> kModules = {
     &stats::StatsFeature,
     &anticheat::AntiCheatFeature,
     &playermenu::PlayerMenuFeature,
+    &trade::TradeFeature,
     &ScreensModule,
 };
 
