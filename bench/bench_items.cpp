@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "content/Content.h"
 #include "library/TBitStream.h"
 #include "protocol/inventory_messages.h"
 #include "server/core/AccountStore.h"
@@ -25,6 +27,7 @@
 #include "server/game/World.h"
 #include "server/game/features/Features.h"
 #include "server/game/inventory/Inventory.h"
+#include "server/game/trade/Trade.h"
 
 namespace {
 
@@ -131,6 +134,94 @@ void BM_BareUpdatePeer(benchmark::State& state) {
 }
 BENCHMARK(BM_BareUpdatePeer)->Unit(benchmark::kMicrosecond);
 
+/// Two players on one database file, each holding 27 kinds of one-cell items (254 pieces in
+/// all, 10 or 9 of a kind) and gold: a trade of 255 entries a side gives every piece away.
+struct TTradeScene {
+    static constexpr int kKinds = 27;
+
+    TTradeScene() {
+        SetLogEnabled(false);
+        Folder = std::filesystem::temp_directory_path() / ("tarnel-bench-trade-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(Folder);
+        Db = std::make_unique<TDatabase>((Folder / "tarnel.db").string());
+        Maps.LoadFolder(std::string(TARNEL_GAME_DIR) + "/maps");
+        std::vector<uint16_t> small;
+        for (uint16_t id = 1; id < 715 && small.size() < 2 * kKinds; ++id) {
+            const Tarn_ItemData* d = Content::Item(id);
+            if (d && d->Width == 1 && d->Height == 1 && d->Category != kCategoryNone) small.push_back(id);
+        }
+        TAccountStore accounts(*Db);
+        Store = std::make_unique<TCharacterStore>(*Db);
+        World = std::make_unique<TWorld>(Maps, Creatures, *Store, WorldSettings{}, 1);
+        AddWorldFeatures(*World);
+        World->SetNow(1000);
+        for (int side = 0; side < 2; ++side) {
+            const std::string name = side == 0 ? "Alder" : "Birch";
+            accounts.CreateAccount({name, "hash", "", "", "", true, "127.0.0.1"}, 0);
+            CharacterRecord c = NewCharacter(name, {}, *Maps.StartMap());
+            c.Inventory = {{0, 1000, 1}};
+            for (int k = 0; k < kKinds; ++k) {
+                const uint16_t item = small[static_cast<size_t>(side * kKinds + k)];
+                c.Inventory.push_back({item, k < 11 ? 10u : 9u, FreePlace(c, *Content::Item(item))});
+            }
+            accounts.CreateCharacter(accounts.FindAccount(name)->Id, c, 0);
+            Players[side] = World->Enter(c, Sinks[side]);
+            World->Arrived(*Players[side]);
+        }
+        Trade = World->Feature<TTrade>();
+    }
+    ~TTradeScene() {
+        World.reset();
+        Store.reset();
+        Db.reset();
+        std::filesystem::remove_all(Folder);
+    }
+
+    /// Opens a trade and fills both offers with everything but gold one piece an entry, then one
+    /// entry of gold: 255 entries a side.
+    void Prepare() {
+        World->SetNow(Now += 100);
+        Trade->Ask(*World, *Players[0], Players[1]->Character.Name);
+        Trade->Answer(*World, *Players[1], Players[0]->Character.Name, true);
+        for (TPlayer* p : Players) {
+            const auto held = p->Character.Inventory;
+            for (const auto& e : held)
+                for (uint32_t i = 0; e.Item != 0 && i < e.Amount; ++i) Trade->Offer(*World, *p, e.Item, 1);
+            Trade->Offer(*World, *p, 0, 7);
+        }
+        Trade->Agree(*World, *Players[0]);
+    }
+
+    std::filesystem::path Folder;
+    std::unique_ptr<TDatabase> Db;
+    TMapStore Maps;
+    TCreatureTable Creatures;
+    std::unique_ptr<TCharacterStore> Store;
+    std::unique_ptr<TWorld> World;
+    TAnswerSink Sinks[2];
+    TPlayer* Players[2] = {nullptr, nullptr};
+    TTrade* Trade = nullptr;
+    int64_t Now = 1000;
+};
+
+/// The second agreement of a 255 + 255-entry trade with gold: the plan, the one transaction of
+/// 56 transfers, and the 42s, 41s and 49 to both.
+void BM_TradeCompletion(benchmark::State& state) {
+    TTradeScene scene;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.Prepare();
+        if (scene.Trade->OfferOf(*scene.Players[1]).size() != Protocol::kMaxTradeItems) {
+            state.SkipWithError("the offers are not 255 entries");
+            break;
+        }
+        state.ResumeTiming();
+        scene.Trade->Agree(*scene.World, *scene.Players[1]);
+    }
+    if (scene.Trade->Trading(*scene.Players[0])) state.SkipWithError("the trade was not completed");
+}
+BENCHMARK(BM_TradeCompletion)->Unit(benchmark::kMicrosecond);
+
 /// A session of its own, in memory, whose output is thrown away after every message.
 struct TSessionScene {
     TSessionScene() {
@@ -181,5 +272,6 @@ int main(int argc, char** argv) {
         if (auto pair = halved.find("BM_EquipUnequipPair"); pair != halved.end()) pair->second /= 2;
         bench::Goal(halved, "equip_request_vs_bare_update", "BM_EquipUnequipPair", "BM_BareUpdatePeer", "<=", 3);
         bench::Goal(t, "fanout_message_vs_ping", "BM_FanOutMessage", "BM_PingAnswerPeer", "<=", 2);
+        bench::Goal(t, "trade_completion_vs_bare_update", "BM_TradeCompletion", "BM_BareUpdatePeer", "<=", 40);
     });
 }

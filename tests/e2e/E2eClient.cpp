@@ -200,6 +200,14 @@ void TPlayer::ReleaseAt(int x, int y) {
     });
 }
 
+void TPlayer::RightClickAt(int x, int y) {
+    Input.push_back([this, x, y] {
+        Host.PostMouseMove(x, y);
+        Host.PostMouseDown(Platform::TMouseButton::Right, x, y);
+        Host.PostMouseUp(Platform::TMouseButton::Right, x, y);
+    });
+}
+
 void TPlayer::PointAt(int x, int y) {
     Input.push_back([this, x, y] { Host.PostMouseMove(x, y); });
 }

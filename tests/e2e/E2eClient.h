@@ -48,6 +48,8 @@ public:
     /// The left button pressed at (x, y), or let go there: what lies between is a drag.
     void PressAt(int x, int y);
     void ReleaseAt(int x, int y);
+    /// A right click at (x, y): the player menu, taking an offered item back.
+    void RightClickAt(int x, int y);
     /// A key pressed, or let go, as the keyboard sends it (held in between).
     void KeyDown(uint16_t key);
     void KeyUp(uint16_t key);

@@ -94,7 +94,7 @@ TEST_F(SessionTableTest, WhatTheRuleMeansForTheCellsThatMatter) {
         {ClientType::MapAnswer, S::CharacterScreen, false, false, false},
         {ClientType::MapAnswer, S::AwaitMapAnswer, true, false, false},
         {ClientType::MapAnswer, S::InGame, true, false, false},     // the world's map change
-        {ClientType::TradeRequest, S::InGame, false, true, false},  // no feature serves it yet
+        {ClientType::StartWedding, S::InGame, false, true, false},  // no feature serves it yet
         {ClientType::EnteredGame, S::AwaitMapAnswer, false, false, false},
         {ClientType::EnteredGame, S::InGame, true, false, false},  // a repeat: read and ignored
         {ClientType::ArrivedOnMap, S::AwaitEntered, true, false, false},  // read and ignored

@@ -15,6 +15,7 @@
 #include "server/game/ping/Ping.h"
 #include "server/game/shops/Shops.h"
 #include "server/game/sounds/SoundCommands.h"
+#include "server/game/trade/Trade.h"
 
 namespace TarnelServer {
 
@@ -33,6 +34,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TOnlineList>());
     features.push_back(std::make_unique<TAntiCheat>());
     features.push_back(std::make_unique<TShops>());
+    features.push_back(std::make_unique<TTrade>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

@@ -5,6 +5,7 @@
 #include "protocol/enter_game.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/map_messages.h"
+#include "protocol/trade_messages.h"
 #include "server/clientend/TClientEnd.h"
 #include "server/core/Database.h"
 
@@ -75,16 +76,18 @@ protected:
     }
 
     /// Logs in and selects the first character; the enter-game message, if it came.
-    std::optional<S::EnterGame> Enter(TLoopbackClient& client, uint16_t port) {
+    std::optional<S::EnterGame> Enter(TLoopbackClient& client, uint16_t port,
+                                      const std::string& account = "Crashtest",
+                                      const std::string& name = "Survivor") {
         if (!client.Connect(port)) return std::nullopt;
         client.End.SendHello(7);
         if (!client.WaitFor(TypeByte(ServerType::Handshake))) return std::nullopt;
-        client.End.Send(C::Login{"Crashtest", "secret42"});
+        client.End.Send(C::Login{account, "secret42"});
         auto list = client.WaitFor<S::LoginAccepted>();
         if (!list) return std::nullopt;
         if (list->List.Characters.empty()) {
             C::CreateCharacter create;
-            create.Name = "Survivor";
+            create.Name = name;
             client.End.Send(create);
             if (!client.WaitFor<S::CharacterCreated>()) return std::nullopt;
         }
@@ -101,13 +104,13 @@ protected:
         return enter;
     }
 
-    static bool CreateAccount(uint16_t port) {
+    static bool CreateAccount(uint16_t port, const std::string& name = "Crashtest") {
         TLoopbackClient account;
         if (!account.Connect(port)) return false;
         account.End.SendHello(3);
         if (!account.WaitFor(TypeByte(ServerType::Handshake))) return false;
         account.End.Send(
-            C::CreateAccount{"Crashtest", "secret42", "Crash Test", "Here", "crash@example.org"});
+            C::CreateAccount{name, "secret42", "Crash Test", "Here", name + "@example.org"});
         return account.WaitFor<S::AccountCreated>().has_value();
     }
 
@@ -186,9 +189,11 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
     uint16_t port = Start();
     ASSERT_NE(port, 0);
     ASSERT_TRUE(CreateAccount(port));
+    ASSERT_TRUE(CreateAccount(port, "Crashmate"));
     // Each round sends a burst of item requests without waiting for their answers and kills the
-    // server somewhere inside it, a little later each round. Characters made and deleted between
-    // rounds take their items out of the game through the log.
+    // server somewhere inside it, a little later each round; a partner trades gold and swords
+    // with the survivor meanwhile. Characters made and deleted between rounds take their items
+    // out of the game through the log.
     for (int round = 0; round < 4; ++round) {
         if (round > 0) {
             const std::string spare = std::string("Spare") + static_cast<char>('a' + round);
@@ -198,6 +203,34 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         auto enter = Enter(client, port);
         ASSERT_TRUE(enter) << "round " << round;
         const uint16_t map = enter->MapNumber, x = enter->X, y = enter->Y;
+        TLoopbackClient mate;
+        auto mateEnter = Enter(mate, port, "Crashmate", "Partner");
+        ASSERT_TRUE(mateEnter) << "round " << round;
+        // What a client sends leaves with its next pump.
+        client.End.Send(C::TradeRequest{C::TradeRequestMode::Ask, "Partner"});
+        client.Pump(1);
+        ASSERT_TRUE(mate.WaitFor<S::TradeRequestOrStart>()) << "round " << round;
+        mate.End.Send(C::TradeRequest{C::TradeRequestMode::Accept, "Survivor"});
+        mate.Pump(1);
+        ASSERT_TRUE(client.WaitFor<S::TradeRequestOrStart>()) << "round " << round;
+        // Each agrees once the other's offer is in, so that the trade completes before the burst.
+        auto until = [](TLoopbackClient& c, auto done) {
+            for (auto u = c.WaitFor<S::TradeUpdate>(); u; u = c.WaitFor<S::TradeUpdate>())
+                if (done(*u)) return true;
+            return false;
+        };
+        mate.End.Send(C::TradeAction{C::TradeActionKind::Offer, 0, 1});
+        mate.Pump(1);
+        ASSERT_TRUE(until(client, [](const S::TradeUpdate& u) { return !u.PartnerItems.empty(); }));
+        client.End.Send(C::TradeAction{C::TradeActionKind::Offer, 0, 2});
+        client.End.Send(C::TradeAction{C::TradeActionKind::Agree, 0, 0});
+        client.Pump(1);
+        ASSERT_TRUE(until(mate, [](const S::TradeUpdate& u) {
+            return u.Kind == S::TradeUpdateKind::Agreement && !u.Trading;
+        }));
+        mate.End.Send(C::TradeAction{C::TradeActionKind::Agree, 0, 0});
+        mate.Pump(1);
+        ASSERT_TRUE(client.WaitFor<S::ItemGiven>()) << "round " << round;
         for (int i = 0; i < 5; ++i) {
             client.End.Send(C::DropItem{map, x, y, 0, 3});
             client.End.Send(C::Equip{1, 8});
@@ -231,6 +264,10 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         " SELECT item, SUM(amount) FROM (SELECT item, amount FROM held UNION ALL"
         "  SELECT item, -amount FROM logged) GROUP BY item HAVING SUM(amount) <> 0");
     EXPECT_FALSE(balance.Step()) << "item " << balance.Int(0) << " is off by " << balance.Int(1);
+    TarnelServer::TStatement traded(db.Handle(),
+                                    "SELECT COUNT(*) FROM item_log WHERE reason = 'trade'");
+    ASSERT_TRUE(traded.Step());
+    EXPECT_GT(traded.Int(0), 0) << "no trade reached the database";
     TarnelServer::TStatement junked(db.Handle(),
                                     "SELECT COUNT(*) FROM item_log WHERE reason = 'junk'");
     ASSERT_TRUE(junked.Step());

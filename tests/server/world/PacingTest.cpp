@@ -11,6 +11,7 @@
 #include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
 #include "protocol/map_messages.h"
+#include "protocol/trade_messages.h"
 #include "server/core/Log.h"
 
 #include <functional>
@@ -96,6 +97,8 @@ std::vector<BurstCase> Cases() {
         {ClientType::GameMenuRequest76, item(C::GameMenuRequest76{})},
         {ClientType::AntiCheatReport, item(C::AntiCheatReport{1, 30000})},
         {ClientType::AntiCheatAnswer, item(C::AntiCheatAnswer{1, 2})},
+        {ClientType::TradeRequest, item(C::TradeRequest{C::TradeRequestMode::Ask, "Watcher"})},
+        {ClientType::TradeAction, item(C::TradeAction{C::TradeActionKind::Agree, 0, 0})},
     };
 }
 
@@ -160,7 +163,7 @@ TEST_F(PacingTest, ABurstOfAnyRequestIsPacedAndEndsInFlooding) {
 // Messages without a row in the game (features still to come) pass unanswered, but all messages
 // share the session's budget.
 TEST_F(PacingTest, TheSessionsBudgetCoversMessagesWithoutARow) {
-    const uint8_t type = TypeByte(ClientType::TradeRequest);
+    const uint8_t type = TypeByte(ClientType::StartWedding);
     ASSERT_TRUE(Server->Table().Passes(type, SessionState::InGame));
     TBot& a = Enter("Alice", 5, 5);
     const TSession& session = *a.Connection->Session;

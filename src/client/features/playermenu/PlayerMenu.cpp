@@ -1,0 +1,53 @@
+#include "client/features/playermenu/PlayerMenu.h"
+
+#include "client/hud/GameWindows.h"
+#include "client/ui/Tarn_Control.h"
+#include "client/world/GameWorld.h"
+#include "client/world/Tarn_Actor.h"
+#include "client/world/Tarn_Map.h"
+#include "client/world/World.h"
+
+namespace playermenu {
+
+namespace {
+
+/// Clicks on the map end above the chat entry line, which takes its own clicks.
+constexpr int kLowestMapRow = 307;
+
+Tarn_PC* LastCharacterOn(const Tarn_Map_Tile& tile) {
+    Tarn_PC* last = nullptr;
+    for (auto* n = tile.Objects.FirstNode(); n; n = n->Next)
+        if (n->Item->Type == OT_PC) last = static_cast<Tarn_PC*>(n->Item);
+    return last;
+}
+
+}  // namespace
+
+Tarn_PlayerMenu* OpenPlayerMenu(Tarn_PC* character) {
+    ClosePlayerMenu();
+    auto* menu = new Tarn_PlayerMenu(character);
+    TGameWindowKind kind;
+    kind.ClosesOnLostConnection = true;
+    JoinGameWindows(menu, std::move(kind), ClosePlayerMenu);
+    return menu;
+}
+
+void ClosePlayerMenu() { delete PlayerMenu; }
+
+void HandleGameScreenMouse(const Input::TMouseEvent& event) {
+    if (InputOwned() || event.Kind != Input::kMouseDown || event.Button != Input::kOtherButton) return;
+    if (event.X > 639 || event.Y > kLowestMapRow || MapSelX < 0 || MapSelY < 0) return;
+    if (!MainChar || !MainChar->Pos.Map) return;
+    if (MapSelX == MainChar->Pos.X && MapSelY == MainChar->Pos.Y) return;
+    const Tarn_Map_Tile* tile = MainChar->Pos.Map->Tile(MapSelX, MapSelY);
+    if (!tile) return;
+    if (Tarn_PC* character = LastCharacterOn(*tile); character && character != MainChar) OpenPlayerMenu(character);
+}
+
+void RegisterPlayerMenu() { GameScreenMouse.Subscribe(HandleGameScreenMouse); }
+
+void ResetPlayerMenu() { PlayerMenu = nullptr; }
+
+const TClientModule PlayerMenuFeature{"playermenu", RegisterPlayerMenu, ResetPlayerMenu};
+
+}  // namespace playermenu

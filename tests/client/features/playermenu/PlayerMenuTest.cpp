@@ -1,0 +1,190 @@
+// The player menu in the game against the scripted server: a right press on another player's
+// character opens it beside him; its three working buttons send their request (or fill the chat
+// entry) and close it, the others are shown disabled and do nothing; it follows the character
+// and closes a second after he walked away, at once when he leaves the view.
+
+#include "client/chat/ChatArea.h"
+#include "client/features/actions/PlayerActions.h"
+#include "client/features/playermenu/PlayerMenu.h"
+#include "client/features/talk/Talk.h"
+#include "client/hud/GameWindows.h"
+#include "client/ui/Tarn_Button.h"
+#include "client/ui/Tarn_Edit.h"
+#include "client/ui/Tarn_Window.h"
+#include "client/world/AwarenessList.h"
+#include "library/TSprite.h"
+#include "protocol/inventory_messages.h"
+#include "protocol/trade_messages.h"
+#include "support/GoldenImage.h"
+#include "support/InGameFixture.h"
+
+using namespace playermenu;
+using namespace ingametest;
+namespace C = Protocol::Client;
+
+namespace {
+
+constexpr int kX = ws::kCentre, kY = ws::kCentre;
+
+class PlayerMenuTest : public InGameTest {
+protected:
+    std::vector<const TClientModule*> Features() const override {
+        return {&actions::ActionsFeature, &talk::TalkFeature, &playermenu::PlayerMenuFeature};
+    }
+
+    void SetUp() override {
+        InGameTest::SetUp();
+        EnterPlaying();
+        if (HasFatalFailure()) return;
+        // Mara two tiles down the street, Olaf on a tile with an item beside her.
+        Receive(ws::CharacterAt("Mara", nullptr, true, 0, 2, 3, {}),
+                ws::CharacterAt("Olaf", "ASH", false, 2, 0, 2, {}));
+        Settle();
+        Server.Received.clear();
+    }
+
+    static std::pair<int, int> TilePoint(int x, int y) {
+        const int dx = x - MainChar->PrevPos.X, dy = y - MainChar->PrevPos.Y;
+        return {288 + 32 * (dy - dx) + 32, 176 + 16 * (dx + dy) + 16};
+    }
+    void PressTile(int x, int y, uint16_t button) {
+        const auto [mx, my] = TilePoint(x, y);
+        Input::Mouse(Input::kMouseMove, mx, my, Input::kNoButton);
+        RequestRedraw();
+        ASSERT_TRUE(RunUntil([x, y] { return MapSelX == x && MapSelY == y; })) << x << "," << y;
+        Input::Mouse(Input::kMouseDown, mx, my, button);
+        Input::Mouse(Input::kMouseUp, mx, my, button);
+        Settle();
+    }
+    void PressButton(const Tarn_Button* button) {
+        const int x = static_cast<int>(button->X()) + 20, y = static_cast<int>(button->Y()) + 10;
+        Input::Mouse(Input::kMouseMove, x, y, Input::kNoButton);
+        Input::Mouse(Input::kMouseDown, x, y, Input::kLeftButton);
+        Input::Mouse(Input::kMouseUp, x, y, Input::kLeftButton);
+        Settle();
+    }
+    void OpenOnMara() {
+        PressTile(kX, kY + 2, Input::kOtherButton);
+        ASSERT_NE(PlayerMenu, nullptr);
+        ASSERT_EQ(PlayerMenu->Name, "Mara");
+    }
+    /// Mara's list position (she entered first).
+    static constexpr uint32_t kMara = 0, kOlaf = 1;
+};
+
+}  // namespace
+
+TEST_F(PlayerMenuTest, ARightPressOnAnotherCharacterOpensOneMenuBesideHim) {
+    PressTile(kX, kY + 2, Input::kLeftButton);
+    EXPECT_EQ(PlayerMenu, nullptr) << "the left button is not the menu's";
+    PressTile(kX, kY, Input::kOtherButton);
+    EXPECT_EQ(PlayerMenu, nullptr) << "the player's own tile";
+    PressTile(kX + 1, kY + 1, Input::kOtherButton);
+    EXPECT_EQ(PlayerMenu, nullptr) << "nobody stands there";
+
+    OpenOnMara();
+    const Tarn_PlayerMenu* first = PlayerMenu;
+    const TFigureRect& body = static_cast<Tarn_PC*>(AwarenessList.At(kMara))->SpriteRect;
+    EXPECT_GE(PlayerMenu->X(), body.X + body.Width) << "right of her picture";
+    EXPECT_GE(PlayerMenu->Y(), 0);
+    EXPECT_LE(PlayerMenu->Y() + Tarn_PlayerMenu::MenuHeight(), Tarn_Window::kViewHeight);
+    EXPECT_TRUE(Server.Received.empty()) << "opening asks the server nothing";
+
+    PressTile(kX + 2, kY, Input::kOtherButton);
+    ASSERT_NE(PlayerMenu, nullptr);
+    EXPECT_EQ(PlayerMenu->Name, "Olaf");
+    EXPECT_NE(PlayerMenu, first);
+    EXPECT_EQ(OpenGameWindowCount(), 1) << "one menu at a time";
+}
+
+TEST_F(PlayerMenuTest, TheWorkingButtonsActAndCloseTheMenu) {
+    // action   what the server receives or the entry line shows
+    for (int action : {kShowPaperdoll, kRequestTrade, kWhisper}) {
+        SCOPED_TRACE(action);
+        OpenOnMara();
+        Server.Received.clear();
+        PressButton(PlayerMenu->Buttons[static_cast<size_t>(action)]);
+        EXPECT_EQ(PlayerMenu, nullptr);
+        EXPECT_EQ(OpenGameWindowCount(), 0);
+        const auto paperdolls = AllSent<C::ShowPaperdoll>();
+        const auto trades = AllSent<C::TradeRequest>();
+        EXPECT_EQ(paperdolls.size(), action == kShowPaperdoll ? 1u : 0u);
+        EXPECT_EQ(trades.size(), action == kRequestTrade ? 1u : 0u);
+        if (!paperdolls.empty()) {
+            EXPECT_EQ(paperdolls[0].Name, "Mara");
+        }
+        if (!trades.empty()) {
+            EXPECT_EQ(trades[0], (C::TradeRequest{C::TradeRequestMode::Ask, "Mara"}));
+        }
+        if (action == kWhisper) {
+            EXPECT_EQ(ChatArea.Entry->Text, "!Mara ");
+            EXPECT_TRUE(ChatArea.Entry->IsFocused());
+        } else {
+            EXPECT_EQ(ChatArea.Entry->Text, "");
+        }
+    }
+}
+
+TEST_F(PlayerMenuTest, TheButtonsOfFeaturesNotThereYetAreDisabledAndDoNothing) {
+    OpenOnMara();
+    for (int action : {kUnused, kAskToJoinParty, kInviteToParty, kAddFriend, kIgnore}) {
+        SCOPED_TRACE(action);
+        const Tarn_Button* button = PlayerMenu->Buttons[static_cast<size_t>(action)];
+        EXPECT_FALSE(button->Enabled);
+        PressButton(button);
+        ASSERT_NE(PlayerMenu, nullptr);
+    }
+    for (const Tarn_Button* button : PlayerMenu->ReputationButtons) {
+        EXPECT_FALSE(button->Enabled);
+        EXPECT_EQ(button->HoverBitmap, button->NormalBitmap) << "no hover look pretends it answers";
+        PressButton(button);
+        ASSERT_NE(PlayerMenu, nullptr);
+    }
+    EXPECT_TRUE(Server.Received.empty());
+    EXPECT_TRUE(PlayerMenu->Buttons[kShowPaperdoll]->Enabled);
+}
+
+TEST_F(PlayerMenuTest, ItClosesASecondAfterTheCharacterWalkedAwayAndAtOnceWhenHeLeaves) {
+    OpenOnMara();
+    const double y0 = PlayerMenu->Y();
+    Receive(Server::ObjectMoved{kMara, false, kX, kY + 4, 1});
+    ASSERT_EQ(AwarenessList.At(kMara)->Pos.Y, kY + 4);
+    for (int i = 0; i < 10; ++i) Pass();  // the figure is drawn at its new place
+    ASSERT_NE(PlayerMenu, nullptr) << "not at once";
+    EXPECT_GT(PlayerMenu->Y(), y0) << "it follows her down";
+    AdvanceClock(1000);
+    Pass();
+    EXPECT_EQ(PlayerMenu, nullptr) << "seen away again after the second";
+}
+
+TEST_F(PlayerMenuTest, ACharacterBackInPlaceWhenTheSecondEndsKeepsItUntilSeenAwayAgain) {
+    OpenOnMara();
+    Receive(Server::ObjectMoved{kMara, false, kX, kY + 3, 1});
+    Pass();
+    Receive(Server::ObjectMoved{kMara, false, kX, kY + 2, 1});
+    AdvanceClock(1500);
+    Pass();
+    ASSERT_NE(PlayerMenu, nullptr) << "back where it opened";
+    Receive(Server::ObjectMoved{kMara, false, kX + 1, kY + 2, 1});
+    EXPECT_EQ(PlayerMenu, nullptr);
+}
+
+TEST_F(PlayerMenuTest, ACharacterLeavingTheViewClosesItAtOnce) {
+    OpenOnMara();
+    Receive(Server::ObjectDisappears{kMara});
+    EXPECT_EQ(PlayerMenu, nullptr);
+    EXPECT_EQ(OpenGameWindowCount(), 0);
+}
+
+TEST_F(PlayerMenuTest, TheMenuAsAPlayerSeesIt) {
+    OpenOnMara();
+    // The hover look on the trade button.
+    const Tarn_Button* trade = PlayerMenu->Buttons[kRequestTrade];
+    Input::Mouse(Input::kMouseMove, static_cast<int>(trade->X()) + 30, static_cast<int>(trade->Y()) + 5,
+                 Input::kNoButton);
+    Pass();
+    Screen->Clear();
+    DrawGameWorld();
+    DrawAll();
+    EXPECT_TRUE(golden::MatchesGolden(golden::Crop(golden::ScreenImage(), 0, 0, 640, 309), "player-menu", "world"));
+}
