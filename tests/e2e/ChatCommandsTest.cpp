@@ -9,8 +9,8 @@
 #include "client/chat/ChatArea.h"
 #include "client/chat/Tarn_ChatList.h"
 #include "client/hud/GameScreenParts.h"
-#include "client/ui/Tarn_Button.h"
 #include "client/screens/CharacterScreen.h"
+#include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/world/World.h"
 
