@@ -51,7 +51,8 @@ TEST_F(Replay, TheTownRecordingGivesTheStoredFramesAndTheSameBytesTwice) {
         ASSERT_TRUE(ReadRgbPng((stored / name).string(), expected)) << name;
         ASSERT_TRUE(ReadRgbPng(Path("first/" + name), actual)) << name;
         EXPECT_EQ(actual.Width, expected.Width);
-        EXPECT_TRUE(actual.Rgb == expected.Rgb) << name << " differs from the stored frame (TARNEL_UPDATE_GOLDEN=1 "
+        EXPECT_TRUE(actual.Rgb == expected.Rgb) << name
+                                                << " differs from the stored frame (TARNEL_UPDATE_GOLDEN=1 "
                                                    "rewrites them after a deliberate change someone looked at)";
     }
 }

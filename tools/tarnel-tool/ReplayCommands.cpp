@@ -15,11 +15,13 @@ namespace {
 
 int Replay(const std::vector<std::string>& args) {
     // FILE --out DIR [--every N], the options in any order after the file.
-    if (args.empty() || args.size() % 2 == 0) return ToolError("replay", "usage: replay FILE --out DIR [--every N]");
+    if (args.empty() || args.size() % 2 == 0)
+        return ToolError("replay", "usage: replay FILE --out DIR [--every N]");
     std::vector<std::string> command = {"--replay", args[0]};
     bool out = false;
     for (size_t i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] != "--out" && args[i] != "--every") return ToolError("replay", "unknown option " + args[i]);
+        if (args[i] != "--out" && args[i] != "--every")
+            return ToolError("replay", "unknown option " + args[i]);
         if (args[i] == "--every" && std::atoi(args[i + 1].c_str()) < 1)
             return ToolError("replay", "--every takes a whole number of at least 1");
         out = out || args[i] == "--out";
@@ -42,12 +44,14 @@ int Replay(const std::vector<std::string>& args) {
     }
     int status = 0;
     if (::waitpid(child, &status, 0) < 0) return ToolError("replay", std::strerror(errno));
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return ToolError("replay", "cannot run " + program);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        return ToolError("replay", "cannot run " + program);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 const ToolCommand kCommands[] = {
-    {"replay", "FILE --out DIR [--every N]", "a recorded session's frames as PNG pictures (every N-th)", -1, Replay},
+    {"replay", "FILE --out DIR [--every N]",
+     "a recorded session's frames as PNG pictures (every N-th)", -1, Replay},
 };
 
 }  // namespace

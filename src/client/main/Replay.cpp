@@ -42,8 +42,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (Fd < 0 || ::bind(Fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(Fd, 8) != 0 || ::getsockname(Fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        if (Fd < 0 || ::bind(Fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(Fd, 8) != 0 ||
+            ::getsockname(Fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             return;
         Port = ntohs(address.sin_port);
         Worker = std::thread([this] { Serve(); });
@@ -118,7 +118,8 @@ int RunReplay(const std::string& recording, const std::string& outDir, int every
         return 1;
     }
     if (decoded.CutBytes > 0)
-        std::fprintf(stderr, "tarnel: %s is cut short: %zu bytes after record %zu are no whole record; replaying "
+        std::fprintf(stderr,
+                     "tarnel: %s is cut short: %zu bytes after record %zu are no whole record; replaying "
                      "the records before them\n",
                      recording.c_str(), decoded.CutBytes, decoded.Records.size());
 

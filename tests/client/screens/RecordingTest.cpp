@@ -50,11 +50,12 @@ TEST(RecordingFile, EveryCutGivesTheWholeRecordsBeforeItAndTheSizeOfTheRest) {
     ASSERT_EQ(bytes.size(), ends[2]);
     for (size_t length = 16; length <= bytes.size(); ++length) {
         SCOPED_TRACE(length);
-        const Recording::TDecoded d = Recording::Decode({bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length)});
+        const Recording::TDecoded d =
+            Recording::Decode({bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length)});
         EXPECT_TRUE(d.Error.empty()) << d.Error;
         EXPECT_EQ(d.WallStart, -1234567890123);
-        const size_t whole = static_cast<size_t>(std::count_if(std::begin(ends), std::end(ends),
-                                                               [length](size_t end) { return end <= length; }));
+        const size_t whole = static_cast<size_t>(
+            std::count_if(std::begin(ends), std::end(ends), [length](size_t end) { return end <= length; }));
         ASSERT_EQ(d.Records.size(), whole);
         for (size_t i = 0; i < whole; ++i) EXPECT_TRUE(Same(d.Records[i], records[i])) << i;
         EXPECT_EQ(d.CutBytes, length - (whole ? ends[whole - 1] : 16));
