@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -190,6 +191,9 @@ public:
     virtual uint64_t PerformanceCounter() = 0;
     virtual uint64_t PerformanceFrequency() = 0;
     virtual void Sleep(uint32_t milliseconds) = 0;
+    /// Seconds since 1970 of the wall clock (the game's clock, the hour's side picture, the
+    /// random seed): the system's unless a platform keeps its own.
+    virtual int64_t WallTime() { return static_cast<int64_t>(std::time(nullptr)); }
 
     // Dialogs and shell.
     /// A modal box with an OK button; without a display the text goes to stderr.

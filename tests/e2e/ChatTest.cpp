@@ -73,6 +73,12 @@ std::string OnlineNames() {
 /// Menu button 6 (the online list) and the exit button, in the game screen's creation order.
 Tarn_Button* OnlineButton() { return ButtonOf(GameScreenRoot, 6); }
 Tarn_Button* ExitButton() { return ButtonOf(GameScreenRoot, 11); }
+/// The exit button's question, or nullptr.
+Tarn_PromptWindow* LeavePrompt() {
+    for (int i = ControlList.Count() - 1; i >= 0; --i)
+        if (auto* p = dynamic_cast<Tarn_PromptWindow*>(ControlList.Items(i))) return p;
+    return nullptr;
+}
 
 class TMeeting {
 public:
@@ -162,6 +168,8 @@ TSteps Alpha(TPlayer& p, TReport& report, const Platform::THeadlessPlatform& hos
                          report["alpha_flood_lines"] = std::to_string(CountOf(ChatArea.System, kFloodLine));
                          p.Click(ExitButton());
                      }});
+    steps.push_back({"the question before leaving", [] { return LeavePrompt() != nullptr; },
+                     [&p] { p.Click(LeavePrompt()->YesButton); }});
     steps.push_back({"the title screen after the exit button",
                      [] { return !GameScreenActive() && Shown(TitleScreen.MainMenu); },
                      [&report, meet] {

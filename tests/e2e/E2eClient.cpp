@@ -22,6 +22,7 @@
 #include "client/screens/LoginFlow.h"
 #include "client/screens/LoginWindows.h"
 #include "client/screens/TitleScreen.h"
+#include "client/shell/Recording.h"
 #include "client/shell/TForm1.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Control.h"
@@ -350,11 +351,21 @@ void RunClient(const TScenario& scenario, const std::string& home, const std::st
     // Count the map exchange as every control sees it, before the world's own handling.
     RegisterStartupHook(TStartupStep::NetworkAdapters, [] { new TMessageCounter(); });
 
+    // TARNEL_E2E_SESSION names a folder for the run's session recording (tarnel --record's file),
+    // "<suite>.<test>-<game folder>.trec": a fixture for the replay tests.
+    if (const char* sessions = std::getenv("TARNEL_E2E_SESSION"); sessions && *sessions) {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = (test ? std::string(test->test_suite_name()) + "." + test->name() : "run") + "-" +
+                                 home.substr(home.find_last_of('/') + 1) + ".trec";
+        Recording::StartRecording(std::string(sessions) + "/" + name);
+    }
+
     TPlayer player(host);
     player.Describe = DescribeScreen;
     player.Start(scenario(player, report, host));
     host.OnProcessMessages = [&player] { player.Pump(); };
     const int status = RunApplication();
+    Recording::StopRecording();
 
     report["status"] = std::to_string(status);
     report["failure"] = player.Finished ? player.Failure : "the client stopped before its last step";

@@ -24,6 +24,29 @@ TEST(HeadlessPlatform, PresentedFramesReadBackTopRowFirst) {
     EXPECT_EQ(host.Presents, 2u);
 }
 
+struct TWallCase {
+    uint32_t Tick;     ///< the settable clock when the wall clock is set
+    uint32_t Slept;    ///< milliseconds slept afterwards
+    int64_t Expected;  ///< seconds past the start
+};
+
+TEST(HeadlessPlatform, ASetWallClockRunsWithTheSettableClockInWholeSeconds) {
+    //                            tick          slept   seconds on
+    const TWallCase kCases[] = {
+        {1000, 0, 0}, {1000, 999, 0}, {1000, 1000, 1}, {0xFFFFFC18u, 2500, 2},  // across the tick count's wrap
+    };
+    for (const TWallCase& c : kCases) {
+        SCOPED_TRACE(c.Tick);
+        Platform::THeadlessPlatform host;
+        const int64_t before = host.WallTime();
+        EXPECT_GT(before, 1600000000) << "unset, the system's clock";
+        host.SetTick(c.Tick);
+        host.SetWallClock(1700000000);
+        host.Sleep(c.Slept);
+        EXPECT_EQ(host.WallTime(), 1700000000 + c.Expected);
+    }
+}
+
 TEST(HeadlessPlatform, SleepAdvancesTheClockAcrossTheWrap) {
     Platform::THeadlessPlatform host;
     host.SetTick(0xFFFFFFF0u);

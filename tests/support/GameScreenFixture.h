@@ -36,14 +36,25 @@ protected:
         return m;
     }
 
-    /// Logs in and enters the game; the server answers the selection with message 12.
-    void EnterTheGame(const Server::EnterGame& message = Entering()) {
+    /// Logs in and enters the game; the server answers the selection with message 12 and, unless
+    /// told not to, "entered" (62) with the map's completion (46), which the client's arrival (18)
+    /// answers.
+    void EnterTheGame(const Server::EnterGame& message = Entering(), bool arrive = true) {
         if (!CharacterScreenShown()) LogInWith(ListOf({Entry(message.Name, message.Level)}));
         Server.On(TypeByte(ClientType::SelectCharacter),
                   [message](TScriptedServer& s, const TScriptedServer::Message&) { s.Send(message); });
+        if (arrive)
+            Server.On(TypeByte(ClientType::EnteredGame),
+                      [](TScriptedServer& s, const TScriptedServer::Message&) { s.Send(Server::MapComplete{}); });
+        else
+            Server.On(TypeByte(ClientType::EnteredGame), [](TScriptedServer&, const TScriptedServer::Message&) {});
         const size_t entered = CountSent(ClientType::EnteredGame);
+        const size_t arrived = CountSent(ClientType::ArrivedOnMap);
         SlotLoginPressed(0);
         ASSERT_TRUE(RunUntil([&] { return CountSent(ClientType::EnteredGame) == entered + 1; }));
+        if (arrive) {
+            ASSERT_TRUE(RunUntil([&] { return CountSent(ClientType::ArrivedOnMap) == arrived + 1; }));
+        }
     }
 
     /// The server sends message and the client handles it.

@@ -1,6 +1,7 @@
 // Group 1: the title picture, the login, account and character screens and the dialog frames and
 // button sheets they share with the rest of the interface.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -18,24 +19,46 @@ namespace A = assets;
 
 namespace {
 
+/// Where the title picture's name stands: the top-left corner is the one place that no screen
+/// drawn over the picture covers (the main menu and the login windows stand lower, the account
+/// form and the character screen right of x = 330 from y = 40, their side picture below y = 140,
+/// the creation and password windows centred below y = 126).
+constexpr int kTitleNameCentre = 162, kTitleNameTop = 4, kTitleNameSize = 78;
+constexpr int kTitleSubtitleTop = 94, kTitleSubtitleSize = 18;
+
 Image TitlePicture(FontRenderer& fonts) {
     Image img(640, 480, kBlack, kKeyGreen);
-    PaintScene(img, 0, 0, 640, 480, SceneKind::Castle, 1);
-    // Darken the left column behind the main menu and the bottom edge behind the version label.
+    // The keep of the castle scene would stand under the login windows and the character screen:
+    // the title keeps the sky and the land, calm wherever a form is drawn, with the moon low on
+    // the left between the name and the main menu.
+    ScenePlan plan;
+    plan.SunX = 96;
+    plan.SunY = 196;
+    plan.SunRadius = 18;
+    plan.Landmark = false;
+    PaintScene(img, 0, 0, 640, 480, SceneKind::Castle, 1, plan);
+    // Darken the left column behind the main menu, the bottom edge behind the version label, the
+    // right column behind the account form's captions (light text that the ridges' edges would
+    // otherwise cross) and the corner behind the name.
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             double shade = std::max(0.0, 1.0 - x / 260.0) * std::min(1.0, std::max(0.0, (y - 240) / 60.0)) * 0.55;
             shade = std::max(shade, std::max(0.0, (y - 430) / 50.0) * 0.5);
+            const double right = std::clamp((x - 240) / 160.0, 0.0, 1.0), low = std::clamp(y / 160.0, 0.0, 1.0);
+            shade = std::max(shade, right * right * (3 - 2 * right) * low * 0.5);
+            shade = std::max(shade, std::max(0.0, 1.0 - std::hypot(x - kTitleNameCentre, (y - 60) * 2.2) / 220.0) * 0.35);
             if (shade > 0) img.Blend(x, y, kBlack, shade);
         }
-    DrawFancyText(img, 320, 34, "Tarnel", 104, fonts, Rgb(255, 236, 160), Rgb(190, 120, 40), Rgb(40, 20, 10));
-    fonts.DrawCentred(img, 320, 196, "The Realm of Vazad", 22, kCaption, kShadow, Face::Serif);
+    DrawFancyText(img, kTitleNameCentre, kTitleNameTop, "Tarnel", kTitleNameSize, fonts, Rgb(255, 236, 160), Rgb(190, 120, 40), Rgb(40, 20, 10));
+    fonts.DrawCentred(img, kTitleNameCentre, kTitleSubtitleTop, "The Realm of Vazad", kTitleSubtitleSize, kCaption, kShadow, Face::Serif);
     return img;
 }
 
+/// Low enough (its top at 480 − 38 − 10 = 432) to stay clear of the login windows, which end at
+/// y = 430.
 Image CornerLogo(FontRenderer& fonts) {
-    Image img(150, 62, Rgb(40, 20, 10), kKeyGreen);
-    DrawFancyText(img, 75, 2, "Tarnel", 40, fonts, Rgb(255, 236, 160), Rgb(190, 120, 40), Rgb(40, 20, 10));
+    Image img(150, 38, Rgb(40, 20, 10), kKeyGreen);
+    DrawFancyText(img, 75, 0, "Tarnel", 29, fonts, Rgb(255, 236, 160), Rgb(190, 120, 40), Rgb(40, 20, 10));
     img.KeyOut(Rgb(40, 20, 10), 0);
     return img;
 }

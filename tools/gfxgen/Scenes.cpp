@@ -90,7 +90,7 @@ void Tree(Image& img, int x, int baseY, int h, Colour c, bool pine) {
 
 }  // namespace
 
-void PaintScene(Image& img, int x0, int y0, int w, int h, SceneKind kind, uint32_t seed) {
+void PaintScene(Image& img, int x0, int y0, int w, int h, SceneKind kind, uint32_t seed, const ScenePlan& plan) {
     SceneColours sc = ColoursFor(kind);
     int horizon = y0 + h * 62 / 100;
     for (int y = y0; y < y0 + h; ++y)
@@ -104,6 +104,11 @@ void PaintScene(Image& img, int x0, int y0, int w, int h, SceneKind kind, uint32
         }
     // The sun or moon, with a glow.
     int sunX = x0 + w * 68 / 100, sunY = horizon - h / 6, sunR = std::max(4, w / 22);
+    if (plan.SunRadius > 0) {
+        sunX = plan.SunX;
+        sunY = plan.SunY;
+        sunR = plan.SunRadius;
+    }
     for (int y = sunY - sunR * 4; y <= sunY + sunR * 4; ++y)
         for (int x = sunX - sunR * 4; x <= sunX + sunR * 4; ++x) {
             if (x < x0 || x >= x0 + w || y < y0 || y >= horizon) continue;
@@ -139,6 +144,7 @@ void PaintScene(Image& img, int x0, int y0, int w, int h, SceneKind kind, uint32
             img.Set(x, y, Mix(g, Shade(sc.Ground, 0.5), double(y - groundTop) / (y0 + h - groundTop) * 0.4));
         }
     int scale = std::max(1, w / 160);
+    if (!plan.Landmark) return;
     switch (kind) {
     case SceneKind::Castle: {
         // A keep (42 units wide) ending an eighth of the width from the right edge: on the title

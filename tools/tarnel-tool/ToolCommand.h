@@ -28,3 +28,4 @@ std::span<const ToolCommand> ZizodCommands();
 std::span<const ToolCommand> ContentCommands();
 std::span<const ToolCommand> GfxCommands();
 std::span<const ToolCommand> MapCommands();
+std::span<const ToolCommand> ReplayCommands();

@@ -11,10 +11,7 @@ namespace {
 
 using Family = std::span<const ToolCommand> (*)();
 const Family kFamilies[] = {
-    ZizodCommands,
-    ContentCommands,
-    GfxCommands,
-    MapCommands,
+    ZizodCommands, ContentCommands, GfxCommands, MapCommands, ReplayCommands,
 };
 
 void Usage(std::ostream& out) {

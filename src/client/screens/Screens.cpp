@@ -3,6 +3,7 @@
 #include "assets/AssetAddresses.h"
 #include "client/hud/GameScreen.h"
 #include "client/hud/GameScreenParts.h"
+#include "client/hud/GameWindows.h"
 #include "client/net/Net.h"
 #include "client/runtime/Hooks.h"
 #include "client/screens/AccountForm.h"
@@ -13,6 +14,8 @@
 #include "client/screens/PasswordWindow.h"
 #include "client/screens/TitleScreen.h"
 #include "client/ui/Tarn_Button.h"
+#include "client/ui/Tarn_NoticeWindow.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -30,13 +33,32 @@ constexpr TScreenRecord kScreens[] = {
     {TScreen::PasswordChange, TBackdrop::None, OpenPasswordWindow, ClosePasswordWindow, true},
 };
 
-/// The game screen's exit button leads back to the title screen.
+/// The game screen's exit button asks first: one stray click on it would otherwise end the
+/// session. Yes leaves as the button did alone; no and Esc close the question. A lost connection
+/// closes it with the game's other windows and returns to the title without asking.
+class Tarn_LeavePrompt : public Tarn_PromptWindow {
+public:
+    Tarn_LeavePrompt()
+        : Tarn_PromptWindow("Leave the game?", "Exit", [](Tarn_PromptWindow*, bool yes) {
+              if (!yes) return;
+              CloseConnectionQuietly();
+              ShowScreen(TScreen::Title);
+          }) {
+        TGameWindowKind kind;
+        kind.HoldsInput = true;
+        kind.BlocksTab = true;
+        kind.ClosesOnLostConnection = true;
+        JoinGameWindows(this, kind);
+    }
+
+    void HandleKey(const Input::TKeyEvent& event) override {
+        if (event.Kind == Input::kKeyPressed && event.Key == Platform::VK_ESCAPE) Answer(false);
+    }
+};
+
 void BuildExitButton(Tarn_Control* root) {
-    Tarn_Button* button =
-        MakeCutButton(assets::kExitButtons, {2, 11, 34, 32}, {2, 64, 34, 85}, 591, 11, [](Tarn_Button*) {
-            CloseConnectionQuietly();
-            ShowScreen(TScreen::Title);
-        });
+    Tarn_Button* button = MakeCutButton(assets::kExitButtons, {2, 11, 34, 32}, {2, 64, 34, 85}, 591, 11,
+                                        [](Tarn_Button*) { new Tarn_LeavePrompt(); });
     button->SetParent(root);
 }
 

@@ -29,7 +29,7 @@ bool Idle() { return ServerConnection && !ServerConnection->HasConnection(); }
 
 void ShowHourlySidePicture() {
     if (!S.SidePicture) return;
-    const std::time_t now = std::time(nullptr);
+    const auto now = static_cast<std::time_t>(Platform::Host().WallTime());
     std::tm local{};
     localtime_r(&now, &local);
     const int k = local.tm_hour % assets::kSidePictureCount;

@@ -41,7 +41,7 @@ double TicksUntil(double target, uint32_t now) {
 }
 
 std::string ClockText() {
-    const std::time_t now = std::time(nullptr);
+    const auto now = static_cast<std::time_t>(Platform::Host().WallTime());
     std::tm local{};
     localtime_r(&now, &local);
     char text[16];

@@ -39,7 +39,7 @@ void SetUpWindow() {
     if (ScreenMode == kScreenWindow)
         host.SetBorderStyle(Sizeable != 0 ? Platform::TBorderStyle::Sizeable : Platform::TBorderStyle::Single);
     // The sockets library needs no start on this system.
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    std::srand(static_cast<unsigned>(Platform::Host().WallTime()));
     PlaceWindow();
     if (StayOnTop != 0) host.SetStayOnTop(true);
 }

@@ -8,6 +8,7 @@
 #include "client/runtime/Log.h"
 #include "client/runtime/Settings.h"
 #include "client/shell/MainLoop.h"
+#include "client/shell/Recording.h"
 #include "client/shell/Startup.h"
 #include "client/shell/WindowMode.h"
 #include "library/TAssert.h"
@@ -34,6 +35,7 @@ void TForm1::FormClose() { QuitRequested = true; }
 
 void TForm1::FormKeyDown(uint16_t& Key) {
     if (Key > 255) return;
+    Recording::RecordKey(Key, true);
     Input::Key(Key, true);
     // F10 and Alt would open the window's system menu.
     if (Key == Platform::VK_F10 || Key == Platform::VK_MENU) Key = 0;
@@ -41,6 +43,7 @@ void TForm1::FormKeyDown(uint16_t& Key) {
 
 void TForm1::FormKeyUp(uint16_t& Key) {
     if (Key > 255) return;
+    Recording::RecordKey(Key, false);
     Input::Key(Key, false);
 }
 
@@ -60,17 +63,21 @@ Graphics::TPicturePoint ToPicture(int x, int y) { return Graphics::WindowToPictu
 void TForm1::FormMouseDown(Platform::TMouseButton Button, int X, int Y) {
     const Graphics::TPicturePoint p = ToPicture(X, Y);
     PressedInBars[static_cast<int>(Button)] = !p.Inside;
-    if (p.Inside) Input::Mouse(Input::kMouseDown, p.X, p.Y, ButtonCode(Button));
+    if (!p.Inside) return;
+    Recording::RecordMouse(Input::kMouseDown, p.X, p.Y, ButtonCode(Button));
+    Input::Mouse(Input::kMouseDown, p.X, p.Y, ButtonCode(Button));
 }
 
 void TForm1::FormMouseMove(int X, int Y) {
     const Graphics::TPicturePoint p = ToPicture(X, Y);
+    Recording::RecordMouse(Input::kMouseMove, p.X, p.Y, Input::kNoButton);
     Input::Mouse(Input::kMouseMove, p.X, p.Y, Input::kNoButton);
 }
 
 void TForm1::FormMouseUp(Platform::TMouseButton Button, int X, int Y) {
     const Graphics::TPicturePoint p = ToPicture(X, Y);
     if (std::exchange(PressedInBars[static_cast<int>(Button)], false)) return;
+    Recording::RecordMouse(Input::kMouseUp, p.X, p.Y, ButtonCode(Button));
     Input::Mouse(Input::kMouseUp, p.X, p.Y, ButtonCode(Button));
 }
 

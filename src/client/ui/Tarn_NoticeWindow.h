@@ -45,7 +45,7 @@ public:
     int LineCount;
     TPromptAnswer OnAnswer;
 
-private:
+protected:
     void Answer(bool answer);
 };
 

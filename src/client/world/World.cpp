@@ -23,6 +23,7 @@ int MapSelY = -1;
 bool GroundReady = false;
 bool ObjectsReady = false;
 bool ArrivalPending = false;
+TEvent<> ArrivalSent;
 uint8_t CurrentNPCIDBits = 0;
 bool MiniMapAllowed = false;
 
@@ -110,6 +111,7 @@ void RegisterWorld() {
     OnServer<Server::MapComplete>([](const Server::MapComplete&) {
         HandleMapComplete();
         SendToServer(Client::ArrivedOnMap{});
+        ArrivalSent.Emit();
     });
     OnServer<Server::MiniMapPermission>(
         [](const Server::MiniMapPermission& message) { MiniMapAllowed = message.Code != 0; });
@@ -135,6 +137,7 @@ void ResetWorld() {
     MapSelX = MapSelY = -1;
     SetMapReady(false);
     ArrivalPending = false;
+    ArrivalSent.Clear();
     CurrentNPCIDBits = 0;
     MiniMapAllowed = false;
 }

@@ -3,6 +3,7 @@
 // exchange with the server (server messages 44, 45, 46; client 26, 18), and the settings the
 // server sends for the map (113, 116).
 
+#include "client/runtime/Event.h"
 #include "client/runtime/Module.h"
 #include "protocol/map_messages.h"
 
@@ -27,6 +28,9 @@ extern bool GroundReady;
 extern bool ObjectsReady;
 /// Set when the server places the player on a map, cleared by server message 46.
 extern bool ArrivalPending;
+/// Client message 18 has gone out: from here on the server serves the world's requests (chat
+/// included); before it, on entering, it drops them unanswered.
+extern TEvent<> ArrivalSent;
 /// Width of NPC instance identifiers on the current map (server 12 and 116).
 extern uint8_t CurrentNPCIDBits;
 /// The mini-map may be drawn (server 113).

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,16 @@ public:
 
     // ---- Test controls ----
     void SetTick(uint32_t tick) { Tick = tick; }
+    /// The wall clock from now on: start, running with the settable clock (a replay's recorded
+    /// start, so that the clock it shows is the same on every run).
+    void SetWallClock(int64_t start) {
+        WallStart = start;
+        WallTick = Tick;
+    }
+    int64_t WallTime() override {
+        return WallStart ? *WallStart + static_cast<int64_t>((Tick - WallTick) / 1000)
+                         : TPlatform::WallTime();
+    }
     void AdvanceClock(uint32_t milliseconds);
     /// Total milliseconds Sleep() was asked for, and the number of calls.
     uint64_t SleptMilliseconds = 0;
@@ -177,6 +188,8 @@ private:
     int Width = 640, Height = 480;
     bool Locked = false;  ///< Frame is the frame buffer (not a presented picture)
     uint32_t Tick = 1000;
+    std::optional<int64_t> WallStart;
+    uint32_t WallTick = 0;
     uint64_t Counter = 1000000;
     std::mutex MediaLock;
     bool AudioOpen = false;

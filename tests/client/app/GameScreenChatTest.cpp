@@ -277,7 +277,12 @@ TEST_F(GameScreenChat, LeavingClosesTheGamesWindowsFirstAndEnteringAgainStartsCl
     AddChatLine(ChatArea.Global, "Bruno", "hi", kLineGlobal);
     SelectList(ChatArea.Global);
     ShowPanel(GameScreen.ChatPanel);
-    ClickOn(MenuButton(11));  // the exit button
+    ClickOn(MenuButton(11));  // the exit button asks first
+    Tarn_PromptWindow* leave = nullptr;
+    for (int i = 0; i < ControlList.Count() && !leave; ++i)
+        leave = dynamic_cast<Tarn_PromptWindow*>(ControlList.Items(i));
+    ASSERT_TRUE(leave);
+    ClickOn(leave->YesButton);
     EXPECT_FALSE(GameScreenActive());
     EXPECT_EQ(readAtClosing, "Annabel");
     EXPECT_EQ(OpenGameWindowCount(), 0);

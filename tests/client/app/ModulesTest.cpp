@@ -30,6 +30,7 @@
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_Label.h"
+#include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/Tarn_Window.h"
 #include "library/Crc32.h"
 #include "platform/platform.h"
@@ -204,7 +205,14 @@ protected:
         for (int y = 450; y < 480; ++y)
             for (int x = 560; x < 640; ++x) seen.GameFrame[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)] = 0;
 
-        Click(ButtonOf(GameScreenRoot, 11));  // the exit button
+        Click(ButtonOf(GameScreenRoot, 11));  // the exit button, and yes to its question
+        Tarn_PromptWindow* leave = nullptr;
+        EXPECT_TRUE(runUntil([&leave] {
+            for (int i = 0; i < ControlList.Count() && !leave; ++i)
+                leave = dynamic_cast<Tarn_PromptWindow*>(ControlList.Items(i));
+            return leave != nullptr;
+        }));
+        if (leave) Click(leave->YesButton);
         EXPECT_TRUE(runUntil([] { return !GameScreenActive(); }));
         passDrawn();
         seen.TitleFrame = Host.Frame;

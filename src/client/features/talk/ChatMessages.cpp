@@ -5,6 +5,7 @@
 
 #include "client/chat/ChatArea.h"
 #include "client/chat/Tarn_ChatList.h"
+#include "client/features/talk/SendChat.h"
 #include "client/features/talk/Speech.h"
 #include "client/net/MessageRegistry.h"
 #include "client/runtime/ChatLog.h"
@@ -66,6 +67,7 @@ void HandleChannelChat(const Protocol::Server::ChannelChat& message) {
             return;
         case kChannelSystem:
             AddChatLine(ChatArea.System, "", text, kLineServer);
+            if (AwaitingCommandAnswer()) ShowSystemLines();
             LogChat(kLogSystem, "", text);
             PlayInterfaceSound(kSystemSound);
             return;

@@ -1,18 +1,23 @@
 #include "client/features/talk/SendChat.h"
 
 #include <cstring>
+#include <vector>
 
 #include "client/chat/ChatArea.h"
 #include "client/chat/Tarn_ChatList.h"
 #include "client/features/talk/Ping.h"
 #include "client/features/talk/Speech.h"
+#include "client/hud/GameScreenParts.h"
 #include "client/net/Net.h"
 #include "client/player/CharacterState.h"
+#include "client/player/Player.h"
 #include "client/runtime/ChatLog.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_InformationBar.h"
+#include "client/ui/Tarn_Label.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
+#include "platform/platform.h"
 #include "protocol/chat_messages.h"
 #include "rules/Chat.h"
 
@@ -21,6 +26,41 @@ namespace talk {
 namespace {
 
 constexpr size_t kMinNameLength = 4, kMaxNameLength = 15;
+
+/// How long after a "#" command went out its answers bring the system lines forward.
+constexpr uint32_t kCommandAnswerMs = 3000;
+
+struct TSending {
+    /// Client message 18 went out since entering: the server serves chat texts.
+    bool Arrived = false;
+    /// Texts typed before that, sent in order once it has.
+    std::vector<std::string> Held;
+    /// The tick count when the last "#" command went out; valid with CommandSent.
+    uint32_t CommandAt = 0;
+    bool CommandSent = false;
+};
+TSending Sending;
+
+void SendText(const std::string& text) {
+    if (!Sending.Arrived) {
+        Sending.Held.push_back(text);
+        return;
+    }
+    if (Rules::IsServerCommand(text)) {
+        Sending.CommandAt = Platform::Host().GetTickCount();
+        Sending.CommandSent = true;
+    }
+    SendToServer(Protocol::Client::ChatText{text});
+}
+
+void SendHeldTexts() {
+    Sending.Arrived = true;
+    std::vector<std::string> held;
+    held.swap(Sending.Held);
+    for (const std::string& text : held) SendText(text);
+}
+
+void ForgetSending() { Sending = {}; }
 
 bool IsSpeech(const std::string& text) {
     return Rules::ChatKindOf(text[0]) == Rules::TChatKind::Say && !Rules::IsServerCommand(text);
@@ -97,10 +137,29 @@ void SendChat(Tarn_Edit* edit) {
     }
     // Rewriting can outgrow what the entry line allows: such a text is refused, never cut.
     if (text.size() > kMaxChatTextLength) return RefuseText();
-    SendToServer(Protocol::Client::ChatText{text});
+    SendText(text);
     ClearEntry(edit);
 }
 
-void RegisterSendChat() { ChatEntrySubmitted.Subscribe(SendChat); }
+bool AwaitingCommandAnswer() {
+    return Sending.CommandSent && Platform::Host().GetTickCount() - Sending.CommandAt <= kCommandAnswerMs;
+}
+
+void ShowSystemLines() {
+    if (!GameScreen.ChatPanel) return;
+    if (!GameScreen.ChatPanel->Visible) ShowPanel(GameScreen.ChatPanel);
+    SelectList(ChatArea.System);
+}
+
+void RegisterSendChat() {
+    ChatEntrySubmitted.Subscribe(SendChat);
+    // The server drops chat texts that come before the arrival (18): what the player types in the
+    // first moments on the game screen waits for it instead of vanishing unanswered.
+    GameEntered.Subscribe([](const TCharacterState&) { ForgetSending(); });
+    GameLeft.Subscribe(ForgetSending);
+    ArrivalSent.Subscribe(SendHeldTexts);
+}
+
+void ResetSendChat() { ForgetSending(); }
 
 }  // namespace talk

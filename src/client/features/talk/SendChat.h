@@ -33,7 +33,14 @@ std::optional<TWhisper> ParseWhisper(const std::string& text, const std::string&
 /// "$w x", "$s x" and "$wpx…" with the map and the tile (x, y) put in; other texts unchanged.
 std::string RewriteTileCommand(const std::string& text, int map, int x, int y);
 
-/// Installs SendChat as the entry line's submit.
+/// A "#" command went out a moment ago: a system line now is its answer.
+bool AwaitingCommandAnswer();
+/// Brings the chat panel forward on its system lines, where the commands' answers stand.
+void ShowSystemLines();
+
+/// Installs SendChat as the entry line's submit; texts typed before the arrival on entering are
+/// held until client message 18 has gone out.
 void RegisterSendChat();
+void ResetSendChat();
 
 }  // namespace talk

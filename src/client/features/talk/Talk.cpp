@@ -12,6 +12,9 @@ const TClientModule TalkFeature{"talk",
                                     RegisterSendChat();
                                     RegisterChatMessages();
                                 },
-                                [] { LastPingTime = 0; }};
+                                [] {
+                                    LastPingTime = 0;
+                                    ResetSendChat();
+                                }};
 
 }  // namespace talk
