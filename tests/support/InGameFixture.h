@@ -28,6 +28,22 @@ inline constexpr uint8_t kStreetNPCIdBits = 9;
 
 class InGameTest : public ScreensTest {
 protected:
+    /// The middle of a tile's picture on screen, from the player's tile at (288, 176).
+    static std::pair<int, int> TilePoint(int x, int y) {
+        const int dx = x - MainChar->PrevPos.X, dy = y - MainChar->PrevPos.Y;
+        return {288 + 32 * (dy - dx) + 32, 176 + 16 * (dx + dy) + 16};
+    }
+    /// Points at the tile until a drawn frame selects it, then clicks there.
+    void ClickTile(int x, int y, uint16_t button) {
+        const auto [mx, my] = TilePoint(x, y);
+        Input::Mouse(Input::kMouseMove, mx, my, Input::kNoButton);
+        RequestRedraw();
+        ASSERT_TRUE(RunUntil([x, y] { return MapSelX == x && MapSelY == y; })) << x << "," << y;
+        Input::Mouse(Input::kMouseDown, mx, my, button);
+        Input::Mouse(Input::kMouseUp, mx, my, button);
+        Settle();
+    }
+
     void SetUp() override {
         ScreensTest::SetUp();
         ProgramFolder = Folder.Path();

@@ -57,17 +57,6 @@ public:
         s.Bind(1, reason);
         return s.Step() ? s.Int(0) : -1;
     }
-    /// Gives the player a stack as the world would (committed, logged), at the client's place.
-    void Give(TPlayer& p, uint16_t item, uint32_t amount) {
-        CharacterRecord& c = p.Character;
-        InventoryEntry* entry = FindEntry(c, item);
-        uint8_t position = entry ? entry->Position : FreePlace(c, *Content::Item(item));
-        ASSERT_NE(position, 0);
-        const ItemTransfer t{item, amount, ItemPlace::Outside(),
-                             ItemPlace::Inventory(c.Id, position), "test"};
-        ASSERT_TRUE(Store.CommitItems({&t, 1}));
-        GiveToInventory(c, item, amount, position);
-    }
     /// The one answer a request gave the player ("34 309 1", "36 0", ...; "" for none).
     std::string Answer(TPlayer& p) {
         std::string answer;

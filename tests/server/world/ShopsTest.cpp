@@ -45,17 +45,6 @@ public:
         return types;
     }
 
-    /// Items from outside the game, as the world gives them.
-    void Give(TPlayer& p, uint16_t item, uint32_t amount) {
-        CharacterRecord& c = p.Character;
-        const InventoryEntry* entry = FindEntry(c, item);
-        const uint8_t position = entry ? entry->Position : FreePlace(c, *Content::Item(item));
-        ASSERT_NE(position, 0);
-        const ItemTransfer t{item, amount, ItemPlace::Outside(),
-                             ItemPlace::Inventory(c.Id, position), "test"};
-        ASSERT_TRUE(Store.CommitItems({&t, 1}));
-        GiveToInventory(c, item, amount, position);
-    }
     int64_t Held(const TPlayer& p, int item) {
         for (const auto& e : p.Character.Inventory)
             if (e.Item == item) return e.Amount;

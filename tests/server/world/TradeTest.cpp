@@ -71,18 +71,6 @@ public:
         return told;
     }
 
-    /// Gives the player a stack as the world would (committed, logged), at the client's place.
-    void Give(TPlayer& p, uint16_t item, uint32_t amount) {
-        CharacterRecord& c = p.Character;
-        InventoryEntry* entry = FindEntry(c, item);
-        uint8_t position = entry ? entry->Position : FreePlace(c, *Content::Item(item));
-        ASSERT_NE(position, 0);
-        const ItemTransfer t{item, amount, ItemPlace::Outside(),
-                             ItemPlace::Inventory(c.Id, position), "test"};
-        ASSERT_TRUE(Store.CommitItems({&t, 1}));
-        GiveToInventory(c, item, amount, position);
-    }
-
     /// The stored rows of the character, "item:amount@position" in item order.
     std::string Rows(const TPlayer& p) {
         std::string rows;

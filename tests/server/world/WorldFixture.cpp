@@ -1,5 +1,6 @@
 #include "WorldFixture.h"
 
+#include "content/Content.h"
 #include "rules/Names.h"
 #include "server/game/chat/Chat.h"
 
@@ -221,6 +222,17 @@ void WorldFixture::Turn(TPlayer& player, uint8_t direction) {
 
 void WorldFixture::Chat(TPlayer& player, const std::string& text) {
     World->Feature<TChat>()->Chat(*World, player, text);
+}
+
+void WorldFixture::Give(TPlayer& player, uint16_t item, uint32_t amount) {
+    CharacterRecord& c = player.Character;
+    const InventoryEntry* entry = FindEntry(c, item);
+    const uint8_t position = entry ? entry->Position : FreePlace(c, *Content::Item(item));
+    ASSERT_NE(position, 0);
+    const ItemTransfer t{item, amount, ItemPlace::Outside(), ItemPlace::Inventory(c.Id, position),
+                         "test"};
+    ASSERT_TRUE(Store.CommitItems({&t, 1}));
+    GiveToInventory(c, item, amount, position);
 }
 
 TCreature& WorldFixture::CreatureAt(int x, int y, uint16_t map) {

@@ -123,6 +123,9 @@ public:
     TCombat& Combat() { return *World->Feature<TCombat>(); }
     TGround& Ground() { return *World->Feature<TGround>(); }
     TInventory& Inventory() { return *World->Feature<TInventory>(); }
+    /// Gives the player a stack from outside the game as the world would (committed and logged),
+    /// at the place the client would choose.
+    void Give(TPlayer& player, uint16_t item, uint32_t amount);
     TCreature& CreatureAt(int x, int y, uint16_t map = 5);
     void ExpectViewsAgree();
 

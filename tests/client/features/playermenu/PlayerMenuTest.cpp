@@ -43,19 +43,6 @@ protected:
         Server.Received.clear();
     }
 
-    static std::pair<int, int> TilePoint(int x, int y) {
-        const int dx = x - MainChar->PrevPos.X, dy = y - MainChar->PrevPos.Y;
-        return {288 + 32 * (dy - dx) + 32, 176 + 16 * (dx + dy) + 16};
-    }
-    void PressTile(int x, int y, uint16_t button) {
-        const auto [mx, my] = TilePoint(x, y);
-        Input::Mouse(Input::kMouseMove, mx, my, Input::kNoButton);
-        RequestRedraw();
-        ASSERT_TRUE(RunUntil([x, y] { return MapSelX == x && MapSelY == y; })) << x << "," << y;
-        Input::Mouse(Input::kMouseDown, mx, my, button);
-        Input::Mouse(Input::kMouseUp, mx, my, button);
-        Settle();
-    }
     void PressButton(const Tarn_Button* button) {
         const int x = static_cast<int>(button->X()) + 20, y = static_cast<int>(button->Y()) + 10;
         Input::Mouse(Input::kMouseMove, x, y, Input::kNoButton);
@@ -64,7 +51,7 @@ protected:
         Settle();
     }
     void OpenOnMara() {
-        PressTile(kX, kY + 2, Input::kOtherButton);
+        ClickTile(kX, kY + 2, Input::kOtherButton);
         ASSERT_NE(PlayerMenu, nullptr);
         ASSERT_EQ(PlayerMenu->Name, "Mara");
     }
@@ -75,11 +62,11 @@ protected:
 }  // namespace
 
 TEST_F(PlayerMenuTest, ARightPressOnAnotherCharacterOpensOneMenuBesideHim) {
-    PressTile(kX, kY + 2, Input::kLeftButton);
+    ClickTile(kX, kY + 2, Input::kLeftButton);
     EXPECT_EQ(PlayerMenu, nullptr) << "the left button is not the menu's";
-    PressTile(kX, kY, Input::kOtherButton);
+    ClickTile(kX, kY, Input::kOtherButton);
     EXPECT_EQ(PlayerMenu, nullptr) << "the player's own tile";
-    PressTile(kX + 1, kY + 1, Input::kOtherButton);
+    ClickTile(kX + 1, kY + 1, Input::kOtherButton);
     EXPECT_EQ(PlayerMenu, nullptr) << "nobody stands there";
 
     OpenOnMara();
@@ -90,7 +77,7 @@ TEST_F(PlayerMenuTest, ARightPressOnAnotherCharacterOpensOneMenuBesideHim) {
     EXPECT_LE(PlayerMenu->Y() + Tarn_PlayerMenu::MenuHeight(), Tarn_Window::kViewHeight);
     EXPECT_TRUE(Server.Received.empty()) << "opening asks the server nothing";
 
-    PressTile(kX + 2, kY, Input::kOtherButton);
+    ClickTile(kX + 2, kY, Input::kOtherButton);
     ASSERT_NE(PlayerMenu, nullptr);
     EXPECT_EQ(PlayerMenu->Name, "Olaf");
     EXPECT_NE(PlayerMenu, first);
