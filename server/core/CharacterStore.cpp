@@ -1,6 +1,7 @@
 #include "server/core/CharacterStore.h"
 
 #include "content/ContentTypes.h"
+#include "protocol/content_widths.h"
 #include "server/core/Log.h"
 
 #include <sqlite3.h>
@@ -51,6 +52,25 @@ bool TCharacterStore::CommitItems(std::span<const ItemTransfer> transfers) {
         const ItemTransfer& first = transfers.front();
         LogLine("error: item " + std::to_string(first.Item) + " " + PlaceName(first.From) + " -> " +
                 PlaceName(first.To) + " (" + std::string(first.Reason) + "): " + e.what());
+        return false;
+    }
+}
+
+bool TCharacterStore::SaveHotkey(int64_t character, uint8_t slot, uint16_t item) {
+    try {
+        TDatabase::Transaction transaction(Db);
+        TStatement clear(Db.Handle(), "DELETE FROM hotkeys WHERE character_id = ? AND slot = ?");
+        clear.Bind(1, character).Bind(2, slot).Run();
+        if (item != Protocol::kNoneItem) {
+            TStatement put(Db.Handle(),
+                           "INSERT INTO hotkeys (character_id, slot, item) VALUES (?, ?, ?)");
+            put.Bind(1, character).Bind(2, slot).Bind(3, item).Run();
+        }
+        transaction.Commit();
+        return true;
+    } catch (const TDatabaseError& e) {
+        LogLine("error: hotkey " + std::to_string(slot) + " of character " +
+                std::to_string(character) + ": " + e.what());
         return false;
     }
 }

@@ -33,6 +33,9 @@ public:
     virtual bool CommitMove(int64_t character, uint16_t item, uint8_t position) = 0;
     /// Every item lying on the ground, in placing order.
     virtual std::vector<GroundRecord> LoadGround() = 0;
+    /// The item of a hotkey slot (kNoneItem clears it), committed before returning; false when
+    /// the commit failed.
+    virtual bool SaveHotkey(int64_t character, uint8_t slot, uint16_t item) = 0;
 };
 
 /// Characters in the server's SQLite database.
@@ -45,6 +48,7 @@ public:
     bool CommitItems(std::span<const ItemTransfer> transfers) override;
     bool CommitMove(int64_t character, uint16_t item, uint8_t position) override;
     std::vector<GroundRecord> LoadGround() override;
+    bool SaveHotkey(int64_t character, uint8_t slot, uint16_t item) override;
 
     /// Committed timer and shutdown saves so far (each one transaction), for the tests.
     int SaveTransactions() const { return Saves; }

@@ -13,15 +13,18 @@ struct TGameWindow {
     std::function<void()> Close;
 };
 std::vector<TGameWindow> GameWindows;
+std::vector<TGameWindow> DropPlaces;  ///< only Check and Kind.Drop in use
 bool Carried = false;
 
-void ForgetClosedWindows() {
-    std::erase_if(GameWindows, [](const TGameWindow& w) {
+void ForgetKilled(std::vector<TGameWindow>& members) {
+    std::erase_if(members, [](const TGameWindow& w) {
         if (!w.Check->Killed) return false;
         ReleaseKillCheck(w.Check);
         return true;
     });
 }
+
+void ForgetClosedWindows() { ForgetKilled(GameWindows); }
 
 template <typename F>
 bool AnyMember(F&& has) {
@@ -83,11 +86,21 @@ bool GameWindowBlocksMapDrop() {
     return AnyMember([](const TGameWindowKind& k) { return k.BlocksMapDrop; });
 }
 
+void JoinGameDropPlaces(Tarn_Control* control, TDropTarget target) {
+    if (!control) return;
+    ForgetKilled(DropPlaces);
+    TGameWindowKind kind;
+    kind.Drop = std::move(target);
+    DropPlaces.push_back({control, control->Reference(), std::move(kind), nullptr});
+}
+
 std::vector<TDropTarget> OpenDropTargets() {
     ForgetClosedWindows();
+    ForgetKilled(DropPlaces);
     std::vector<TDropTarget> targets;
-    for (const TGameWindow& w : GameWindows)
-        if (w.Kind.Drop) targets.push_back(*w.Kind.Drop);
+    for (const auto* members : {&GameWindows, &DropPlaces})
+        for (const TGameWindow& w : *members)
+            if (w.Kind.Drop) targets.push_back(*w.Kind.Drop);
     return targets;
 }
 
@@ -98,7 +111,9 @@ bool InputOwned() { return ModalControl || Carried; }
 bool InputIsFree() { return !InputOwned() && !GameWindowHoldsInput(); }
 
 void ResetGameWindows() {
-    for (TGameWindow& w : GameWindows) ReleaseKillCheck(w.Check);
-    GameWindows.clear();
+    for (auto* members : {&GameWindows, &DropPlaces}) {
+        for (TGameWindow& w : *members) ReleaseKillCheck(w.Check);
+        members->clear();
+    }
     Carried = false;
 }

@@ -51,7 +51,11 @@ int OpenGameWindowCount();
 bool GameWindowHoldsInput();
 bool GameWindowBlocksTab();
 bool GameWindowBlocksMapDrop();
-/// The drop targets of the members still alive, in the order they joined.
+/// A control of the game screen itself that takes dropped items (a hotkey slot): no window, so
+/// it is neither counted nor closed, and it is forgotten once deleted.
+void JoinGameDropPlaces(Tarn_Control* control, TDropTarget target);
+/// The drop targets of the members still alive, in the order they joined, then those of the
+/// game screen's places.
 std::vector<TDropTarget> OpenDropTargets();
 
 /// An item is on the pointer (the item drag says so while it carries one).
@@ -62,5 +66,5 @@ bool InputOwned();
 /// No window holds the input: nothing owns it and no game window holds it.
 bool InputIsFree();
 
-/// The registry emptied (without closing anything).
+/// The registry and its places emptied (without closing anything).
 void ResetGameWindows();

@@ -160,6 +160,9 @@ public:
         return Inner.CommitMove(character, item, position);
     }
     std::vector<GroundRecord> LoadGround() override { return Inner.LoadGround(); }
+    bool SaveHotkey(int64_t character, uint8_t slot, uint16_t item) override {
+        return Inner.SaveHotkey(character, slot, item);
+    }
 
     ICharacterStore& Inner;
     bool Failing = false;
