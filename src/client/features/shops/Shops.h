@@ -1,8 +1,9 @@
 #pragma once
-// The shop an NPC opens (server 52, kind 0, handed over by hud/NPCWindows.h) in the NPC interaction window: a main menu
-// of buying, selling and crafting, each a list whose entries ask how many (31, 32) or whether to craft (33), and the
-// server's results (53, 54, 55), which change the inventory and say so in the chat and on the information bar. The sell
-// list and the main menu follow the inventory while they show.
+// The shop an NPC opens (server 52, kind 0, handed over by hud/NPCWindows.h) in the NPC
+// interaction window: a main menu of buying, selling and crafting, each a list whose entries ask
+// how many (31, 32) or whether to craft (33), and the server's results (53, 54, 55), which change
+// the inventory and say so in the chat and on the information bar. The sell list and the main
+// menu follow the inventory while they show.
 
 #include <cstdint>
 #include <memory>
