@@ -65,6 +65,24 @@ bool MarkStaff(const std::string& data, const std::string& account) {
     return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool GrantGold(const std::string& data, const std::string& character, uint32_t amount) {
+    sqlite3* db = nullptr;
+    bool granted = false;
+    if (sqlite3_open_v2((data + "/tarnel.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        const std::string amountText = std::to_string(amount);
+        const std::string who = "(SELECT id FROM characters WHERE name = '" + character + "' COLLATE NOCASE)";
+        const std::string sql =
+            "BEGIN IMMEDIATE; UPDATE inventory SET amount = amount + " + amountText +
+            " WHERE item = 0 AND character_id = " + who +
+            "; INSERT INTO item_log (time, item, amount, from_place, to_place, reason) SELECT 0, 0, " + amountText +
+            ", 'outside', 'inventory:' || " + who + ", 'grant' WHERE changes() = 1; COMMIT;";
+        granted = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes(db) == 1;
+    }
+    sqlite3_close(db);
+    return granted;
+}
+
 void E2eFixture::StartServer() {
     const std::string program = std::string(TARNEL_GAME_DIR) + "/tarnel-server";
     ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program;

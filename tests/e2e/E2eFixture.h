@@ -20,6 +20,9 @@ namespace E2e {
 std::string ReadText(const std::string& path);
 /// The operator's "tarnel-server --data DATA --staff ACCOUNT": whether it succeeded.
 bool MarkStaff(const std::string& data, const std::string& account);
+/// The operator's grant of gold to a character who is not in the game (the database written
+/// directly, in one transaction with its item_log row, reason "grant"): whether a row changed.
+bool GrantGold(const std::string& data, const std::string& character, uint32_t amount);
 
 class E2eFixture : public ::testing::Test {
 protected:
