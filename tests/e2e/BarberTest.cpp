@@ -63,7 +63,7 @@ TScenario IlkaBuysAColour(std::string data) {
         for (TPlayer::TStep& step : steps)
             if (step.Name == "a character in the first slot")
                 step.Act = [act = step.Act, data, &report] {
-                    report["grant"] = GrantGold(data, "Ilka", kGrant) ? "granted" : "refused";
+                    report["grant"] = Grant(data, "Ilka", kGold, kGrant, 1) ? "granted" : "refused";
                     act();
                 };
         auto colour = std::make_shared<int>(0);
