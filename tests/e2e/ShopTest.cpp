@@ -4,6 +4,7 @@
 // item log show both exchanges. And the smith: a character the operator gave a rusty sword and two
 // fox furs walks into the smith's reach and crafts a short sword from them.
 
+#include <cstdlib>
 #include <string>
 
 #include "E2eFixture.h"
@@ -132,13 +133,13 @@ TScenario CraftAtTheSmith(std::string data) {
         // West along the street (the up arrow) until the smith is within 4 tiles.
         steps.push_back(
             {"the smith in view", [] { return Arrived() && Brann(); }, [&p] { p.KeyDown(Platform::VK_UP); }});
-        steps.push_back({"within the smith's reach",
-                         [] { return MainChar->Pos.X <= Brann()->Pos.X + 4 && !MainChar->Walking; },
-                         [&p] {
-                             p.KeyUp(Platform::VK_UP);
-                             SendToServer(Protocol::Client::TalkToNPC{Brann()->InstanceId});
-                         },
-                         std::chrono::seconds(30)});
+        // The key is let go as soon as a step leads into reach; the step under way ends there or
+        // one tile on, still in reach (the street goes on west to the gate).
+        steps.push_back({"a step into the smith's reach", [] { return MainChar->Pos.X <= Brann()->Pos.X + 4; },
+                         [&p] { p.KeyUp(Platform::VK_UP); }, std::chrono::seconds(30)});
+        steps.push_back({"standing in reach",
+                         [] { return !MainChar->Walking && std::abs(MainChar->Pos.X - Brann()->Pos.X) <= 4; },
+                         [] { SendToServer(Protocol::Client::TalkToNPC{Brann()->InstanceId}); }});
         steps.push_back({"the smithy's main menu",
                          [] { return shops::ShopWindow() && Entries() == "Buy item(s)|Sell item(s)|Craft item(s)"; },
                          [&p] { PressEntry(p, 2); }});
