@@ -14,7 +14,10 @@ TCharacterStore::TCharacterStore(TDatabase& db)
     : Db(db),
       Ledger(db),
       MoveStack(std::make_unique<TStatement>(
-          db.Handle(), "UPDATE inventory SET position = ? WHERE character_id = ? AND item = ?")) {}
+          db.Handle(), "UPDATE inventory SET position = ? WHERE character_id = ? AND item = ?")),
+      WriteLook(std::make_unique<TStatement>(db.Handle(),
+                                             "UPDATE characters SET skin = ?, hair_style = ?, "
+                                             "hair_colour = ? WHERE id = ? AND account_id = ?")) {}
 
 TCharacterStore::~TCharacterStore() = default;
 
@@ -24,14 +27,15 @@ void TCharacterStore::SaveStates(const std::vector<const CharacterRecord*>& char
     TStatement s(Db.Handle(),
                  "UPDATE characters SET map = ?, x = ?, y = ?, direction = ?, posture = ?, "
                  "hit_points = ?, max_hit_points = ?, second_points = ?, max_second_points = ?, "
-                 "level = ?, experience = ?, stat_points = ?, max_weight = ? "
-                 "WHERE id = ? AND account_id = ?");
+                 "level = ?, experience = ?, stat_points = ?, max_weight = ?, skin = ?, "
+                 "hair_style = ?, hair_colour = ? WHERE id = ? AND account_id = ?");
     for (const CharacterRecord* c : characters) {
         for (int64_t v : {int64_t{c->Map}, int64_t{c->X}, int64_t{c->Y}, int64_t{c->Direction},
                           int64_t{c->Posture}, int64_t{c->HitPoints}, int64_t{c->MaxHitPoints},
                           int64_t{c->SecondPoints}, int64_t{c->MaxSecondPoints}, int64_t{c->Level},
                           int64_t{c->Experience}, int64_t{c->StatPoints}, int64_t{c->MaxWeight},
-                          c->Id, c->AccountId})
+                          int64_t{c->Look.Skin}, int64_t{c->Look.HairStyle},
+                          int64_t{c->Look.HairColour}, c->Id, c->AccountId})
             s.BindNext(v);
         s.Run();
         s.Reset();
@@ -71,6 +75,27 @@ bool TCharacterStore::SaveHotkey(int64_t character, uint8_t slot, uint16_t item)
     } catch (const TDatabaseError& e) {
         LogLine("error: hotkey " + std::to_string(slot) + " of character " +
                 std::to_string(character) + ": " + e.what());
+        return false;
+    }
+}
+
+bool TCharacterStore::CommitLook(const CharacterRecord& c, std::span<const ItemTransfer> payment) {
+    try {
+        TDatabase::Transaction transaction(Db);
+        Ledger.BetweenDebitAndCredit = BetweenDebitAndCredit;
+        Ledger.Apply(payment, static_cast<int64_t>(std::time(nullptr)));
+        WriteLook->Bind(1, c.Look.Skin)
+            .Bind(2, c.Look.HairStyle)
+            .Bind(3, c.Look.HairColour)
+            .Bind(4, c.Id)
+            .Bind(5, c.AccountId);
+        RunOne(Db.Handle(), *WriteLook, "no such character");
+        transaction.Commit();
+        return true;
+    } catch (const TDatabaseError& e) {
+        Ledger.Reset();
+        WriteLook->Reset();
+        LogLine("error: the look of character " + std::to_string(c.Id) + ": " + e.what());
         return false;
     }
 }

@@ -22,13 +22,17 @@ public:
     virtual ~ICharacterStore() = default;
 
     /// Saves what the world changes in a character (map, position, facing, posture, hit and
-    /// second points with their maxima, level, experience, stat points, maximum weight) for
+    /// second points with their maxima, level, experience, stat points, maximum weight, look) for
     /// every character given, in one transaction. Throws TDatabaseError when it failed.
     virtual void SaveStates(const std::vector<const CharacterRecord*>& characters) = 0;
     /// Every transfer in one transaction, each checked against the stored rows and logged;
     /// committed before returning. False when any check or the commit failed, and then nothing
     /// changed.
     virtual bool CommitItems(std::span<const ItemTransfer> transfers) = 0;
+    /// A look bought: the look stored with every transfer paying for it, in one transaction, as
+    /// CommitItems; false when anything failed, and then nothing changed.
+    virtual bool CommitLook(const CharacterRecord& character,
+                            std::span<const ItemTransfer> payment) = 0;
     /// A carried stack takes another cell; false when it is not held or the commit failed.
     virtual bool CommitMove(int64_t character, uint16_t item, uint8_t position) = 0;
     /// Every item lying on the ground, in placing order.
@@ -46,6 +50,8 @@ public:
 
     void SaveStates(const std::vector<const CharacterRecord*>& characters) override;
     bool CommitItems(std::span<const ItemTransfer> transfers) override;
+    bool CommitLook(const CharacterRecord& character,
+                    std::span<const ItemTransfer> payment) override;
     bool CommitMove(int64_t character, uint16_t item, uint8_t position) override;
     std::vector<GroundRecord> LoadGround() override;
     bool SaveHotkey(int64_t character, uint8_t slot, uint16_t item) override;
@@ -60,6 +66,7 @@ private:
     TDatabase& Db;
     TItemLedger Ledger;
     std::unique_ptr<TStatement> MoveStack;
+    std::unique_ptr<TStatement> WriteLook;
     int Saves = 0;
 };
 

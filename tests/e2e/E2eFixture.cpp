@@ -65,6 +65,27 @@ bool MarkStaff(const std::string& data, const std::string& account) {
     return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool Grant(const std::string& data, const std::string& character, uint16_t item, uint32_t amount, int position) {
+    sqlite3* db = nullptr;
+    bool granted = false;
+    if (sqlite3_open_v2((data + "/tarnel.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        const std::string who = "(SELECT id FROM characters WHERE name = '" + character + "' COLLATE NOCASE)";
+        const std::string i = std::to_string(item), n = std::to_string(amount);
+        // The stack held grows; else a new one takes the position. Either way one log row.
+        const std::string sql =
+            "BEGIN IMMEDIATE; UPDATE inventory SET amount = amount + " + n + " WHERE item = " + i +
+            " AND character_id = " + who + "; INSERT INTO inventory (character_id, item, amount, position) SELECT " +
+            who + ", " + i + ", " + n + ", " + std::to_string(position) +
+            " WHERE changes() = 0; INSERT INTO item_log (time, item, amount, from_place, to_place, "
+            "reason) SELECT 0, " +
+            i + ", " + n + ", 'outside', 'inventory:' || " + who + ", 'grant' WHERE " + who + " IS NOT NULL; COMMIT;";
+        granted = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes(db) == 1;
+    }
+    sqlite3_close(db);
+    return granted;
+}
+
 void E2eFixture::StartServer() {
     const std::string program = std::string(TARNEL_GAME_DIR) + "/tarnel-server";
     ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program;

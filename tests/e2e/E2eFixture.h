@@ -20,6 +20,10 @@ namespace E2e {
 std::string ReadText(const std::string& path);
 /// The operator's "tarnel-server --data DATA --staff ACCOUNT": whether it succeeded.
 bool MarkStaff(const std::string& data, const std::string& account);
+/// The operator's grant of items to a character who is not in the game (the database written
+/// directly, in one transaction with its item_log row, reason "grant"): the stack held grows, or a
+/// new one takes the position (InventoryGrid's). Whether it was granted.
+bool Grant(const std::string& data, const std::string& character, uint16_t item, uint32_t amount, int position);
 
 class E2eFixture : public ::testing::Test {
 protected:

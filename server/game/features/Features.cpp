@@ -4,6 +4,7 @@
 #include "server/game/WorldSessions.h"
 #include "server/game/acts/Acts.h"
 #include "server/game/anticheat/AntiCheat.h"
+#include "server/game/barber/Barber.h"
 #include "server/game/chat/Chat.h"
 #include "server/game/combat/Combat.h"
 #include "server/game/creatures/Creatures.h"
@@ -37,6 +38,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TShops>());
     features.push_back(std::make_unique<TTrade>());
     features.push_back(std::make_unique<THotkeys>());
+    features.push_back(std::make_unique<TBarber>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

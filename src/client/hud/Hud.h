@@ -1,6 +1,6 @@
 #pragma once
-// The hud module: the game screen (GameScreen.h, GameScreenParts.h) and the registry of the game's
-// windows (GameWindows.h).
+// The hud module: the game screen (GameScreen.h, GameScreenParts.h), the registry of the game's
+// windows (GameWindows.h) and the one owner of the NPC windows' message (NPCWindows.h).
 
 #include "client/runtime/Module.h"
 

@@ -5,10 +5,12 @@
 #include "protocol/enter_game.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/map_messages.h"
+#include "protocol/shop_messages.h"
 #include "protocol/trade_messages.h"
 #include "server/clientend/TClientEnd.h"
 #include "server/core/Database.h"
 #include "server/core/ItemLedger.h"
+#include "server/core/MapStore.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,22 @@ protected:
         return client.WaitFor<S::CharacterDeleted>().has_value();
     }
 
+    /// The instance id of the town's first creature keeping shop `shop` (ids count from 1 over
+    /// the spawns in their order), 0 when none does.
+    static uint32_t ShopkeeperOfTown(uint32_t shop) {
+        std::ifstream file(std::string(TARNEL_GAME_DIR) + "/maps/town.map");
+        std::stringstream text;
+        text << file.rdbuf();
+        TarnelServer::ServerMap town;
+        if (!TarnelServer::ParseMapSource(text.str(), town).empty()) return 0;
+        uint32_t instance = 0;
+        for (const TarnelServer::SpawnDef& spawn : town.Spawns) {
+            if (spawn.Role == "shop" && spawn.RoleNumber == shop) return instance + 1;
+            instance += spawn.Count;
+        }
+        return 0;
+    }
+
     static uint32_t Gold(const S::EnterGame& enter) {
         for (const auto& e : enter.Inventory)
             if (e.Item == 0) return e.Amount;
@@ -193,8 +211,11 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
     ASSERT_TRUE(CreateAccount(port, "Crashmate"));
     // Each round sends a burst of item requests without waiting for their answers and kills the
     // server somewhere inside it, a little later each round; a partner trades gold and swords
-    // with the survivor meanwhile. Characters made and deleted between rounds take their items
-    // out of the game through the log.
+    // with the survivor meanwhile, and the general store two tiles from the start sells him
+    // potions and buys them back inside the burst. Characters made and deleted between rounds
+    // take their items out of the game through the log.
+    const uint32_t store = ShopkeeperOfTown(1);
+    ASSERT_NE(store, 0u);
     for (int round = 0; round < 4; ++round) {
         if (round > 0) {
             const std::string spare = std::string("Spare") + static_cast<char>('a' + round);
@@ -239,6 +260,8 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
             client.End.Send(C::PickUp{map, x, y});
             client.End.Send(C::Unequip{1, 8});
             client.End.Send(C::MoveInventoryItem{1, static_cast<uint8_t>(i % 2 ? 4 : 6)});
+            client.End.Send(C::BuyFromShop{store, 45, 2});
+            client.End.Send(C::SellToShop{store, 45, 1});
         }
         client.Pump(2 + 3 * round);
         Kill(SIGKILL);
@@ -260,6 +283,10 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
                                     "SELECT COUNT(*) FROM item_log WHERE reason = 'trade'");
     ASSERT_TRUE(traded.Step());
     EXPECT_GT(traded.Int(0), 0) << "no trade reached the database";
+    TarnelServer::TStatement shopped(
+        db.Handle(), "SELECT COUNT(*) FROM item_log WHERE reason = 'buy' OR reason = 'sell'");
+    ASSERT_TRUE(shopped.Step());
+    EXPECT_GT(shopped.Int(0), 0) << "no purchase or sale reached the database";
     TarnelServer::TStatement junked(db.Handle(),
                                     "SELECT COUNT(*) FROM item_log WHERE reason = 'junk'");
     ASSERT_TRUE(junked.Step());

@@ -85,6 +85,7 @@ std::vector<BurstCase> Cases() {
         {ClientType::BuyFromShop, item(C::BuyFromShop{1, 45, 1})},
         {ClientType::SellToShop, item(C::SellToShop{1, 57, 1})},
         {ClientType::Craft, item(C::Craft{2, 12})},
+        {ClientType::BarberPurchase, item(C::BarberPurchase{3, 2, 1})},
         {ClientType::UseTile,
          [](int x, int y) {
              return Body(C::UseTile{5, static_cast<uint16_t>(x), static_cast<uint16_t>(y)});

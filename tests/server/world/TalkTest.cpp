@@ -156,6 +156,10 @@ public:
     bool CommitItems(std::span<const ItemTransfer> transfers) override {
         return Inner.CommitItems(transfers);
     }
+    bool CommitLook(const CharacterRecord& character,
+                    std::span<const ItemTransfer> payment) override {
+        return Inner.CommitLook(character, payment);
+    }
     bool CommitMove(int64_t character, uint16_t item, uint8_t position) override {
         return Inner.CommitMove(character, item, position);
     }

@@ -126,6 +126,7 @@ spawns
 23 4 4 0 1 60 shop 1 name "Greta"
 30 8 4 0 1 60 shop 2
 32 12 4 0 1 60 name "Marta"
+192 4 10 0 1 60 barber name "Ilse"
 end
 )";
 
@@ -138,7 +139,8 @@ const char* const kCreatures =
     "30\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
     "14\t5\t40\t3-5\t1500\t500\t300\t1\t1\t90\t-\t67:50:1\n"
     "32\t3\t50\t0\t2000\t1000\t0\t0\t0\t0\tGood day, traveller!\t-\n"
-    "189\t1\t1\t0\t2000\t700\t0\t0\t0\t0\t-\t-\n";
+    "189\t1\t1\t0\t2000\t700\t0\t0\t0\t0\t-\t-\n"
+    "192\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n";
 
 namespace {
 

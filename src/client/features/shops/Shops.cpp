@@ -5,6 +5,7 @@
 
 #include "client/chat/ChatArea.h"
 #include "client/hud/GameWindows.h"
+#include "client/hud/NPCWindows.h"
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
 #include "client/player/Inventory.h"
@@ -247,12 +248,6 @@ std::string MissingIngredientsText(const Tarn_Craft_Item& craft) {
     return text;
 }
 
-void HandleNPCWindowOpens(const S::NPCWindowOpens& m) {
-    if (!GameScreenActive() || NPC_InteractionWindow) return;
-    // The other kinds belong to features still to come; until they land the message is ignored.
-    if (m.Kind == S::NPCWindowKind::Shop) OpenShop(ShopInfoOf(m));
-}
-
 void HandlePurchaseResult(const S::ShopPurchaseResult& m) {
     switch (m.Result) {
         case 0: {
@@ -312,7 +307,7 @@ void HandleCraftResult(const S::CraftResult& m) {
 namespace {
 
 void RegisterShops() {
-    OnServer<S::NPCWindowOpens>(HandleNPCWindowOpens);
+    RegisterNPCWindowKind(S::NPCWindowKind::Shop, [](const S::NPCWindowOpens& m) { OpenShop(ShopInfoOf(m)); });
     OnServer<S::ShopPurchaseResult>(HandlePurchaseResult);
     OnServer<S::ShopSaleResult>(HandleSaleResult);
     OnServer<S::CraftResult>(HandleCraftResult);

@@ -1,8 +1,9 @@
 #pragma once
-// The shop an NPC opens (server 52, kind 0) in the NPC interaction window: a main menu of buying,
-// selling and crafting, each a list whose entries ask how many (31, 32) or whether to craft (33),
-// and the server's results (53, 54, 55), which change the inventory and say so in the chat and on
-// the information bar. The sell list and the main menu follow the inventory while they show.
+// The shop an NPC opens (server 52, kind 0, handed over by hud/NPCWindows.h) in the NPC
+// interaction window: a main menu of buying, selling and crafting, each a list whose entries ask
+// how many (31, 32) or whether to craft (33), and the server's results (53, 54, 55), which change
+// the inventory and say so in the chat and on the information bar. The sell list and the main
+// menu follow the inventory while they show.
 
 #include <cstdint>
 #include <memory>
@@ -56,7 +57,6 @@ std::string CraftName(int item);
 /// "You don't have all ingredients.\n\n+ 2 Fox Fur\n+ 1 Rusty Sword".
 std::string MissingIngredientsText(const Tarn_Craft_Item& craft);
 
-void HandleNPCWindowOpens(const Protocol::Server::NPCWindowOpens& m);
 void HandlePurchaseResult(const Protocol::Server::ShopPurchaseResult& m);
 void HandleSaleResult(const Protocol::Server::ShopSaleResult& m);
 void HandleCraftResult(const Protocol::Server::CraftResult& m);
