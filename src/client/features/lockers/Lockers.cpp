@@ -16,6 +16,7 @@
 #include "client/ui/Tarn_ScrollBar.h"
 #include "client/ui/UiPictures.h"
 #include "content/Content.h"
+#include "rules/LockerList.h"
 
 namespace lockers {
 
@@ -28,7 +29,7 @@ constexpr int kInformationTicks = 160;
 constexpr int kLockerSound = 4;
 /// Stacks released here are stored: the map view above the chat entry line.
 constexpr int kViewRight = 639, kViewBottom = 304;
-constexpr int64_t kMaxEntryAmount = INT32_MAX;
+constexpr uint64_t kMaxEntryAmount = INT32_MAX;
 
 /// The locker window open now, with a reference that tells when the toolkit deleted it.
 struct TOpenLocker {
@@ -103,20 +104,13 @@ std::string LockerTitle(const std::string& player, const TLocker& locker) {
 }
 
 bool ApplyStoreOrTake(TLocker& locker, const S::LockerResult& result) {
-    auto& entries = locker.Entries;
     if (!result.Stored) {
-        if (result.Index >= entries.size()) return false;
-        entries.erase(entries.begin() + result.Index);
+        if (result.Index >= locker.Entries.size()) return false;
+        Rules::TakeEntry(locker.Entries, result.Index);
         return true;
     }
-    for (Protocol::ItemEntry& entry : entries)
-        if (entry.Item == result.Item) {
-            if (int64_t{entry.Amount} + result.Amount > kMaxEntryAmount) return false;
-            entry.Amount += result.Amount;
-            return true;
-        }
-    if (result.Amount > kMaxEntryAmount) return false;
-    entries.push_back({result.Item, result.Amount});
+    if (Rules::AmountAfterStore(locker.Entries, result.Item, result.Amount) > kMaxEntryAmount) return false;
+    Rules::StoreEntry(locker.Entries, result.Item, result.Amount);
     return true;
 }
 
