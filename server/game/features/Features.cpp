@@ -9,6 +9,7 @@
 #include "server/game/creatures/Creatures.h"
 #include "server/game/ground/Ground.h"
 #include "server/game/inventory/Inventory.h"
+#include "server/game/lockers/Lockers.h"
 #include "server/game/movement/Movement.h"
 #include "server/game/notavailable/NotAvailable.h"
 #include "server/game/online/OnlineList.h"
@@ -35,6 +36,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TAntiCheat>());
     features.push_back(std::make_unique<TShops>());
     features.push_back(std::make_unique<TTrade>());
+    features.push_back(std::make_unique<TLockers>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

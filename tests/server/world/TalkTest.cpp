@@ -160,6 +160,9 @@ public:
         return Inner.CommitMove(character, item, position);
     }
     std::vector<GroundRecord> LoadGround() override { return Inner.LoadGround(); }
+    std::vector<Protocol::ItemEntry> LoadLocker(int64_t character) override {
+        return Inner.LoadLocker(character);
+    }
 
     ICharacterStore& Inner;
     bool Failing = false;
