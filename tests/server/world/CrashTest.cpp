@@ -5,10 +5,12 @@
 #include "protocol/enter_game.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/map_messages.h"
+#include "protocol/storage_messages.h"
 #include "protocol/trade_messages.h"
 #include "server/clientend/TClientEnd.h"
 #include "server/core/Database.h"
 #include "server/core/ItemLedger.h"
+#include "server/core/MapStore.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,21 @@ protected:
         return client.WaitFor<S::CharacterDeleted>().has_value();
     }
 
+    /// The instance id of the town's banker: creatures count from 1 on their map, spawn by
+    /// spawn, in the map file's order.
+    static uint32_t BankerId() {
+        std::ifstream in(std::string(TARNEL_GAME_DIR) + "/maps/town.map");
+        std::stringstream text;
+        text << in.rdbuf();
+        TarnelServer::ServerMap town;
+        if (!TarnelServer::ParseMapSource(text.str(), town).empty()) return 0;
+        uint32_t id = 0;
+        for (const auto& spawn : town.Spawns) {
+            if (spawn.Role == "locker") return id + 1;
+            id += spawn.Count;
+        }
+        return 0;
+    }
     static uint32_t Gold(const S::EnterGame& enter) {
         for (const auto& e : enter.Inventory)
             if (e.Item == 0) return e.Amount;
@@ -181,6 +198,10 @@ TEST_F(CrashTest, AKilledServerKeepsCarriedItemsOnceAndTheSavedPosition) {
     Kill(SIGTERM);
 
     TarnelServer::TDatabase db(Folder + "/tarnel.db");
+    TarnelServer::TStatement stored(db.Handle(),
+                                    "SELECT COUNT(*) FROM item_log WHERE reason = 'locker'");
+    ASSERT_TRUE(stored.Step());
+    EXPECT_GT(stored.Int(0), 0) << "no locker move reached the database";
     TarnelServer::TStatement check(db.Handle(), "PRAGMA integrity_check");
     ASSERT_TRUE(check.Step());
     EXPECT_EQ(check.Text(0), "ok");
@@ -191,10 +212,12 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
     ASSERT_NE(port, 0);
     ASSERT_TRUE(CreateAccount(port));
     ASSERT_TRUE(CreateAccount(port, "Crashmate"));
+    const uint32_t banker = BankerId();
+    ASSERT_NE(banker, 0u);
     // Each round sends a burst of item requests without waiting for their answers and kills the
     // server somewhere inside it, a little later each round; a partner trades gold and swords
-    // with the survivor meanwhile. Characters made and deleted between rounds take their items
-    // out of the game through the log.
+    // with the survivor meanwhile, and the survivor's locker takes the sword in and out. Characters
+    // made and deleted between rounds take their items out of the game through the log.
     for (int round = 0; round < 4; ++round) {
         if (round > 0) {
             const std::string spare = std::string("Spare") + static_cast<char>('a' + round);
@@ -232,7 +255,25 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         mate.End.Send(C::TradeAction{C::TradeActionKind::Agree, 0, 0});
         mate.Pump(1);
         ASSERT_TRUE(client.WaitFor<S::ItemGiven>()) << "round " << round;
+        // The sword moves into or out of the locker of the banker two tiles away (wherever the
+        // last kill left it, worn ones taken off first), and the burst takes it out and stores
+        // it again and again.
+        client.End.Send(C::Unequip{1, 8});
+        client.End.Send(C::TalkToNPC{banker});
+        client.Pump(1);
+        const auto locker = client.WaitFor<S::LockerOpened>();
+        ASSERT_TRUE(locker) << "round " << round;
+        if (locker->Entries.empty())
+            client.End.Send(C::Locker{true, 1, 1, 0});
+        else
+            client.End.Send(C::Locker{false, 0, 0, 0});
+        client.Pump(1);
+        const auto moved = client.WaitFor<S::LockerResult>();
+        ASSERT_TRUE(moved) << "round " << round;
+        EXPECT_EQ(moved->Result, 0) << "round " << round;
         for (int i = 0; i < 5; ++i) {
+            client.End.Send(C::Locker{false, 0, 0, 0});
+            client.End.Send(C::Locker{true, 1, 1, 0});
             client.End.Send(C::DropItem{map, x, y, 0, 3});
             client.End.Send(C::Equip{1, 8});
             client.End.Send(C::JunkItem{0, 1});
