@@ -82,9 +82,9 @@ void TLockers::Open(TWorld& world, TPlayer& player, TOpened opened) {
 }
 
 TLockers::TOpened* TLockers::InReach(TWorld& world, TPlayer& player, const char* what) {
+    // Budgeted with the item requests' refusals: a flood of them writes a few lines.
     auto ignored = [&]() -> TOpened* {
-        LogLine(std::string("ignored locker ") + what + " by '" + player.Character.Name +
-                "': no locker within reach");
+        world.Feature<TInventory>()->LogRefusal(world, player, what, 0, 0);
         return nullptr;
     };
     TOpened* opened = Opened.Find(player);
@@ -107,7 +107,7 @@ void TLockers::Store(TWorld& world, TPlayer& player, uint16_t item, uint32_t amo
     if (!player.Serving()) return world.DropRequest(player);
     TInventory& inventory = *world.Feature<TInventory>();
     if (!inventory.TakeItemBudget(world, player)) return;
-    TOpened* opened = InReach(world, player, "store");
+    TOpened* opened = InReach(world, player, "locker store out of reach");
     if (!opened) return;
     CharacterRecord& c = player.Character;
     if (item == kGold) return Refuse(player, S::LockerOutcome::NoGold);
@@ -137,7 +137,7 @@ void TLockers::Take(TWorld& world, TPlayer& player, uint32_t index) {
     if (!player.Serving()) return world.DropRequest(player);
     TInventory& inventory = *world.Feature<TInventory>();
     if (!inventory.TakeItemBudget(world, player)) return;
-    TOpened* opened = InReach(world, player, "take");
+    TOpened* opened = InReach(world, player, "locker take out of reach");
     if (!opened) return;
     auto& entries = opened->Entries;
     if (index >= entries.size()) return Refuse(player, S::LockerOutcome::CannotRetrieve);

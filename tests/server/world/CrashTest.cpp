@@ -198,10 +198,6 @@ TEST_F(CrashTest, AKilledServerKeepsCarriedItemsOnceAndTheSavedPosition) {
     Kill(SIGTERM);
 
     TarnelServer::TDatabase db(Folder + "/tarnel.db");
-    TarnelServer::TStatement stored(db.Handle(),
-                                    "SELECT COUNT(*) FROM item_log WHERE reason = 'locker'");
-    ASSERT_TRUE(stored.Step());
-    EXPECT_GT(stored.Int(0), 0) << "no locker move reached the database";
     TarnelServer::TStatement check(db.Handle(), "PRAGMA integrity_check");
     ASSERT_TRUE(check.Step());
     EXPECT_EQ(check.Text(0), "ok");
@@ -305,6 +301,10 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
                                     "SELECT COUNT(*) FROM item_log WHERE reason = 'junk'");
     ASSERT_TRUE(junked.Step());
     EXPECT_GT(junked.Int(0), 0) << "the traffic never reached the database";
+    TarnelServer::TStatement stored(db.Handle(),
+                                    "SELECT COUNT(*) FROM item_log WHERE reason = 'locker'");
+    ASSERT_TRUE(stored.Step());
+    EXPECT_GT(stored.Int(0), 0) << "no locker move reached the database";
     TarnelServer::TStatement check(db.Handle(), "PRAGMA integrity_check");
     ASSERT_TRUE(check.Step());
     EXPECT_EQ(check.Text(0), "ok");
