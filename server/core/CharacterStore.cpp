@@ -128,4 +128,14 @@ std::vector<GroundRecord> TCharacterStore::LoadGround() {
     return rows;
 }
 
+std::vector<Protocol::ItemEntry> TCharacterStore::LoadLocker(int64_t character) {
+    TStatement s(Db.Handle(),
+                 "SELECT item, amount FROM locker WHERE character_id = ? ORDER BY seq");
+    s.Bind(1, character);
+    std::vector<Protocol::ItemEntry> entries;
+    while (s.Step())
+        entries.push_back({static_cast<uint16_t>(s.Int(0)), static_cast<uint32_t>(s.Int(1))});
+    return entries;
+}
+
 }  // namespace TarnelServer

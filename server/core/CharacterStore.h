@@ -4,6 +4,7 @@
 // the interface, so the storage behind it can change (a shared database, a service) without the
 // world noticing.
 
+#include "protocol/item_entries.h"
 #include "server/core/AccountStore.h"
 #include "server/core/Database.h"
 #include "server/core/ItemLedger.h"
@@ -40,6 +41,9 @@ public:
     /// The item of a hotkey slot (kNoneItem clears it), committed before returning; false when
     /// the commit failed.
     virtual bool SaveHotkey(int64_t character, uint8_t slot, uint16_t item) = 0;
+    /// The character's locker entries in their order. Throws TDatabaseError when the read
+    /// failed.
+    virtual std::vector<Protocol::ItemEntry> LoadLocker(int64_t character) = 0;
 };
 
 /// Characters in the server's SQLite database.
@@ -55,6 +59,7 @@ public:
     bool CommitMove(int64_t character, uint16_t item, uint8_t position) override;
     std::vector<GroundRecord> LoadGround() override;
     bool SaveHotkey(int64_t character, uint8_t slot, uint16_t item) override;
+    std::vector<Protocol::ItemEntry> LoadLocker(int64_t character) override;
 
     /// Committed timer and shutdown saves so far (each one transaction), for the tests.
     int SaveTransactions() const { return Saves; }

@@ -63,6 +63,15 @@ public:
         return Rows.try_emplace(&player, std::forward<Args>(initial)...).first->second;
     }
     void Erase(const TPlayer& player) { Rows.erase(&player); }
+    /// The player's row, or null when he has none.
+    T* Find(const TPlayer& player) {
+        auto it = Rows.find(&player);
+        return it == Rows.end() ? nullptr : &it->second;
+    }
+    const T* Find(const TPlayer& player) const {
+        auto it = Rows.find(&player);
+        return it == Rows.end() ? nullptr : &it->second;
+    }
     size_t Size() const { return Rows.size(); }
 
 private:

@@ -40,6 +40,7 @@ struct WorldSettings {
     int64_t WallOffsetMs = 0;
     /// The least level that may wear an item, by item id; items not listed have none.
     std::map<uint16_t, uint8_t> MinimumLevels;
+    int LockerCapacity = 40;  ///< entries a player's locker holds, 1..255
 };
 
 /// The health bar's level 0..15 of points out of a maximum.

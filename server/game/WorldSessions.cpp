@@ -11,8 +11,10 @@ WorldSettings SettingsOf(const TGameServer& server, std::map<uint16_t, uint8_t> 
     int64_t wall = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
-    return WorldSettings{s.SaveIntervalSeconds, s.GroundItemSeconds, wall - server.NowMs(),
-                         std::move(levels)};
+    WorldSettings settings{s.SaveIntervalSeconds, s.GroundItemSeconds, wall - server.NowMs(),
+                           std::move(levels)};
+    settings.LockerCapacity = s.LockerCapacity;
+    return settings;
 }
 
 }  // namespace

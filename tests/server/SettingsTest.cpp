@@ -31,15 +31,17 @@ protected:
 };
 
 TEST_F(SettingsTest, DefaultsFileThenCommandLine) {
-    std::string config = Write("a.conf",
-                               "# comment\n port = 5000 \nsignups = activation\n"
-                               "data = /tmp/x   # trailing comment\nhash_workers = 2\n");
+    std::string config =
+        Write("a.conf",
+              "# comment\n port = 5000 \nsignups = activation\n"
+              "data = /tmp/x   # trailing comment\nhash_workers = 2\nlocker_capacity = 255\n");
     auto plain = Parse({"--data", Folder.c_str()});
     ASSERT_TRUE(plain.Errors.empty());
     EXPECT_EQ(plain.Settings.Port, 4610);
     EXPECT_EQ(plain.Settings.Address, "127.0.0.1");
     EXPECT_EQ(plain.Settings.MapsFolder, "/opt/game/maps");
     EXPECT_EQ(plain.Settings.SignUps, SignUpMode::Open);
+    EXPECT_EQ(plain.Settings.LockerCapacity, 40);
 
     auto both = Parse({"--port", "6000", "--config", config.c_str()});
     ASSERT_TRUE(both.Errors.empty()) << both.Errors.front();
@@ -47,6 +49,7 @@ TEST_F(SettingsTest, DefaultsFileThenCommandLine) {
     EXPECT_EQ(both.Settings.DataFolder, "/tmp/x");
     EXPECT_EQ(both.Settings.SignUps, SignUpMode::Activation);
     EXPECT_EQ(both.Settings.HashWorkers, 2);
+    EXPECT_EQ(both.Settings.LockerCapacity, 255);
 
     // Without --config, the data folder's own server.conf is read.
     Write("server.conf", "port = 7000\n");
@@ -56,9 +59,12 @@ TEST_F(SettingsTest, DefaultsFileThenCommandLine) {
 }
 
 TEST_F(SettingsTest, MistakesAreErrorsNotDefaults) {
-    std::string config = Write("bad.conf", "port = 70000\nsignups = maybe\nportt = 1\njunk\n");
+    std::string config =
+        Write("bad.conf",
+              "port = 70000\nsignups = maybe\nportt = 1\njunk\nlocker_capacity = 256\n"
+              "locker_capacity = 0\n");
     auto parsed = Parse({"--config", config.c_str()});
-    EXPECT_EQ(parsed.Errors.size(), 4u);
+    EXPECT_EQ(parsed.Errors.size(), 6u);
     // args, expected error count
     const std::pair<std::vector<const char*>, size_t> cases[] = {
         {{"--port", "abc"}, 1},

@@ -11,6 +11,7 @@
 #include "server/game/ground/Ground.h"
 #include "server/game/hotkeys/Hotkeys.h"
 #include "server/game/inventory/Inventory.h"
+#include "server/game/lockers/Lockers.h"
 #include "server/game/movement/Movement.h"
 #include "server/game/notavailable/NotAvailable.h"
 #include "server/game/online/OnlineList.h"
@@ -39,6 +40,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TTrade>());
     features.push_back(std::make_unique<THotkeys>());
     features.push_back(std::make_unique<TBarber>());
+    features.push_back(std::make_unique<TLockers>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

@@ -6,6 +6,7 @@
 #include "protocol/inventory_messages.h"
 #include "protocol/map_messages.h"
 #include "protocol/shop_messages.h"
+#include "protocol/storage_messages.h"
 #include "protocol/trade_messages.h"
 #include "server/clientend/TClientEnd.h"
 #include "server/core/Database.h"
@@ -139,9 +140,9 @@ protected:
         return client.WaitFor<S::CharacterDeleted>().has_value();
     }
 
-    /// The instance id of the town's first creature keeping shop `shop` (ids count from 1 over
-    /// the spawns in their order), 0 when none does.
-    static uint32_t ShopkeeperOfTown(uint32_t shop) {
+    /// The instance id of the town's first creature of the role (`shop` with its number,
+    /// `locker`): ids count from 1 over the spawns in their order; 0 when none has it.
+    static uint32_t TownRole(const std::string& role, uint32_t number = 0) {
         std::ifstream file(std::string(TARNEL_GAME_DIR) + "/maps/town.map");
         std::stringstream text;
         text << file.rdbuf();
@@ -149,7 +150,7 @@ protected:
         if (!TarnelServer::ParseMapSource(text.str(), town).empty()) return 0;
         uint32_t instance = 0;
         for (const TarnelServer::SpawnDef& spawn : town.Spawns) {
-            if (spawn.Role == "shop" && spawn.RoleNumber == shop) return instance + 1;
+            if (spawn.Role == role && spawn.RoleNumber == number) return instance + 1;
             instance += spawn.Count;
         }
         return 0;
@@ -209,12 +210,14 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
     ASSERT_NE(port, 0);
     ASSERT_TRUE(CreateAccount(port));
     ASSERT_TRUE(CreateAccount(port, "Crashmate"));
+    const uint32_t banker = TownRole("locker");
+    ASSERT_NE(banker, 0u);
     // Each round sends a burst of item requests without waiting for their answers and kills the
     // server somewhere inside it, a little later each round; a partner trades gold and swords
-    // with the survivor meanwhile, and the general store two tiles from the start sells him
-    // potions and buys them back inside the burst. Characters made and deleted between rounds
-    // take their items out of the game through the log.
-    const uint32_t store = ShopkeeperOfTown(1);
+    // with the survivor meanwhile, the general store two tiles from the start sells him potions
+    // and buys them back inside the burst, and his locker takes the sword in and out. Characters
+    // made and deleted between rounds take their items out of the game through the log.
+    const uint32_t store = TownRole("shop", 1);
     ASSERT_NE(store, 0u);
     for (int round = 0; round < 4; ++round) {
         if (round > 0) {
@@ -253,7 +256,25 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         mate.End.Send(C::TradeAction{C::TradeActionKind::Agree, 0, 0});
         mate.Pump(1);
         ASSERT_TRUE(client.WaitFor<S::ItemGiven>()) << "round " << round;
+        // The sword moves into or out of the locker of the banker two tiles away (wherever the
+        // last kill left it, worn ones taken off first), and the burst takes it out and stores
+        // it again and again.
+        client.End.Send(C::Unequip{1, 8});
+        client.End.Send(C::TalkToNPC{banker});
+        client.Pump(1);
+        const auto locker = client.WaitFor<S::LockerOpened>();
+        ASSERT_TRUE(locker) << "round " << round;
+        if (locker->Entries.empty())
+            client.End.Send(C::Locker{true, 1, 1, 0});
+        else
+            client.End.Send(C::Locker{false, 0, 0, 0});
+        client.Pump(1);
+        const auto moved = client.WaitFor<S::LockerResult>();
+        ASSERT_TRUE(moved) << "round " << round;
+        EXPECT_EQ(moved->Result, 0) << "round " << round;
         for (int i = 0; i < 5; ++i) {
+            client.End.Send(C::Locker{false, 0, 0, 0});
+            client.End.Send(C::Locker{true, 1, 1, 0});
             client.End.Send(C::DropItem{map, x, y, 0, 3});
             client.End.Send(C::Equip{1, 8});
             client.End.Send(C::JunkItem{0, 1});
@@ -291,6 +312,10 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
                                     "SELECT COUNT(*) FROM item_log WHERE reason = 'junk'");
     ASSERT_TRUE(junked.Step());
     EXPECT_GT(junked.Int(0), 0) << "the traffic never reached the database";
+    TarnelServer::TStatement stored(db.Handle(),
+                                    "SELECT COUNT(*) FROM item_log WHERE reason = 'locker'");
+    ASSERT_TRUE(stored.Step());
+    EXPECT_GT(stored.Int(0), 0) << "no locker move reached the database";
     TarnelServer::TStatement check(db.Handle(), "PRAGMA integrity_check");
     ASSERT_TRUE(check.Step());
     EXPECT_EQ(check.Text(0), "ok");

@@ -167,6 +167,9 @@ public:
     bool SaveHotkey(int64_t character, uint8_t slot, uint16_t item) override {
         return Inner.SaveHotkey(character, slot, item);
     }
+    std::vector<Protocol::ItemEntry> LoadLocker(int64_t character) override {
+        return Inner.LoadLocker(character);
+    }
 
     ICharacterStore& Inner;
     bool Failing = false;

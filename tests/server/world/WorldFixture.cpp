@@ -127,6 +127,7 @@ spawns
 30 8 4 0 1 60 shop 2
 32 12 4 0 1 60 name "Marta"
 192 4 10 0 1 60 barber name "Ilse"
+27 14 10 0 1 60 locker name "Orla"
 end
 )";
 
@@ -137,6 +138,7 @@ const char* const kCreatures =
     "1\t1\t8\t1-2\t1500\t700\t800\t0\t1\t81\t-\t333:100:1,0:100:5\n"
     "23\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
     "30\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
+    "27\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
     "14\t5\t40\t3-5\t1500\t500\t300\t1\t1\t90\t-\t67:50:1\n"
     "32\t3\t50\t0\t2000\t1000\t0\t0\t0\t0\tGood day, traveller!\t-\n"
     "189\t1\t1\t0\t2000\t700\t0\t0\t0\t0\t-\t-\n"
@@ -166,6 +168,7 @@ WorldFixture::WorldFixture() {
     EXPECT_TRUE(Creatures.CheckSpawns(Maps).empty());
     WorldSettings settings;
     settings.MinimumLevels = {{31, 15}};  // the dark blade
+    settings.LockerCapacity = 3;          // a full locker within a few stores
     World = std::make_unique<TWorld>(Maps, Creatures, Store, settings, 7);
     AddWorldFeatures(*World);
     World->SetNow(Now);
