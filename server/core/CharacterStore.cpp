@@ -83,4 +83,13 @@ std::vector<GroundRecord> TCharacterStore::LoadGround() {
     return rows;
 }
 
+std::vector<Protocol::ItemEntry> TCharacterStore::LoadChest(uint16_t chest) {
+    TStatement s(Db.Handle(), "SELECT item, amount FROM chest_items WHERE chest = ? ORDER BY seq");
+    s.Bind(1, chest);
+    std::vector<Protocol::ItemEntry> entries;
+    while (s.Step())
+        entries.push_back({static_cast<uint16_t>(s.Int(0)), static_cast<uint32_t>(s.Int(1))});
+    return entries;
+}
+
 }  // namespace TarnelServer

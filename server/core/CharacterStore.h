@@ -4,6 +4,7 @@
 // the interface, so the storage behind it can change (a shared database, a service) without the
 // world noticing.
 
+#include "protocol/item_entries.h"
 #include "server/core/AccountStore.h"
 #include "server/core/Database.h"
 #include "server/core/ItemLedger.h"
@@ -33,6 +34,8 @@ public:
     virtual bool CommitMove(int64_t character, uint16_t item, uint8_t position) = 0;
     /// Every item lying on the ground, in placing order.
     virtual std::vector<GroundRecord> LoadGround() = 0;
+    /// The entries of a chest of the maps in their order (none for a chest never used).
+    virtual std::vector<Protocol::ItemEntry> LoadChest(uint16_t chest) = 0;
 };
 
 /// Characters in the server's SQLite database.
@@ -45,6 +48,7 @@ public:
     bool CommitItems(std::span<const ItemTransfer> transfers) override;
     bool CommitMove(int64_t character, uint16_t item, uint8_t position) override;
     std::vector<GroundRecord> LoadGround() override;
+    std::vector<Protocol::ItemEntry> LoadChest(uint16_t chest) override;
 
     /// Committed timer and shutdown saves so far (each one transaction), for the tests.
     int SaveTransactions() const { return Saves; }

@@ -5,6 +5,7 @@
 #include "server/game/acts/Acts.h"
 #include "server/game/anticheat/AntiCheat.h"
 #include "server/game/chat/Chat.h"
+#include "server/game/chests/Chests.h"
 #include "server/game/combat/Combat.h"
 #include "server/game/creatures/Creatures.h"
 #include "server/game/ground/Ground.h"
@@ -35,6 +36,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TAntiCheat>());
     features.push_back(std::make_unique<TShops>());
     features.push_back(std::make_unique<TTrade>());
+    features.push_back(std::make_unique<TChests>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

@@ -5,6 +5,7 @@
 #include "protocol/enter_game.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/map_messages.h"
+#include "protocol/storage_messages.h"
 #include "protocol/trade_messages.h"
 #include "server/clientend/TClientEnd.h"
 #include "server/core/Database.h"
@@ -26,6 +27,8 @@ namespace {
 
 namespace C = Protocol::Client;
 namespace S = Protocol::Server;
+/// The chest beside the town's start (content/maps/town.map).
+constexpr uint16_t kTownChest = 1, kTownChestX = 14, kTownChestY = 10;
 using Protocol::ServerType;
 using Protocol::TypeByte;
 using TarnelClientEnd::TLoopbackClient;
@@ -181,6 +184,10 @@ TEST_F(CrashTest, AKilledServerKeepsCarriedItemsOnceAndTheSavedPosition) {
     Kill(SIGTERM);
 
     TarnelServer::TDatabase db(Folder + "/tarnel.db");
+    TarnelServer::TStatement stored(db.Handle(),
+                                    "SELECT COUNT(*) FROM item_log WHERE reason = 'chest store'");
+    ASSERT_TRUE(stored.Step());
+    EXPECT_GT(stored.Int(0), 0) << "no chest move reached the database";
     TarnelServer::TStatement check(db.Handle(), "PRAGMA integrity_check");
     ASSERT_TRUE(check.Step());
     EXPECT_EQ(check.Text(0), "ok");
@@ -232,13 +239,19 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         mate.End.Send(C::TradeAction{C::TradeActionKind::Agree, 0, 0});
         mate.Pump(1);
         ASSERT_TRUE(client.WaitFor<S::ItemGiven>()) << "round " << round;
+        // The town's chest stands beside the start, where the survivor stays.
+        client.End.Send(C::UseTile{map, kTownChestX, kTownChestY});
+        client.Pump(1);
+        ASSERT_TRUE(client.WaitFor<S::ChestContents>()) << "round " << round;
         for (int i = 0; i < 5; ++i) {
+            client.End.Send(C::Chest{true, kTownChest, 1, 1, 0});
             client.End.Send(C::DropItem{map, x, y, 0, 3});
             client.End.Send(C::Equip{1, 8});
             client.End.Send(C::JunkItem{0, 1});
             client.End.Send(C::PickUp{map, x, y});
             client.End.Send(C::Unequip{1, 8});
             client.End.Send(C::MoveInventoryItem{1, static_cast<uint8_t>(i % 2 ? 4 : 6)});
+            client.End.Send(C::Chest{false, kTownChest, 0, 0, 0});
         }
         client.Pump(2 + 3 * round);
         Kill(SIGKILL);
@@ -264,6 +277,10 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
                                     "SELECT COUNT(*) FROM item_log WHERE reason = 'junk'");
     ASSERT_TRUE(junked.Step());
     EXPECT_GT(junked.Int(0), 0) << "the traffic never reached the database";
+    TarnelServer::TStatement stored(db.Handle(),
+                                    "SELECT COUNT(*) FROM item_log WHERE reason = 'chest store'");
+    ASSERT_TRUE(stored.Step());
+    EXPECT_GT(stored.Int(0), 0) << "no chest move reached the database";
     TarnelServer::TStatement check(db.Handle(), "PRAGMA integrity_check");
     ASSERT_TRUE(check.Step());
     EXPECT_EQ(check.Text(0), "ok");

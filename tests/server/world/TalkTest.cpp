@@ -160,6 +160,9 @@ public:
         return Inner.CommitMove(character, item, position);
     }
     std::vector<GroundRecord> LoadGround() override { return Inner.LoadGround(); }
+    std::vector<Protocol::ItemEntry> LoadChest(uint16_t chest) override {
+        return Inner.LoadChest(chest);
+    }
 
     ICharacterStore& Inner;
     bool Failing = false;
