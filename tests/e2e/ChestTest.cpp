@@ -15,6 +15,7 @@
 #include "client/net/Net.h"
 #include "client/player/Inventory.h"
 #include "client/player/Player.h"
+#include "client/ui/Tarn_Label.h"
 #include "protocol/action_messages.h"
 
 namespace E2e {
