@@ -128,14 +128,28 @@ std::vector<GroundRecord> TCharacterStore::LoadGround() {
     return rows;
 }
 
-std::vector<Protocol::ItemEntry> TCharacterStore::LoadLocker(int64_t character) {
-    TStatement s(Db.Handle(),
-                 "SELECT item, amount FROM locker WHERE character_id = ? ORDER BY seq");
-    s.Bind(1, character);
+namespace {
+
+/// The entries of one list of the ledger (a locker, a chest) in their order.
+std::vector<Protocol::ItemEntry> LoadEntries(TDatabase& db, const char* sql, int64_t holder) {
+    TStatement s(db.Handle(), sql);
+    s.Bind(1, holder);
     std::vector<Protocol::ItemEntry> entries;
     while (s.Step())
         entries.push_back({static_cast<uint16_t>(s.Int(0)), static_cast<uint32_t>(s.Int(1))});
     return entries;
+}
+
+}  // namespace
+
+std::vector<Protocol::ItemEntry> TCharacterStore::LoadLocker(int64_t character) {
+    return LoadEntries(Db, "SELECT item, amount FROM locker WHERE character_id = ? ORDER BY seq",
+                       character);
+}
+
+std::vector<Protocol::ItemEntry> TCharacterStore::LoadChest(uint16_t chest) {
+    return LoadEntries(Db, "SELECT item, amount FROM chest_items WHERE chest = ? ORDER BY seq",
+                       chest);
 }
 
 }  // namespace TarnelServer

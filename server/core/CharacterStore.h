@@ -44,6 +44,8 @@ public:
     /// The character's locker entries in their order. Throws TDatabaseError when the read
     /// failed.
     virtual std::vector<Protocol::ItemEntry> LoadLocker(int64_t character) = 0;
+    /// The entries of a chest of the maps in their order (none for a chest never used).
+    virtual std::vector<Protocol::ItemEntry> LoadChest(uint16_t chest) = 0;
 };
 
 /// Characters in the server's SQLite database.
@@ -60,6 +62,7 @@ public:
     std::vector<GroundRecord> LoadGround() override;
     bool SaveHotkey(int64_t character, uint8_t slot, uint16_t item) override;
     std::vector<Protocol::ItemEntry> LoadLocker(int64_t character) override;
+    std::vector<Protocol::ItemEntry> LoadChest(uint16_t chest) override;
 
     /// Committed timer and shutdown saves so far (each one transaction), for the tests.
     int SaveTransactions() const { return Saves; }

@@ -53,9 +53,9 @@ W* OpenWindow() {
     return nullptr;
 }
 
-std::string Offer(const std::vector<trade::Tarn_TradeItem*>& rows) {
+std::string Offer(const std::vector<Tarn_TradeItem*>& rows) {
     std::string text;
-    for (const trade::Tarn_TradeItem* row : rows)
+    for (const Tarn_TradeItem* row : rows)
         text += std::to_string(row->ItemType) + "x" + std::to_string(row->Amount) + " ";
     return text;
 }

@@ -6,6 +6,7 @@
 #include "server/game/anticheat/AntiCheat.h"
 #include "server/game/barber/Barber.h"
 #include "server/game/chat/Chat.h"
+#include "server/game/chests/Chests.h"
 #include "server/game/combat/Combat.h"
 #include "server/game/creatures/Creatures.h"
 #include "server/game/ground/Ground.h"
@@ -41,6 +42,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<THotkeys>());
     features.push_back(std::make_unique<TBarber>());
     features.push_back(std::make_unique<TLockers>());
+    features.push_back(std::make_unique<TChests>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

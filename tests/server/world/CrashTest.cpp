@@ -29,6 +29,8 @@ namespace {
 
 namespace C = Protocol::Client;
 namespace S = Protocol::Server;
+/// The chest beside the town's start (content/maps/town.map).
+constexpr uint16_t kTownChest = 1, kTownChestX = 14, kTownChestY = 10;
 using Protocol::ServerType;
 using Protocol::TypeByte;
 using TarnelClientEnd::TLoopbackClient;
@@ -272,9 +274,14 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         const auto moved = client.WaitFor<S::LockerResult>();
         ASSERT_TRUE(moved) << "round " << round;
         EXPECT_EQ(moved->Result, 0) << "round " << round;
+        // The town's chest stands beside the start, where the survivor stays.
+        client.End.Send(C::UseTile{map, kTownChestX, kTownChestY});
+        client.Pump(1);
+        ASSERT_TRUE(client.WaitFor<S::ChestContents>()) << "round " << round;
         for (int i = 0; i < 5; ++i) {
             client.End.Send(C::Locker{false, 0, 0, 0});
             client.End.Send(C::Locker{true, 1, 1, 0});
+            client.End.Send(C::Chest{true, kTownChest, 1, 1, 0});
             client.End.Send(C::DropItem{map, x, y, 0, 3});
             client.End.Send(C::Equip{1, 8});
             client.End.Send(C::JunkItem{0, 1});
@@ -283,6 +290,7 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
             client.End.Send(C::MoveInventoryItem{1, static_cast<uint8_t>(i % 2 ? 4 : 6)});
             client.End.Send(C::BuyFromShop{store, 45, 2});
             client.End.Send(C::SellToShop{store, 45, 1});
+            client.End.Send(C::Chest{false, kTownChest, 0, 0, 0});
         }
         client.Pump(2 + 3 * round);
         Kill(SIGKILL);
@@ -316,6 +324,10 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
                                     "SELECT COUNT(*) FROM item_log WHERE reason = 'locker'");
     ASSERT_TRUE(stored.Step());
     EXPECT_GT(stored.Int(0), 0) << "no locker move reached the database";
+    TarnelServer::TStatement chested(db.Handle(),
+                                    "SELECT COUNT(*) FROM item_log WHERE reason = 'chest store'");
+    ASSERT_TRUE(chested.Step());
+    EXPECT_GT(chested.Int(0), 0) << "no chest move reached the database";
     TarnelServer::TStatement check(db.Handle(), "PRAGMA integrity_check");
     ASSERT_TRUE(check.Step());
     EXPECT_EQ(check.Text(0), "ok");

@@ -102,6 +102,8 @@ std::vector<BurstCase> Cases() {
         {ClientType::TradeRequest, item(C::TradeRequest{C::TradeRequestMode::Ask, "Watcher"})},
         {ClientType::TradeAction, item(C::TradeAction{C::TradeActionKind::Agree, 0, 0})},
         {ClientType::Locker, item(C::Locker{false, 0, 0, 0})},
+        {ClientType::Chest, item(C::Chest{false, 3, 0, 0, 0})},
+        {ClientType::ChestClosed, item(C::ChestClosed{3})},
     };
 }
 

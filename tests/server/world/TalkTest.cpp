@@ -170,6 +170,9 @@ public:
     std::vector<Protocol::ItemEntry> LoadLocker(int64_t character) override {
         return Inner.LoadLocker(character);
     }
+    std::vector<Protocol::ItemEntry> LoadChest(uint16_t chest) override {
+        return Inner.LoadChest(chest);
+    }
 
     ICharacterStore& Inner;
     bool Failing = false;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/features/trade/Tarn_TradeItem.h"
+#include "client/hud/Tarn_TradeItem.h"
 #include "client/ui/Tarn_Window.h"
 #include "protocol/item_entries.h"
 

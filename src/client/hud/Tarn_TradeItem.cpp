@@ -1,4 +1,4 @@
-#include "client/features/trade/Tarn_TradeItem.h"
+#include "client/hud/Tarn_TradeItem.h"
 
 #include "assets/AssetAddresses.h"
 #include "client/graphics/FrameTables.h"
@@ -9,8 +9,6 @@
 #include "library/TPixelSurface.h"
 #include "library/TSprite.h"
 #include "library/TSpriteBitmap.h"
-
-namespace trade {
 
 std::string GroupedAmount(uint32_t amount) {
     std::string digits = std::to_string(amount), grouped;
@@ -63,5 +61,3 @@ void Tarn_TradeItem::Set(int itemType, uint32_t amount) {
     AmountLabel->Text = "x " + GroupedAmount(amount);
     RequestRedraw();
 }
-
-}  // namespace trade

@@ -1,6 +1,7 @@
 #pragma once
-// One item row of the trade (and container) windows: the shared row background, the item's small
-// picture centred on its left part, its name and "x " with the amount in groups of three.
+// One item row of the trade and container windows: the shared row background, the item's small
+// picture centred on its left part, its name and "x " with the amount in groups of three. It lives
+// in the game screen's module because two features show it and features do not meet.
 
 #include <cstdint>
 #include <string>
@@ -9,8 +10,6 @@
 
 class Tarn_Label;
 class Tarn_TextLabel;
-
-namespace trade {
 
 /// "1.234.567": full stops between groups of three digits from the right.
 std::string GroupedAmount(uint32_t amount);
@@ -35,5 +34,3 @@ public:
 private:
     void PlacePicture();
 };
-
-}  // namespace trade
