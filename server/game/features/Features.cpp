@@ -12,6 +12,7 @@
 #include "server/game/movement/Movement.h"
 #include "server/game/notavailable/NotAvailable.h"
 #include "server/game/online/OnlineList.h"
+#include "server/game/parties/Parties.h"
 #include "server/game/ping/Ping.h"
 #include "server/game/shops/Shops.h"
 #include "server/game/sounds/SoundCommands.h"
@@ -35,6 +36,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TAntiCheat>());
     features.push_back(std::make_unique<TShops>());
     features.push_back(std::make_unique<TTrade>());
+    features.push_back(std::make_unique<TParties>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }
