@@ -11,6 +11,7 @@
 #include "server/game/trade/Trade.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace TarnelServer {
 
@@ -204,10 +205,10 @@ void TParties::TakeOut(TWorld& world, const std::shared_ptr<TParty>& party, int6
 void TParties::Tick(TWorld& world) {
     const int64_t now = world.Now();
     std::erase_if(Requests, [&](const auto& request) { return request.second <= now; });
-    std::vector<TParty*> seen;
+    // Each party is listed under every member: it is looked at once.
+    std::unordered_set<const TParty*> seen;
     for (auto& [id, party] : Parties) {
-        if (std::find(seen.begin(), seen.end(), party.get()) != seen.end()) continue;
-        seen.push_back(party.get());
+        if (!seen.insert(party.get()).second) continue;
         std::vector<TPlayer*> members;
         std::vector<uint8_t> health;
         for (int64_t member : party->Members) {
