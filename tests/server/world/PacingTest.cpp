@@ -11,6 +11,7 @@
 #include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
 #include "protocol/map_messages.h"
+#include "protocol/party_messages.h"
 #include "protocol/trade_messages.h"
 #include "server/core/Log.h"
 
@@ -99,6 +100,11 @@ std::vector<BurstCase> Cases() {
         {ClientType::AntiCheatAnswer, item(C::AntiCheatAnswer{1, 2})},
         {ClientType::TradeRequest, item(C::TradeRequest{C::TradeRequestMode::Ask, "Watcher"})},
         {ClientType::TradeAction, item(C::TradeAction{C::TradeActionKind::Agree, 0, 0})},
+        {ClientType::PartyRequest,
+         item(C::PartyRequest{Protocol::PartyRequestKind::Invite, "Watcher"})},
+        {ClientType::PartyRequestAccepted,
+         item(C::PartyRequestAccepted{Protocol::PartyRequestKind::Invite, "Watcher"})},
+        {ClientType::PartyRemove, item(C::PartyRemove{1})},
     };
 }
 
