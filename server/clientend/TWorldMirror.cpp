@@ -8,9 +8,10 @@ using Protocol::TypeByte;
 
 namespace {
 
-/// Reads the body as M with the widths when M takes them, and writes it back.
+/// Reads the body as M with the widths (or the party's size) when M takes them, and writes it back.
 template <typename M>
-bool ReadExact(const ServerFrame& frame, M& out, const Protocol::WorldWidths& widths) {
+bool ReadExact(const ServerFrame& frame, M& out, const Protocol::WorldWidths& widths,
+               const S::PartySize& party) {
     TBitStream in;
     if (!frame.Body.empty()) {
         in.WriteBytes(frame.Body.data(), static_cast<int64_t>(frame.Body.size()));
@@ -24,9 +25,12 @@ bool ReadExact(const ServerFrame& frame, M& out, const Protocol::WorldWidths& wi
         else
             out.Read(in, widths);
         out.Write(again, widths);
+    } else if constexpr (requires { out.Read(in, party); }) {
+        ok = out.Read(in, party);
+        if (ok) out.Write(again, party);
     } else if constexpr (!requires { out.Read(in); }) {
-        // Sized by state the mirror does not keep yet (the party's size, the cached friend
-        // lists): the feature that sends it teaches the mirror that state.
+        // Sized by state the mirror does not keep yet (the cached friend lists): the feature
+        // that sends it teaches the mirror that state.
         return false;
     } else {
         if constexpr (std::is_same_v<decltype(out.Read(in)), bool>)
@@ -39,9 +43,10 @@ bool ReadExact(const ServerFrame& frame, M& out, const Protocol::WorldWidths& wi
 }
 
 template <typename M>
-bool Read(const ServerFrame& frame, SeenMessage& seen, const Protocol::WorldWidths& widths) {
+bool Read(const ServerFrame& frame, SeenMessage& seen, const Protocol::WorldWidths& widths,
+          const S::PartySize& party) {
     M message;
-    if (!ReadExact(frame, message, widths)) return false;
+    if (!ReadExact(frame, message, widths, party)) return false;
     seen.Message = std::move(message);
     return true;
 }
@@ -86,9 +91,10 @@ int TWorldMirror::IndexOf(const std::string& label) const {
 bool TWorldMirror::Apply(const ServerFrame& frame, SeenMessage& seen) {
     seen = SeenMessage{frame.Type, std::monostate{}, {}};
     const Protocol::WorldWidths w = Widths();
+    const S::PartySize party{static_cast<uint32_t>(PartyMembers.size())};
     bool ok = true;
-    const bool listed =
-        S::VisitMessageStruct(frame.Type, [&]<typename M>(M*) { ok = Read<M>(frame, seen, w); });
+    const bool listed = S::VisitMessageStruct(
+        frame.Type, [&]<typename M>(M*) { ok = Read<M>(frame, seen, w, party); });
     if (!listed) return true;
     if (!ok) {
         ++DecodeErrors;
@@ -130,6 +136,19 @@ bool TWorldMirror::Apply(const ServerFrame& frame, SeenMessage& seen) {
         } else {
             e.X = m->X;
             e.Y = m->Y;
+        }
+    } else if (auto* m = std::get_if<S::JoinedParty>(&seen.Message)) {
+        OwnMemberId = m->OwnId;
+        PartyMembers.clear();
+        for (const auto& member : m->Members) PartyMembers.push_back(member.Id);
+    } else if (auto* m = std::get_if<S::PartyMemberJoined>(&seen.Message)) {
+        PartyMembers.push_back(m->Member.Id);
+    } else if (auto* m = std::get_if<S::PartyMemberLeft>(&seen.Message)) {
+        if (OwnMemberId && *OwnMemberId == m->MemberId) {
+            PartyMembers.clear();
+            OwnMemberId.reset();
+        } else {
+            std::erase(PartyMembers, m->MemberId);
         }
     } else if (auto* m = std::get_if<S::ObjectSpeaks>(&seen.Message)) {
         seen.Subject = Describe(m->Index, false);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <variant>
@@ -69,6 +70,10 @@ public:
     uint8_t NPCIdBits = 0;
     /// Sizes of the maps whose data arrived (or that the caller knows from its cache).
     std::map<uint16_t, std::pair<uint16_t, uint16_t>> MapSizes;
+    /// The member ids of the party as the client keeps it (62's length follows it), and the
+    /// client's own id in it.
+    std::vector<uint32_t> PartyMembers;
+    std::optional<uint32_t> OwnMemberId;
     int DecodeErrors = 0;
 };
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace TarnelServer {
@@ -43,6 +44,11 @@ void Send(TPlayer& player, const M& message) {
         const ViewWidths view = player.View();
         message.Write(body, view);
         player.Sink->Write(Protocol::TypeByte(M::kType), body.ReadAll(), &view);
+    } else if constexpr (std::is_same_v<M, Protocol::Server::PartyHealth>) {
+        // One value per member: the sender's list is the party.
+        message.Write(body,
+                      Protocol::Server::PartySize{static_cast<uint32_t>(message.Health.size())});
+        player.Sink->Write(Protocol::TypeByte(M::kType), body.ReadAll(), nullptr);
     } else {
         message.Write(body);
         player.Sink->Write(Protocol::TypeByte(M::kType), body.ReadAll(), nullptr);

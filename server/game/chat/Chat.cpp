@@ -19,6 +19,7 @@ namespace S = Protocol::Server;
 namespace {
 
 constexpr uint8_t kGlobalChannel = 1;
+constexpr uint8_t kPartyChannel = 3;
 constexpr uint8_t kNotFound = 0;
 
 bool AllPrintable(const std::string& text) {
@@ -51,8 +52,8 @@ void TChat::Chat(TWorld& world, TPlayer& player, const std::string& text) {
     switch (Rules::ChatKindOf(text[0])) {
         case Rules::TChatKind::Whisper: return Whisper(world, player, text.substr(1));
         case Rules::TChatKind::Shout: return Shout(world, player, text.substr(1));
-        // Parties and guilds do not exist yet: nobody is in either.
-        case Rules::TChatKind::Group: return world.SystemLine(player, "You are not in a group.");
+        case Rules::TChatKind::Group: return PartyChat(world, player, text.substr(1));
+        // Guilds do not exist yet: nobody is in one.
         case Rules::TChatKind::Guild: return world.SystemLine(player, "You are not in a guild.");
         case Rules::TChatKind::Staff: return world.RunStaffCommand(player, text);
         case Rules::TChatKind::Announcement: return Announce(world, player, text.substr(1));
@@ -71,6 +72,18 @@ void TChat::Shout(TWorld& world, TPlayer& player, const std::string& text) {
     for (TPlayer* other : world.Everyone())
         if (other != &player)
             Send(*other, S::ChannelChat{kGlobalChannel, player.Character.Name, text});
+}
+
+void TChat::PartyChat(TWorld& world, TPlayer& player, const std::string& text) {
+    IPartyMembers* parties = world.Feature<IPartyMembers>();
+    const std::vector<TPlayer*> members =
+        parties ? parties->PartyMembers(world, player) : std::vector<TPlayer*>{};
+    if (members.empty()) return world.SystemLine(player, "You are not in a group.");
+    if (text.empty()) return;
+    // The speaker sees his own bubble; the line goes to the others only.
+    for (TPlayer* member : members)
+        if (member != &player)
+            Send(*member, S::ChannelChat{kPartyChannel, player.Character.Name, text});
 }
 
 void TChat::Whisper(TWorld& world, TPlayer& player, const std::string& text) {

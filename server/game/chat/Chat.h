@@ -8,8 +8,17 @@
 #include "server/game/Feature.h"
 
 #include <string>
+#include <vector>
 
 namespace TarnelServer {
+
+/// The party a player belongs to, for the party chat; the parties slice implements it.
+class IPartyMembers {
+public:
+    virtual ~IPartyMembers() = default;
+    /// Every member of the player's party in the world, himself included; empty without a party.
+    virtual std::vector<TPlayer*> PartyMembers(TWorld& world, const TPlayer& player) = 0;
+};
 
 class TChat : public IWorldFeature {
 public:
@@ -33,6 +42,8 @@ private:
     void Say(TPlayer& player, const std::string& text);
     void Shout(TWorld& world, TPlayer& player, const std::string& text);
     void Whisper(TWorld& world, TPlayer& player, const std::string& text);
+    /// "'text": channel 3 to the other members of the speaker's party.
+    void PartyChat(TWorld& world, TPlayer& player, const std::string& text);
     /// "#usage", "#loc", "#arenarec"; false for any other text.
     bool PlayerCommand(TWorld& world, TPlayer& player, const std::string& text);
     /// "@text" from staff: channel 4 to everyone.

@@ -16,6 +16,7 @@
 #include "server/game/movement/Movement.h"
 #include "server/game/notavailable/NotAvailable.h"
 #include "server/game/online/OnlineList.h"
+#include "server/game/parties/Parties.h"
 #include "server/game/ping/Ping.h"
 #include "server/game/shops/Shops.h"
 #include "server/game/sounds/SoundCommands.h"
@@ -43,6 +44,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TBarber>());
     features.push_back(std::make_unique<TLockers>());
     features.push_back(std::make_unique<TChests>());
+    features.push_back(std::make_unique<TParties>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

@@ -10,6 +10,7 @@
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/Tarn_Notification.h"
 #include "protocol/interface_messages.h"
+#include "protocol/player_service_messages.h"
 
 void RegisterInterface() {
     RegisterStartupHook(TStartupStep::ControlLists, [] {
@@ -28,6 +29,7 @@ void RegisterInterface() {
     using namespace Protocol::Server;
     OnServer<ServerNotice>(HandleServerNotice);
     OnServer<FriendLoggedInOrOff>(HandleFriendLoggedInOrOff);
+    OnServer<RequestRefusedWithWarning>([](const RequestRefusedWithWarning& m) { HandleWarning(m.Code); });
     OnServer<ListBoxContents>(HandleListBoxContents);
     NoticeRequested.Subscribe([](const std::string& caption, const std::string& text) { ShowNotice(text, caption); });
 }

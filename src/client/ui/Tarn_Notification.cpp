@@ -159,6 +159,21 @@ void HandleServerNotice(const Protocol::Server::ServerNotice& message) {
     }
 }
 
+std::string WarningText(uint32_t code) {
+    static constexpr const char* kTexts[] = {"[Warning] You're muted",
+                                             "[Warning] Please wait before you attempt to trade again",
+                                             "[Warning] Please wait before you attempt another party request",
+                                             "[Warning] You are not allowed to talk on the guild channel",
+                                             "[Warning] There is no map for this area",
+                                             "[Warning] You do not have any pets."};
+    return code < std::size(kTexts) ? kTexts[code] : "";
+}
+
+void HandleWarning(uint32_t code) {
+    const std::string text = WarningText(code);
+    if (!text.empty()) ShowInformation(text, kInformationTicks);
+}
+
 void HandleFriendLoggedInOrOff(const Protocol::Server::FriendLoggedInOrOff& message) {
     // The sound is heard on every screen; the line needs the game screen to stand on.
     if (message.LoggedIn) PlayInterfaceSound(kFriendInSound);

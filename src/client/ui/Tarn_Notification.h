@@ -81,9 +81,15 @@ struct ServerNotice;
 struct FriendLoggedInOrOff;
 }  // namespace Protocol::Server
 
+/// Server message 105's text for a code, "" for a code that has none.
+std::string WarningText(uint32_t code);
+
 /// Server message 104: the text on the information bar, in a notice window or as a notification.
 /// A mode the client does not know is ignored.
 void HandleServerNotice(const Protocol::Server::ServerNotice& message);
+/// Server message 105: a request refused with its warning on the information bar; a code without
+/// a text shows nothing.
+void HandleWarning(uint32_t code);
 /// Server message 73: "<name> logged in" (with its sound) or "<name> logged off".
 void HandleFriendLoggedInOrOff(const Protocol::Server::FriendLoggedInOrOff& message);
 

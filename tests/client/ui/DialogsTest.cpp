@@ -16,6 +16,7 @@
 #include "client/ui/Tarn_ScrollBar.h"
 #include "client/ui/Tarn_Window.h"
 #include "protocol/interface_messages.h"
+#include "protocol/player_service_messages.h"
 #include "support/UiFixture.h"
 
 using namespace uitest;
@@ -584,6 +585,30 @@ TEST_F(NotificationTest, ServerNoticeModes) {
     Root->Visible = 0;
     m.Mode = ServerNotice::kNoticeWindow;
     message = MessageOf(m);
+    DispatchServerMessage(*message);
+    EXPECT_EQ(ControlList.Count(), before);
+}
+
+TEST_F(NotificationTest, WarningsShowTheirTextsOnTheInformationBar) {
+    using Protocol::Server::RequestRefusedWithWarning;
+    // code  text
+    const std::pair<uint32_t, const char*> kCases[] = {
+        {0, "[Warning] You're muted"},
+        {1, "[Warning] Please wait before you attempt to trade again"},
+        {2, "[Warning] Please wait before you attempt another party request"},
+        {3, "[Warning] You are not allowed to talk on the guild channel"},
+        {4, "[Warning] There is no map for this area"},
+        {5, "[Warning] You do not have any pets."},
+    };
+    for (auto [code, text] : kCases) {
+        auto message = MessageOf(RequestRefusedWithWarning{static_cast<uint8_t>(code)});
+        ASSERT_TRUE(DispatchServerMessage(*message));
+        ASSERT_NE(InformationBar, nullptr) << code;
+        EXPECT_EQ(InformationBar->TextLabel->Text, text);
+        delete InformationBar;
+    }
+    const int before = ControlList.Count();
+    auto message = MessageOf(RequestRefusedWithWarning{6});
     DispatchServerMessage(*message);
     EXPECT_EQ(ControlList.Count(), before);
 }

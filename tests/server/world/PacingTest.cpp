@@ -12,6 +12,7 @@
 #include "protocol/login_messages.h"
 #include "protocol/map_messages.h"
 #include "protocol/storage_messages.h"
+#include "protocol/party_messages.h"
 #include "protocol/trade_messages.h"
 #include "server/core/Log.h"
 
@@ -104,6 +105,11 @@ std::vector<BurstCase> Cases() {
         {ClientType::Locker, item(C::Locker{false, 0, 0, 0})},
         {ClientType::Chest, item(C::Chest{false, 3, 0, 0, 0})},
         {ClientType::ChestClosed, item(C::ChestClosed{3})},
+        {ClientType::PartyRequest,
+         item(C::PartyRequest{Protocol::PartyRequestKind::Invite, "Watcher"})},
+        {ClientType::PartyRequestAccepted,
+         item(C::PartyRequestAccepted{Protocol::PartyRequestKind::Invite, "Watcher"})},
+        {ClientType::PartyRemove, item(C::PartyRemove{1})},
     };
 }
 

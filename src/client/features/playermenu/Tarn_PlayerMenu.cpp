@@ -15,6 +15,7 @@
 #include "library/TSpriteBitmap.h"
 #include "platform/platform.h"
 #include "protocol/inventory_messages.h"
+#include "protocol/party_messages.h"
 #include "protocol/trade_messages.h"
 
 namespace playermenu {
@@ -62,7 +63,8 @@ Tarn_Button* MakeButton(assets::PictureAddress at, TCutRect normal, TCutRect hov
 }  // namespace
 
 bool Tarn_PlayerMenu::Available(int action) {
-    return action == kShowPaperdoll || action == kRequestTrade || action == kWhisper;
+    return action == kShowPaperdoll || action == kAskToJoinParty || action == kInviteToParty ||
+           action == kRequestTrade || action == kWhisper;
 }
 
 int Tarn_PlayerMenu::MenuWidth() { return kPlayerMenuButtonWidth; }
@@ -128,6 +130,12 @@ void Tarn_PlayerMenu::Act(int action) {
     delete this;
     switch (action) {
         case kShowPaperdoll: SendToServer(Protocol::Client::ShowPaperdoll{name}); break;
+        case kAskToJoinParty:
+            SendToServer(Protocol::Client::PartyRequest{Protocol::PartyRequestKind::Join, name});
+            break;
+        case kInviteToParty:
+            SendToServer(Protocol::Client::PartyRequest{Protocol::PartyRequestKind::Invite, name});
+            break;
         case kRequestTrade:
             SendToServer(Protocol::Client::TradeRequest{Protocol::Client::TradeRequestMode::Ask, name});
             break;

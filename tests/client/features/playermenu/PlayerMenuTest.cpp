@@ -14,6 +14,7 @@
 #include "client/world/AwarenessList.h"
 #include "library/TSprite.h"
 #include "protocol/inventory_messages.h"
+#include "protocol/party_messages.h"
 #include "protocol/trade_messages.h"
 #include "support/GoldenImage.h"
 #include "support/InGameFixture.h"
@@ -86,7 +87,7 @@ TEST_F(PlayerMenuTest, ARightPressOnAnotherCharacterOpensOneMenuBesideHim) {
 
 TEST_F(PlayerMenuTest, TheWorkingButtonsActAndCloseTheMenu) {
     // action   what the server receives or the entry line shows
-    for (int action : {kShowPaperdoll, kRequestTrade, kWhisper}) {
+    for (int action : {kShowPaperdoll, kAskToJoinParty, kInviteToParty, kRequestTrade, kWhisper}) {
         SCOPED_TRACE(action);
         OpenOnMara();
         Server.Received.clear();
@@ -95,7 +96,15 @@ TEST_F(PlayerMenuTest, TheWorkingButtonsActAndCloseTheMenu) {
         EXPECT_EQ(OpenGameWindowCount(), 0);
         const auto paperdolls = AllSent<C::ShowPaperdoll>();
         const auto trades = AllSent<C::TradeRequest>();
+        const auto parties = AllSent<C::PartyRequest>();
         EXPECT_EQ(paperdolls.size(), action == kShowPaperdoll ? 1u : 0u);
+        const bool party = action == kAskToJoinParty || action == kInviteToParty;
+        ASSERT_EQ(parties.size(), party ? 1u : 0u);
+        if (party) {
+            const auto kind =
+                action == kAskToJoinParty ? Protocol::PartyRequestKind::Join : Protocol::PartyRequestKind::Invite;
+            EXPECT_EQ(parties[0], (C::PartyRequest{kind, "Mara"}));
+        }
         EXPECT_EQ(trades.size(), action == kRequestTrade ? 1u : 0u);
         if (!paperdolls.empty()) {
             EXPECT_EQ(paperdolls[0].Name, "Mara");
@@ -114,7 +123,7 @@ TEST_F(PlayerMenuTest, TheWorkingButtonsActAndCloseTheMenu) {
 
 TEST_F(PlayerMenuTest, TheButtonsOfFeaturesNotThereYetAreDisabledAndDoNothing) {
     OpenOnMara();
-    for (int action : {kUnused, kAskToJoinParty, kInviteToParty, kAddFriend, kIgnore}) {
+    for (int action : {kUnused, kAddFriend, kIgnore}) {
         SCOPED_TRACE(action);
         const Tarn_Button* button = PlayerMenu->Buttons[static_cast<size_t>(action)];
         EXPECT_FALSE(button->Enabled);
