@@ -6,6 +6,7 @@
 
 #include "server/core/AccountStore.h"
 #include "server/core/Database.h"
+#include "server/core/FriendListStore.h"
 #include "server/core/ItemLedger.h"
 
 #include <cstdint>
@@ -33,6 +34,8 @@ public:
     virtual bool CommitMove(int64_t character, uint16_t item, uint8_t position) = 0;
     /// Every item lying on the ground, in placing order.
     virtual std::vector<GroundRecord> LoadGround() = 0;
+    /// The friend and ignore lists; none where the storage keeps no lists.
+    virtual IFriendListStore* FriendLists() { return nullptr; }
 };
 
 /// Characters in the server's SQLite database.
@@ -45,6 +48,7 @@ public:
     bool CommitItems(std::span<const ItemTransfer> transfers) override;
     bool CommitMove(int64_t character, uint16_t item, uint8_t position) override;
     std::vector<GroundRecord> LoadGround() override;
+    IFriendListStore* FriendLists() override { return &Lists; }
 
     /// Committed timer and shutdown saves so far (each one transaction), for the tests.
     int SaveTransactions() const { return Saves; }
@@ -55,6 +59,7 @@ public:
 private:
     TDatabase& Db;
     TItemLedger Ledger;
+    TFriendListStore Lists{Db};
     std::unique_ptr<TStatement> MoveStack;
     int Saves = 0;
 };

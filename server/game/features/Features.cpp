@@ -7,6 +7,7 @@
 #include "server/game/chat/Chat.h"
 #include "server/game/combat/Combat.h"
 #include "server/game/creatures/Creatures.h"
+#include "server/game/friends/Friends.h"
 #include "server/game/ground/Ground.h"
 #include "server/game/inventory/Inventory.h"
 #include "server/game/movement/Movement.h"
@@ -35,6 +36,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TAntiCheat>());
     features.push_back(std::make_unique<TShops>());
     features.push_back(std::make_unique<TTrade>());
+    features.push_back(std::make_unique<TFriends>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

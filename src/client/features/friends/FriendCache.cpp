@@ -76,7 +76,8 @@ FriendCacheFileError ParseFriendCache(std::vector<uint8_t> fileBytes, std::vecto
         const uint32_t names = stream.ReadBits(kCountBits);
         list.Owner = ReadShortText(stream);
         list.Kind = stream.ReadBool() ? TListKind::Ignored : TListKind::Friends;
-        for (uint32_t n = 0; n < names && !stream.ReadPastEnd(); ++n) list.CharNameList.push_back(ReadShortText(stream));
+        for (uint32_t n = 0; n < names && !stream.ReadPastEnd(); ++n)
+            list.CharNameList.push_back(ReadShortText(stream));
         list.Recompute();
         if (!list.Owner.empty()) read.push_back(std::move(list));
     }
@@ -164,9 +165,8 @@ bool Tarn_FIL_Cache::Save(const std::string& path) const {
         }
         // The stream does not report a short write (a full disk); the size on disk does.
         std::error_code sizeError;
-        if (error == FriendCacheFileError::None &&
-            (std::filesystem::file_size(temporary, sizeError) != bytes.size() || sizeError ||
-             std::rename(temporary.c_str(), path.c_str()) != 0))
+        if (error == FriendCacheFileError::None && (std::filesystem::file_size(temporary, sizeError) != bytes.size() ||
+                                                    sizeError || std::rename(temporary.c_str(), path.c_str()) != 0))
             error = FriendCacheFileError::WriteFailed;
     }
     if (error == FriendCacheFileError::None) return true;

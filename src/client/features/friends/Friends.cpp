@@ -69,8 +69,8 @@ void ApplyAdd(const TPendingChange& change, bool online) {
     Tarn_FriendListWindow* window = FriendListWindow;
     if (!window || window->IsFriendList != (change.Kind == Protocol::kFriendList)) return;
     const Tarn_FL_Friend row{name, online, static_cast<uint16_t>(list.CharNameList.size() - 1)};
-    window->FriendList.insert(window->FriendList.begin() + static_cast<ptrdiff_t>(InsertPosition(window->FriendList, row)),
-                              row);
+    window->FriendList.insert(
+        window->FriendList.begin() + static_cast<ptrdiff_t>(InsertPosition(window->FriendList, row)), row);
     window->ListChanged();
 }
 
@@ -199,7 +199,8 @@ void HandleOnlineStates(const S::ListWithOnlineStates& message) {
     std::vector<Tarn_FL_Friend> rows;
     rows.reserve(list->CharNameList.size());
     for (size_t i = 0; i < list->CharNameList.size(); ++i)
-        rows.push_back({list->CharNameList[i], i < message.Online.size() && message.Online[i], static_cast<uint16_t>(i)});
+        rows.push_back(
+            {list->CharNameList[i], i < message.Online.size() && message.Online[i], static_cast<uint16_t>(i)});
     const bool friends = message.Kind == Protocol::kFriendList;
     const uint8_t kind = friends ? Protocol::kFriendList : Protocol::kIgnoreList;
     auto* window = new Tarn_FriendListWindow(

@@ -68,9 +68,10 @@ Tarn_FriendListWindow::Tarn_FriendListWindow(const std::string& title, bool isFr
     const int x = static_cast<int>(FrameX()), y = static_cast<int>(FrameY());
     ScrollBar = Part(new Tarn_ScrollBar(x + 252, y + 42, kScrollLength, true, 0, 10, false,
                                         [this](Tarn_ScrollBar*) { RefreshRows(); }));
-    AddButton = Part(MakeCutButton(assets::kButtons, kAddNormal, kAddHover, x + 49, y + 253, [this, onAdd](Tarn_Button*) {
-        if (onAdd) onAdd(this);
-    }));
+    AddButton =
+        Part(MakeCutButton(assets::kButtons, kAddNormal, kAddHover, x + 49, y + 253, [this, onAdd](Tarn_Button*) {
+            if (onAdd) onAdd(this);
+        }));
     CancelButton = Part(MakeCancelButton(x + 145, y + 253, [this](Tarn_Button*) { delete this; }));
     TitleLabel = AddText(21, 16, 0, "", kColourWhite, 0);
     SortFriends(FriendList);

@@ -92,9 +92,8 @@ TEST(FriendCacheFile, IsObscuredWithTheCacheKeystream) {
 
 TEST(FriendCacheFile, DiscardsADamagedFileWhole) {
     std::vector<uint8_t> good;
-    ASSERT_TRUE(SerializeFriendCache({List("Annabel", TListKind::Friends, {"Bob", "Alice"}),
-                                      List("Bruno", TListKind::Friends, {"Cyrus"})},
-                                     good));
+    ASSERT_TRUE(SerializeFriendCache(
+        {List("Annabel", TListKind::Friends, {"Bob", "Alice"}), List("Bruno", TListKind::Friends, {"Cyrus"})}, good));
     std::vector<Tarn_CacheFIL> lists;
     EXPECT_EQ(ParseFriendCache(good, lists), FriendCacheFileError::None);
     EXPECT_EQ(lists.size(), 2u);
@@ -132,7 +131,8 @@ TEST(FriendRows, OnlineFirstThenByNameByteWiseAndStable) {
     // equal names keep their order; a prefix goes first
     rows = {{"Cy", false, 0}, {"Cy", false, 1}, {"Cyrus", false, 2}, {"C", false, 3}};
     SortFriends(rows);
-    EXPECT_EQ(rows, (std::vector<Tarn_FL_Friend>{{"C", false, 3}, {"Cy", false, 0}, {"Cy", false, 1}, {"Cyrus", false, 2}}));
+    EXPECT_EQ(rows,
+              (std::vector<Tarn_FL_Friend>{{"C", false, 3}, {"Cy", false, 0}, {"Cy", false, 1}, {"Cyrus", false, 2}}));
 }
 
 TEST(FriendRows, ANewRowGoesBeforeTheFirstGreaterNameOfItsGroup) {
@@ -270,7 +270,8 @@ TEST_F(FriendsTest, TheWindowShowsTwelveRowsOnlineFirstAndScrollsThePastTwelve) 
     }
     // The 13-entry list replaced the 12-entry one: one window.
     int windows = 0;
-    for (int i = 0; i < ControlList.Count(); ++i) windows += dynamic_cast<Tarn_FriendListWindow*>(ControlList.Items(i)) != nullptr;
+    for (int i = 0; i < ControlList.Count(); ++i)
+        windows += dynamic_cast<Tarn_FriendListWindow*>(ControlList.Items(i)) != nullptr;
     EXPECT_EQ(windows, 1);
     FriendListWindow->ScrollBar->SetPosition(1);
     EXPECT_EQ(FriendListWindow->RowLabels[11]->Text, FriendListWindow->FriendList[12].Name);
@@ -387,5 +388,6 @@ TEST_F(FriendsTest, FriendListOfThirteenGolden) {
     DrawGameWorld();
     DrawAll();
     const int x = static_cast<int>(FriendListWindow->Frame->X()), y = static_cast<int>(FriendListWindow->Frame->Y());
-    EXPECT_TRUE(golden::MatchesGolden(golden::Crop(golden::ScreenImage(), x - 10, y - 10, 300, 310), "friend-list", "friends"));
+    EXPECT_TRUE(
+        golden::MatchesGolden(golden::Crop(golden::ScreenImage(), x - 10, y - 10, 300, 310), "friend-list", "friends"));
 }
