@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
                              std::move(minimumLevels));
         AddGameFeatures(server, world);
         world.World().Feature<TShops>()->UseTable(std::move(shops));
-        if (auto roleErrors = world.World().Roles().CheckSpawns(maps); !roleErrors.empty()) {
+        if (auto roleErrors = world.World().Roles().CheckMaps(maps); !roleErrors.empty()) {
             for (const auto& e : roleErrors) LogLine("error: " + e);
             return 1;
         }

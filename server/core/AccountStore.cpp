@@ -258,8 +258,8 @@ bool TAccountStore::DeleteCharacter(int64_t accountId, int64_t characterId, int6
     TStatement owned(Db.Handle(), "SELECT 1 FROM characters WHERE id = ? AND account_id = ?");
     owned.Bind(1, characterId).Bind(2, accountId);
     if (!owned.Step()) return false;
-    // What the character carries and wears leaves the game through the ledger, so the log still
-    // accounts for every item once its rows are gone.
+    // What the character carries, wears and keeps in the locker leaves the game through the ledger,
+    // so the log still accounts for every item once its rows are gone.
     std::vector<ItemTransfer> transfers;
     TStatement carried(Db.Handle(),
                        "SELECT item, amount, position FROM inventory WHERE character_id = ? AND "
@@ -275,6 +275,14 @@ bool TAccountStore::DeleteCharacter(int64_t accountId, int64_t characterId, int6
         transfers.push_back({Narrow<uint16_t>(worn.Int(1)), 1,
                              ItemPlace::Equipment(characterId, Narrow<uint8_t>(worn.Int(0))),
                              ItemPlace::Outside(), "character deleted"});
+    // Each locker entry leaves from the front: the next one has moved down into its place.
+    TStatement stored(Db.Handle(),
+                      "SELECT item, amount FROM locker WHERE character_id = ? ORDER BY seq");
+    stored.Bind(1, characterId);
+    while (stored.Step())
+        transfers.push_back({Narrow<uint16_t>(stored.Int(0)), Narrow<uint32_t>(stored.Int(1)),
+                             ItemPlace::Locker(characterId, 0, 0), ItemPlace::Outside(),
+                             "character deleted"});
     // The cascade would take the rows with the character, so the ledger runs first.
     TItemLedger(Db).Apply(transfers, now);
     TStatement s(Db.Handle(), "DELETE FROM characters WHERE id = ?");

@@ -107,8 +107,8 @@ public:
     /// has three, NameTaken when the name exists in any letter case.
     CreateStatus CreateCharacter(int64_t accountId, CharacterRecord& character, int64_t now);
     /// Deletes the account's character, in one transaction with the item log's rows for all it
-    /// carried and wore (taken outside, "character deleted"); false when it is not this
-    /// account's. `now`: the log's time, seconds of the wall clock.
+    /// carried, wore and kept in the locker (taken outside, "character deleted"); false when it is
+    /// not this account's. `now`: the log's time, seconds of the wall clock.
     bool DeleteCharacter(int64_t accountId, int64_t characterId, int64_t now);
     /// The whole state of the account's character, or nothing when it is not this account's.
     std::optional<CharacterRecord> LoadCharacter(int64_t accountId, int64_t characterId);

@@ -132,6 +132,25 @@ CREATE TABLE item_log (
 );
 )sql";
 
+// Version 4: places where items rest away from their owner's grid. Entries keep the order the
+// client shows (seq 0, 1, …, without gaps); the item ledger alone writes them.
+const char* const kSchemaV4Tables = R"sql(
+CREATE TABLE locker (
+    character_id  INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,
+    seq           INTEGER NOT NULL CHECK (seq BETWEEN 0 AND 254),
+    item          INTEGER NOT NULL CHECK (item BETWEEN 0 AND 714),
+    amount        INTEGER NOT NULL CHECK (amount BETWEEN 1 AND 16777215),
+    PRIMARY KEY (character_id, seq)
+);
+CREATE TABLE chest_items (
+    chest   INTEGER NOT NULL CHECK (chest BETWEEN 0 AND 65535),
+    seq     INTEGER NOT NULL CHECK (seq BETWEEN 0 AND 254),
+    item    INTEGER NOT NULL CHECK (item BETWEEN 0 AND 714),
+    amount  INTEGER NOT NULL CHECK (amount BETWEEN 1 AND 16777215),
+    PRIMARY KEY (chest, seq)
+);
+)sql";
+
 /// The ordinal columns of version 1 in paperdoll slot order 0..14.
 const char* const kV1SlotColumns[15] = {"ring1",   "ring2",    "bracelet1", "bracelet2", "bracer1",
                                         "bracer2", "boots",    "hat",       "weapon",    "shield",
@@ -244,7 +263,8 @@ void TDatabase::Migrate() {
     if (version < 1) Exec(kSchemaV1);
     if (version < 2) MigrateToV2();
     if (version < 3) MigrateToV3();
-    if (version < 4) MigrateToV4();
+    if (version < 4) Exec(kSchemaV4Tables);
+    if (version < 5) MigrateToV5();
     Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     t.Commit();
 }
@@ -401,7 +421,7 @@ void TDatabase::MigrateToV3() {
     if (check.Step()) throw TDatabaseError("version 3: rows refer to missing characters");
 }
 
-void TDatabase::MigrateToV4() {
+void TDatabase::MigrateToV5() {
     // Friend (kind 0) and ignore (kind 1) lists name characters by id, so renames follow and a
     // deleted character leaves every list he was on.
     Exec(

@@ -1,8 +1,104 @@
 #include "server/core/ItemLedger.h"
 
+#include "rules/InventoryGrid.h"
+
 #include <sqlite3.h>
 
+#include <string>
+
 namespace TarnelServer {
+
+namespace {
+
+/// The statements of one entry list (a locker, a chest): rows (holder, seq, item, amount) with
+/// seq counting 0, 1, … without gaps, in the order the client shows them.
+struct ListStatements {
+    ListStatements(sqlite3* db, const std::string& table, const std::string& holder)
+        : At(db, ("SELECT item, amount FROM " + table + " WHERE " + holder + " = ? AND seq = ?")
+                     .c_str()),
+          Take(db, ("UPDATE " + table + " SET amount = amount - ?3 WHERE " + holder +
+                    " = ?1 AND seq = ?2")
+                       .c_str()),
+          Remove(db, ("DELETE FROM " + table + " WHERE " + holder + " = ? AND seq = ?").c_str()),
+          MoveDown(db,
+                   ("UPDATE " + table + " SET seq = seq - 1 WHERE " + holder + " = ? AND seq = ?")
+                       .c_str()),
+          Count(db, ("SELECT COUNT(*) FROM " + table + " WHERE " + holder + " = ?").c_str()),
+          Find(db, ("SELECT seq FROM " + table + " WHERE " + holder +
+                    " = ? AND item = ? ORDER BY seq LIMIT 1")
+                       .c_str()),
+          Grow(db, ("UPDATE " + table + " SET amount = amount + ?3 WHERE " + holder +
+                    " = ?1 AND seq = ?2 AND amount + ?3 <= " +
+                    std::to_string(Rules::InventoryGrid::kMaxStack))
+                       .c_str()),
+          Append(db, ("INSERT INTO " + table + " (" + holder +
+                      ", seq, item, amount) VALUES (?, ?, ?, ?)")
+                         .c_str()) {}
+
+    void Reset() {
+        for (TStatement* s : {&At, &Take, &Remove, &MoveDown, &Count, &Find, &Grow, &Append})
+            s->Reset();
+    }
+
+    /// Takes the amount of the item from the entry at `index`; an emptied entry leaves and the
+    /// later ones move down one, as the client deletes it from its list.
+    void Debit(sqlite3* db, int64_t holder, int index, const ItemTransfer& t) {
+        At.Bind(1, holder).Bind(2, index);
+        const bool found = At.Step();
+        const int64_t item = found ? At.Int(0) : -1, amount = found ? At.Int(1) : 0;
+        At.Reset();
+        if (item != t.Item || amount < t.Amount) throw TDatabaseError("not in the list");
+        if (amount > t.Amount) {
+            Take.Bind(1, holder).Bind(2, index).Bind(3, t.Amount);
+            RunOne(db, Take, "list entry");
+            return;
+        }
+        Remove.Bind(1, holder).Bind(2, index);
+        RunOne(db, Remove, "list entry");
+        // One row at a time, upwards: each step moves into the place the previous one left, so
+        // the key never sees two rows at one seq.
+        for (int seq = index + 1;; ++seq) {
+            MoveDown.Bind(1, holder).Bind(2, seq).Run();
+            const bool moved = sqlite3_changes(db) == 1;
+            MoveDown.Reset();
+            if (!moved) break;
+        }
+    }
+
+    /// Adds to the first entry of the item, or appends an entry while fewer than `capacity`.
+    void Credit(sqlite3* db, int64_t holder, int capacity, const ItemTransfer& t) {
+        Find.Bind(1, holder).Bind(2, t.Item);
+        const bool found = Find.Step();
+        const int64_t seq = found ? Find.Int(0) : 0;
+        Find.Reset();
+        if (found) {
+            Grow.Bind(1, holder).Bind(2, seq).Bind(3, t.Amount);
+            RunOne(db, Grow, "the list entry is full");
+            return;
+        }
+        Count.Bind(1, holder);
+        const int64_t count = Count.Step() ? Count.Int(0) : 0;
+        Count.Reset();
+        if (count >= capacity) throw TDatabaseError("the list is full");
+        Append.Bind(1, holder).Bind(2, count).Bind(3, t.Item).Bind(4, t.Amount);
+        RunOne(db, Append, "list entry exists");
+    }
+
+    TStatement At, Take, Remove, MoveDown, Count, Find, Grow, Append;
+};
+
+}  // namespace
+
+const char* const kItemBalanceQuery =
+    "WITH held(item, amount) AS ("
+    "  SELECT item, amount FROM inventory UNION ALL SELECT item, 1 FROM equipment"
+    "  UNION ALL SELECT item, amount FROM ground_items"
+    "  UNION ALL SELECT item, amount FROM locker UNION ALL SELECT item, amount FROM chest_items),"
+    " logged(item, amount) AS ("
+    "  SELECT item, amount FROM item_log WHERE from_place = 'outside'"
+    "  UNION ALL SELECT item, -amount FROM item_log WHERE to_place = 'outside')"
+    " SELECT item, SUM(amount) AS off FROM (SELECT item, amount FROM held UNION ALL"
+    "  SELECT item, -amount FROM logged) GROUP BY item HAVING SUM(amount) <> 0";
 
 // Prepared once: an item request is a handful of these in one transaction.
 struct TItemLedger::Statements {
@@ -25,9 +121,12 @@ struct TItemLedger::Statements {
               "expires_at, dropper) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
           Log(db,
               "INSERT INTO item_log (time, item, amount, from_place, to_place, reason) "
-              "VALUES (?, ?, ?, ?, ?, ?)") {}
+              "VALUES (?, ?, ?, ?, ?, ?)"),
+          Locker(db, "locker", "character_id"),
+          Chest(db, "chest_items", "chest") {}
 
     TStatement TakeStack, DropEmpty, GiveStack, TakeOff, PutOn, Lift, Lay, Log;
+    ListStatements Locker, Chest;
 };
 
 /// Runs a statement that must change exactly one row; anything else fails the transaction.
@@ -43,6 +142,8 @@ std::string PlaceName(const ItemPlace& p) {
         case ItemPlace::Kind::Inventory: return InventoryPlace(p.Character);
         case ItemPlace::Kind::Equipment: return EquipmentPlace(p.Character, p.Spot);
         case ItemPlace::Kind::Ground: return GroundPlace(p.Ground.Id);
+        case ItemPlace::Kind::Locker: return "locker:" + std::to_string(p.Character);
+        case ItemPlace::Kind::Chest: return "chest:" + std::to_string(p.ChestId);
         case ItemPlace::Kind::Outside: break;
     }
     return "outside";
@@ -69,6 +170,8 @@ void TItemLedger::Reset() {
     for (TStatement* s : {&S->TakeStack, &S->DropEmpty, &S->GiveStack, &S->TakeOff, &S->PutOn,
                           &S->Lift, &S->Lay, &S->Log})
         s->Reset();
+    S->Locker.Reset();
+    S->Chest.Reset();
 }
 
 void TItemLedger::Debit(const ItemTransfer& t) {
@@ -89,6 +192,8 @@ void TItemLedger::Debit(const ItemTransfer& t) {
             S->Lift.Bind(1, static_cast<int64_t>(p.Ground.Id)).Bind(2, t.Item).Bind(3, t.Amount);
             RunOne(db, S->Lift, "not on the ground");
             break;
+        case ItemPlace::Kind::Locker: S->Locker.Debit(db, p.Character, p.Spot, t); break;
+        case ItemPlace::Kind::Chest: S->Chest.Debit(db, p.ChestId, p.Spot, t); break;
         case ItemPlace::Kind::Outside: break;
     }
 }
@@ -114,6 +219,8 @@ void TItemLedger::Credit(const ItemTransfer& t) {
             RunOne(db, S->Lay, "ground row exists");
             break;
         }
+        case ItemPlace::Kind::Locker: S->Locker.Credit(db, p.Character, p.Capacity, t); break;
+        case ItemPlace::Kind::Chest: S->Chest.Credit(db, p.ChestId, p.Capacity, t); break;
         case ItemPlace::Kind::Outside: break;
     }
 }

@@ -27,14 +27,20 @@ struct GroundRecord {
     int64_t Dropper = 0;  ///< the character who laid it there, 0 for the world (loot)
 };
 
-/// Where an item is: in a character's grid or paperdoll slot, on the ground, or outside the game
-/// (made by the world, or destroyed).
+/// Where an item is: in a character's grid or paperdoll slot, on the ground, in a character's
+/// locker or a chest of the map, or outside the game (made by the world, or destroyed).
 struct ItemPlace {
-    enum class Kind : uint8_t { Outside, Inventory, Equipment, Ground };
+    enum class Kind : uint8_t { Outside, Inventory, Equipment, Ground, Locker, Chest };
     Kind Where = Kind::Outside;
-    int64_t Character = 0;
-    uint8_t Spot = 0;     ///< inventory: the cell a new stack takes; equipment: the slot
-    GroundRecord Ground;  ///< ground only
+    int64_t Character = 0;  ///< inventory, equipment, locker: whose
+    /// inventory: the cell a new stack takes; equipment: the slot; locker, chest: the entry a
+    /// debit takes from
+    uint8_t Spot = 0;
+    GroundRecord Ground;   ///< ground only
+    uint16_t ChestId = 0;  ///< chest only
+    /// Locker and chest lists: a credit of an item the list does not hold appends an entry only
+    /// while the list has fewer entries than this.
+    uint16_t Capacity = 0;
 
     static ItemPlace Outside() { return {}; }
     static ItemPlace Inventory(int64_t character, uint8_t position) {
@@ -44,11 +50,21 @@ struct ItemPlace {
         return {Kind::Equipment, character, slot, {}};
     }
     static ItemPlace OnGround(const GroundRecord& ground) { return {Kind::Ground, 0, 0, ground}; }
+    /// An entry list, as the client shows it: a debit takes from the entry at `index` and an
+    /// emptied entry leaves, moving the later ones down one; a credit adds to the first entry of
+    /// that item, or appends one.
+    static ItemPlace Locker(int64_t character, uint8_t index, uint16_t capacity) {
+        return {Kind::Locker, character, index, {}, 0, capacity};
+    }
+    static ItemPlace Chest(uint16_t chest, uint8_t index, uint16_t capacity) {
+        return {Kind::Chest, 0, index, {}, chest, capacity};
+    }
 };
 
 /// An amount of an item leaving one place for another, logged with its reason. A debit must find
-/// what it takes (the held amount, the worn item, the ground row); a credit must find room (an
-/// empty slot, a stack below 2^24, a cell for a new stack).
+/// what it takes (the held amount, the worn item, the ground row, that item at the list entry); a
+/// credit must find room (an empty slot, a stack below 2^24, a cell for a new stack, a free
+/// entry).
 struct ItemTransfer {
     uint16_t Item = 0;
     uint32_t Amount = 0;
@@ -87,5 +103,9 @@ void RunOne(sqlite3* db, TStatement& s, const char* what);
 
 /// How the item log names a place.
 std::string PlaceName(const ItemPlace& place);
+
+/// Every item whose places together do not hold what the log created minus what it destroyed,
+/// as rows (item, difference); none when the books balance. Every place an item can rest is in it.
+extern const char* const kItemBalanceQuery;
 
 }  // namespace TarnelServer

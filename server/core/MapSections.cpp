@@ -219,6 +219,15 @@ std::vector<std::string> CheckSections(const ServerMap& map) {
         if (!c.IsInMap(w.X, w.Y) || !c.At(w.X, w.Y).Warp)
             errors.push_back("warp at " + std::to_string(w.X) + "," + std::to_string(w.Y) +
                              ": not a tile of the map with the warp word");
+    // A used tile asks the server like a warp does, and opens something instead of leading away.
+    for (const TileUseDef& u : map.Uses) {
+        const std::string where =
+            "'" + u.Word + "' at " + std::to_string(u.X) + "," + std::to_string(u.Y) + ": ";
+        if (!c.At(u.X, u.Y).Warp)
+            errors.push_back(where + "needs the warp word on its tile");
+        else if (map.WarpAt(u.X, u.Y) || c.At(u.X, u.Y).HasText)
+            errors.push_back(where + "the tile is already a warp or a board");
+    }
     for (const AreaDef& a : map.Areas)
         if (!c.IsInMap(a.Right, a.Bottom))
             errors.push_back("area '" + a.Name + "' reaches outside the map");
@@ -228,6 +237,12 @@ std::vector<std::string> CheckSections(const ServerMap& map) {
 const WarpDef* ServerMap::WarpAt(int x, int y) const {
     for (const WarpDef& w : Warps)
         if (w.X == x && w.Y == y) return &w;
+    return nullptr;
+}
+
+const TileUseDef* ServerMap::UseAt(int x, int y) const {
+    for (const TileUseDef& u : Uses)
+        if (u.X == x && u.Y == y) return &u;
     return nullptr;
 }
 

@@ -24,6 +24,8 @@ struct LegendEntry {
     bool Overlay = false;
     bool Warp = false;
     std::vector<uint16_t> Objects;
+    std::string Use;  ///< `locker`, `chest`: what using the tile opens
+    uint32_t UseNumber = 0;
 };
 
 std::vector<std::string> Split(const std::string& line) {
@@ -77,6 +79,13 @@ bool ParseTileWords(const std::vector<std::string>& words, size_t first, LegendE
         } else if (w == "wall") {
             if (!needNumber(MapFormat::kWallPartCount - 1)) return false;
             e.Objects.push_back(WallPartValue(static_cast<uint16_t>(n)));
+        } else if (w == "locker") {
+            e.Use = w;
+            e.UseNumber = 0;
+        } else if (w == "chest") {
+            if (!needNumber(65535)) return false;
+            e.Use = w;
+            e.UseNumber = n;
         } else {
             error = "unknown word '" + w + "'";
             return false;
@@ -226,6 +235,7 @@ std::vector<std::string> ParseMapSource(const std::string& text, ServerMap& map)
     if (!errors.empty()) return errors;
 
     map.Content.Resize(static_cast<uint16_t>(width), static_cast<uint16_t>(rows.size()));
+    std::map<std::pair<uint16_t, uint16_t>, TileUseDef> uses;
     for (size_t y = 0; y < rows.size(); ++y) {
         for (size_t x = 0; x < width; ++x) {
             auto it = legend.find(rows[y][x]);
@@ -241,6 +251,10 @@ std::vector<std::string> ParseMapSource(const std::string& text, ServerMap& map)
             tile.Overlay = it->second.Overlay;
             tile.Warp = it->second.Warp;
             tile.Objects = it->second.Objects;
+            if (!it->second.Use.empty())
+                uses[{static_cast<uint16_t>(x), static_cast<uint16_t>(y)}] = {
+                    static_cast<uint16_t>(x), static_cast<uint16_t>(y), it->second.Use,
+                    it->second.UseNumber};
         }
     }
     for (const auto& extra : extras) {
@@ -256,7 +270,16 @@ std::vector<std::string> ParseMapSource(const std::string& text, ServerMap& map)
             continue;
         }
         // Extra objects stand on the tile as it is; flags may be changed too.
-        LegendEntry e{tile.Ground, tile.Walkable, tile.Overlay, tile.Warp, tile.Objects};
+        const std::pair<uint16_t, uint16_t> at{static_cast<uint16_t>(extra.X),
+                                               static_cast<uint16_t>(extra.Y)};
+        const auto use = uses.find(at);
+        LegendEntry e{tile.Ground,
+                      tile.Walkable,
+                      tile.Overlay,
+                      tile.Warp,
+                      tile.Objects,
+                      use == uses.end() ? std::string() : use->second.Word,
+                      use == uses.end() ? 0 : use->second.Number};
         std::string error;
         if (!ParseTileWords(extra.Words, 0, e, error)) {
             errors.push_back(where + error);
@@ -267,7 +290,9 @@ std::vector<std::string> ParseMapSource(const std::string& text, ServerMap& map)
         tile.Overlay = e.Overlay;
         tile.Warp = e.Warp;
         tile.Objects = e.Objects;
+        if (!e.Use.empty()) uses[at] = {at.first, at.second, e.Use, e.UseNumber};
     }
+    for (auto& [at, use] : uses) map.Uses.push_back(std::move(use));
     if (!map.Content.IsInMap(static_cast<int>(startX), static_cast<int>(startY)) ||
         !map.Content.At(static_cast<int>(startX), static_cast<int>(startY)).Walkable)
         errors.push_back("the start position is not a walkable tile of the map");

@@ -44,6 +44,14 @@ struct WarpDef {
     uint8_t Level = 0;
 };
 
+/// A warp tile that opens something where it stands instead of leading away (`locker`, `chest 3`):
+/// using it hands the player to the slice of the world that claims the word.
+struct TileUseDef {
+    uint16_t X = 0, Y = 0;
+    std::string Word;
+    uint32_t Number = 0;  ///< the number after the word, 0 for none
+};
+
 /// A named rectangle (inclusive); the first area of the file that holds a tile is its area.
 struct AreaDef {
     uint16_t Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -74,9 +82,12 @@ struct ServerMap {
     std::vector<SpawnDef> Spawns;
     std::vector<WarpDef> Warps;
     std::vector<AreaDef> Areas;
+    std::vector<TileUseDef> Uses;
 
     /// The warp of a tile, or nullptr.
     const WarpDef* WarpAt(int x, int y) const;
+    /// The use of a tile, or nullptr.
+    const TileUseDef* UseAt(int x, int y) const;
     /// The area a tile belongs to, or nullptr.
     const AreaDef* AreaAt(int x, int y) const;
     /// The music playing on a tile: its area's, else the map's.

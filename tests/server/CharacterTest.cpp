@@ -2,6 +2,7 @@
 
 #include "library/Crc32.h"
 #include "server/core/Characters.h"
+#include "server/core/ItemLedger.h"
 
 namespace ServerTest {
 namespace {
@@ -147,16 +148,7 @@ TEST_F(CharacterTest, DeletionLogsEveryItemAndItsIdIsNeverUsedAgain) {
                     "from_place IN ('inventory:" +
                     std::to_string(beta) + "', 'equipment:" + std::to_string(beta) + ":8')"),
               3);  // the gold, the wooden sword carried, the sword worn
-    EXPECT_EQ(Count("WITH held(item, amount) AS ("
-                    "  SELECT item, amount FROM inventory UNION ALL SELECT item, 1 FROM equipment"
-                    "  UNION ALL SELECT item, amount FROM ground_items),"
-                    " logged(item, amount) AS ("
-                    "  SELECT item, amount FROM item_log WHERE from_place = 'outside'"
-                    "  UNION ALL SELECT item, -amount FROM item_log WHERE to_place = 'outside')"
-                    " SELECT COUNT(*) FROM (SELECT item FROM (SELECT item, amount FROM held"
-                    "  UNION ALL SELECT item, -amount FROM logged) GROUP BY item"
-                    "  HAVING SUM(amount) <> 0)"),
-              0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM (" + std::string(kItemBalanceQuery) + ")"), 0);
 
     ASSERT_EQ(Create(*ann, CharacterRequest("Gamma")), -1);
     EXPECT_GT(Count("SELECT id FROM characters WHERE name = 'Gamma'"), beta);

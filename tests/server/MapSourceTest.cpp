@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -154,6 +155,33 @@ TEST(MapSourceTest, SectionMistakesAreReported) {
         {"respawn 1 2 3 9\n", "respawn is"},
     };
     for (const auto& [tail, expected] : cases) ExpectRefused(WithGrid("", ",#,\n", tail), expected);
+}
+
+TEST(MapSourceTest, LockerAndChestTilesAreWarpTilesThatOpenWhereTheyStand) {
+    ServerMap map;
+    const auto errors =
+        ParseMapSource(WithGrid("L  ground 1 block warp locker\nC  ground 1 block warp\n", ",LCC\n",
+                                "objects\n2 0 chest 7\n3 0 chest 65535 scenery 9\nend\n"),
+                       map);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    std::string uses;
+    for (const TileUseDef& u : map.Uses)
+        uses += std::to_string(u.X) + "," + std::to_string(u.Y) + " " + u.Word + " " +
+                std::to_string(u.Number) + "; ";
+    EXPECT_EQ(uses, "1,0 locker 0; 2,0 chest 7; 3,0 chest 65535; ");
+    ASSERT_NE(map.UseAt(2, 0), nullptr);
+    EXPECT_EQ(map.UseAt(0, 0), nullptr);
+    EXPECT_EQ(map.Content.At(3, 0).Objects.size(), 1u) << "the words beside the use still apply";
+
+    // source (legend extra, grid, sections), a word the error must contain
+    const std::tuple<std::string, std::string, std::string, std::string> cases[] = {
+        {"L  ground 1 walk locker\n", ",L\n", "", "warp word"},
+        {"C  ground 1 block warp\n", ",C\n", "objects\n1 0 chest\nend\n", "'chest' needs"},
+        {"C  ground 1 block warp\n", ",C\n", "objects\n1 0 chest 65536\nend\n", "'chest' needs"},
+        {"L  ground 1 block warp locker\n", ",L\n", "warps\n1 0 1 0 0 3 0\nend\n", "already"},
+    };
+    for (const auto& [legend, grid, tail, expected] : cases)
+        ExpectRefused(WithGrid(legend, grid, tail), expected);
 }
 
 TEST(MapSourceTest, WarpsAndRespawnsMustLeadToWalkableTilesOfLoadedMaps) {

@@ -1,7 +1,7 @@
-// The database's item rows: a version 1 file brought to version 2 in place with nothing lost, a
-// version 3 file gaining the friend lists, the checks the tables keep by themselves, and a
-// transaction that fails between taking an item from one place and giving it to another leaving
-// the file as it was.
+// The database's item rows: a version 1 file brought to the current version in place with nothing
+// lost, a version 4 file gaining the friend lists, the checks the tables keep by themselves, the
+// locker's and chests' entry lists, and a transaction that fails between taking an item from one
+// place and giving it to another leaving the file as it was.
 
 #include "content/Content.h"
 #include "server/core/AccountStore.h"
@@ -9,6 +9,7 @@
 #include "server/core/Characters.h"
 #include "server/core/Database.h"
 #include "server/core/FriendListStore.h"
+#include "server/core/ItemLedger.h"
 #include "server/core/Log.h"
 #include "server/core/MapStore.h"
 #include "support/TempFolder.h"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -127,10 +131,7 @@ TEST(StorageTest, AVersionOneFileIsBroughtToVersionTwoInPlace) {
     // Everything migrated is in the log as created, so places and log agree from the start.
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM item_log WHERE reason = 'migration'"), 14);
     EXPECT_EQ(
-        Rows(db,
-             "SELECT item || ' off by ' || SUM(amount) FROM (SELECT item, amount FROM inventory "
-             "UNION ALL SELECT item, 1 FROM equipment UNION ALL SELECT item, -amount FROM "
-             "item_log) GROUP BY item HAVING SUM(amount) <> 0"),
+        Rows(db, "SELECT item || ' off by ' || off FROM (" + std::string(kItemBalanceQuery) + ")"),
         "")
         << "held and logged differ";
     // The account store reads the new rows.
@@ -144,12 +145,12 @@ TEST(StorageTest, AVersionOneFileIsBroughtToVersionTwoInPlace) {
     SetLogEnabled(true);
 }
 
-TEST(StorageTest, AVersionThreeFileGainsEmptyFriendListsThatFollowTheirCharacters) {
+TEST(StorageTest, AVersionFourFileGainsEmptyFriendListsThatFollowTheirCharacters) {
     SetLogEnabled(false);
     TTempFolder folder("storage");
     std::string path = folder / "tarnel.db";
     {
-        // A version 3 file: the first release's tables brought up to 3, as a server of that
+        // A version 4 file: the first release's tables brought up to 4, as a server of that
         // version left them.
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
@@ -157,7 +158,7 @@ TEST(StorageTest, AVersionThreeFileGainsEmptyFriendListsThatFollowTheirCharacter
         sqlite3_close(raw);
         TDatabase db(path);
         db.Exec("DROP TABLE friend_lists");
-        db.Exec("PRAGMA user_version = 3");
+        db.Exec("PRAGMA user_version = 4");
     }
     TDatabase db(path);
     EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
@@ -200,6 +201,11 @@ TEST(StorageTest, TheTablesRefuseRowsOutOfRange) {
         "INSERT INTO inventory VALUES (1, 3, 1, 57)",
         "INSERT INTO equipment VALUES (1, 15, 3)",
         "INSERT INTO ground_items (map, x, y, item, amount, expires_at) VALUES (1, 1, 1, 3, 0, 0)",
+        "INSERT INTO locker VALUES (1, 0, 3, 0)",
+        "INSERT INTO locker VALUES (1, 255, 3, 1)",
+        "INSERT INTO locker VALUES (2, 0, 3, 1)",  // no such character
+        "INSERT INTO chest_items VALUES (65536, 0, 3, 1)",
+        "INSERT INTO chest_items VALUES (1, 0, 715, 1)",
     };
     for (const char* sql : kRefused) EXPECT_THROW(db.Exec(sql), TDatabaseError) << sql;
     EXPECT_NO_THROW(db.Exec("INSERT INTO inventory VALUES (1, 714, 16777215, 56)"));
@@ -256,6 +262,137 @@ TEST(StorageTest, AFailureBetweenDebitAndCreditLeavesTheFileAsItWas) {
     // Reopening shows the state after the four that committed, none of the failed ones.
     TDatabase db(path);
     EXPECT_EQ(Rows(db, kSnapshot), "i0:0@1 i1:1@4 e8=1 g6:0x20 l7 ") << "before: " << before;
+    SetLogEnabled(true);
+}
+
+// A character with the locker and a chest, the ledger's entry lists, on a file of the current
+// version.
+struct ListFixture {
+    TTempFolder Folder{"storage"};
+    std::unique_ptr<TDatabase> Db = std::make_unique<TDatabase>(Folder / "tarnel.db");
+    TAccountStore Accounts{*Db};
+    TCharacterStore Store{*Db};
+    int64_t Account = 0, Id = 0;
+
+    ListFixture() {
+        SetLogEnabled(false);
+        Accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0);
+        Account = Accounts.FindAccount("annabel")->Id;
+        ServerMap map;
+        map.Number = 1;
+        CharacterRecord c = NewCharacter("Annabel", {}, map);
+        Accounts.CreateCharacter(Account, c, 0);
+        Id = c.Id;
+    }
+    ~ListFixture() { SetLogEnabled(true); }
+
+    std::string Locker() {
+        return Rows(*Db,
+                    "SELECT seq || ':' || item || 'x' || amount FROM locker WHERE character_id = " +
+                        std::to_string(Id) + " ORDER BY seq");
+    }
+    std::string Chest(int chest) {
+        return Rows(*Db,
+                    "SELECT seq || ':' || item || 'x' || amount FROM chest_items WHERE chest = " +
+                        std::to_string(chest) + " ORDER BY seq");
+    }
+};
+
+TEST(StorageTest, LockerAndChestEntriesKeepTheOrderTheClientShows) {
+    ListFixture f;
+    const int64_t id = f.Id;
+    auto give = [&](uint16_t item, uint32_t amount, ItemPlace to) {
+        const ItemTransfer t{item, amount, ItemPlace::Outside(), to, "give"};
+        return f.Store.CommitItems({&t, 1});
+    };
+    auto take = [&](uint16_t item, uint32_t amount, ItemPlace from) {
+        const ItemTransfer t{item, amount, from, ItemPlace::Outside(), "take"};
+        return f.Store.CommitItems({&t, 1});
+    };
+    // Each step: what it does, whether it commits, the locker after it.
+    struct Step {
+        const char* What;
+        std::function<bool()> Run;
+        bool Commits;
+        const char* After;
+    } const kSteps[] = {
+        {"first entry", [&] { return give(5, 3, ItemPlace::Locker(id, 0, 3)); }, true, "0:5x3 "},
+        {"another item appends", [&] { return give(7, 1, ItemPlace::Locker(id, 0, 3)); }, true,
+         "0:5x3 1:7x1 "},
+        {"the same item grows its entry", [&] { return give(5, 2, ItemPlace::Locker(id, 0, 3)); },
+         true, "0:5x5 1:7x1 "},
+        {"a third item fills it", [&] { return give(9, 4, ItemPlace::Locker(id, 0, 3)); }, true,
+         "0:5x5 1:7x1 2:9x4 "},
+        {"no fourth entry", [&] { return give(11, 1, ItemPlace::Locker(id, 0, 3)); }, false,
+         "0:5x5 1:7x1 2:9x4 "},
+        {"a full list still grows an entry",
+         [&] { return give(7, 1, ItemPlace::Locker(id, 0, 3)); }, true, "0:5x5 1:7x2 2:9x4 "},
+        {"not past the stack cap", [&] { return give(9, 16777212, ItemPlace::Locker(id, 0, 3)); },
+         false, "0:5x5 1:7x2 2:9x4 "},
+        {"up to it", [&] { return give(9, 16777211, ItemPlace::Locker(id, 0, 3)); }, true,
+         "0:5x5 1:7x2 2:9x16777215 "},
+        {"a part of an entry", [&] { return take(5, 2, ItemPlace::Locker(id, 0, 3)); }, true,
+         "0:5x3 1:7x2 2:9x16777215 "},
+        {"another item than the entry's", [&] { return take(7, 1, ItemPlace::Locker(id, 0, 3)); },
+         false, "0:5x3 1:7x2 2:9x16777215 "},
+        {"more than the entry", [&] { return take(5, 4, ItemPlace::Locker(id, 0, 3)); }, false,
+         "0:5x3 1:7x2 2:9x16777215 "},
+        {"beyond the list", [&] { return take(5, 1, ItemPlace::Locker(id, 3, 3)); }, false,
+         "0:5x3 1:7x2 2:9x16777215 "},
+        {"a whole entry: the later ones move down",
+         [&] { return take(5, 3, ItemPlace::Locker(id, 0, 3)); }, true, "0:7x2 1:9x16777215 "},
+        {"room again", [&] { return give(11, 1, ItemPlace::Locker(id, 0, 3)); }, true,
+         "0:7x2 1:9x16777215 2:11x1 "},
+        {"the middle one", [&] { return take(9, 16777215, ItemPlace::Locker(id, 1, 3)); }, true,
+         "0:7x2 1:11x1 "},
+    };
+    for (const Step& step : kSteps) {
+        EXPECT_EQ(step.Run(), step.Commits) << step.What;
+        EXPECT_EQ(f.Locker(), step.After) << step.What;
+    }
+    // A chest is shared by id and ordered the same way; another chest is another list.
+    ASSERT_TRUE(give(5, 1, ItemPlace::Chest(3, 0, 15)));
+    ASSERT_TRUE(give(6, 1, ItemPlace::Chest(3, 0, 15)));
+    ASSERT_TRUE(give(5, 1, ItemPlace::Chest(4, 0, 15)));
+    ASSERT_TRUE(take(5, 1, ItemPlace::Chest(3, 0, 15)));
+    EXPECT_EQ(f.Chest(3), "0:6x1 ");
+    EXPECT_EQ(f.Chest(4), "0:5x1 ");
+    EXPECT_EQ(Rows(*f.Db,
+                   "SELECT DISTINCT from_place FROM item_log WHERE reason = 'take' "
+                   "ORDER BY 1"),
+              "chest:3 locker:" + std::to_string(id) + " ");
+
+    // A deleted character's locker leaves through the log, and the books still balance.
+    ASSERT_TRUE(f.Accounts.DeleteCharacter(f.Account, id, 0));
+    EXPECT_EQ(f.Locker(), "");
+    EXPECT_EQ(Count(*f.Db,
+                    "SELECT COUNT(*) FROM item_log WHERE reason = 'character deleted' "
+                    "AND from_place = 'locker:" +
+                        std::to_string(id) + "'"),
+              2);
+    EXPECT_EQ(Rows(*f.Db, "SELECT item || ' off by ' || off FROM (" +
+                              std::string(kItemBalanceQuery) + ")"),
+              "");
+}
+
+TEST(StorageTest, AVersionThreeFileGainsTheLockerAndChestTables) {
+    SetLogEnabled(false);
+    TTempFolder folder("storage");
+    const std::string path = folder / "tarnel.db";
+    {
+        TDatabase db(path);
+        TAccountStore accounts(db);
+        accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0);
+        db.Exec(
+            "DROP TABLE locker; DROP TABLE chest_items; DROP TABLE friend_lists; PRAGMA "
+            "user_version = 3;");
+    }
+    TDatabase db(path);
+    EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
+    EXPECT_EQ(
+        Count(db, "SELECT COUNT(*) FROM locker") + Count(db, "SELECT COUNT(*) FROM chest_items"),
+        0);
+    EXPECT_EQ(Rows(db, "SELECT name FROM accounts"), "annabel ");
     SetLogEnabled(true);
 }
 

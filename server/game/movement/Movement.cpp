@@ -104,6 +104,10 @@ void TMovement::UseTile(TWorld& world, TPlayer& player, uint16_t mapNumber, uint
         if (!map.IsDoorOpen(x, y, world.Now())) OpenDoor(world, map, x, y);
         return;
     }
+    if (const TileUseDef* use = map.Map().UseAt(x, y)) {
+        if (const TTileUse* open = world.Roles().FindTile(use->Word)) (*open)(world, player, *use);
+        return;
+    }
     const WarpDef* warp = map.Map().WarpAt(x, y);
     if (!warp) return;  // an information board, or nothing to use
     if (player.Character.Level < warp->Level) {

@@ -8,6 +8,7 @@
 #include "protocol/trade_messages.h"
 #include "server/clientend/TClientEnd.h"
 #include "server/core/Database.h"
+#include "server/core/ItemLedger.h"
 
 #include <gtest/gtest.h>
 
@@ -253,16 +254,7 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
 
     // Every item's places together hold what the log made minus what it destroyed.
     TarnelServer::TDatabase db(Folder + "/tarnel.db");
-    TarnelServer::TStatement balance(
-        db.Handle(),
-        "WITH held(item, amount) AS ("
-        "  SELECT item, amount FROM inventory UNION ALL SELECT item, 1 FROM equipment"
-        "  UNION ALL SELECT item, amount FROM ground_items),"
-        " logged(item, amount) AS ("
-        "  SELECT item, amount FROM item_log WHERE from_place = 'outside'"
-        "  UNION ALL SELECT item, -amount FROM item_log WHERE to_place = 'outside')"
-        " SELECT item, SUM(amount) FROM (SELECT item, amount FROM held UNION ALL"
-        "  SELECT item, -amount FROM logged) GROUP BY item HAVING SUM(amount) <> 0");
+    TarnelServer::TStatement balance(db.Handle(), TarnelServer::kItemBalanceQuery);
     EXPECT_FALSE(balance.Step()) << "item " << balance.Int(0) << " is off by " << balance.Int(1);
     TarnelServer::TStatement traded(db.Handle(),
                                     "SELECT COUNT(*) FROM item_log WHERE reason = 'trade'");

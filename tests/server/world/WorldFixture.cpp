@@ -104,6 +104,9 @@ name Market
 start 1 1 3
 legend
 ,  ground 1 walk
+L  ground 1 block warp locker
+C  ground 1 block warp chest 1
+D  ground 1 block warp chest 2
 end
 grid
 ,,,,,,,,,,,,,,,,
@@ -117,7 +120,7 @@ grid
 ,,,,,,,,,,,,,,,,
 ,,,,,,,,,,,,,,,,
 ,,,,,,,,,,,,,,,,
-,,,,,,,,,,,,,,,,
+,,L,,,C,,,D,,,,,
 end
 spawns
 23 4 4 0 1 60 shop 1 name "Greta"
