@@ -50,6 +50,7 @@ public:
     /// with keepFrameTables they are built only by the first start.
     void StartAtLogin(bool keepFrameTables = false) {
         std::ofstream(ProgramPath("mapcache.dat"), std::ios::binary | std::ios::trunc);
+        std::ofstream(ProgramPath("filcache.dat"), std::ios::binary | std::ios::trunc);
         // The reset deletes stacked notices oldest first, which a player never can: no modal
         // control then, so no notice expects to be the topmost.
         ModalControl = nullptr;

@@ -8,10 +8,11 @@ using Protocol::TypeByte;
 
 namespace {
 
-/// Reads the body as M with the widths (or the party's size) when M takes them, and writes it back.
+/// Reads the body as M with the widths (or the party's size, or the cached lists' sizes) when M
+/// takes them, and writes it back.
 template <typename M>
 bool ReadExact(const ServerFrame& frame, M& out, const Protocol::WorldWidths& widths,
-               const S::PartySize& party) {
+               const S::PartySize& party, const S::CachedListSizes& lists) {
     TBitStream in;
     if (!frame.Body.empty()) {
         in.WriteBytes(frame.Body.data(), static_cast<int64_t>(frame.Body.size()));
@@ -28,6 +29,9 @@ bool ReadExact(const ServerFrame& frame, M& out, const Protocol::WorldWidths& wi
     } else if constexpr (requires { out.Read(in, party); }) {
         ok = out.Read(in, party);
         if (ok) out.Write(again, party);
+    } else if constexpr (requires { out.Read(in, lists); }) {
+        ok = out.Read(in, lists);
+        if (ok) out.Write(again, lists);
     } else if constexpr (!requires { out.Read(in); }) {
         // Sized by state the mirror does not keep yet (the cached friend lists): the feature
         // that sends it teaches the mirror that state.
@@ -44,9 +48,9 @@ bool ReadExact(const ServerFrame& frame, M& out, const Protocol::WorldWidths& wi
 
 template <typename M>
 bool Read(const ServerFrame& frame, SeenMessage& seen, const Protocol::WorldWidths& widths,
-          const S::PartySize& party) {
+          const S::PartySize& party, const S::CachedListSizes& lists) {
     M message;
-    if (!ReadExact(frame, message, widths, party)) return false;
+    if (!ReadExact(frame, message, widths, party, lists)) return false;
     seen.Message = std::move(message);
     return true;
 }
@@ -94,7 +98,7 @@ bool TWorldMirror::Apply(const ServerFrame& frame, SeenMessage& seen) {
     const S::PartySize party{static_cast<uint32_t>(PartyMembers.size())};
     bool ok = true;
     const bool listed = S::VisitMessageStruct(
-        frame.Type, [&]<typename M>(M*) { ok = Read<M>(frame, seen, w, party); });
+        frame.Type, [&]<typename M>(M*) { ok = Read<M>(frame, seen, w, party, Lists); });
     if (!listed) return true;
     if (!ok) {
         ++DecodeErrors;
@@ -104,6 +108,21 @@ bool TWorldMirror::Apply(const ServerFrame& frame, SeenMessage& seen) {
         ++DecodeErrors;
         return false;
     };
+    // The cached lists' sizes, which 39 is read with, follow what a client caches.
+    if (auto* m = std::get_if<S::FriendOrIgnoreList>(&seen.Message)) {
+        if (m->Changed == S::FriendOrIgnoreList::kChanged)
+            (m->Kind == Protocol::kFriendList ? Lists.Friends : Lists.Ignored) =
+                static_cast<uint32_t>(m->Names.size());
+    }
+    if (auto* m = std::get_if<S::FriendListChangeAnswer>(&seen.Message)) {
+        uint32_t& size = m->Kind == Protocol::kFriendList ? Lists.Friends : Lists.Ignored;
+        if (m->Result == S::FriendListChange::Done) {
+            if (m->Action == S::FriendListChangeAnswer::kAdd)
+                ++size;
+            else if (size > 0)
+                --size;
+        }
+    }
     if (auto* m = std::get_if<S::ObjectEntersView>(&seen.Message)) {
         MirrorEntry e;
         if (auto* npc = std::get_if<S::EnteringNPC>(&m->Object)) {

@@ -68,6 +68,8 @@ public:
     std::vector<MirrorEntry> List;
     uint16_t Map = 0;
     uint8_t NPCIdBits = 0;
+    /// The friend and ignore lists a client would hold, as 38 and 40 left them.
+    S::CachedListSizes Lists;
     /// Sizes of the maps whose data arrived (or that the caller knows from its cache).
     std::map<uint16_t, std::pair<uint16_t, uint16_t>> MapSizes;
     /// The member ids of the party as the client keeps it (62's length follows it), and the

@@ -7,6 +7,7 @@
 #include "protocol/item_entries.h"
 #include "server/core/AccountStore.h"
 #include "server/core/Database.h"
+#include "server/core/FriendListStore.h"
 #include "server/core/ItemLedger.h"
 
 #include <cstdint>
@@ -46,6 +47,8 @@ public:
     virtual std::vector<Protocol::ItemEntry> LoadLocker(int64_t character) = 0;
     /// The entries of a chest of the maps in their order (none for a chest never used).
     virtual std::vector<Protocol::ItemEntry> LoadChest(uint16_t chest) = 0;
+    /// The friend and ignore lists; none where the storage keeps no lists.
+    virtual IFriendListStore* FriendLists() { return nullptr; }
 };
 
 /// Characters in the server's SQLite database.
@@ -63,6 +66,7 @@ public:
     bool SaveHotkey(int64_t character, uint8_t slot, uint16_t item) override;
     std::vector<Protocol::ItemEntry> LoadLocker(int64_t character) override;
     std::vector<Protocol::ItemEntry> LoadChest(uint16_t chest) override;
+    IFriendListStore* FriendLists() override { return &Lists; }
 
     /// Committed timer and shutdown saves so far (each one transaction), for the tests.
     int SaveTransactions() const { return Saves; }
@@ -73,6 +77,7 @@ public:
 private:
     TDatabase& Db;
     TItemLedger Ledger;
+    TFriendListStore Lists{Db};
     std::unique_ptr<TStatement> MoveStack;
     std::unique_ptr<TStatement> WriteLook;
     int Saves = 0;

@@ -264,6 +264,7 @@ void TDatabase::Migrate() {
     if (version < 2) MigrateToV2();
     if (version < 3) MigrateToV3();
     if (version < 4) Exec(kSchemaV4Tables);
+    if (version < 5) MigrateToV5();
     Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     t.Commit();
 }
@@ -418,6 +419,20 @@ void TDatabase::MigrateToV3() {
 
     TStatement check(Db, "PRAGMA foreign_key_check");
     if (check.Step()) throw TDatabaseError("version 3: rows refer to missing characters");
+}
+
+void TDatabase::MigrateToV5() {
+    // Friend (kind 0) and ignore (kind 1) lists name characters by id, so renames follow and a
+    // deleted character leaves every list he was on.
+    Exec(
+        "CREATE TABLE friend_lists ("
+        " character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,"
+        " kind INTEGER NOT NULL CHECK (kind IN (0, 1)),"
+        " position INTEGER NOT NULL,"
+        " listed_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,"
+        " PRIMARY KEY (character_id, kind, position),"
+        " UNIQUE (character_id, kind, listed_id))");
+    Exec("CREATE INDEX friend_lists_listed ON friend_lists(listed_id)");
 }
 
 TDatabase::Transaction::Transaction(TDatabase& db) : Db(db) { Db.Exec("BEGIN IMMEDIATE"); }

@@ -58,7 +58,7 @@ public:
     TDatabase(const TDatabase&) = delete;
     TDatabase& operator=(const TDatabase&) = delete;
 
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
 
     void Exec(const char* sql);
     int64_t LastInsertId() const;
@@ -86,6 +86,7 @@ private:
     void Migrate();
     void MigrateToV2();
     void MigrateToV3();
+    void MigrateToV5();
 
     sqlite3* Db = nullptr;
 };

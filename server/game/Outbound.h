@@ -49,6 +49,14 @@ void Send(TPlayer& player, const M& message) {
         message.Write(body,
                       Protocol::Server::PartySize{static_cast<uint32_t>(message.Health.size())});
         player.Sink->Write(Protocol::TypeByte(M::kType), body.ReadAll(), nullptr);
+    } else if constexpr (requires(TBitStream & s) {
+                             message.Write(s, Protocol::Server::CachedListSizes{});
+                         }) {
+        // One online bit per name of the client's cached list, which the answer before it made
+        // equal to the list sent.
+        const auto size = static_cast<uint32_t>(message.Online.size());
+        message.Write(body, Protocol::Server::CachedListSizes{size, size});
+        player.Sink->Write(Protocol::TypeByte(M::kType), body.ReadAll(), nullptr);
     } else {
         message.Write(body);
         player.Sink->Write(Protocol::TypeByte(M::kType), body.ReadAll(), nullptr);

@@ -1,13 +1,14 @@
 // The database's item rows: a version 1 file brought to the current version in place with nothing
-// lost, the checks the tables keep by themselves, the locker's and chests' entry lists, and a
-// transaction that fails between taking an item from one place and giving it to another leaving
-// the file as it was.
+// lost, a version 4 file gaining the friend lists, the checks the tables keep by themselves, the
+// locker's and chests' entry lists, and a transaction that fails between taking an item from one
+// place and giving it to another leaving the file as it was.
 
 #include "content/Content.h"
 #include "server/core/AccountStore.h"
 #include "server/core/CharacterStore.h"
 #include "server/core/Characters.h"
 #include "server/core/Database.h"
+#include "server/core/FriendListStore.h"
 #include "server/core/ItemLedger.h"
 #include "server/core/Log.h"
 #include "server/core/MapStore.h"
@@ -141,6 +142,43 @@ TEST(StorageTest, AVersionOneFileIsBroughtToVersionTwoInPlace) {
     EXPECT_EQ(c->Worn().Armour, 3);
     EXPECT_EQ(c->Worn().Weapon, 2);
     EXPECT_EQ(BuildEnterGame(*c).Rings[1], 1);
+    SetLogEnabled(true);
+}
+
+TEST(StorageTest, AVersionFourFileGainsEmptyFriendListsThatFollowTheirCharacters) {
+    SetLogEnabled(false);
+    TTempFolder folder("storage");
+    std::string path = folder / "tarnel.db";
+    {
+        // A version 4 file: the first release's tables brought up to 4, as a server of that
+        // version left them.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, kVersion1, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+        TDatabase db(path);
+        db.Exec("DROP TABLE friend_lists");
+        db.Exec("PRAGMA user_version = 4");
+    }
+    TDatabase db(path);
+    EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM characters"), 3);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM friend_lists"), 0);
+
+    TFriendListStore lists(db);
+    ASSERT_TRUE(lists.AppendToList(7, 0, 8));
+    ASSERT_TRUE(lists.AppendToList(7, 0, 9));
+    ASSERT_TRUE(lists.AppendToList(7, 1, 9));
+    EXPECT_FALSE(lists.AppendToList(7, 0, 9)) << "listed twice";
+    EXPECT_FALSE(lists.AppendToList(7, 0, 99)) << "no such character";
+    EXPECT_EQ(lists.LoadList(7, 0), (std::vector<ListedCharacter>{{8, "Poorman"}, {9, "Packrat"}}));
+    // A deleted character leaves every list he was on; the others keep their order.
+    db.Exec("DELETE FROM characters WHERE id = 8");
+    EXPECT_EQ(lists.LoadList(7, 0), (std::vector<ListedCharacter>{{9, "Packrat"}}));
+    EXPECT_TRUE(lists.RemoveFromList(7, 0, 0));
+    EXPECT_FALSE(lists.RemoveFromList(7, 0, 0));
+    EXPECT_EQ(lists.LoadList(7, 1), (std::vector<ListedCharacter>{{9, "Packrat"}}));
+    EXPECT_EQ(lists.FindCharacter("PACKRAT"), (ListedCharacter{9, "Packrat"}));
     SetLogEnabled(true);
 }
 
@@ -345,10 +383,12 @@ TEST(StorageTest, AVersionThreeFileGainsTheLockerAndChestTables) {
         TDatabase db(path);
         TAccountStore accounts(db);
         accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0);
-        db.Exec("DROP TABLE locker; DROP TABLE chest_items; PRAGMA user_version = 3;");
+        db.Exec(
+            "DROP TABLE locker; DROP TABLE chest_items; DROP TABLE friend_lists; PRAGMA "
+            "user_version = 3;");
     }
     TDatabase db(path);
-    EXPECT_EQ(db.SchemaVersion(), 4);
+    EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
     EXPECT_EQ(
         Count(db, "SELECT COUNT(*) FROM locker") + Count(db, "SELECT COUNT(*) FROM chest_items"),
         0);

@@ -5,6 +5,7 @@
 #include "server/game/chat/Chat.h"
 
 #include "protocol/chat_messages.h"
+#include "server/game/Ignoring.h"
 #include "server/game/World.h"
 #include "server/game/WorldRow.h"
 
@@ -21,6 +22,7 @@ namespace {
 constexpr uint8_t kGlobalChannel = 1;
 constexpr uint8_t kPartyChannel = 3;
 constexpr uint8_t kNotFound = 0;
+constexpr uint8_t kIgnored = 3;
 
 bool AllPrintable(const std::string& text) {
     for (unsigned char c : text)
@@ -58,19 +60,20 @@ void TChat::Chat(TWorld& world, TPlayer& player, const std::string& text) {
         case Rules::TChatKind::Staff: return world.RunStaffCommand(player, text);
         case Rules::TChatKind::Announcement: return Announce(world, player, text.substr(1));
         case Rules::TChatKind::Say:
-            if (!PlayerCommand(world, player, text)) Say(player, text);
+            if (!PlayerCommand(world, player, text)) Say(world, player, text);
     }
 }
 
-void TChat::Say(TPlayer& player, const std::string& text) {
+void TChat::Say(TWorld& world, TPlayer& player, const std::string& text) {
     for (TPlayer* viewer : player.Watchers)
-        Send(*viewer, S::ObjectSpeaks{static_cast<uint32_t>(viewer->IndexOf(&player)), text});
+        if (!Ignores(world, *viewer, player))
+            Send(*viewer, S::ObjectSpeaks{static_cast<uint32_t>(viewer->IndexOf(&player)), text});
 }
 
 void TChat::Shout(TWorld& world, TPlayer& player, const std::string& text) {
     if (text.empty()) return;
     for (TPlayer* other : world.Everyone())
-        if (other != &player)
+        if (other != &player && !Ignores(world, *other, player))
             Send(*other, S::ChannelChat{kGlobalChannel, player.Character.Name, text});
 }
 
@@ -96,6 +99,9 @@ void TChat::Whisper(TWorld& world, TPlayer& player, const std::string& text) {
         Send(player, S::WhisperNotDelivered{name.substr(0, Protocol::kMaxNameLength), kNotFound});
         return;
     }
+    // Someone who ignores the sender is told nothing; the sender learns he is ignored.
+    if (Ignores(world, *target, player))
+        return Send(player, S::WhisperNotDelivered{target->Character.Name, kIgnored});
     Send(*target, S::WhisperReceived{player.Character.Name, message});
 }
 

@@ -39,7 +39,7 @@ private:
 
     /// False (and one system line per burst) beyond 5 texts in 3 seconds.
     bool Allowed(TWorld& world, TPlayer& player);
-    void Say(TPlayer& player, const std::string& text);
+    void Say(TWorld& world, TPlayer& player, const std::string& text);
     void Shout(TWorld& world, TPlayer& player, const std::string& text);
     void Whisper(TWorld& world, TPlayer& player, const std::string& text);
     /// "'text": channel 3 to the other members of the speaker's party.

@@ -9,6 +9,7 @@
 #include "protocol/trade_messages.h"
 #include "rules/InventoryGrid.h"
 #include "server/core/Characters.h"
+#include "server/game/Ignoring.h"
 #include "server/game/World.h"
 #include "server/game/WorldRow.h"
 
@@ -196,6 +197,7 @@ void TTrade::Ask(TWorld& world, TPlayer& player, const std::string& name) {
     TPlayer* target = world.FindPlayer(name);
     if (!target || target == &player || !Together(player, *target))
         return Refuse(world, player, S::Code(R::NotAllowed));
+    if (Ignores(world, *target, player)) return Refuse(world, player, S::Code(R::Ignored));
     if (Trading(player) || Trading(*target)) return Refuse(world, player, S::Code(R::Busy));
     const int64_t now = world.Now();
     if (auto it = Requests.find(player.Character.Id);

@@ -140,10 +140,8 @@ void BuildTopButtons(Tarn_Control* root) {
               Sends<Protocol::Client::ExperienceDetailsRequest>());
     CutButton(assets::kPointBars, {353, 29, 375, 43}, {353, 29, 375, 43}, 55, 0, root,
               Sends<Protocol::Client::PetListRequest>());
-    auto list = [](uint8_t kind) {
-        // No list is cached on this computer yet: the server sends the whole list (checksum 0).
-        return [kind](Tarn_Button*) { SendToServer(Protocol::Client::ShowFriendOrIgnoreList{kind, 0}); };
-    };
+    // The lists' feature asks with the checksum of its cached copy.
+    auto list = [](uint8_t kind) { return [kind](Tarn_Button*) { ListRequested.Emit(kind); }; };
     CutButton(assets::kSharedSheet, {4, 260, 18, 274}, {4, 276, 18, 290}, 596, 312, root,
               list(Protocol::Client::ShowFriendOrIgnoreList::kFriends));
     CutButton(assets::kSharedSheet, {20, 260, 34, 274}, {20, 276, 34, 290}, 612, 312, root,

@@ -13,6 +13,7 @@
 TGameScreenParts GameScreen;
 TEvent<Tarn_Label*> PanelOpened;
 TEvent<> OwnPaperdollRequested;
+TEvent<uint8_t> ListRequested;
 
 namespace {
 
@@ -71,4 +72,5 @@ void ResetGameScreenParts() {
     GameScreen = {};
     PanelOpened.Clear();
     OwnPaperdollRequested.Clear();
+    ListRequested.Clear();
 }

@@ -92,6 +92,8 @@ void RunGameScreenBuilders(TGameScreenStep step, Tarn_Control* parent);
 extern TEvent<Tarn_Label*> PanelOpened;
 /// The inventory panel's paperdoll button was pressed.
 extern TEvent<> OwnPaperdollRequested;
+/// The friend list (kind 0) or ignore list (kind 1) button was pressed.
+extern TEvent<uint8_t> ListRequested;
 
 /// The builders and the events back to nothing; the parts' pointers cleared.
 void ResetGameScreenParts();

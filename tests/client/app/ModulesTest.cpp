@@ -94,6 +94,7 @@ protected:
         HeadlessApp::SetUp();
         WriteFile("config.ini", "Screenmode=window\r\nMusic=off\r\nSfx=off\r\nSoftpad=off\r\n");
         WriteFile("mapcache.dat", "");
+        WriteFile("filcache.dat", "");
         for (const char* name : {"gfx.dat", "gfx2.dat"}) {
             const std::filesystem::path source = std::filesystem::path(TARNEL_GAME_DIR) / name;
             ASSERT_TRUE(std::filesystem::exists(source)) << "the game folder has no " << name;

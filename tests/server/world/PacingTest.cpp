@@ -7,6 +7,7 @@
 #include "protocol/action_messages.h"
 #include "protocol/anti_cheat_messages.h"
 #include "protocol/chat_messages.h"
+#include "protocol/friend_list_messages.h"
 #include "protocol/game_menu_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
@@ -73,6 +74,8 @@ std::vector<BurstCase> Cases() {
         {ClientType::Unequip, item(C::Unequip{1, 8})},
         {ClientType::Equip, item(C::Equip{1, 8})},
         {ClientType::ShowFriendOrIgnoreList, item(C::ShowFriendOrIgnoreList{})},
+        {ClientType::ChangeFriendOrIgnoreList,
+         item(C::ChangeFriendOrIgnoreList{0, 0, true, "Nobody", 0})},
         {ClientType::CastSpell,
          [](int, int) {
              TBitStream body(0, 256, 256);
