@@ -6,6 +6,7 @@
 
 #include "protocol/party_messages.h"
 #include "protocol/player_service_messages.h"
+#include "server/game/Ignoring.h"
 #include "server/game/World.h"
 #include "server/game/WorldRow.h"
 #include "server/game/trade/Trade.h"
@@ -119,9 +120,10 @@ void TParties::Ask(TWorld& world, TPlayer& player, const std::string& name, bool
     LastAsked[player.Character.Id] = now;
     const uint8_t gone = S::Code(invite ? R::CannotJoinYours : R::CannotJoin);
     TPlayer* target = world.FindPlayer(name);
-    if (!target || target == &player) return Refuse(player, gone);
-    // IGNORE CHECK: a target whose ignore list holds the requester refuses like one who is gone
-    // (57 reason 4 for a join, 5 for an invitation); the ignore lists plug in here.
+    // A target whose ignore list holds the requester refuses like one who is gone (57 reason 4
+    // for a join, 5 for an invitation): the requester cannot tell the two apart.
+    if (!target || target == &player || Ignores(world, *target, player))
+        return Refuse(player, gone);
     if (const int refusal = Refusal(world, player, *target, invite); refusal >= 0)
         return Refuse(player, static_cast<uint8_t>(refusal));
     Requests[{player.Character.Id, target->Character.Id, invite}] = now + kRequestLifeMs;

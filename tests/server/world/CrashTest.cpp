@@ -325,7 +325,7 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
     ASSERT_TRUE(stored.Step());
     EXPECT_GT(stored.Int(0), 0) << "no locker move reached the database";
     TarnelServer::TStatement chested(db.Handle(),
-                                    "SELECT COUNT(*) FROM item_log WHERE reason = 'chest store'");
+                                     "SELECT COUNT(*) FROM item_log WHERE reason = 'chest store'");
     ASSERT_TRUE(chested.Step());
     EXPECT_GT(chested.Int(0), 0) << "no chest move reached the database";
     TarnelServer::TStatement check(db.Handle(), "PRAGMA integrity_check");

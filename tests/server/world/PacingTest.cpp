@@ -12,8 +12,8 @@
 #include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
 #include "protocol/map_messages.h"
-#include "protocol/storage_messages.h"
 #include "protocol/party_messages.h"
+#include "protocol/storage_messages.h"
 #include "protocol/trade_messages.h"
 #include "server/core/Log.h"
 

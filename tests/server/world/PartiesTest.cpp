@@ -6,8 +6,11 @@
 #include "WorldFixture.h"
 
 #include "protocol/chat_messages.h"
+#include "protocol/friend_list_messages.h"
 #include "protocol/party_messages.h"
 #include "protocol/player_service_messages.h"
+#include "server/game/Ignoring.h"
+#include "server/game/friends/Friends.h"
 #include "server/game/parties/Parties.h"
 #include "server/game/trade/Trade.h"
 
@@ -35,6 +38,13 @@ public:
         Parties().Accept(*World, p, requester, invite);
     }
     /// Invites and is accepted, then waits out the request spacing.
+    /// listener puts speaker on his ignore list, as a request of his own would.
+    void Ignore(TPlayer& listener, const TPlayer& speaker) {
+        World->Feature<TFriends>()->Change(
+            *World, listener, {Protocol::kIgnoreList, 0, true, speaker.Character.Name, 0});
+        ASSERT_TRUE(Ignores(*World, listener, speaker));
+    }
+
     void Form(TPlayer& leader, TPlayer& joiner) {
         Invite(leader, joiner.Character.Name);
         Accept(joiner, leader.Character.Name, true);
@@ -149,6 +159,10 @@ const RequestCase kRequestCases[] = {
              t.Form(a, t.At(name));
      },
      "Bruno", "57 3"},
+    {"invite: the target ignores the requester", true,
+     [](PartiesTest& t, TPlayer& a, TPlayer& b) { t.Ignore(b, a); }, "Bruno", "57 5"},
+    {"join: the target ignores the requester", false,
+     [](PartiesTest& t, TPlayer& a, TPlayer& b) { t.Ignore(b, a); }, "Bruno", "57 4"},
     {"a second request within two seconds", true,
      [](PartiesTest& t, TPlayer& a, TPlayer&) { t.Invite(a, t.At("Cara").Character.Name); },
      "Bruno", "105 2"},
