@@ -81,12 +81,13 @@ private:
 };
 
 /// A program folder of its own: the game's files linked from beside the executable, the replay's
-/// settings and an empty map cache, so a replay neither reads nor changes the player's.
+/// settings and empty map and friend caches, so a replay neither reads nor changes the player's.
 bool MakeReplayFolder(const fs::path& folder, const fs::path& game) {
     std::error_code error;
     for (const char* name : {"gfx.dat", "gfx2.dat", "sfx", "mfx"})
         if (fs::exists(game / name)) fs::create_symlink(game / name, folder / name, error);
     std::ofstream(folder / "config.ini", std::ios::binary) << kReplayConfig;
+    std::ofstream(folder / "filcache.dat", std::ios::binary);  // an empty file is an empty cache
     return Tarn_MapCache().SaveCache((folder / Tarn_MapCache::kFileName).string());
 }
 

@@ -18,7 +18,7 @@ using Protocol::ItemEntry;
 using Reason = S::ChestRefusalReason;
 
 constexpr uint16_t kChest = 3;
-constexpr int kChestX = 2, kChestY = 12;  // the field's chest tile
+constexpr int kChestX = 6, kChestY = 14;  // the field's chest tile
 constexpr uint16_t kGold = 0, kSword = 1, kShirt = 21, kPotion = 45, kRatTail = 57, kRing = 132;
 constexpr uint16_t kEventItem = 86;  // category 0
 constexpr uint16_t kCoins = 3;       // weighs nothing

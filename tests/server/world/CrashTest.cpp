@@ -279,9 +279,11 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         client.Pump(1);
         ASSERT_TRUE(client.WaitFor<S::ChestContents>()) << "round " << round;
         for (int i = 0; i < 5; ++i) {
+            // The sword out of the locker, into the chest and back, and into the locker again.
             client.End.Send(C::Locker{false, 0, 0, 0});
-            client.End.Send(C::Locker{true, 1, 1, 0});
             client.End.Send(C::Chest{true, kTownChest, 1, 1, 0});
+            client.End.Send(C::Chest{false, kTownChest, 0, 0, 0});
+            client.End.Send(C::Locker{true, 1, 1, 0});
             client.End.Send(C::DropItem{map, x, y, 0, 3});
             client.End.Send(C::Equip{1, 8});
             client.End.Send(C::JunkItem{0, 1});
@@ -290,7 +292,6 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
             client.End.Send(C::MoveInventoryItem{1, static_cast<uint8_t>(i % 2 ? 4 : 6)});
             client.End.Send(C::BuyFromShop{store, 45, 2});
             client.End.Send(C::SellToShop{store, 45, 1});
-            client.End.Send(C::Chest{false, kTownChest, 0, 0, 0});
         }
         client.Pump(2 + 3 * round);
         Kill(SIGKILL);

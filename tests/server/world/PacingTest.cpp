@@ -9,6 +9,7 @@
 #include "protocol/chat_messages.h"
 #include "protocol/friend_list_messages.h"
 #include "protocol/game_menu_messages.h"
+#include "protocol/hotkey_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
 #include "protocol/map_messages.h"
@@ -91,6 +92,7 @@ std::vector<BurstCase> Cases() {
         {ClientType::SellToShop, item(C::SellToShop{1, 57, 1})},
         {ClientType::Craft, item(C::Craft{2, 12})},
         {ClientType::BarberPurchase, item(C::BarberPurchase{3, 2, 1})},
+        {ClientType::HotkeyAssignment, item(C::HotkeyAssignment{0, 45})},
         {ClientType::UseTile,
          [](int x, int y) {
              return Body(C::UseTile{5, static_cast<uint16_t>(x), static_cast<uint16_t>(y)});

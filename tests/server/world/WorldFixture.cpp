@@ -23,7 +23,6 @@ D  ground 1 block warp wall 758
 W  ground 1 block warp
 G  ground 1 block warp
 B  ground 1 block warp scenery 6
-C  ground 1 block warp
 end
 grid
 ,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,
@@ -38,7 +37,7 @@ grid
 ,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,
 ,,,,,,,,##D##,,,,,,,,,,,,,,,,,
 ,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,
-,,C,,,,,,,,,,,,,,,,,,,,,,,,,,,
+,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,
 ,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,
 ,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,
 ,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,
@@ -58,7 +57,7 @@ grid
 ,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,
 end
 objects
-2 12 chest 3 scenery 17
+6 14 block warp chest 3 scenery 17
 end
 texts
 2 2 Keep off the grass

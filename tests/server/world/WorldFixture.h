@@ -88,7 +88,8 @@ private:
 
 /// The test maps: a 30 x 30 field with a wall, water, a door, warps and creatures (map 5), and a
 /// small meadow behind its warp (map 6). Creatures: a chicken that never moves at (10, 4), a
-/// villager with a greeting at (12, 4), a butterfly at (14, 4), a wolf far away at (25, 25).
+/// villager with a greeting at (12, 4), a butterfly at (14, 4), a wolf far away at (25, 25); the
+/// tile of chest 3 at (6, 14).
 extern const char* const kFieldMap;
 extern const char* const kMeadowMap;
 /// A market (map 7) where the role creatures stand: shop 1 at (4, 4), shop 2 at (8, 4), a
