@@ -124,9 +124,14 @@ public:
         if (!MainChar || !MainChar->Pos.Map || ArrivalPending) return false;
         const Tarn_NPC* prey = Find();
         if (!prey) {
-            if (!Hurt) return false;
             Arrows.Hold(0);
             Ctrl.Hold(0);
+            // A chicken that wandered out of view before it was hurt is given up for the nearest
+            // one in view; a held key would otherwise walk on after it.
+            if (!Hurt) {
+                Chosen = false;
+                return false;
+            }
             return !MainChar->Walking && !MainChar->Attacking;
         }
         Hurt = Hurt || prey->HPBar != nullptr || prey->Dying;
