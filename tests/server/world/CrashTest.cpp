@@ -258,10 +258,22 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         mate.End.Send(C::TradeAction{C::TradeActionKind::Agree, 0, 0});
         mate.Pump(1);
         ASSERT_TRUE(client.WaitFor<S::ItemGiven>()) << "round " << round;
-        // The sword moves into or out of the locker of the banker two tiles away (wherever the
-        // last kill left it, worn ones taken off first), and the burst takes it out and stores
-        // it again and again.
+        // The sword is wherever the last kill left it: worn ones are taken off, and one resting in
+        // the town's chest (which stands beside the start, where the survivor stays) is taken out.
         client.End.Send(C::Unequip{1, 8});
+        client.End.Send(C::UseTile{map, kTownChestX, kTownChestY});
+        client.Pump(1);
+        const auto chest = client.WaitFor<S::ChestContents>();
+        ASSERT_TRUE(chest) << "round " << round;
+        for (size_t row = 0; row < chest->Entries.size(); ++row) {
+            if (chest->Entries[row].Item != 1) continue;
+            client.End.Send(C::Chest{false, kTownChest, 0, 0, static_cast<uint8_t>(row)});
+            client.Pump(1);
+            ASSERT_TRUE(client.WaitFor<S::ItemGiven>()) << "round " << round;
+            break;
+        }
+        // Then it moves into or out of the locker of the banker two tiles away, and the burst takes
+        // it out and stores it again and again.
         client.End.Send(C::TalkToNPC{banker});
         client.Pump(1);
         const auto locker = client.WaitFor<S::LockerOpened>();
@@ -274,10 +286,6 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         const auto moved = client.WaitFor<S::LockerResult>();
         ASSERT_TRUE(moved) << "round " << round;
         EXPECT_EQ(moved->Result, 0) << "round " << round;
-        // The town's chest stands beside the start, where the survivor stays.
-        client.End.Send(C::UseTile{map, kTownChestX, kTownChestY});
-        client.Pump(1);
-        ASSERT_TRUE(client.WaitFor<S::ChestContents>()) << "round " << round;
         for (int i = 0; i < 5; ++i) {
             // The sword out of the locker, into the chest and back, and into the locker again.
             client.End.Send(C::Locker{false, 0, 0, 0});
