@@ -124,14 +124,18 @@ public:
         if (!MainChar || !MainChar->Pos.Map || ArrivalPending) return false;
         const Tarn_NPC* prey = Find();
         if (!prey) {
-            Arrows.Hold(0);
             Ctrl.Hold(0);
             // A chicken that wandered out of view before it was hurt is given up for the nearest
-            // one in view; a held key would otherwise walk on after it.
+            // one in view; while none is in view (the yard's far side lies beyond the view from
+            // the house) the hunter walks towards the yard's middle until one comes into view.
             if (!Hurt) {
                 Chosen = false;
+                const int direction = FirstStep([](int x, int y) { return StepAllowed(x, y); },
+                                                [](int x, int y) { return x == kYardX && y == kYardY; });
+                Arrows.Hold(direction ? KeyOf(direction) : 0);
                 return false;
             }
+            Arrows.Hold(0);
             return !MainChar->Walking && !MainChar->Attacking;
         }
         Hurt = Hurt || prey->HPBar != nullptr || prey->Dying;
@@ -161,6 +165,7 @@ public:
 
 private:
     static constexpr int kChicken = 1;
+    static constexpr int kYardX = 6, kYardY = 16;  // the chickens' spawn, each within 3 tiles of it
 
     /// The chicken hunted, or (before one is chosen) the nearest live one in view.
     const Tarn_NPC* Find() {
