@@ -53,17 +53,6 @@ public:
         while (s.Step()) rows.push_back(std::to_string(s.Int(0)) + "x" + std::to_string(s.Int(1)));
         return rows;
     }
-    std::vector<std::string> Logged(const std::string& reason) {
-        TStatement s(
-            Db.Handle(),
-            "SELECT item, amount, from_place, to_place FROM item_log WHERE reason = ? ORDER BY id");
-        s.Bind(1, reason);
-        std::vector<std::string> rows;
-        while (s.Step())
-            rows.push_back(std::to_string(s.Int(0)) + "x" + std::to_string(s.Int(1)) + " " +
-                           s.Text(2) + " -> " + s.Text(3));
-        return rows;
-    }
     static int64_t Held(const TPlayer& p, uint16_t item) {
         for (const auto& e : p.Character.Inventory)
             if (e.Item == item) return e.Amount;
@@ -135,12 +124,12 @@ TEST_F(ChestsTest, AStoreAndATakeMoveTheItemInOneLoggedTransactionEach) {
     Take(a, 0);
     EXPECT_EQ(Held(a, kPotion), 7) << "the whole entry";
     EXPECT_TRUE(StoredRows().empty());
-    EXPECT_EQ(Logged("chest store"),
+    EXPECT_EQ(LoggedMoves("chest store"),
               (std::vector<std::string>{
                   "1x1 inventory:" + std::to_string(a.Character.Id) + " -> chest:3",
                   "45x5 inventory:" + std::to_string(a.Character.Id) + " -> chest:3",
                   "45x2 inventory:" + std::to_string(a.Character.Id) + " -> chest:3"}));
-    EXPECT_EQ(Logged("chest take").size(), 2u);
+    EXPECT_EQ(LoggedMoves("chest take").size(), 2u);
 }
 
 TEST_F(ChestsTest, StoresAreRefusedWithTheirReasons) {

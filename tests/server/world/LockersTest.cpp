@@ -54,11 +54,6 @@ public:
         s.Bind(1, p.Character.Id).Bind(2, item);
         return s.Step() ? s.Int(0) : 0;
     }
-    int64_t Logged(const std::string& reason) {
-        TStatement s(Db.Handle(), "SELECT COUNT(*) FROM item_log WHERE reason = ?");
-        s.Bind(1, reason);
-        return s.Step() ? s.Int(0) : -1;
-    }
     /// What the player was told since the mark: "42 57x2", "41 45x1", "72 stored 57x2",
     /// "72 taken 0", "72 refused 6".
     std::vector<std::string> Told(const TPlayer& p, size_t mark) {
@@ -208,14 +203,14 @@ TEST_F(LockersTest, StoringAnswersEachState) {
         const int64_t gridBefore = Held(p, c.Item);
         if (c.Held > gridBefore) Give(p, c.Item, static_cast<uint32_t>(c.Held - gridBefore));
         const size_t mark = SinkOf(p).Messages.size();
-        const int64_t logged = Logged("locker");
+        const size_t logged = LoggedMoves("locker").size();
         Lockers().Store(*World, p, c.Item, c.Amount);
         EXPECT_EQ(Told(p, mark), c.Told);
         EXPECT_EQ(Rows(p), c.After);
         const bool stored = c.Told.size() == 2;
         EXPECT_EQ(Held(p, c.Item), c.Held - (stored ? c.Amount : 0));
         EXPECT_EQ(StoredInGrid(p, c.Item), Held(p, c.Item));
-        EXPECT_EQ(Logged("locker"), logged + (stored ? 1 : 0));
+        EXPECT_EQ(LoggedMoves("locker").size(), logged + (stored ? 1 : 0));
         ExpectListsAgree(p);
         World->Leave(p);
         Skip(1000);

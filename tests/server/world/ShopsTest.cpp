@@ -57,17 +57,6 @@ public:
         return s.Step() ? s.Int(0) : 0;
     }
     /// item_log rows of a reason: "item x amount from -> to" each.
-    std::vector<std::string> Logged(const std::string& reason) {
-        TStatement s(
-            Db.Handle(),
-            "SELECT item, amount, from_place, to_place FROM item_log WHERE reason = ? ORDER BY id");
-        s.Bind(1, reason);
-        std::vector<std::string> rows;
-        while (s.Step())
-            rows.push_back(std::to_string(s.Int(0)) + " x " + std::to_string(s.Int(1)) + " " +
-                           s.Text(2) + " -> " + s.Text(3));
-        return rows;
-    }
     /// A gold stack of exactly amount.
     void SetGold(TPlayer& p, uint32_t amount) {
         const int64_t held = Held(p, 0);
@@ -150,7 +139,7 @@ TEST_F(ShopsTest, BuyingAnswersEachStateAndMovesGoldAndItemsTogether) {
         SetGold(p, c.Gold);
         if (c.Potions) Give(p, 45, c.Potions);
         const size_t mark = SinkOf(p).Messages.size();
-        const size_t logged = Logged("buy").size();
+        const size_t logged = LoggedMoves("buy").size();
         Shops().Buy(*World, p, c.Npc, c.Item, c.Amount);
         // The client applies 53 itself: no 41 or 42 beside it.
         EXPECT_EQ(TypesSince(p, mark), c.Result < 0 ? std::vector<int>{} : std::vector<int>{53});
@@ -170,13 +159,13 @@ TEST_F(ShopsTest, BuyingAnswersEachStateAndMovesGoldAndItemsTogether) {
         const int64_t items = Held(p, c.Item);
         EXPECT_EQ(Stored(p, c.Item), items);
         EXPECT_EQ(items, (c.Item == 45 ? c.Potions : 0) + (bought ? c.Amount : 0));
-        EXPECT_EQ(Logged("buy").size(), logged + (bought ? 2 : 0));
+        EXPECT_EQ(LoggedMoves("buy").size(), logged + (bought ? 2 : 0));
         World->Leave(p);
     }
-    const auto rows = Logged("buy");
+    const auto rows = LoggedMoves("buy");
     ASSERT_GE(rows.size(), 2u);
-    EXPECT_EQ(rows[0].substr(0, 7), "0 x 20 ");
-    EXPECT_EQ(rows[1].substr(0, 15), "45 x 2 outside ");
+    EXPECT_EQ(rows[0].substr(0, 5), "0x20 ");
+    EXPECT_EQ(rows[1].substr(0, 13), "45x2 outside ");
 }
 
 TEST_F(ShopsTest, SellingAnswersEachStateAndKeepsGoldWithinTheCap) {
@@ -236,7 +225,7 @@ TEST_F(ShopsTest, TwoSalesOfOneStackInOneReadSellItOnce) {
     EXPECT_EQ(SinkOf(p).LastMessage<S::ShopSaleResult>()->Result, 1);
     EXPECT_EQ(Held(p, 0), 56);
     EXPECT_EQ(Stored(p, 57), 0);
-    EXPECT_EQ(Logged("sell").size(), 2u);
+    EXPECT_EQ(LoggedMoves("sell").size(), 2u);
 }
 
 TEST_F(ShopsTest, CraftingTakesEveryIngredientAndGivesTheItemInOneTransaction) {
@@ -275,7 +264,7 @@ TEST_F(ShopsTest, CraftingTakesEveryIngredientAndGivesTheItemInOneTransaction) {
                   crafted ? (std::vector<int>{42, 42, 41, 55}) : std::vector<int>{55});
         World->Leave(p);
     }
-    EXPECT_EQ(Logged("craft").size(), 3u);
+    EXPECT_EQ(LoggedMoves("craft").size(), 3u);
     // Not a recipe of this shop: no answer.
     TPlayer& p = Join("Other", 4, 6, 7);
     Shops().Craft(*World, p, kGreta, 12);
@@ -315,8 +304,8 @@ TEST_F(ShopsTest, ATransactionFailingHalfwayMovesNothingAndConfirmsNothing) {
     EXPECT_EQ(SinkOf(p).LastMessage<S::CraftResult>()->Result, 2);
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(held(), heldBefore);
-    EXPECT_TRUE(Logged("buy").empty());
-    EXPECT_TRUE(Logged("craft").empty());
+    EXPECT_TRUE(LoggedMoves("buy").empty());
+    EXPECT_TRUE(LoggedMoves("craft").empty());
 }
 
 }  // namespace

@@ -235,6 +235,18 @@ void WorldFixture::Chat(TPlayer& player, const std::string& text) {
     World->Feature<TChat>()->Chat(*World, player, text);
 }
 
+std::vector<std::string> WorldFixture::LoggedMoves(const std::string& reason) {
+    TStatement s(
+        Db.Handle(),
+        "SELECT item, amount, from_place, to_place FROM item_log WHERE reason = ? ORDER BY id");
+    s.Bind(1, reason);
+    std::vector<std::string> rows;
+    while (s.Step())
+        rows.push_back(std::to_string(s.Int(0)) + "x" + std::to_string(s.Int(1)) + " " + s.Text(2) +
+                       " -> " + s.Text(3));
+    return rows;
+}
+
 void WorldFixture::Give(TPlayer& player, uint16_t item, uint32_t amount) {
     CharacterRecord& c = player.Character;
     const InventoryEntry* entry = FindEntry(c, item);

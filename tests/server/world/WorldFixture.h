@@ -129,6 +129,8 @@ public:
     /// Gives the player a stack from outside the game as the world would (committed and logged),
     /// at the place the client would choose.
     void Give(TPlayer& player, uint16_t item, uint32_t amount);
+    /// The item log's moves for a reason, oldest first: "45x2 inventory:3 -> chest:1".
+    std::vector<std::string> LoggedMoves(const std::string& reason);
     TCreature& CreatureAt(int x, int y, uint16_t map = 5);
     void ExpectViewsAgree();
 
