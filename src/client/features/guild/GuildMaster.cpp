@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/graphics/Graphics.h"
 #include "client/hud/GameWindows.h"
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
@@ -44,6 +45,8 @@ constexpr int kRankNameLength = 31;
 /// Long enough for any amount a player types; ParseTypedAmount saturates what does not fit.
 constexpr int kAmountLength = 13;
 constexpr int kRankNumberLength = 2;
+/// The room a text row has between the menu's left edge and the scroll bar.
+constexpr int kRowTextWidth = 226;
 
 /// A window or box the feature opened, with a reference that tells when the toolkit deleted it.
 template <typename T>
@@ -190,6 +193,21 @@ bool CheckedMemberName(const std::string& name) {
 
 int OwnRank() { return CharacterState.GuildRank; }
 
+/// A text as small rows that fit beside the scroll bar: a line too wide breaks at its last space
+/// that fits (a word wider than the row stays whole).
+void AppendRows(LinkedList<Tarn_Interaction_MenuPoint>& points, const std::string& text) {
+    std::string rest = text;
+    while (Fonts.TextWidth(0, rest) > kRowTextWidth) {
+        size_t cut = rest.rfind(' ');
+        while (cut != std::string::npos && cut > 0 && Fonts.TextWidth(0, rest.substr(0, cut)) > kRowTextWidth)
+            cut = rest.rfind(' ', cut - 1);
+        if (cut == std::string::npos || cut == 0) break;
+        points.Append(new Tarn_SmallMenuPoint(rest.substr(0, cut), 0, nullptr));
+        rest = rest.substr(cut + 1);
+    }
+    points.Append(new Tarn_SmallMenuPoint(rest, 0, nullptr));
+}
+
 // ---- Requests ------------------------------------------------------------------------------------
 
 void LookUp(uint8_t mode, const std::string& typed) {
@@ -204,8 +222,7 @@ void LookUp(uint8_t mode, const std::string& typed) {
                                             Tarn_NPC_InteractionWindow* window = Window.Get();
                                             if (!window) return;
                                             auto* points = new LinkedList<Tarn_Interaction_MenuPoint>(true);
-                                            for (const std::string& line : m.Lines)
-                                                points->Append(new Tarn_SmallMenuPoint(line, 0, nullptr));
+                                            for (const std::string& line : m.Lines) AppendRows(*points, line);
                                             window->SetMenu(points, true);
                                             window->ShowTwoButtons();
                                             Shown = TGuildMenu::LookupLines;
@@ -559,7 +576,15 @@ TPage PageOf(TGuildMenu menu) {
 LinkedList<Tarn_Interaction_MenuPoint>* PageMenu(const TPage& page) {
     auto* points = new LinkedList<Tarn_Interaction_MenuPoint>(true);
     points->Append(new Tarn_SmallMenuPoint(page.Title, 0, nullptr));
-    for (const char* line : page.Lines) points->Append(new Tarn_SmallMenuPoint(line, 0, nullptr));
+    // The lines run on as one paragraph, wrapped to the row: broken where they were written, the
+    // longer ones would leave a word alone on a row.
+    std::string text;
+    for (const char* line : page.Lines) {
+        std::string part = line;
+        while (!part.empty() && part.back() == ' ') part.pop_back();
+        text += (text.empty() ? "" : " ") + part;
+    }
+    AppendRows(*points, text);
     points->Append(new Tarn_SmallMenuPoint("", 0, nullptr));
     points->Append(new Tarn_SmallMenuPoint(page.Click, 0, OnPress(page.Action)));
     return points;
