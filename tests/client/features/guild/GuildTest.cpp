@@ -378,6 +378,19 @@ TEST_F(GuildTest, ALookupAnswerCountingMoreLinesThanItsBodyEndsTheWaitAndChanges
     delete w;
 }
 
+TEST_F(GuildTest, ALostConnectionEndsTheWaitAndClosesTheBoxAndTheWindow) {
+    Tarn_NPC_InteractionWindow* w = Open();
+    ASSERT_TRUE(w);
+    Press("Management");
+    Press("Modify guild");
+    Submit({"We hunt at night."});
+    ASSERT_TRUE(RequestPending());
+    ASSERT_TRUE(guild::GuildInputBox());
+    Server.CloseClient();
+    EXPECT_TRUE(RunUntil([] { return !RequestPending(); }));
+    EXPECT_TRUE(RunUntil([] { return guild::GuildInputBox() == nullptr && guild::GuildMasterWindow() == nullptr; }));
+}
+
 // ---- Administration ------------------------------------------------------------------------------
 
 TEST_F(GuildTest, TheJoinFormChecksTagAndRecruiterBeforeSending40) {
