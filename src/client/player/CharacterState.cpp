@@ -185,3 +185,13 @@ void SetOwnLook(const Protocol::Look& look, int npcForm) {
     CharacterState.NPCForm = npcForm;
     LookChanged.Emit();
 }
+
+void SetOwnGuild(bool member, const std::string& name, const std::string& tag, int rank, const std::string& rankName) {
+    TCharacterState& s = CharacterState;
+    s.GuildMember = member;
+    s.GuildName = member ? name : std::string();
+    s.GuildTag = member ? tag : std::string();
+    s.GuildRank = member ? rank : 0;
+    s.RankName = member ? rankName : std::string();
+    GuildChanged.Emit();
+}

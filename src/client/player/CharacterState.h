@@ -84,3 +84,6 @@ void GainExperience(uint32_t amount);
 void SetOwnStatus(int maxWeight, int maxHitPoints, int hitPoints, int maxSecondPoints, int secondPoints);
 /// The look and the NPC form the character appears as (-1 for none); LookChanged.
 void SetOwnLook(const Protocol::Look& look, int npcForm);
+/// The guild the character belongs to (member false: none, and the texts and rank cleared);
+/// GuildChanged.
+void SetOwnGuild(bool member, const std::string& name, const std::string& tag, int rank, const std::string& rankName);

@@ -6,6 +6,7 @@ TEvent<> InventoryChanged;
 TEvent<int> EquipmentChanged;
 TEvent<> PointsChanged;
 TEvent<> LookChanged;
+TEvent<> GuildChanged;
 
 void RegisterPlayer() {
     GameLeft.Subscribe([] { Inventory.Clear(); });
@@ -18,6 +19,7 @@ void ResetPlayer() {
     EquipmentChanged.Clear();
     PointsChanged.Clear();
     LookChanged.Clear();
+    GuildChanged.Clear();
     CharacterState = TCharacterState{};
 }
 

@@ -12,3 +12,5 @@ extern TEvent<int> EquipmentChanged;
 extern TEvent<> PointsChanged;
 /// The look or the NPC form changed.
 extern TEvent<> LookChanged;
+/// The guild, its tag or the rank changed (joined, left, ranked anew).
+extern TEvent<> GuildChanged;

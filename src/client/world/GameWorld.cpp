@@ -72,6 +72,13 @@ void ShowOwnLook() {
     RequestRedraw();
 }
 
+/// MainChar's name label carries the guild's tag.
+void ShowOwnTag() {
+    if (!MainChar) return;
+    MainChar->Tag = CharacterState.GuildMember ? CharacterState.GuildTag : std::string();
+    RequestRedraw();
+}
+
 }  // namespace
 
 void CreateMainChar(const TCharacterState& state) {
@@ -142,6 +149,7 @@ void UpdateWorldObjects() {
 void FollowPlayerModel() {
     EquipmentChanged.Subscribe(WearOwnSlot);
     LookChanged.Subscribe(ShowOwnLook);
+    GuildChanged.Subscribe(ShowOwnTag);
 }
 
 void RegisterWorldScreen() {

@@ -39,7 +39,8 @@ void PlaceMainCharOnArrivedMap();
 /// tints.
 void LeaveWorld();
 /// MainChar follows the player's model: what it wears (EquipmentChanged, with the stance a weapon
-/// of the other kind takes) and its look (LookChanged). Part of RegisterWorldScreen.
+/// of the other kind takes), its look (LookChanged) and its guild's tag (GuildChanged). Part of
+/// RegisterWorldScreen.
 void FollowPlayerModel();
 /// One world update of every object (the main loop's every fifth pass).
 void UpdateWorldObjects();
