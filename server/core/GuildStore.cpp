@@ -190,7 +190,8 @@ bool TGuildStore::SetDescription(int64_t guild, const std::string& description) 
 bool TGuildStore::RenameRanks(int64_t guild,
                               std::span<const std::pair<uint8_t, std::string>> names) {
     return Change("rank names", [&] {
-        TStatement s(Db.Handle(), "UPDATE guild_ranks SET name = ? WHERE guild_id = ? AND rank = ?");
+        TStatement s(Db.Handle(),
+                     "UPDATE guild_ranks SET name = ? WHERE guild_id = ? AND rank = ?");
         for (const auto& [rank, name] : names) {
             s.Bind(1, name).Bind(2, guild).Bind(3, rank);
             RunChanging(Db, s, "no such rank");
