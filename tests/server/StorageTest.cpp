@@ -264,6 +264,44 @@ TEST(StorageTest, AVersionFiveFileGainsGuildsWhoseBankStaysInTheBooks) {
     SetLogEnabled(true);
 }
 
+// A guild is the tables' alone: after reopening the file a member's character comes back with
+// it, and message 12 carries its block.
+TEST(StorageTest, AGuildSurvivesReopeningTheDatabase) {
+    SetLogEnabled(false);
+    TTempFolder folder("storage");
+    std::string path = folder / "tarnel.db";
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, kVersion1, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+        TDatabase db(path);
+        TGuildStore guilds(db);
+        GuildRecord guild{0, "XYZ", "Xylophone club", "We play.", 0, {}};
+        for (size_t r = 0; r < kGuildRanks; ++r) guild.Ranks[r] = "Rank" + std::to_string(r);
+        const int64_t members[] = {9, 8};
+        const auto id = guilds.Register(guild, members, {});
+        ASSERT_TRUE(id);
+        const std::pair<uint8_t, std::string> renamed[] = {{11, "Drummer"}};
+        ASSERT_TRUE(guilds.RenameRanks(*id, renamed));
+    }
+    TDatabase db(path);
+    TAccountStore accounts(db);
+    const auto poorman = accounts.LoadCharacter(1, 8);
+    ASSERT_TRUE(poorman);
+    ASSERT_TRUE(poorman->Guild);
+    EXPECT_EQ(poorman->Guild->Tag, "XYZ");
+    const auto entering = BuildEnterGame(*poorman);
+    EXPECT_TRUE(entering.GuildMember);
+    EXPECT_EQ(entering.GuildName, "Xylophone club");
+    EXPECT_EQ(entering.GuildTag, "XYZ");
+    EXPECT_EQ(entering.GuildRank, 11);
+    EXPECT_EQ(entering.RankName, "Drummer");
+    EXPECT_EQ(accounts.LoadCharacter(1, 9)->Guild->Rank, 0);
+    EXPECT_FALSE(accounts.LoadCharacter(1, 7)->Guild);
+    SetLogEnabled(true);
+}
+
 TEST(StorageTest, TheTablesRefuseRowsOutOfRange) {
     TDatabase db(":memory:");
     db.Exec(
