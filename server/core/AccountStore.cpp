@@ -2,6 +2,7 @@
 
 #include "content/Content.h"
 #include "content/Experience.h"
+#include "server/core/GuildStore.h"
 #include "server/core/ItemLedger.h"
 
 #include <sodium.h>
@@ -283,8 +284,11 @@ bool TAccountStore::DeleteCharacter(int64_t accountId, int64_t characterId, int6
         transfers.push_back({Narrow<uint16_t>(stored.Int(0)), Narrow<uint32_t>(stored.Int(1)),
                              ItemPlace::Locker(characterId, 0, 0), ItemPlace::Outside(),
                              "character deleted"});
-    // The cascade would take the rows with the character, so the ledger runs first.
-    TItemLedger(Db).Apply(transfers, now);
+    // The cascade would take the rows with the character, so the ledger runs first; an owner's
+    // guild passes on or ends before his member row goes.
+    TItemLedger ledger(Db);
+    ledger.Apply(transfers, now);
+    ReleaseGuildOf(Db, ledger, characterId, now);
     TStatement s(Db.Handle(), "DELETE FROM characters WHERE id = ?");
     s.Bind(1, characterId).Run();
     t.Commit();
@@ -323,6 +327,7 @@ std::optional<CharacterRecord> TAccountStore::LoadCharacter(int64_t accountId,
         if (slot >= 0 && slot < static_cast<int64_t>(c.Hotkeys.size()))
             c.Hotkeys[static_cast<size_t>(slot)] = Narrow<uint16_t>(keys.Int(1));
     }
+    c.Guild = LoadGuildMembership(Db, c.Id);
     return c;
 }
 

@@ -6,6 +6,7 @@
 #include "protocol/enter_game.h"
 #include "protocol/login_messages.h"
 #include "server/core/Database.h"
+#include "server/core/GuildMembership.h"
 
 #include <array>
 #include <cstdint>
@@ -53,6 +54,8 @@ struct CharacterRecord {
     std::vector<Protocol::Server::EnterGame::InventoryEntry> Inventory;
     std::array<uint8_t, 16> Spells{};   ///< spell id per slot, 0 = empty
     std::array<uint16_t, 6> Hotkeys{};  ///< item id per hotkey, 52 = empty
+    /// The guild he belongs to (message 12's guild block, the tag others see); none outside one.
+    std::optional<GuildMembership> Guild;
 
     Protocol::CharacterEntry Entry() const;
     /// The five items drawn on the character, as ordinals of their classes.

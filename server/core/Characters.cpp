@@ -117,6 +117,13 @@ Protocol::Server::EnterGame BuildEnterGame(const CharacterRecord& c) {
     m.MaxWeight = c.MaxWeight;
     m.CurrentNPCIDBits = kNPCIdBits;
     m.Hotkeys = c.Hotkeys;
+    if (c.Guild) {
+        m.GuildMember = true;
+        m.GuildName = c.Guild->GuildName;
+        m.GuildTag = c.Guild->Tag;
+        m.GuildRank = c.Guild->Rank;
+        m.RankName = c.Guild->RankName;
+    }
     return m;
 }
 

@@ -265,6 +265,7 @@ void TDatabase::Migrate() {
     if (version < 3) MigrateToV3();
     if (version < 4) Exec(kSchemaV4Tables);
     if (version < 5) MigrateToV5();
+    if (version < 6) MigrateToV6();
     Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     t.Commit();
 }
@@ -433,6 +434,32 @@ void TDatabase::MigrateToV5() {
         " PRIMARY KEY (character_id, kind, position),"
         " UNIQUE (character_id, kind, listed_id))");
     Exec("CREATE INDEX friend_lists_listed ON friend_lists(listed_id)");
+}
+
+void TDatabase::MigrateToV6() {
+    // Guilds: tags and names unique in any letter case; a member belongs to one guild at most
+    // and leaves it with his character; the bank is gold only (the item ledger's guild place).
+    Exec(
+        "CREATE TABLE guilds ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " tag TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+        " name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+        " description TEXT NOT NULL,"
+        " bank INTEGER NOT NULL DEFAULT 0 CHECK (bank BETWEEN 0 AND 16777215),"
+        " created_at INTEGER NOT NULL)");
+    Exec(
+        "CREATE TABLE guild_ranks ("
+        " guild_id INTEGER NOT NULL REFERENCES guilds(id) ON DELETE CASCADE,"
+        " rank INTEGER NOT NULL CHECK (rank BETWEEN 0 AND 11),"
+        " name TEXT NOT NULL,"
+        " PRIMARY KEY (guild_id, rank))");
+    Exec(
+        "CREATE TABLE guild_members ("
+        " character_id INTEGER PRIMARY KEY REFERENCES characters(id) ON DELETE CASCADE,"
+        " guild_id INTEGER NOT NULL REFERENCES guilds(id) ON DELETE CASCADE,"
+        " rank INTEGER NOT NULL CHECK (rank BETWEEN 0 AND 11),"
+        " joined_at INTEGER NOT NULL)");
+    Exec("CREATE INDEX guild_members_guild ON guild_members(guild_id, rank, joined_at)");
 }
 
 TDatabase::Transaction::Transaction(TDatabase& db) : Db(db) { Db.Exec("BEGIN IMMEDIATE"); }

@@ -10,6 +10,8 @@ namespace TarnelServer {
 
 namespace {
 
+constexpr uint16_t kGuildBankItem = 0;  // gold
+
 /// The statements of one entry list (a locker, a chest): rows (holder, seq, item, amount) with
 /// seq counting 0, 1, … without gaps, in the order the client shows them.
 struct ListStatements {
@@ -93,7 +95,8 @@ const char* const kItemBalanceQuery =
     "WITH held(item, amount) AS ("
     "  SELECT item, amount FROM inventory UNION ALL SELECT item, 1 FROM equipment"
     "  UNION ALL SELECT item, amount FROM ground_items"
-    "  UNION ALL SELECT item, amount FROM locker UNION ALL SELECT item, amount FROM chest_items),"
+    "  UNION ALL SELECT item, amount FROM locker UNION ALL SELECT item, amount FROM chest_items"
+    "  UNION ALL SELECT 0, bank FROM guilds),"
     " logged(item, amount) AS ("
     "  SELECT item, amount FROM item_log WHERE from_place = 'outside'"
     "  UNION ALL SELECT item, -amount FROM item_log WHERE to_place = 'outside')"
@@ -123,10 +126,15 @@ struct TItemLedger::Statements {
               "INSERT INTO item_log (time, item, amount, from_place, to_place, reason) "
               "VALUES (?, ?, ?, ?, ?, ?)"),
           Locker(db, "locker", "character_id"),
-          Chest(db, "chest_items", "chest") {}
+          Chest(db, "chest_items", "chest"),
+          Withdraw(db, "UPDATE guilds SET bank = bank - ?2 WHERE id = ?1 AND bank >= ?2"),
+          Deposit(db, ("UPDATE guilds SET bank = bank + ?2 WHERE id = ?1 AND bank + ?2 <= " +
+                       std::to_string(Rules::InventoryGrid::kMaxStack))
+                          .c_str()) {}
 
     TStatement TakeStack, DropEmpty, GiveStack, TakeOff, PutOn, Lift, Lay, Log;
     ListStatements Locker, Chest;
+    TStatement Withdraw, Deposit;  ///< a guild's bank
 };
 
 /// Runs a statement that must change exactly one row; anything else fails the transaction.
@@ -144,6 +152,7 @@ std::string PlaceName(const ItemPlace& p) {
         case ItemPlace::Kind::Ground: return GroundPlace(p.Ground.Id);
         case ItemPlace::Kind::Locker: return "locker:" + std::to_string(p.Character);
         case ItemPlace::Kind::Chest: return "chest:" + std::to_string(p.ChestId);
+        case ItemPlace::Kind::GuildBank: return "guild:" + std::to_string(p.Guild);
         case ItemPlace::Kind::Outside: break;
     }
     return "outside";
@@ -168,7 +177,7 @@ void TItemLedger::Apply(std::span<const ItemTransfer> transfers, int64_t now) {
 
 void TItemLedger::Reset() {
     for (TStatement* s : {&S->TakeStack, &S->DropEmpty, &S->GiveStack, &S->TakeOff, &S->PutOn,
-                          &S->Lift, &S->Lay, &S->Log})
+                          &S->Lift, &S->Lay, &S->Log, &S->Withdraw, &S->Deposit})
         s->Reset();
     S->Locker.Reset();
     S->Chest.Reset();
@@ -194,6 +203,11 @@ void TItemLedger::Debit(const ItemTransfer& t) {
             break;
         case ItemPlace::Kind::Locker: S->Locker.Debit(db, p.Character, p.Spot, t); break;
         case ItemPlace::Kind::Chest: S->Chest.Debit(db, p.ChestId, p.Spot, t); break;
+        case ItemPlace::Kind::GuildBank:
+            if (t.Item != kGuildBankItem) throw TDatabaseError("a guild bank holds gold only");
+            S->Withdraw.Bind(1, p.Guild).Bind(2, t.Amount);
+            RunOne(db, S->Withdraw, "not in the guild bank");
+            break;
         case ItemPlace::Kind::Outside: break;
     }
 }
@@ -221,6 +235,11 @@ void TItemLedger::Credit(const ItemTransfer& t) {
         }
         case ItemPlace::Kind::Locker: S->Locker.Credit(db, p.Character, p.Capacity, t); break;
         case ItemPlace::Kind::Chest: S->Chest.Credit(db, p.ChestId, p.Capacity, t); break;
+        case ItemPlace::Kind::GuildBank:
+            if (t.Item != kGuildBankItem) throw TDatabaseError("a guild bank holds gold only");
+            S->Deposit.Bind(1, p.Guild).Bind(2, t.Amount);
+            RunOne(db, S->Deposit, "no guild or its bank is full");
+            break;
         case ItemPlace::Kind::Outside: break;
     }
 }

@@ -28,9 +28,10 @@ struct GroundRecord {
 };
 
 /// Where an item is: in a character's grid or paperdoll slot, on the ground, in a character's
-/// locker or a chest of the map, or outside the game (made by the world, or destroyed).
+/// locker or a chest of the map, in a guild's bank (gold only), or outside the game (made by the
+/// world, or destroyed).
 struct ItemPlace {
-    enum class Kind : uint8_t { Outside, Inventory, Equipment, Ground, Locker, Chest };
+    enum class Kind : uint8_t { Outside, Inventory, Equipment, Ground, Locker, Chest, GuildBank };
     Kind Where = Kind::Outside;
     int64_t Character = 0;  ///< inventory, equipment, locker: whose
     /// inventory: the cell a new stack takes; equipment: the slot; locker, chest: the entry a
@@ -41,6 +42,7 @@ struct ItemPlace {
     /// Locker and chest lists: a credit of an item the list does not hold appends an entry only
     /// while the list has fewer entries than this.
     uint16_t Capacity = 0;
+    int64_t Guild = 0;  ///< guild bank only: the guild's id
 
     static ItemPlace Outside() { return {}; }
     static ItemPlace Inventory(int64_t character, uint8_t position) {
@@ -59,6 +61,7 @@ struct ItemPlace {
     static ItemPlace Chest(uint16_t chest, uint8_t index, uint16_t capacity) {
         return {Kind::Chest, 0, index, {}, chest, capacity};
     }
+    static ItemPlace GuildBank(int64_t guild) { return {Kind::GuildBank, 0, 0, {}, 0, 0, guild}; }
 };
 
 /// An amount of an item leaving one place for another, logged with its reason. A debit must find

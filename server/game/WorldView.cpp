@@ -36,6 +36,7 @@ void Show(TPlayer& viewer, TWorldObject& object) {
             const auto& p = static_cast<const TPlayer&>(object);
             S::EnteringCharacter seen;
             seen.Name = p.Character.Name;
+            if (p.Character.Guild) seen.Tag = p.Character.Guild->Tag;
             seen.Look = p.Character.Look;
             seen.Worn = p.Character.Worn();
             seen.X = p.X;

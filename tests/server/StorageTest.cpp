@@ -1,6 +1,7 @@
 // The database's item rows: a version 1 file brought to the current version in place with nothing
 // lost, a version 4 file gaining the friend lists, the checks the tables keep by themselves, the
-// locker's and chests' entry lists, and a transaction that fails between taking an item from one
+// locker's and chests' entry lists, a version 5 file gaining the guilds with their bank in the
+// books, and a transaction that fails between taking an item from one
 // place and giving it to another leaving the file as it was.
 
 #include "content/Content.h"
@@ -9,6 +10,7 @@
 #include "server/core/Characters.h"
 #include "server/core/Database.h"
 #include "server/core/FriendListStore.h"
+#include "server/core/GuildStore.h"
 #include "server/core/ItemLedger.h"
 #include "server/core/Log.h"
 #include "server/core/MapStore.h"
@@ -157,7 +159,9 @@ TEST(StorageTest, AVersionFourFileGainsEmptyFriendListsThatFollowTheirCharacters
         ASSERT_EQ(sqlite3_exec(raw, kVersion1, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(raw);
         TDatabase db(path);
-        db.Exec("DROP TABLE friend_lists");
+        db.Exec(
+            "DROP TABLE friend_lists; DROP TABLE guild_members; DROP TABLE guild_ranks; "
+            "DROP TABLE guilds");
         db.Exec("PRAGMA user_version = 4");
     }
     TDatabase db(path);
@@ -179,6 +183,122 @@ TEST(StorageTest, AVersionFourFileGainsEmptyFriendListsThatFollowTheirCharacters
     EXPECT_FALSE(lists.RemoveFromList(7, 0, 0));
     EXPECT_EQ(lists.LoadList(7, 1), (std::vector<ListedCharacter>{{9, "Packrat"}}));
     EXPECT_EQ(lists.FindCharacter("PACKRAT"), (ListedCharacter{9, "Packrat"}));
+    SetLogEnabled(true);
+}
+
+// Guilds on a version 5 file: registering pays its fee in the same transaction, a tag taken in
+// another letter case refuses the whole registration, the bank holds gold only and stays in the
+// books, and deleting the owner passes the guild on, then ends it with its gold logged.
+TEST(StorageTest, AVersionFiveFileGainsGuildsWhoseBankStaysInTheBooks) {
+    SetLogEnabled(false);
+    TTempFolder folder("storage");
+    std::string path = folder / "tarnel.db";
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, kVersion1, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+        TDatabase db(path);
+        db.Exec("DROP TABLE guild_members; DROP TABLE guild_ranks; DROP TABLE guilds");
+        db.Exec("PRAGMA user_version = 5");
+    }
+    TDatabase db(path);
+    EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM guilds"), 0);
+    auto balance = [&] {
+        return Rows(
+            db, "SELECT item || ' off by ' || off FROM (" + std::string(kItemBalanceQuery) + ")");
+    };
+    ASSERT_EQ(balance(), "");
+
+    TCharacterStore store(db);
+    IGuildStore& guilds = *store.Guilds();
+    GuildRecord guild{0, "AB", "Alpha guild", "We hunt.", 0, {}};
+    for (size_t r = 0; r < kGuildRanks; ++r) guild.Ranks[r] = "Rank " + std::to_string(r + 1);
+    const int64_t owners[] = {7, 8};
+    const ItemTransfer fee[] = {
+        {0, 100, ItemPlace::Inventory(7, 1), ItemPlace::Outside(), "guild registration"}};
+    const auto id = guilds.Register(guild, owners, fee);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(guilds.MembershipOf(7), (GuildMembership{*id, "Alpha guild", "AB", 0, "Rank 1"}));
+    EXPECT_EQ(guilds.MembershipOf(8), (GuildMembership{*id, "Alpha guild", "AB", 11, "Rank 12"}));
+    EXPECT_FALSE(guilds.MembershipOf(9));
+    EXPECT_TRUE(guilds.NameTaken("ALPHA GUILD"));
+
+    // Another guild of the same tag in other letters: nothing of it stays, its fee neither.
+    GuildRecord again = guild;
+    again.Tag = "ab";
+    again.Name = "Other guild";
+    const int64_t packrat[] = {9};
+    const ItemTransfer smallFee[] = {
+        {0, 10, ItemPlace::Inventory(7, 1), ItemPlace::Outside(), "guild registration"}};
+    EXPECT_FALSE(guilds.Register(again, packrat, smallFee));
+    EXPECT_FALSE(guilds.MembershipOf(9));
+    EXPECT_EQ(Count(db, "SELECT amount FROM inventory WHERE character_id = 7 AND item = 0"), 20);
+
+    const ItemTransfer deposit[] = {
+        {0, 20, ItemPlace::Inventory(7, 1), ItemPlace::GuildBank(*id), "guild deposit"}};
+    ASSERT_TRUE(store.CommitItems(deposit));
+    EXPECT_EQ(guilds.FindGuild("aB")->Bank, 20u);
+    const ItemTransfer notGold[] = {
+        {45, 1, ItemPlace::Inventory(7, 0), ItemPlace::GuildBank(*id), "guild deposit"}};
+    EXPECT_FALSE(store.CommitItems(notGold));
+    const ItemTransfer overdrawn[] = {
+        {0, 21, ItemPlace::GuildBank(*id), ItemPlace::Outside(), "guild recruit"}};
+    EXPECT_FALSE(store.CommitItems(overdrawn));
+    EXPECT_EQ(balance(), "");
+
+    // The owner's character goes: the guild passes to the member of the lowest rank index.
+    TAccountStore accounts(db);
+    ASSERT_TRUE(accounts.DeleteCharacter(1, 7, 50));
+    EXPECT_EQ(guilds.Members(*id), (std::vector<GuildMemberRecord>{{8, "Poorman", 0}}));
+    EXPECT_EQ(balance(), "");
+    // The last member goes: the guild ends and its bank leaves the game, logged.
+    ASSERT_TRUE(accounts.DeleteCharacter(1, 8, 60));
+    EXPECT_FALSE(guilds.FindGuild("AB"));
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM guild_ranks"), 0);
+    EXPECT_EQ(Rows(db, "SELECT amount || ' ' || reason FROM item_log WHERE from_place = 'guild:" +
+                           std::to_string(*id) + "'"),
+              "20 guild owner deleted ");
+    EXPECT_EQ(balance(), "");
+    SetLogEnabled(true);
+}
+
+// A guild is the tables' alone: after reopening the file a member's character comes back with
+// it, and message 12 carries its block.
+TEST(StorageTest, AGuildSurvivesReopeningTheDatabase) {
+    SetLogEnabled(false);
+    TTempFolder folder("storage");
+    std::string path = folder / "tarnel.db";
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, kVersion1, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+        TDatabase db(path);
+        TGuildStore guilds(db);
+        GuildRecord guild{0, "XYZ", "Xylophone club", "We play.", 0, {}};
+        for (size_t r = 0; r < kGuildRanks; ++r) guild.Ranks[r] = "Rank" + std::to_string(r);
+        const int64_t members[] = {9, 8};
+        const auto id = guilds.Register(guild, members, {});
+        ASSERT_TRUE(id);
+        const std::pair<uint8_t, std::string> renamed[] = {{11, "Drummer"}};
+        ASSERT_TRUE(guilds.RenameRanks(*id, renamed));
+    }
+    TDatabase db(path);
+    TAccountStore accounts(db);
+    const auto poorman = accounts.LoadCharacter(1, 8);
+    ASSERT_TRUE(poorman);
+    ASSERT_TRUE(poorman->Guild);
+    EXPECT_EQ(poorman->Guild->Tag, "XYZ");
+    const auto entering = BuildEnterGame(*poorman);
+    EXPECT_TRUE(entering.GuildMember);
+    EXPECT_EQ(entering.GuildName, "Xylophone club");
+    EXPECT_EQ(entering.GuildTag, "XYZ");
+    EXPECT_EQ(entering.GuildRank, 11);
+    EXPECT_EQ(entering.RankName, "Drummer");
+    EXPECT_EQ(accounts.LoadCharacter(1, 9)->Guild->Rank, 0);
+    EXPECT_FALSE(accounts.LoadCharacter(1, 7)->Guild);
     SetLogEnabled(true);
 }
 
@@ -384,7 +504,8 @@ TEST(StorageTest, AVersionThreeFileGainsTheLockerAndChestTables) {
         TAccountStore accounts(db);
         accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0);
         db.Exec(
-            "DROP TABLE locker; DROP TABLE chest_items; DROP TABLE friend_lists; PRAGMA "
+            "DROP TABLE locker; DROP TABLE chest_items; DROP TABLE friend_lists; DROP TABLE "
+            "guild_members; DROP TABLE guild_ranks; DROP TABLE guilds; PRAGMA "
             "user_version = 3;");
     }
     TDatabase db(path);

@@ -5,6 +5,7 @@
 #include "server/game/chat/Chat.h"
 
 #include "protocol/chat_messages.h"
+#include "protocol/player_service_messages.h"
 #include "server/game/Ignoring.h"
 #include "server/game/World.h"
 #include "server/game/WorldRow.h"
@@ -20,7 +21,10 @@ namespace S = Protocol::Server;
 namespace {
 
 constexpr uint8_t kGlobalChannel = 1;
+constexpr uint8_t kGuildChannel = 2;
 constexpr uint8_t kPartyChannel = 3;
+/// 105's "not allowed to talk on the guild channel".
+constexpr uint8_t kNoGuildWarning = 3;
 constexpr uint8_t kNotFound = 0;
 constexpr uint8_t kIgnored = 3;
 
@@ -55,8 +59,7 @@ void TChat::Chat(TWorld& world, TPlayer& player, const std::string& text) {
         case Rules::TChatKind::Whisper: return Whisper(world, player, text.substr(1));
         case Rules::TChatKind::Shout: return Shout(world, player, text.substr(1));
         case Rules::TChatKind::Group: return PartyChat(world, player, text.substr(1));
-        // Guilds do not exist yet: nobody is in one.
-        case Rules::TChatKind::Guild: return world.SystemLine(player, "You are not in a guild.");
+        case Rules::TChatKind::Guild: return GuildChat(world, player, text.substr(1));
         case Rules::TChatKind::Staff: return world.RunStaffCommand(player, text);
         case Rules::TChatKind::Announcement: return Announce(world, player, text.substr(1));
         case Rules::TChatKind::Say:
@@ -87,6 +90,17 @@ void TChat::PartyChat(TWorld& world, TPlayer& player, const std::string& text) {
     for (TPlayer* member : members)
         if (member != &player)
             Send(*member, S::ChannelChat{kPartyChannel, player.Character.Name, text});
+}
+
+void TChat::GuildChat(TWorld& world, TPlayer& player, const std::string& text) {
+    IGuildMembers* guilds = world.Feature<IGuildMembers>();
+    const std::vector<TPlayer*> members =
+        guilds ? guilds->GuildMembers(world, player) : std::vector<TPlayer*>{};
+    if (members.empty()) return Send(player, S::RequestRefusedWithWarning{kNoGuildWarning});
+    if (text.empty()) return;
+    for (TPlayer* member : members)
+        if (!Ignores(world, *member, player))
+            Send(*member, S::ChannelChat{kGuildChannel, player.Character.Name, text});
 }
 
 void TChat::Whisper(TWorld& world, TPlayer& player, const std::string& text) {

@@ -20,6 +20,14 @@ public:
     virtual std::vector<TPlayer*> PartyMembers(TWorld& world, const TPlayer& player) = 0;
 };
 
+/// The guild a player belongs to, for the guild chat; the guilds slice implements it.
+class IGuildMembers {
+public:
+    virtual ~IGuildMembers() = default;
+    /// Every member of the player's guild in the world, himself included; empty outside a guild.
+    virtual std::vector<TPlayer*> GuildMembers(TWorld& world, const TPlayer& player) = 0;
+};
+
 class TChat : public IWorldFeature {
 public:
     void AddRows(TSessionTable& table, TWorldSessions& world) override;
@@ -44,6 +52,8 @@ private:
     void Whisper(TWorld& world, TPlayer& player, const std::string& text);
     /// "'text": channel 3 to the other members of the speaker's party.
     void PartyChat(TWorld& world, TPlayer& player, const std::string& text);
+    /// "&text": channel 2 to the members of the speaker's guild, himself included.
+    void GuildChat(TWorld& world, TPlayer& player, const std::string& text);
     /// "#usage", "#loc", "#arenarec"; false for any other text.
     bool PlayerCommand(TWorld& world, TPlayer& player, const std::string& text);
     /// "@text" from staff: channel 4 to everyone.

@@ -11,6 +11,7 @@
 #include "server/game/creatures/Creatures.h"
 #include "server/game/friends/Friends.h"
 #include "server/game/ground/Ground.h"
+#include "server/game/guilds/Guilds.h"
 #include "server/game/hotkeys/Hotkeys.h"
 #include "server/game/inventory/Inventory.h"
 #include "server/game/lockers/Lockers.h"
@@ -47,6 +48,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TChests>());
     features.push_back(std::make_unique<TParties>());
     features.push_back(std::make_unique<TFriends>());
+    features.push_back(std::make_unique<TGuilds>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

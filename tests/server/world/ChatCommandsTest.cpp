@@ -44,7 +44,6 @@ TEST_F(ChatCommandsTest, PlayersTextsAnsweredOnTheSystemChannelToTheSenderOnly) 
     const std::pair<const char*, const char*> kCases[] = {
         {"'anyone for the hollow?", "You are not in a group."},
         {"'", "You are not in a group."},
-        {"&guild meeting", "You are not in a guild."},
         {"#loc", "Map 5 (Field), position 3, 3."},
         {"#arenarec", "No arena record."},
         // Players learn nothing of the staff's commands.

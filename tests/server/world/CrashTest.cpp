@@ -3,6 +3,7 @@
 
 #include "protocol/action_messages.h"
 #include "protocol/enter_game.h"
+#include "protocol/guild_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/map_messages.h"
 #include "protocol/shop_messages.h"
@@ -217,7 +218,8 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
     // Each round sends a burst of item requests without waiting for their answers and kills the
     // server somewhere inside it, a little later each round; a partner trades gold and swords
     // with the survivor meanwhile, the general store two tiles from the start sells him potions
-    // and buys them back inside the burst, and his locker takes the sword in and out. Characters
+    // and buys them back inside the burst, his locker takes the sword in and out, and his guild's
+    // bank takes his gold. Characters
     // made and deleted between rounds take their items out of the game through the log.
     const uint32_t store = TownRole("shop", 1);
     ASSERT_NE(store, 0u);
@@ -230,6 +232,18 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         auto enter = Enter(client, port);
         ASSERT_TRUE(enter) << "round " << round;
         const uint16_t map = enter->MapNumber, x = enter->X, y = enter->Y;
+        if (round == 0) {
+            // The survivor owns a guild, alone, so the burst's deposits reach its bank; the
+            // server reads the membership from the tables at each request.
+            TarnelServer::TDatabase db(Folder + "/tarnel.db");
+            db.Exec(
+                "INSERT INTO guilds (tag, name, description, bank, created_at) "
+                "VALUES ('CT', 'Crash testers', 'Banking under fire.', 0, 0)");
+            db.Exec(
+                "INSERT INTO guild_members (character_id, guild_id, rank, joined_at) "
+                "SELECT c.id, g.id, 0, 0 FROM characters c, guilds g "
+                "WHERE c.name = 'Survivor' AND g.tag = 'CT'");
+        }
         TLoopbackClient mate;
         auto mateEnter = Enter(mate, port, "Crashmate", "Partner");
         ASSERT_TRUE(mateEnter) << "round " << round;
@@ -300,6 +314,7 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
             client.End.Send(C::MoveInventoryItem{1, static_cast<uint8_t>(i % 2 ? 4 : 6)});
             client.End.Send(C::BuyFromShop{store, 45, 2});
             client.End.Send(C::SellToShop{store, 45, 1});
+            client.End.Send(C::GuildDeposit{1});
         }
         client.Pump(2 + 3 * round);
         Kill(SIGKILL);
@@ -337,6 +352,10 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
                                      "SELECT COUNT(*) FROM item_log WHERE reason = 'chest store'");
     ASSERT_TRUE(chested.Step());
     EXPECT_GT(chested.Int(0), 0) << "no chest move reached the database";
+    TarnelServer::TStatement deposited(
+        db.Handle(), "SELECT COUNT(*) FROM item_log WHERE reason = 'guild deposit'");
+    ASSERT_TRUE(deposited.Step());
+    EXPECT_GT(deposited.Int(0), 0) << "no guild deposit reached the database";
     TarnelServer::TStatement check(db.Handle(), "PRAGMA integrity_check");
     ASSERT_TRUE(check.Step());
     EXPECT_EQ(check.Text(0), "ok");

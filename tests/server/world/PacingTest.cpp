@@ -9,6 +9,7 @@
 #include "protocol/chat_messages.h"
 #include "protocol/friend_list_messages.h"
 #include "protocol/game_menu_messages.h"
+#include "protocol/guild_messages.h"
 #include "protocol/hotkey_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
@@ -115,6 +116,13 @@ std::vector<BurstCase> Cases() {
         {ClientType::PartyRequestAccepted,
          item(C::PartyRequestAccepted{Protocol::PartyRequestKind::Invite, "Watcher"})},
         {ClientType::PartyRemove, item(C::PartyRemove{1})},
+        {ClientType::GuildLookup, item(C::GuildLookup{C::GuildLookup::kDetails, "AB"})},
+        {ClientType::GuildMembership,
+         item(C::GuildMembership{Protocol::GuildMembershipAction::Join, "AB", "Watcher", "", ""})},
+        {ClientType::GuildManagement,
+         item(C::GuildManagement{Protocol::GuildManagementAction::Disband, "", {}, "", 0})},
+        {ClientType::GuildDeposit, item(C::GuildDeposit{10})},
+        {ClientType::GuildJoinAnswer, item(C::GuildJoinAnswer{true, "Watcher"})},
     };
 }
 

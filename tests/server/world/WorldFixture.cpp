@@ -131,6 +131,7 @@ spawns
 32 12 4 0 1 60 name "Marta"
 192 4 10 0 1 60 barber name "Ilse"
 27 14 10 0 1 60 locker name "Orla"
+186 8 8 0 1 60 guildmaster name "Gunther"
 end
 )";
 
@@ -144,6 +145,7 @@ const char* const kCreatures =
     "27\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
     "14\t5\t40\t3-5\t1500\t500\t300\t1\t1\t90\t-\t67:50:1\n"
     "32\t3\t50\t0\t2000\t1000\t0\t0\t0\t0\tGood day, traveller!\t-\n"
+    "186\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
     "189\t1\t1\t0\t2000\t700\t0\t0\t0\t0\t-\t-\n"
     "192\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n";
 
