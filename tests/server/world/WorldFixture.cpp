@@ -132,6 +132,12 @@ spawns
 192 4 10 0 1 60 barber name "Ilse"
 27 14 10 0 1 60 locker name "Orla"
 end
+objects
+13 11 block warp scenery 6
+end
+boards
+13 11 1 Market board
+end
 )";
 
 // Kind Level HitPoints Damage AttackMs StepMs Experience Aggressive Attackable Sound Greeting Drops
