@@ -10,6 +10,7 @@
 #include "server/core/FriendListStore.h"
 #include "server/core/GuildStore.h"
 #include "server/core/ItemLedger.h"
+#include "server/core/PostStore.h"
 
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,8 @@ public:
     virtual IFriendListStore* FriendLists() { return nullptr; }
     /// The guilds; none where the storage keeps no guilds.
     virtual IGuildStore* Guilds() { return nullptr; }
+    /// Mails and town board posts; none where the storage keeps none.
+    virtual IPostStore* Posts() { return nullptr; }
 };
 
 /// Characters in the server's SQLite database.
@@ -71,6 +74,7 @@ public:
     std::vector<Protocol::ItemEntry> LoadChest(uint16_t chest) override;
     IFriendListStore* FriendLists() override { return &Lists; }
     IGuildStore* Guilds() override { return &GuildTables; }
+    IPostStore* Posts() override { return &PostRows; }
 
     /// Committed timer and shutdown saves so far (each one transaction), for the tests.
     int SaveTransactions() const { return Saves; }
@@ -83,6 +87,7 @@ private:
     TItemLedger Ledger;
     TFriendListStore Lists{Db};
     TGuildStore GuildTables{Db};
+    TPostStore PostRows{Db};
     std::unique_ptr<TStatement> MoveStack;
     std::unique_ptr<TStatement> WriteLook;
     int Saves = 0;

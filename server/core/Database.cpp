@@ -266,6 +266,7 @@ void TDatabase::Migrate() {
     if (version < 4) Exec(kSchemaV4Tables);
     if (version < 5) MigrateToV5();
     if (version < 6) MigrateToV6();
+    if (version < 8) MigrateToV8();
     Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     t.Commit();
 }
@@ -460,6 +461,38 @@ void TDatabase::MigrateToV6() {
         " rank INTEGER NOT NULL CHECK (rank BETWEEN 0 AND 11),"
         " joined_at INTEGER NOT NULL)");
     Exec("CREATE INDEX guild_members_guild ON guild_members(guild_id, rank, joined_at)");
+}
+
+void TDatabase::MigrateToV8() {
+    // Mails and board posts keep the name they were written under: a deleted sender's mails stay
+    // with the recipient, and his posts on the board.
+    Exec(
+        "CREATE TABLE mails ("
+        " id INTEGER PRIMARY KEY,"
+        " recipient_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,"
+        " sender_id INTEGER REFERENCES characters(id) ON DELETE SET NULL,"
+        " sender_name TEXT NOT NULL,"
+        " subject TEXT NOT NULL,"
+        " body TEXT NOT NULL,"
+        " sent_at INTEGER NOT NULL,"
+        " flags INTEGER NOT NULL DEFAULT 0 CHECK (flags BETWEEN 0 AND 7))");
+    Exec("CREATE INDEX mails_recipient ON mails(recipient_id, id)");
+    Exec("CREATE INDEX mails_sender ON mails(sender_id, sent_at)");
+    Exec(
+        "CREATE TABLE boards ("
+        " id INTEGER PRIMARY KEY CHECK (id BETWEEN 0 AND 65535),"
+        " name TEXT NOT NULL)");
+    Exec(
+        "CREATE TABLE board_posts ("
+        " id INTEGER PRIMARY KEY,"
+        " board_id INTEGER NOT NULL REFERENCES boards(id) ON DELETE CASCADE,"
+        " author_id INTEGER REFERENCES characters(id) ON DELETE SET NULL,"
+        " author_name TEXT NOT NULL,"
+        " subject TEXT NOT NULL,"
+        " body TEXT NOT NULL,"
+        " posted_at INTEGER NOT NULL)");
+    Exec("CREATE INDEX board_posts_board ON board_posts(board_id, id)");
+    Exec("CREATE INDEX board_posts_author ON board_posts(author_id, board_id)");
 }
 
 TDatabase::Transaction::Transaction(TDatabase& db) : Db(db) { Db.Exec("BEGIN IMMEDIATE"); }

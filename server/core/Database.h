@@ -58,7 +58,7 @@ public:
     TDatabase(const TDatabase&) = delete;
     TDatabase& operator=(const TDatabase&) = delete;
 
-    static constexpr int kSchemaVersion = 6;
+    static constexpr int kSchemaVersion = 8;
 
     void Exec(const char* sql);
     int64_t LastInsertId() const;
@@ -88,6 +88,7 @@ private:
     void MigrateToV3();
     void MigrateToV5();
     void MigrateToV6();
+    void MigrateToV8();
 
     sqlite3* Db = nullptr;
 };

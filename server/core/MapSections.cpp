@@ -164,16 +164,40 @@ bool ParseArea(const std::string& content, const std::vector<std::string>& w, Se
     return true;
 }
 
+/// The board's name travels with an 8-bit length (message 69).
+constexpr size_t kMaxBoardName = 255;
+
+bool ParseBoard(const std::string& content, const std::vector<std::string>& w, ServerMap& map,
+                std::string& error) {
+    BoardDef b;
+    if (w.size() < 4 || !Field(w, 0, 0, kMaxCoordinate, b.X) ||
+        !Field(w, 1, 0, kMaxCoordinate, b.Y) || !Field(w, 2, 0, 65535, b.Id)) {
+        error = "a board is: x y board (0-65535) name";
+        return false;
+    }
+    b.Name = content.substr(content.find_first_not_of(" \t", AfterWord(content, 2)));
+    b.Name.erase(b.Name.find_last_not_of(" \t") + 1);
+    if (b.Name.size() > kMaxBoardName) {
+        error = "a board name has at most 255 characters";
+        return false;
+    }
+    // Using the tile opens the board, as a locker tile opens the locker.
+    map.Uses.push_back({b.X, b.Y, "board", b.Id});
+    map.Boards.push_back(std::move(b));
+    return true;
+}
+
 }  // namespace
 
 bool IsSectionName(const std::string& word) {
-    return word == "spawns" || word == "warps" || word == "areas";
+    return word == "spawns" || word == "warps" || word == "areas" || word == "boards";
 }
 
 bool ParseSectionLine(const std::string& section, const std::string& content,
                       const std::vector<std::string>& words, ServerMap& map, std::string& error) {
     if (section == "spawns") return ParseSpawn(content, words, map, error);
     if (section == "warps") return ParseWarp(words, map, error);
+    if (section == "boards") return ParseBoard(content, words, map, error);
     return ParseArea(content, words, map, error);
 }
 
@@ -228,6 +252,16 @@ std::vector<std::string> CheckSections(const ServerMap& map) {
         else if (map.WarpAt(u.X, u.Y) || c.At(u.X, u.Y).HasText)
             errors.push_back(where + "the tile is already a warp or a board");
     }
+    for (size_t i = 0; i < map.Uses.size(); ++i)
+        for (size_t j = i + 1; j < map.Uses.size(); ++j)
+            if (map.Uses[i].X == map.Uses[j].X && map.Uses[i].Y == map.Uses[j].Y)
+                errors.push_back("'" + map.Uses[j].Word + "' at " + std::to_string(map.Uses[j].X) +
+                                 "," + std::to_string(map.Uses[j].Y) + ": the tile is already '" +
+                                 map.Uses[i].Word + "'");
+    for (const BoardDef& b : map.Boards)
+        if (const BoardDef* other = map.BoardNamed(b.Id); other->Name != b.Name)
+            errors.push_back("board " + std::to_string(b.Id) + " has two names: '" + other->Name +
+                             "' and '" + b.Name + "'");
     for (const AreaDef& a : map.Areas)
         if (!c.IsInMap(a.Right, a.Bottom))
             errors.push_back("area '" + a.Name + "' reaches outside the map");
@@ -243,6 +277,12 @@ const WarpDef* ServerMap::WarpAt(int x, int y) const {
 const TileUseDef* ServerMap::UseAt(int x, int y) const {
     for (const TileUseDef& u : Uses)
         if (u.X == x && u.Y == y) return &u;
+    return nullptr;
+}
+
+const BoardDef* ServerMap::BoardNamed(uint16_t id) const {
+    for (const BoardDef& b : Boards)
+        if (b.Id == id) return &b;
     return nullptr;
 }
 

@@ -52,6 +52,14 @@ struct TileUseDef {
     uint32_t Number = 0;  ///< the number after the word, 0 for none
 };
 
+/// A town board: a warp tile without a text that shows the board's posts (`boards` section).
+/// Tiles of one board id share its posts, on any map.
+struct BoardDef {
+    uint16_t X = 0, Y = 0;
+    uint16_t Id = 0;
+    std::string Name;
+};
+
 /// A named rectangle (inclusive); the first area of the file that holds a tile is its area.
 struct AreaDef {
     uint16_t Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -82,12 +90,15 @@ struct ServerMap {
     std::vector<SpawnDef> Spawns;
     std::vector<WarpDef> Warps;
     std::vector<AreaDef> Areas;
-    std::vector<TileUseDef> Uses;
+    std::vector<TileUseDef> Uses;  ///< with a `board` use for each board
+    std::vector<BoardDef> Boards;
 
     /// The warp of a tile, or nullptr.
     const WarpDef* WarpAt(int x, int y) const;
     /// The use of a tile, or nullptr.
     const TileUseDef* UseAt(int x, int y) const;
+    /// The first board of this id on the map, or nullptr.
+    const BoardDef* BoardNamed(uint16_t id) const;
     /// The area a tile belongs to, or nullptr.
     const AreaDef* AreaAt(int x, int y) const;
     /// The music playing on a tile: its area's, else the map's.

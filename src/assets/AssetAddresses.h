@@ -88,6 +88,10 @@ constexpr PictureAddress kPartySymbols{2, 44};
 /// Point bars (filled and empty), their popup, the experience and pet buttons, the spell key names.
 constexpr PictureAddress kPointBars{2, 59};
 constexpr PictureAddress kMailboxButton{2, 69};
+/// The board and mail frame [0, 0, 484, 290] above the post frame [0, 290, 484, 580].
+constexpr PictureAddress kBoardSheet{2, 60};
+/// The mail row's reply (top) and delete (bottom) buttons, 13 x 13, normal left, hover right.
+constexpr PictureAddress kMailRowButtons{2, 68};
 /// The frame around the world view: top edge, left and right sides, and the interface area.
 constexpr PictureAddress kFrameTop{2, 89}, kFrameLeft{2, 90}, kFrameRight{2, 91}, kFrameBottom{2, 92};
 

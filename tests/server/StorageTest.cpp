@@ -14,6 +14,7 @@
 #include "server/core/ItemLedger.h"
 #include "server/core/Log.h"
 #include "server/core/MapStore.h"
+#include "server/core/PostStore.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,19 @@ using namespace TarnelServer;
 int64_t Count(TDatabase& db, const std::string& sql) {
     TStatement s(db.Handle(), sql.c_str());
     return s.Step() ? s.Int(0) : -1;
+}
+
+/// Takes a current database back to an older schema version as a server of that version left it:
+/// the tables later versions added are dropped and the version number set.
+void BackTo(TDatabase& db, int version) {
+    static const std::vector<std::pair<int, const char*>> kAddedTables = {
+        {4, "locker"},        {4, "chest_items"}, {5, "friend_lists"},
+        {6, "guild_members"}, {6, "guild_ranks"}, {6, "guilds"},
+        {8, "board_posts"},   {8, "boards"},      {8, "mails"},
+    };
+    for (const auto& [added, table] : kAddedTables)
+        if (added > version) db.Exec((std::string("DROP TABLE ") + table).c_str());
+    db.Exec(("PRAGMA user_version = " + std::to_string(version)).c_str());
 }
 
 std::string Rows(TDatabase& db, const std::string& sql) {
@@ -159,10 +173,7 @@ TEST(StorageTest, AVersionFourFileGainsEmptyFriendListsThatFollowTheirCharacters
         ASSERT_EQ(sqlite3_exec(raw, kVersion1, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(raw);
         TDatabase db(path);
-        db.Exec(
-            "DROP TABLE friend_lists; DROP TABLE guild_members; DROP TABLE guild_ranks; "
-            "DROP TABLE guilds");
-        db.Exec("PRAGMA user_version = 4");
+        BackTo(db, 4);
     }
     TDatabase db(path);
     EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
@@ -199,8 +210,7 @@ TEST(StorageTest, AVersionFiveFileGainsGuildsWhoseBankStaysInTheBooks) {
         ASSERT_EQ(sqlite3_exec(raw, kVersion1, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(raw);
         TDatabase db(path);
-        db.Exec("DROP TABLE guild_members; DROP TABLE guild_ranks; DROP TABLE guilds");
-        db.Exec("PRAGMA user_version = 5");
+        BackTo(db, 5);
     }
     TDatabase db(path);
     EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
@@ -503,10 +513,7 @@ TEST(StorageTest, AVersionThreeFileGainsTheLockerAndChestTables) {
         TDatabase db(path);
         TAccountStore accounts(db);
         accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0);
-        db.Exec(
-            "DROP TABLE locker; DROP TABLE chest_items; DROP TABLE friend_lists; DROP TABLE "
-            "guild_members; DROP TABLE guild_ranks; DROP TABLE guilds; PRAGMA "
-            "user_version = 3;");
+        BackTo(db, 3);
     }
     TDatabase db(path);
     EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
@@ -514,6 +521,58 @@ TEST(StorageTest, AVersionThreeFileGainsTheLockerAndChestTables) {
         Count(db, "SELECT COUNT(*) FROM locker") + Count(db, "SELECT COUNT(*) FROM chest_items"),
         0);
     EXPECT_EQ(Rows(db, "SELECT name FROM accounts"), "annabel ");
+    SetLogEnabled(true);
+}
+
+// A file of the version before the mails (friend lists were the last) gains the mail and board
+// tables; what is written there survives closing and opening the file again, and a deleted
+// character's mails go while those he sent keep his name.
+TEST(StorageTest, AVersionFiveFileGainsMailsAndBoardsThatSurviveReopening) {
+    SetLogEnabled(false);
+    TTempFolder folder("storage");
+    const std::string path = folder / "tarnel.db";
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, kVersion1, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+        TDatabase db(path);
+        BackTo(db, 5);
+    }
+    {
+        TDatabase db(path);
+        EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
+        TPostStore posts(db);
+        const NewText mail{9, "Packrat", "Wool", {"Two bales,", "", "at the well."}, 5000};
+        EXPECT_EQ(posts.SendMail(7, mail, {}), TWriteOutcome::Written);
+        EXPECT_EQ(posts.SendMail(99, mail, {}), TWriteOutcome::Failed) << "no such character";
+        posts.NameBoard(3, "Notices");
+        EXPECT_EQ(posts.AddPost(3, {8, "Poorman", "Lost", {"My hat, near the gate."}, 6000}, {}),
+                  TWriteOutcome::Written);
+    }
+    TDatabase db(path);
+    TPostStore posts(db);
+    const auto box = posts.LoadMailbox(7, 255);
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_EQ(box[0].Author, "Packrat");
+    EXPECT_EQ(posts.UnreadMails(7), 1u);
+    const auto read = posts.ReadMail(7, box[0].Id);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Lines, (std::vector<std::string>{"Two bales,", "", "at the well."}));
+    EXPECT_EQ(read->Heading.WrittenAtMs, 5000);
+    EXPECT_EQ(posts.UnreadMails(7), 0u);
+    EXPECT_FALSE(posts.ReadMail(8, box[0].Id)) << "another character's mail";
+    const auto board = posts.LoadBoard(3, 255);
+    ASSERT_EQ(board.size(), 1u);
+    EXPECT_EQ(posts.ReadPost(3, board[0].Id)->Lines,
+              std::vector<std::string>{"My hat, near the gate."});
+    EXPECT_FALSE(posts.ReadPost(4, board[0].Id)) << "another board";
+
+    db.Exec("PRAGMA foreign_keys=ON");
+    db.Exec("DELETE FROM characters WHERE id = 9");
+    EXPECT_EQ(posts.LoadMailbox(7, 255).at(0).Author, "Packrat");
+    db.Exec("DELETE FROM characters WHERE id = 7");
+    EXPECT_TRUE(posts.LoadMailbox(7, 255).empty());
     SetLogEnabled(true);
 }
 

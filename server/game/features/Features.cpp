@@ -5,6 +5,7 @@
 #include "server/game/acts/Acts.h"
 #include "server/game/anticheat/AntiCheat.h"
 #include "server/game/barber/Barber.h"
+#include "server/game/boards/Boards.h"
 #include "server/game/chat/Chat.h"
 #include "server/game/chests/Chests.h"
 #include "server/game/combat/Combat.h"
@@ -15,6 +16,7 @@
 #include "server/game/hotkeys/Hotkeys.h"
 #include "server/game/inventory/Inventory.h"
 #include "server/game/lockers/Lockers.h"
+#include "server/game/mail/Mail.h"
 #include "server/game/movement/Movement.h"
 #include "server/game/notavailable/NotAvailable.h"
 #include "server/game/online/OnlineList.h"
@@ -49,6 +51,8 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TParties>());
     features.push_back(std::make_unique<TFriends>());
     features.push_back(std::make_unique<TGuilds>());
+    features.push_back(std::make_unique<TMail>());
+    features.push_back(std::make_unique<TTownBoards>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

@@ -1,5 +1,5 @@
 // The game screen's buttons whose features the server does not offer yet (experience details,
-// pets, the two menu buttons, the mailbox): each is answered on the
+// pets, the two menu buttons): each is answered on the
 // information bar, so the player learns why nothing opens, and never ends the session.
 
 #include "server/game/notavailable/NotAvailable.h"
@@ -39,7 +39,6 @@ void TNotAvailable::AddRows(TSessionTable& table, TWorldSessions&) {
         NotAvailableRow<C::PetListRequest>(),
         NotAvailableRow<C::GameMenuRequest74>(),
         NotAvailableRow<C::GameMenuRequest76>(),
-        NotAvailableRow<C::OpenMailbox>(),
     });
 }
 

@@ -91,10 +91,9 @@ TEST_F(MenuRequestsTest, ButtonsWithoutTheirFeatureAreAnsweredOnTheInformationBa
     a.Send(C::PetListRequest{});
     a.Send(C::GameMenuRequest74{});
     a.Send(C::GameMenuRequest76{});
-    a.Send(C::OpenMailbox{});
     PumpAll();
     auto notices = a.All(ServerType::ServerNotice);
-    ASSERT_EQ(notices.size(), 5u);
+    ASSERT_EQ(notices.size(), 4u);
     for (const SeenMessage* n : notices) {
         const auto& notice = std::get<S::ServerNotice>(n->Message);
         EXPECT_EQ(notice.Mode, S::ServerNotice::kInformation);

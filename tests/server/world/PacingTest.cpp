@@ -13,6 +13,7 @@
 #include "protocol/hotkey_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
+#include "protocol/mail_messages.h"
 #include "protocol/map_messages.h"
 #include "protocol/party_messages.h"
 #include "protocol/storage_messages.h"
@@ -99,6 +100,11 @@ std::vector<BurstCase> Cases() {
              return Body(C::UseTile{5, static_cast<uint16_t>(x), static_cast<uint16_t>(y)});
          }},
         {ClientType::OpenMailbox, item(C::OpenMailbox{})},
+        {ClientType::SendMail, item(C::SendMail{"Watcher", "Burst", {"a burst of mail"}})},
+        {ClientType::ReadMail, item(C::ReadMail{1})},
+        {ClientType::DeleteMail, item(C::DeleteMail{1})},
+        {ClientType::BoardPost, item(C::BoardPost{1, "Burst", {"a burst of posts"}})},
+        {ClientType::BoardRead, item(C::BoardRead{1, 1})},
         {ClientType::ExperienceDetailsRequest, item(C::ExperienceDetailsRequest{})},
         {ClientType::EnteredGame, item(C::EnteredGame{})},
         {ClientType::PetListRequest, item(C::PetListRequest{})},

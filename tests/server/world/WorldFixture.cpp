@@ -133,6 +133,12 @@ spawns
 27 14 10 0 1 60 locker name "Orla"
 186 8 8 0 1 60 guildmaster name "Gunther"
 end
+objects
+13 11 block warp scenery 6
+end
+boards
+13 11 1 Market board
+end
 )";
 
 // Kind Level HitPoints Damage AttackMs StepMs Experience Aggressive Attackable Sound Greeting Drops
