@@ -53,6 +53,15 @@ struct CharacterRecord {
     std::vector<Protocol::Server::EnterGame::InventoryEntry> Inventory;
     std::array<uint8_t, 16> Spells{};   ///< spell id per slot, 0 = empty
     std::array<uint16_t, 6> Hotkeys{};  ///< item id per hotkey, 52 = empty
+    /// The experience window's figures, kept with the character.
+    struct ExperienceLog {
+        uint32_t Today = 0;  ///< gained on Day
+        int32_t Day = 0;     ///< the local calendar day of Today as yyyymmdd, 0 never
+        uint32_t BestKill = 0, LastKill = 0;
+        int64_t PlayedMs = 0;       ///< time in the world, all told
+        int64_t PlayedTodayMs = 0;  ///< time in the world on Day
+        bool operator==(const ExperienceLog&) const = default;
+    } Log;
 
     Protocol::CharacterEntry Entry() const;
     /// The five items drawn on the character, as ordinals of their classes.

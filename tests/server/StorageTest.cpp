@@ -182,6 +182,44 @@ TEST(StorageTest, AVersionFourFileGainsEmptyFriendListsThatFollowTheirCharacters
     SetLogEnabled(true);
 }
 
+TEST(StorageTest, AVersionFiveFileGainsTheExperienceFiguresWhichTheSavesThenWrite) {
+    SetLogEnabled(false);
+    TTempFolder folder("storage");
+    const std::string path = folder / "tarnel.db";
+    const char* const kColumns[] = {"exp_today",     "exp_day",   "exp_best_kill",
+                                    "exp_last_kill", "played_ms", "played_today_ms"};
+    int64_t account = 0, id = 0;
+    {
+        TDatabase db(path);
+        TAccountStore accounts(db);
+        ASSERT_EQ(accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0),
+                  CreateStatus::Created);
+        account = accounts.FindAccount("annabel")->Id;
+        ServerMap map;
+        map.Number = 1;
+        CharacterRecord c = NewCharacter("Annabel", {}, map);
+        ASSERT_EQ(accounts.CreateCharacter(account, c, 0), CreateStatus::Created);
+        id = c.Id;
+        // A version 5 file: the characters without the figures.
+        for (const char* column : kColumns)
+            db.Exec((std::string("ALTER TABLE characters DROP COLUMN ") + column).c_str());
+        db.Exec("PRAGMA user_version = 5");
+    }
+    TDatabase db(path);
+    EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
+    TAccountStore accounts(db);
+    auto c = accounts.LoadCharacter(account, id);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->Log, CharacterRecord::ExperienceLog{}) << "an old character starts from nothing";
+    c->Log = {4000000000u, 20261214, 300, 12, int64_t{1} << 40, 3600000};
+    TCharacterStore store(db);
+    store.SaveStates({&*c});
+    const auto stored = TAccountStore(db).LoadCharacter(account, id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Log, c->Log);
+    SetLogEnabled(true);
+}
+
 TEST(StorageTest, TheTablesRefuseRowsOutOfRange) {
     TDatabase db(":memory:");
     db.Exec(

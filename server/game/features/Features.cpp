@@ -9,6 +9,7 @@
 #include "server/game/chests/Chests.h"
 #include "server/game/combat/Combat.h"
 #include "server/game/creatures/Creatures.h"
+#include "server/game/experience/Experience.h"
 #include "server/game/friends/Friends.h"
 #include "server/game/ground/Ground.h"
 #include "server/game/hotkeys/Hotkeys.h"
@@ -47,6 +48,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TChests>());
     features.push_back(std::make_unique<TParties>());
     features.push_back(std::make_unique<TFriends>());
+    features.push_back(std::make_unique<TExperience>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }
