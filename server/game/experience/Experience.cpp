@@ -54,7 +54,8 @@ int64_t LocalMidnight(int64_t wallMs) {
 void TExperience::AddRows(TSessionTable& table, TWorldSessions& world) {
     namespace C = Protocol::Client;
     table.Add({WorldRow<C::ExperienceDetailsRequest>(
-        world, {1, 1000}, [this](TWorld& w, TSession&, TPlayer& p, const C::ExperienceDetailsRequest&) {
+        world, {1, 1000},
+        [this](TWorld& w, TSession&, TPlayer& p, const C::ExperienceDetailsRequest&) {
             Send(p, DetailsOf(w, p));
         })});
 }
