@@ -19,7 +19,7 @@ const char* const kCharacterColumns =
     "id, account_id, name, title, blocked, female, skin, hair_style, hair_colour, level, "
     "experience, hit_points, max_hit_points, second_points, max_second_points, stat_points, "
     "stat_str, stat_int, stat_wis, stat_agi, stat_con, stat_cha, map, x, y, direction, posture, "
-    "max_weight";
+    "max_weight, exp_today, exp_day, exp_best_kill, exp_last_kill, played_ms, played_today_ms";
 
 std::string CharacterQuery(const char* where) {
     return std::string("SELECT ") + kCharacterColumns + " FROM characters WHERE " + where;
@@ -56,6 +56,12 @@ CharacterRecord ReadCharacter(const TStatement& s) {
     c.Direction = Narrow<uint8_t>(s.Int(i++));
     c.Posture = Narrow<uint8_t>(s.Int(i++));
     c.MaxWeight = Narrow<uint16_t>(s.Int(i++));
+    c.Log.Today = Narrow<uint32_t>(s.Int(i++));
+    c.Log.Day = Narrow<int32_t>(s.Int(i++));
+    c.Log.BestKill = Narrow<uint32_t>(s.Int(i++));
+    c.Log.LastKill = Narrow<uint32_t>(s.Int(i++));
+    c.Log.PlayedMs = s.Int(i++);
+    c.Log.PlayedTodayMs = s.Int(i++);
     return c;
 }
 

@@ -56,6 +56,15 @@ struct CharacterRecord {
     std::array<uint16_t, 6> Hotkeys{};  ///< item id per hotkey, 52 = empty
     /// The guild he belongs to (message 12's guild block, the tag others see); none outside one.
     std::optional<GuildMembership> Guild;
+    /// The experience window's figures, kept with the character.
+    struct ExperienceLog {
+        uint32_t Today = 0;  ///< gained on Day
+        int32_t Day = 0;     ///< the local calendar day of Today as yyyymmdd, 0 never
+        uint32_t BestKill = 0, LastKill = 0;
+        int64_t PlayedMs = 0;       ///< time in the world, all told
+        int64_t PlayedTodayMs = 0;  ///< time in the world on Day
+        bool operator==(const ExperienceLog&) const = default;
+    } Log;
 
     Protocol::CharacterEntry Entry() const;
     /// The five items drawn on the character, as ordinals of their classes.

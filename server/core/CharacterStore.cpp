@@ -28,14 +28,20 @@ void TCharacterStore::SaveStates(const std::vector<const CharacterRecord*>& char
                  "UPDATE characters SET map = ?, x = ?, y = ?, direction = ?, posture = ?, "
                  "hit_points = ?, max_hit_points = ?, second_points = ?, max_second_points = ?, "
                  "level = ?, experience = ?, stat_points = ?, max_weight = ?, skin = ?, "
-                 "hair_style = ?, hair_colour = ? WHERE id = ? AND account_id = ?");
+                 "hair_style = ?, hair_colour = ?, exp_today = ?, exp_day = ?, exp_best_kill = ?, "
+                 "exp_last_kill = ?, played_ms = ?, played_today_ms = ? "
+                 "WHERE id = ? AND account_id = ?");
     for (const CharacterRecord* c : characters) {
-        for (int64_t v : {int64_t{c->Map}, int64_t{c->X}, int64_t{c->Y}, int64_t{c->Direction},
-                          int64_t{c->Posture}, int64_t{c->HitPoints}, int64_t{c->MaxHitPoints},
-                          int64_t{c->SecondPoints}, int64_t{c->MaxSecondPoints}, int64_t{c->Level},
-                          int64_t{c->Experience}, int64_t{c->StatPoints}, int64_t{c->MaxWeight},
-                          int64_t{c->Look.Skin}, int64_t{c->Look.HairStyle},
-                          int64_t{c->Look.HairColour}, c->Id, c->AccountId})
+        for (int64_t v :
+             {int64_t{c->Map}, int64_t{c->X}, int64_t{c->Y}, int64_t{c->Direction},
+              int64_t{c->Posture}, int64_t{c->HitPoints}, int64_t{c->MaxHitPoints},
+              int64_t{c->SecondPoints}, int64_t{c->MaxSecondPoints}, int64_t{c->Level},
+              int64_t{c->Experience}, int64_t{c->StatPoints}, int64_t{c->MaxWeight},
+              int64_t{c->Look.Skin}, int64_t{c->Look.HairStyle}, int64_t{c->Look.HairColour}})
+            s.BindNext(v);
+        for (int64_t v :
+             {int64_t{c->Log.Today}, int64_t{c->Log.Day}, int64_t{c->Log.BestKill},
+              int64_t{c->Log.LastKill}, c->Log.PlayedMs, c->Log.PlayedTodayMs, c->Id, c->AccountId})
             s.BindNext(v);
         s.Run();
         s.Reset();

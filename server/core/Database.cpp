@@ -266,6 +266,7 @@ void TDatabase::Migrate() {
     if (version < 4) Exec(kSchemaV4Tables);
     if (version < 5) MigrateToV5();
     if (version < 6) MigrateToV6();
+    if (version < 7) MigrateToV7();
     if (version < 8) MigrateToV8();
     Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     t.Commit();
@@ -493,6 +494,24 @@ void TDatabase::MigrateToV8() {
         " posted_at INTEGER NOT NULL)");
     Exec("CREATE INDEX board_posts_board ON board_posts(board_id, id)");
     Exec("CREATE INDEX board_posts_author ON board_posts(author_id, board_id)");
+}
+
+void TDatabase::MigrateToV7() {
+    // The experience window's figures: gained today (with the local day it counts), the best and
+    // the last kill, and the time played in all and on that day.
+    std::vector<std::string> have;
+    {
+        TStatement s(Db, "SELECT name FROM pragma_table_info('characters')");
+        while (s.Step()) have.push_back(s.Text(0));
+    }
+    for (const char* column : {"exp_today", "exp_day", "exp_best_kill", "exp_last_kill",
+                               "played_ms", "played_today_ms"}) {
+        // A file marked older than its tables (copied back by hand) keeps what it has.
+        if (std::find(have.begin(), have.end(), column) != have.end()) continue;
+        Exec((std::string("ALTER TABLE characters ADD COLUMN ") + column +
+              " INTEGER NOT NULL DEFAULT 0")
+                 .c_str());
+    }
 }
 
 TDatabase::Transaction::Transaction(TDatabase& db) : Db(db) { Db.Exec("BEGIN IMMEDIATE"); }

@@ -88,6 +88,7 @@ private:
     void MigrateToV3();
     void MigrateToV5();
     void MigrateToV6();
+    void MigrateToV7();
     void MigrateToV8();
 
     sqlite3* Db = nullptr;

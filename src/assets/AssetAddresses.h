@@ -60,6 +60,8 @@ constexpr PictureAddress kPadHighlight{1, 47};
 constexpr PictureAddress kSharedSheet{2, 28};  ///< the drop window's frame and others
 constexpr PictureAddress kScrollArrowsVertical{2, 30};
 constexpr PictureAddress kListBoxWindow{2, 53};
+/// The experience details window.
+constexpr PictureAddress kExperienceWindow{2, 62};
 constexpr PictureAddress kInputBoxWindow{2, 55};
 constexpr PictureAddress kMultiInputPiece{2, 58};
 /// The information bar's border: corners, the stretched middle of a horizontal edge, and a

@@ -34,15 +34,34 @@ int64_t Count(TDatabase& db, const std::string& sql) {
 }
 
 /// Takes a current database back to an older schema version as a server of that version left it:
-/// the tables later versions added are dropped and the version number set.
+/// the tables and columns later versions added are dropped and the version number set.
 void BackTo(TDatabase& db, int version) {
-    static const std::vector<std::pair<int, const char*>> kAddedTables = {
-        {4, "locker"},        {4, "chest_items"}, {5, "friend_lists"},
-        {6, "guild_members"}, {6, "guild_ranks"}, {6, "guilds"},
-        {8, "board_posts"},   {8, "boards"},      {8, "mails"},
+    static const std::vector<std::pair<int, const char*>> kAdded = {
+        {4, "locker"},
+        {4, "chest_items"},
+        {5, "friend_lists"},
+        {6, "guild_members"},
+        {6, "guild_ranks"},
+        {6, "guilds"},
+        {7, "characters.exp_today"},
+        {7, "characters.exp_day"},
+        {7, "characters.exp_best_kill"},
+        {7, "characters.exp_last_kill"},
+        {7, "characters.played_ms"},
+        {7, "characters.played_today_ms"},
+        {8, "board_posts"},
+        {8, "boards"},
+        {8, "mails"},
     };
-    for (const auto& [added, table] : kAddedTables)
-        if (added > version) db.Exec((std::string("DROP TABLE ") + table).c_str());
+    for (const auto& [added, what] : kAdded) {
+        if (added <= version) continue;
+        const std::string name = what;
+        const size_t dot = name.find('.');
+        db.Exec((dot == std::string::npos ? "DROP TABLE " + name
+                                          : "ALTER TABLE " + name.substr(0, dot) + " DROP COLUMN " +
+                                                name.substr(dot + 1))
+                    .c_str());
+    }
     db.Exec(("PRAGMA user_version = " + std::to_string(version)).c_str());
 }
 
@@ -309,6 +328,40 @@ TEST(StorageTest, AGuildSurvivesReopeningTheDatabase) {
     EXPECT_EQ(entering.RankName, "Drummer");
     EXPECT_EQ(accounts.LoadCharacter(1, 9)->Guild->Rank, 0);
     EXPECT_FALSE(accounts.LoadCharacter(1, 7)->Guild);
+    SetLogEnabled(true);
+}
+
+TEST(StorageTest, AVersionFiveFileGainsTheExperienceFiguresWhichTheSavesThenWrite) {
+    SetLogEnabled(false);
+    TTempFolder folder("storage");
+    const std::string path = folder / "tarnel.db";
+    int64_t account = 0, id = 0;
+    {
+        TDatabase db(path);
+        TAccountStore accounts(db);
+        ASSERT_EQ(accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0),
+                  CreateStatus::Created);
+        account = accounts.FindAccount("annabel")->Id;
+        ServerMap map;
+        map.Number = 1;
+        CharacterRecord c = NewCharacter("Annabel", {}, map);
+        ASSERT_EQ(accounts.CreateCharacter(account, c, 0), CreateStatus::Created);
+        id = c.Id;
+        // A version 5 file: the characters without the figures.
+        BackTo(db, 5);
+    }
+    TDatabase db(path);
+    EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
+    TAccountStore accounts(db);
+    auto c = accounts.LoadCharacter(account, id);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->Log, CharacterRecord::ExperienceLog{}) << "an old character starts from nothing";
+    c->Log = {4000000000u, 20261214, 300, 12, int64_t{1} << 40, 3600000};
+    TCharacterStore store(db);
+    store.SaveStates({&*c});
+    const auto stored = TAccountStore(db).LoadCharacter(account, id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Log, c->Log);
     SetLogEnabled(true);
 }
 

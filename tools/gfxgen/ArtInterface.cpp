@@ -426,7 +426,7 @@ void BuildInterfaceArt(ArtContext& ctx) {
     out.Add(A::kMultiInputPiece, MultiInputPiece(f));
     out.Add(G, 59, PointBars(f));
     out.Add(A::kBoardSheet, BoardSheet(f));
-    out.Add(G, 62, ListWindow(200, 250, 2062, f, 14, 42, 172, 160));
+    out.Add(A::kExperienceWindow, ListWindow(200, 250, 2062, f, 14, 42, 172, 160));
     out.Add(A::kMailRowButtons, MailRowButtons());
     out.Add(G, 69, MailboxButton());
     out.Add(G, 71, MarketFrame(f));

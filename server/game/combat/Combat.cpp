@@ -10,6 +10,7 @@
 #include "server/game/World.h"
 #include "server/game/WorldRow.h"
 #include "server/game/creatures/Creatures.h"
+#include "server/game/experience/Experience.h"
 #include "server/game/ground/Ground.h"
 
 #include <algorithm>
@@ -164,6 +165,8 @@ void TCombat::GrantExperience(TWorld& world, TPlayer& player, uint32_t amount) {
     c.Experience = static_cast<uint32_t>(
         std::min<uint64_t>(Content::kMaxExperience, uint64_t{c.Experience} + amount));
     Send(player, S::ExperienceGained{amount});
+    // Every grant so far is a kill's share.
+    if (auto* figures = world.Feature<TExperience>()) figures->Record(world, player, amount);
     while (c.Level < Content::kMaxLevel && c.Experience >= Content::ExperienceForLevel(c.Level + 1))
         LevelUp(player);
     world.MarkDirty(player);

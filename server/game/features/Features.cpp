@@ -10,6 +10,7 @@
 #include "server/game/chests/Chests.h"
 #include "server/game/combat/Combat.h"
 #include "server/game/creatures/Creatures.h"
+#include "server/game/experience/Experience.h"
 #include "server/game/friends/Friends.h"
 #include "server/game/ground/Ground.h"
 #include "server/game/guilds/Guilds.h"
@@ -53,6 +54,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TGuilds>());
     features.push_back(std::make_unique<TMail>());
     features.push_back(std::make_unique<TTownBoards>());
+    features.push_back(std::make_unique<TExperience>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

@@ -1,6 +1,6 @@
-// The game screen's buttons whose features the server does not offer yet (experience details,
-// pets, the two menu buttons): each is answered on the
-// information bar, so the player learns why nothing opens, and never ends the session.
+// The game screen's buttons whose features the server does not offer yet (pets, the two menu
+// buttons): each is answered on the information bar, so the player learns why nothing opens, and
+// never ends the session.
 
 #include "server/game/notavailable/NotAvailable.h"
 #include "protocol/chat_messages.h"
@@ -35,7 +35,6 @@ TSessionRow NotAvailableRow() {
 void TNotAvailable::AddRows(TSessionTable& table, TWorldSessions&) {
     namespace C = Protocol::Client;
     table.Add({
-        NotAvailableRow<C::ExperienceDetailsRequest>(),
         NotAvailableRow<C::PetListRequest>(),
         NotAvailableRow<C::GameMenuRequest74>(),
         NotAvailableRow<C::GameMenuRequest76>(),

@@ -1,5 +1,5 @@
 // The online player list: client 41 answered with 65, everyone in the game, at most once every
-// 10 seconds per player (a request sooner is ignored: the client asks at most every 20).
+// 20 seconds per session (a request sooner is ignored: the client asks at most every 20).
 
 #include "server/game/online/OnlineList.h"
 
@@ -10,12 +10,6 @@
 #include "server/game/WorldSessions.h"
 
 namespace TarnelServer {
-
-namespace {
-
-constexpr int64_t kOnlineListPauseMs = 10000;
-
-}  // namespace
 
 Protocol::Server::OnlinePlayerList OnlineListOf(const std::vector<const TPlayer*>& players) {
     Protocol::Server::OnlinePlayerList list;
@@ -49,15 +43,20 @@ void TOnlineList::AddRows(TSessionTable& table, TWorldSessions& world) {
                    TPlayer* player = world.Serve(session);
                    if (!player) return;
                    const int64_t now = world.World().Now();
-                   Sent& sent = LastSent[*player];
-                   if (sent.At >= 0 && now - sent.At < kOnlineListPauseMs) return;
-                   sent.At = now;
+                   auto [sent, first] = LastSent.try_emplace(session.Id(), now);
+                   if (!first && now - sent->second < kPauseMs) return;
+                   sent->second = now;
                    Send(*player, OnlineListOf(world.World().PlayersInGame()));
                },
                nullptr,
                {2, 1000}});
 }
 
-void TOnlineList::Leave(TWorld&, TPlayer& player) { LastSent.Erase(player); }
+void TOnlineList::Tick(TWorld& world) {
+    const int64_t now = world.Now();
+    if (now < NextPrune) return;
+    NextPrune = now + kPauseMs;
+    std::erase_if(LastSent, [now](const auto& entry) { return now - entry.second >= kPauseMs; });
+}
 
 }  // namespace TarnelServer

@@ -5,22 +5,26 @@
 #include "server/game/Feature.h"
 #include "server/game/WorldObjects.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace TarnelServer {
 
-/// Client 41 answered with 65, everyone in the game, at most once every 10 seconds per player (a
-/// request sooner is ignored: the client asks at most every 20).
+/// Client 41 answered with 65, everyone in the game, at most once every 20 seconds per session (a
+/// request sooner is ignored: the client asks at most every 20), also across leaving the world
+/// and entering it again.
 class TOnlineList : public IWorldFeature {
 public:
+    static constexpr int64_t kPauseMs = 20000;
+
     void AddRows(TSessionTable& table, TWorldSessions& world) override;
-    void Leave(TWorld& world, TPlayer& player) override;
+    /// Forgets the sessions whose pause is over.
+    void Tick(TWorld& world) override;
 
 private:
-    struct Sent {
-        int64_t At = -1;  ///< when 65 was last sent to the player, -1 never
-    };
-    TPlayerTable<Sent> LastSent;
+    std::unordered_map<uint64_t, int64_t> LastSent;  ///< session id: when 65 was last sent
+    int64_t NextPrune = 0;
 };
 
 /// Everyone given, in order, cut where one frame ends when there are more than it holds.

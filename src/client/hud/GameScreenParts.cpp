@@ -14,6 +14,7 @@ TGameScreenParts GameScreen;
 TEvent<Tarn_Label*> PanelOpened;
 TEvent<> OwnPaperdollRequested;
 TEvent<uint8_t> ListRequested;
+TEvent<uint8_t, std::string> ListAddRequested;
 
 namespace {
 
@@ -73,4 +74,5 @@ void ResetGameScreenParts() {
     PanelOpened.Clear();
     OwnPaperdollRequested.Clear();
     ListRequested.Clear();
+    ListAddRequested.Clear();
 }

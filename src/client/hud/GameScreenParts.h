@@ -94,6 +94,9 @@ extern TEvent<Tarn_Label*> PanelOpened;
 extern TEvent<> OwnPaperdollRequested;
 /// The friend list (kind 0) or ignore list (kind 1) button was pressed.
 extern TEvent<uint8_t> ListRequested;
+/// The player asks to put a character on his friend list (kind 0) or ignore list (kind 1) from
+/// elsewhere than the list window (the player menu); features/friends sends the request.
+extern TEvent<uint8_t, std::string> ListAddRequested;
 
 /// The builders and the events back to nothing; the parts' pointers cleared.
 void ResetGameScreenParts();

@@ -31,7 +31,7 @@ public:
     }
 };
 
-TEST_F(MenuRequestsTest, TheOnlineListHoldsEveryoneInTheGameAtMostEveryTenSeconds) {
+TEST_F(MenuRequestsTest, TheOnlineListHoldsEveryoneInTheGameAtMostEveryTwentySeconds) {
     TBot& a = Enter("Alice", 5, 5);
     TBot& b = Enter("Bruno", 3, 28);
     Enter("Carla", 5, 5, 6);
@@ -41,10 +41,16 @@ TEST_F(MenuRequestsTest, TheOnlineListHoldsEveryoneInTheGameAtMostEveryTenSecond
     EXPECT_EQ(Names(*a.LastAs<S::OnlinePlayerList>()),
               (std::vector<std::string>{"Alice", "Bruno", "Carla"}));
     a.Send(C::OnlineListRequest{});
+    Run(10000);
+    a.Send(C::OnlineListRequest{});
     Run(9000);
     a.Send(C::OnlineListRequest{});
     PumpAll();
-    EXPECT_EQ(a.Count(ServerType::OnlinePlayerList), 1);
+    EXPECT_EQ(a.Count(ServerType::OnlinePlayerList), 1) << "asked again within 20 s";
+    // Another session's pause is its own.
+    b.Send(C::OnlineListRequest{});
+    PumpAll();
+    EXPECT_EQ(b.Count(ServerType::OnlinePlayerList), 1);
     // A player who leaves is off the next list and cannot be whispered to.
     Leave(b);
     Run(1000);
@@ -87,7 +93,6 @@ TEST(OnlineListTest, AListThatWouldPassOneFrameIsCutToIt) {
 
 TEST_F(MenuRequestsTest, ButtonsWithoutTheirFeatureAreAnsweredOnTheInformationBar) {
     TBot& a = Enter("Alice", 5, 5);
-    a.Send(C::ExperienceDetailsRequest{});
     a.Send(C::PetListRequest{});
     a.Send(C::GameMenuRequest74{});
     a.Send(C::GameMenuRequest76{});

@@ -27,6 +27,8 @@ namespace S = Protocol::Server;
 
 constexpr size_t kShortestName = 4;
 constexpr int kLongestTypedName = 13;
+/// The player menu's adds name no cached list: their checksum field is all ones.
+constexpr uint32_t kMenuChecksum = 0xFFFFFFFF;
 
 /// What a waiting 23 asked for; its answer (40) must name the same kind and action.
 struct TPendingChange {
@@ -228,9 +230,16 @@ void RequestRemove(uint8_t kind, const Tarn_FL_Friend& row) {
     AwaitChange(TPendingChange{kind, false, row.Name, row.Index, nullptr, nullptr});
 }
 
+void RequestAddFromMenu(uint8_t kind, const std::string& name) {
+    if (RequestPending()) return;
+    SendToServer(C::ChangeFriendOrIgnoreList{kind, kMenuChecksum, true, name, 0});
+    AwaitChange(TPendingChange{kind, true, name, 0, nullptr, nullptr});
+}
+
 void RegisterFriends() {
     RegisterStartupHook(TStartupStep::FriendCache, LoadFriendCache);
     ListRequested.Subscribe(RequestList);
+    ListAddRequested.Subscribe(RequestAddFromMenu);
     OnServer<S::FriendOrIgnoreList>(HandleListContents);
     OnServer<S::ListWithOnlineStates>(OwnListSizes, HandleOnlineStates);
 }

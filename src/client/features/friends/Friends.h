@@ -33,6 +33,9 @@ void HandleOnlineStates(const Protocol::Server::ListWithOnlineStates& message);
 /// Client 23 add for a typed name (refused below four characters) with its waiting handler; the
 /// input box it came from closes with a done answer or a lost connection.
 void RequestAdd(uint8_t kind, const std::string& typed, Tarn_Control* box = nullptr);
+/// Client 23 add from the player menu (the all-ones checksum) with the same waiting handler;
+/// nothing while another change waits.
+void RequestAddFromMenu(uint8_t kind, const std::string& name);
 /// Client 23 remove for a row of the window with its waiting handler.
 void RequestRemove(uint8_t kind, const Tarn_FL_Friend& row);
 

@@ -4,6 +4,7 @@
 
 #include "assets/AssetAddresses.h"
 #include "client/chat/ChatArea.h"
+#include "client/hud/GameScreenParts.h"
 #include "client/net/Net.h"
 #include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Button.h"
@@ -14,6 +15,7 @@
 #include "library/TSprite.h"
 #include "library/TSpriteBitmap.h"
 #include "platform/platform.h"
+#include "protocol/friend_list_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/party_messages.h"
 #include "protocol/trade_messages.h"
@@ -64,7 +66,7 @@ Tarn_Button* MakeButton(assets::PictureAddress at, TCutRect normal, TCutRect hov
 
 bool Tarn_PlayerMenu::Available(int action) {
     return action == kShowPaperdoll || action == kAskToJoinParty || action == kInviteToParty ||
-           action == kRequestTrade || action == kWhisper;
+           action == kRequestTrade || action == kWhisper || action == kAddFriend || action == kIgnore;
 }
 
 int Tarn_PlayerMenu::MenuWidth() { return kPlayerMenuButtonWidth; }
@@ -139,6 +141,8 @@ void Tarn_PlayerMenu::Act(int action) {
         case kRequestTrade:
             SendToServer(Protocol::Client::TradeRequest{Protocol::Client::TradeRequestMode::Ask, name});
             break;
+        case kAddFriend: ListAddRequested.Emit(Protocol::kFriendList, name); break;
+        case kIgnore: ListAddRequested.Emit(Protocol::kIgnoreList, name); break;
         case kWhisper:
             ChatEntryPrefill("!" + name + " ");
             if (ChatArea.Entry) ChatArea.Entry->SetFocus();

@@ -43,7 +43,7 @@ public:
     void Update() override;
     void Draw() override {}
 
-    /// The button does something until the friend and reputation features exist.
+    /// The button does something (the reputation buttons wait for their feature).
     static bool Available(int action);
     /// Where the menu's top left corner goes for a character picture at rect: right of it, or
     /// left when the right side has no room, inside the view.

@@ -5,11 +5,14 @@
 
 #include "client/chat/ChatArea.h"
 #include "client/features/actions/PlayerActions.h"
+#include "client/features/friends/Friends.h"
 #include "client/features/playermenu/PlayerMenu.h"
 #include "client/features/talk/Talk.h"
 #include "client/hud/GameWindows.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
+#include "client/ui/Tarn_ModalHandler.h"
+#include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/Tarn_Window.h"
 #include "client/world/AwarenessList.h"
 #include "library/TSprite.h"
@@ -18,6 +21,8 @@
 #include "protocol/trade_messages.h"
 #include "support/GoldenImage.h"
 #include "support/InGameFixture.h"
+
+#include <fstream>
 
 using namespace playermenu;
 using namespace ingametest;
@@ -30,7 +35,7 @@ constexpr int kX = ws::kCentre, kY = ws::kCentre;
 class PlayerMenuTest : public InGameTest {
 protected:
     std::vector<const TClientModule*> Features() const override {
-        return {&actions::ActionsFeature, &talk::TalkFeature, &playermenu::PlayerMenuFeature};
+        return {&actions::ActionsFeature, &talk::TalkFeature, &playermenu::PlayerMenuFeature, &friends::FriendsFeature};
     }
 
     void SetUp() override {
@@ -123,7 +128,7 @@ TEST_F(PlayerMenuTest, TheWorkingButtonsActAndCloseTheMenu) {
 
 TEST_F(PlayerMenuTest, TheButtonsOfFeaturesNotThereYetAreDisabledAndDoNothing) {
     OpenOnMara();
-    for (int action : {kUnused, kAddFriend, kIgnore}) {
+    for (int action : {kUnused}) {
         SCOPED_TRACE(action);
         const Tarn_Button* button = PlayerMenu->Buttons[static_cast<size_t>(action)];
         EXPECT_FALSE(button->Enabled);
@@ -138,6 +143,50 @@ TEST_F(PlayerMenuTest, TheButtonsOfFeaturesNotThereYetAreDisabledAndDoNothing) {
     }
     EXPECT_TRUE(Server.Received.empty());
     EXPECT_TRUE(PlayerMenu->Buttons[kShowPaperdoll]->Enabled);
+}
+
+// Buttons 6 and 7 ask through the friends feature: the add request with the all-ones checksum, and
+// its answer lands in the cached list (and its file) as an add from the list window's box would.
+TEST_F(PlayerMenuTest, FriendAndIgnoreButtonsAddThePlayerThroughTheFriendLists) {
+    std::ofstream(Folder / "filcache.dat").close();
+    RunStartupHooks(TStartupStep::FriendCache);
+    struct Case {
+        int Action;
+        uint8_t Kind;
+        Server::FriendListChange Result;
+        bool Cached;         ///< "Mara" is in the cached list afterwards
+        const char* Notice;  ///< the refusal's text, empty for none
+    } const kCases[] = {
+        {kAddFriend, Protocol::kFriendList, Server::FriendListChange::Done, true, ""},
+        {kIgnore, Protocol::kIgnoreList, Server::FriendListChange::AlreadyListed, false,
+         "You already added this player."},
+        {kIgnore, Protocol::kIgnoreList, Server::FriendListChange::Done, true, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Action);
+        OpenOnMara();
+        Server.Received.clear();
+        PressButton(PlayerMenu->Buttons[static_cast<size_t>(c.Action)]);
+        EXPECT_EQ(PlayerMenu, nullptr);
+        const auto sent = AllSent<C::ChangeFriendOrIgnoreList>();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0], (C::ChangeFriendOrIgnoreList{c.Kind, 0xFFFFFFFF, true, "Mara", 0}));
+        EXPECT_TRUE(RequestPending()) << "it waits for the answer";
+        Server.Send(Server::FriendListChangeAnswer{c.Kind, Server::FriendListChangeAnswer::kAdd, c.Result, true});
+        Settle();
+        EXPECT_FALSE(RequestPending());
+        const friends::Tarn_CacheFIL* list = friends::OwnList(c.Kind);
+        EXPECT_EQ(list && list->CharNameList == std::vector<std::string>{"Mara"}, c.Cached);
+        Tarn_NoticeWindow* notice = TopNotice();
+        EXPECT_EQ(notice ? NoticeText(notice) : "", c.Notice);
+        if (notice) CloseNotice();
+        Settle();
+    }
+    // The file holds both lists for the next start.
+    friends::Tarn_FIL_Cache file;
+    ASSERT_TRUE(file.Load(Folder / "filcache.dat"));
+    EXPECT_TRUE(file.Find(CharacterState.Name, friends::ListKindOf(Protocol::kFriendList)));
+    EXPECT_TRUE(file.Find(CharacterState.Name, friends::ListKindOf(Protocol::kIgnoreList)));
 }
 
 TEST_F(PlayerMenuTest, ItClosesASecondAfterTheCharacterWalkedAwayAndAtOnceWhenHeLeaves) {
