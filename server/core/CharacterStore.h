@@ -9,6 +9,7 @@
 #include "server/core/Database.h"
 #include "server/core/FriendListStore.h"
 #include "server/core/ItemLedger.h"
+#include "server/core/MarketStore.h"
 
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,8 @@ public:
     virtual std::vector<Protocol::ItemEntry> LoadChest(uint16_t chest) = 0;
     /// The friend and ignore lists; none where the storage keeps no lists.
     virtual IFriendListStore* FriendLists() { return nullptr; }
+    /// The market's offers and gold; none where the storage keeps no market.
+    virtual IMarketStore* Market() { return nullptr; }
 };
 
 /// Characters in the server's SQLite database.
@@ -67,6 +70,7 @@ public:
     std::vector<Protocol::ItemEntry> LoadLocker(int64_t character) override;
     std::vector<Protocol::ItemEntry> LoadChest(uint16_t chest) override;
     IFriendListStore* FriendLists() override { return &Lists; }
+    IMarketStore* Market() override { return &MarketRows; }
 
     /// Committed timer and shutdown saves so far (each one transaction), for the tests.
     int SaveTransactions() const { return Saves; }
@@ -78,6 +82,7 @@ private:
     TDatabase& Db;
     TItemLedger Ledger;
     TFriendListStore Lists{Db};
+    TMarketStore MarketRows{Db};
     std::unique_ptr<TStatement> MoveStack;
     std::unique_ptr<TStatement> WriteLook;
     int Saves = 0;

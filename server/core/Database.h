@@ -58,7 +58,7 @@ public:
     TDatabase(const TDatabase&) = delete;
     TDatabase& operator=(const TDatabase&) = delete;
 
-    static constexpr int kSchemaVersion = 5;
+    static constexpr int kSchemaVersion = 9;
 
     void Exec(const char* sql);
     int64_t LastInsertId() const;
@@ -87,6 +87,7 @@ private:
     void MigrateToV2();
     void MigrateToV3();
     void MigrateToV5();
+    void MigrateToV9();
 
     sqlite3* Db = nullptr;
 };

@@ -28,9 +28,19 @@ struct GroundRecord {
 };
 
 /// Where an item is: in a character's grid or paperdoll slot, on the ground, in a character's
-/// locker or a chest of the map, or outside the game (made by the world, or destroyed).
+/// locker or a chest of the map, on sale at the market or as market gold waiting for its seller,
+/// or outside the game (made by the world, or destroyed).
 struct ItemPlace {
-    enum class Kind : uint8_t { Outside, Inventory, Equipment, Ground, Locker, Chest };
+    enum class Kind : uint8_t {
+        Outside,
+        Inventory,
+        Equipment,
+        Ground,
+        Locker,
+        Chest,
+        MarketOffer,
+        MarketGold
+    };
     Kind Where = Kind::Outside;
     int64_t Character = 0;  ///< inventory, equipment, locker: whose
     /// inventory: the cell a new stack takes; equipment: the slot; locker, chest: the entry a
@@ -41,6 +51,9 @@ struct ItemPlace {
     /// Locker and chest lists: a credit of an item the list does not hold appends an entry only
     /// while the list has fewer entries than this.
     uint16_t Capacity = 0;
+    /// Market offer only: the offer's id and its price per item. An offer is debited whole.
+    int64_t Offer = 0;
+    uint32_t Price = 0;
 
     static ItemPlace Outside() { return {}; }
     static ItemPlace Inventory(int64_t character, uint8_t position) {
@@ -59,6 +72,12 @@ struct ItemPlace {
     static ItemPlace Chest(uint16_t chest, uint8_t index, uint16_t capacity) {
         return {Kind::Chest, 0, index, {}, chest, capacity};
     }
+    /// An offer of the seller's; a credit lists it under that id, a debit takes it off whole.
+    static ItemPlace MarketOffer(int64_t offer, int64_t seller, uint32_t price) {
+        return {Kind::MarketOffer, seller, 0, {}, 0, 0, offer, price};
+    }
+    /// The gold a seller's sales earned, waiting to be collected (item 0 only; at most 2^31 - 1).
+    static ItemPlace MarketGold(int64_t character) { return {Kind::MarketGold, character, 0, {}}; }
 };
 
 /// An amount of an item leaving one place for another, logged with its reason. A debit must find
@@ -95,6 +114,7 @@ private:
     void Credit(const ItemTransfer& t);
 
     TDatabase& Db;
+    int64_t Now = 0;
     std::unique_ptr<Statements> S;
 };
 

@@ -14,6 +14,7 @@
 #include "server/game/hotkeys/Hotkeys.h"
 #include "server/game/inventory/Inventory.h"
 #include "server/game/lockers/Lockers.h"
+#include "server/game/market/Market.h"
 #include "server/game/movement/Movement.h"
 #include "server/game/notavailable/NotAvailable.h"
 #include "server/game/online/OnlineList.h"
@@ -47,6 +48,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TChests>());
     features.push_back(std::make_unique<TParties>());
     features.push_back(std::make_unique<TFriends>());
+    features.push_back(std::make_unique<TMarket>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

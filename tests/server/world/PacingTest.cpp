@@ -13,6 +13,7 @@
 #include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
 #include "protocol/map_messages.h"
+#include "protocol/market_messages.h"
 #include "protocol/party_messages.h"
 #include "protocol/storage_messages.h"
 #include "protocol/trade_messages.h"
@@ -115,6 +116,11 @@ std::vector<BurstCase> Cases() {
         {ClientType::PartyRequestAccepted,
          item(C::PartyRequestAccepted{Protocol::PartyRequestKind::Invite, "Watcher"})},
         {ClientType::PartyRemove, item(C::PartyRemove{1})},
+        {ClientType::MarketOffers, item(C::MarketOffers{57})},
+        {ClientType::LeaveMarket, item(C::LeaveMarket{})},
+        {ClientType::MarketSale, item(C::MarketSale{57, 5, 12})},
+        {ClientType::MarketRetrieve, item(C::MarketRetrieve{0, 60})},
+        {ClientType::MarketPurchase, item(C::MarketPurchase{{57, 5, 12}})},
     };
 }
 

@@ -131,6 +131,7 @@ spawns
 32 12 4 0 1 60 name "Marta"
 192 4 10 0 1 60 barber name "Ilse"
 27 14 10 0 1 60 locker name "Orla"
+187 10 7 0 1 60 market name "Vazad"
 end
 )";
 
@@ -145,7 +146,8 @@ const char* const kCreatures =
     "14\t5\t40\t3-5\t1500\t500\t300\t1\t1\t90\t-\t67:50:1\n"
     "32\t3\t50\t0\t2000\t1000\t0\t0\t0\t0\tGood day, traveller!\t-\n"
     "189\t1\t1\t0\t2000\t700\t0\t0\t0\t0\t-\t-\n"
-    "192\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n";
+    "192\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
+    "187\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n";
 
 namespace {
 
