@@ -14,6 +14,7 @@
 #include "content/Content.h"
 #include "library/TBitStream.h"
 #include "protocol/inventory_messages.h"
+#include "protocol/market_messages.h"
 #include "server/core/AccountStore.h"
 #include "server/core/CharacterStore.h"
 #include "server/core/Characters.h"
@@ -27,6 +28,7 @@
 #include "server/game/World.h"
 #include "server/game/features/Features.h"
 #include "server/game/inventory/Inventory.h"
+#include "server/game/market/Market.h"
 #include "server/game/trade/Trade.h"
 
 namespace {
@@ -262,6 +264,76 @@ void BM_PingAnswerPeer(benchmark::State& state) {
 }
 BENCHMARK(BM_PingAnswerPeer);
 
+/// A market on a database file: a seller with kOffers lots of one rat tail at 1 gold each on
+/// sale (listed through the ledger before the world starts), and a buyer in the market with the
+/// most gold he can carry.
+struct TMarketScene {
+    static constexpr int kOffers = 1000;
+    static constexpr uint16_t kItem = 57;
+
+    TMarketScene() {
+        SetLogEnabled(false);
+        Folder = std::filesystem::temp_directory_path() / ("tarnel-bench-market-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(Folder);
+        Db = std::make_unique<TDatabase>((Folder / "tarnel.db").string());
+        Maps.LoadFolder(std::string(TARNEL_GAME_DIR) + "/maps");
+        TAccountStore accounts(*Db);
+        CharacterRecord buyer;
+        for (const char* name : {"Seller", "Buyer"}) {
+            accounts.CreateAccount({name, "hash", "", "", "", true, "127.0.0.1"}, 0);
+            CharacterRecord c = NewCharacter(name, {}, *Maps.StartMap());
+            c.Inventory[0].Amount = Rules::InventoryGrid::kMaxStack;
+            c.MaxWeight = 60000;  // a thousand rat tails
+            accounts.CreateCharacter(accounts.FindAccount(name)->Id, c, 0);
+            if (std::string(name) == "Seller") Seller = c.Id;
+            buyer = c;
+        }
+        Store = std::make_unique<TCharacterStore>(*Db);
+        std::vector<ItemTransfer> lots;
+        for (int i = 1; i <= kOffers; ++i)
+            lots.push_back({kItem, 1, ItemPlace::Outside(), ItemPlace::MarketOffer(i, Seller, 1), "bench"});
+        if (!Store->CommitItems(lots)) std::abort();
+        World = std::make_unique<TWorld>(Maps, Creatures, *Store, WorldSettings{}, 1);
+        AddWorldFeatures(*World);
+        World->SetNow(1000);
+        Market = World->Feature<TMarket>();
+        Buyer = World->Enter(buyer, Sink);
+        World->Arrived(*Buyer);
+        Market->Open(*World, *Buyer);
+    }
+    ~TMarketScene() {
+        World.reset();
+        Store.reset();
+        Db.reset();
+        std::filesystem::remove_all(Folder);
+    }
+
+    std::filesystem::path Folder;
+    std::unique_ptr<TDatabase> Db;
+    TMapStore Maps;
+    TCreatureTable Creatures;
+    std::unique_ptr<TCharacterStore> Store;
+    std::unique_ptr<TWorld> World;
+    TAnswerSink Sink;
+    TMarket* Market = nullptr;
+    TPlayer* Buyer = nullptr;
+    int64_t Seller = 0;
+};
+
+/// One purchase a iteration, 1,000 in the run: the oldest matching offer found, one transaction
+/// (gold to the seller's market gold, the lot to the buyer, two log rows), the answers written.
+void BM_MarketPurchase(benchmark::State& state) {
+    TMarketScene scene;
+    int64_t bought = 0;
+    for (auto _ : state) {
+        scene.Market->Buy(*scene.World, *scene.Buyer, TMarketScene::kItem, 1, 1);
+        ++bought;
+    }
+    if (scene.Market->Offers().size() != static_cast<size_t>(TMarketScene::kOffers - bought))
+        state.SkipWithError("a purchase was refused");
+}
+BENCHMARK(BM_MarketPurchase)->Iterations(TMarketScene::kOffers)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,5 +345,6 @@ int main(int argc, char** argv) {
         bench::Goal(halved, "equip_request_vs_bare_update", "BM_EquipUnequipPair", "BM_BareUpdatePeer", "<=", 3);
         bench::Goal(t, "fanout_message_vs_ping", "BM_FanOutMessage", "BM_PingAnswerPeer", "<=", 2);
         bench::Goal(t, "trade_completion_vs_bare_update", "BM_TradeCompletion", "BM_BareUpdatePeer", "<=", 40);
+        bench::Goal(t, "market_purchase_vs_bare_update", "BM_MarketPurchase", "BM_BareUpdatePeer", "<=", 3);
     });
 }

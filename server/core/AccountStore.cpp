@@ -290,6 +290,21 @@ bool TAccountStore::DeleteCharacter(int64_t accountId, int64_t characterId, int6
         transfers.push_back({Narrow<uint16_t>(stored.Int(0)), Narrow<uint32_t>(stored.Int(1)),
                              ItemPlace::Locker(characterId, 0, 0), ItemPlace::Outside(),
                              "character deleted"});
+    // His market offers and the gold his sales earned leave with him.
+    TStatement offers(Db.Handle(),
+                      "SELECT id, item, amount, price FROM market_offers WHERE seller_id = ?");
+    offers.Bind(1, characterId);
+    while (offers.Step())
+        transfers.push_back(
+            {Narrow<uint16_t>(offers.Int(1)), Narrow<uint32_t>(offers.Int(2)),
+             ItemPlace::MarketOffer(offers.Int(0), characterId, Narrow<uint32_t>(offers.Int(3))),
+             ItemPlace::Outside(), "character deleted"});
+    TStatement earned(Db.Handle(),
+                      "SELECT gold FROM market_gold WHERE character_id = ? AND gold > 0");
+    earned.Bind(1, characterId);
+    if (earned.Step())
+        transfers.push_back({0, Narrow<uint32_t>(earned.Int(0)), ItemPlace::MarketGold(characterId),
+                             ItemPlace::Outside(), "character deleted"});
     // The cascade would take the rows with the character, so the ledger runs first; an owner's
     // guild passes on or ends before his member row goes.
     TItemLedger ledger(Db);

@@ -10,6 +10,7 @@
 #include "server/core/FriendListStore.h"
 #include "server/core/GuildStore.h"
 #include "server/core/ItemLedger.h"
+#include "server/core/MarketStore.h"
 #include "server/core/PostStore.h"
 
 #include <cstdint>
@@ -55,6 +56,8 @@ public:
     virtual IGuildStore* Guilds() { return nullptr; }
     /// Mails and town board posts; none where the storage keeps none.
     virtual IPostStore* Posts() { return nullptr; }
+    /// The market's offers and gold; none where the storage keeps no market.
+    virtual IMarketStore* Market() { return nullptr; }
 };
 
 /// Characters in the server's SQLite database.
@@ -75,6 +78,7 @@ public:
     IFriendListStore* FriendLists() override { return &Lists; }
     IGuildStore* Guilds() override { return &GuildTables; }
     IPostStore* Posts() override { return &PostRows; }
+    IMarketStore* Market() override { return &MarketRows; }
 
     /// Committed timer and shutdown saves so far (each one transaction), for the tests.
     int SaveTransactions() const { return Saves; }
@@ -88,6 +92,7 @@ private:
     TFriendListStore Lists{Db};
     TGuildStore GuildTables{Db};
     TPostStore PostRows{Db};
+    TMarketStore MarketRows{Db};
     std::unique_ptr<TStatement> MoveStack;
     std::unique_ptr<TStatement> WriteLook;
     int Saves = 0;

@@ -268,6 +268,7 @@ void TDatabase::Migrate() {
     if (version < 6) MigrateToV6();
     if (version < 7) MigrateToV7();
     if (version < 8) MigrateToV8();
+    if (version < 9) MigrateToV9();
     Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     t.Commit();
 }
@@ -512,6 +513,26 @@ void TDatabase::MigrateToV7() {
               " INTEGER NOT NULL DEFAULT 0")
                  .c_str());
     }
+}
+
+void TDatabase::MigrateToV9() {
+    // The market: offers on sale and the gold their sales earned, both places of the item ledger.
+    // A character deleted takes his offers and gold with him through the ledger first. "IF NOT
+    // EXISTS" lets a file whose version was set back by hand come up again.
+    Exec(
+        "CREATE TABLE IF NOT EXISTS market_offers ("
+        " id INTEGER PRIMARY KEY,"
+        " seller_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,"
+        " item INTEGER NOT NULL CHECK (item BETWEEN 1 AND 714),"
+        " amount INTEGER NOT NULL CHECK (amount IN (1, 5, 25, 100, 500)),"
+        " price INTEGER NOT NULL CHECK (price BETWEEN 1 AND 10000000),"
+        " listed_at INTEGER NOT NULL)");
+    Exec("CREATE INDEX IF NOT EXISTS market_offers_item ON market_offers(item, amount, price, id)");
+    Exec("CREATE INDEX IF NOT EXISTS market_offers_seller ON market_offers(seller_id)");
+    Exec(
+        "CREATE TABLE IF NOT EXISTS market_gold ("
+        " character_id INTEGER PRIMARY KEY REFERENCES characters(id) ON DELETE CASCADE,"
+        " gold INTEGER NOT NULL CHECK (gold BETWEEN 0 AND 2147483647))");
 }
 
 TDatabase::Transaction::Transaction(TDatabase& db) : Db(db) { Db.Exec("BEGIN IMMEDIATE"); }

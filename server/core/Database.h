@@ -58,7 +58,7 @@ public:
     TDatabase(const TDatabase&) = delete;
     TDatabase& operator=(const TDatabase&) = delete;
 
-    static constexpr int kSchemaVersion = 8;
+    static constexpr int kSchemaVersion = 9;
 
     void Exec(const char* sql);
     int64_t LastInsertId() const;
@@ -90,6 +90,7 @@ private:
     void MigrateToV6();
     void MigrateToV7();
     void MigrateToV8();
+    void MigrateToV9();
 
     sqlite3* Db = nullptr;
 };

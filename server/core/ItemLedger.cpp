@@ -96,7 +96,8 @@ const char* const kItemBalanceQuery =
     "  SELECT item, amount FROM inventory UNION ALL SELECT item, 1 FROM equipment"
     "  UNION ALL SELECT item, amount FROM ground_items"
     "  UNION ALL SELECT item, amount FROM locker UNION ALL SELECT item, amount FROM chest_items"
-    "  UNION ALL SELECT 0, bank FROM guilds),"
+    "  UNION ALL SELECT 0, bank FROM guilds UNION ALL SELECT item, amount FROM market_offers"
+    "  UNION ALL SELECT 0, gold FROM market_gold),"
     " logged(item, amount) AS ("
     "  SELECT item, amount FROM item_log WHERE from_place = 'outside'"
     "  UNION ALL SELECT item, -amount FROM item_log WHERE to_place = 'outside')"
@@ -125,6 +126,18 @@ struct TItemLedger::Statements {
           Log(db,
               "INSERT INTO item_log (time, item, amount, from_place, to_place, reason) "
               "VALUES (?, ?, ?, ?, ?, ?)"),
+          Unlist(db,
+                 "DELETE FROM market_offers WHERE id = ? AND seller_id = ? AND item = ? AND "
+                 "amount = ?"),
+          List(db,
+               "INSERT INTO market_offers (id, seller_id, item, amount, price, listed_at) "
+               "VALUES (?, ?, ?, ?, ?, ?)"),
+          Collect(db,
+                  "UPDATE market_gold SET gold = gold - ?2 WHERE character_id = ?1 AND "
+                  "gold >= ?2"),
+          Earn(db,
+               "INSERT INTO market_gold (character_id, gold) VALUES (?, ?) "
+               "ON CONFLICT(character_id) DO UPDATE SET gold = gold + excluded.gold"),
           Locker(db, "locker", "character_id"),
           Chest(db, "chest_items", "chest"),
           Withdraw(db, "UPDATE guilds SET bank = bank - ?2 WHERE id = ?1 AND bank >= ?2"),
@@ -133,6 +146,7 @@ struct TItemLedger::Statements {
                           .c_str()) {}
 
     TStatement TakeStack, DropEmpty, GiveStack, TakeOff, PutOn, Lift, Lay, Log;
+    TStatement Unlist, List, Collect, Earn;
     ListStatements Locker, Chest;
     TStatement Withdraw, Deposit;  ///< a guild's bank
 };
@@ -153,6 +167,8 @@ std::string PlaceName(const ItemPlace& p) {
         case ItemPlace::Kind::Locker: return "locker:" + std::to_string(p.Character);
         case ItemPlace::Kind::Chest: return "chest:" + std::to_string(p.ChestId);
         case ItemPlace::Kind::GuildBank: return "guild:" + std::to_string(p.Guild);
+        case ItemPlace::Kind::MarketOffer: return "offer:" + std::to_string(p.Offer);
+        case ItemPlace::Kind::MarketGold: return "market gold:" + std::to_string(p.Character);
         case ItemPlace::Kind::Outside: break;
     }
     return "outside";
@@ -163,6 +179,7 @@ TItemLedger::TItemLedger(TDatabase& db) : Db(db), S(std::make_unique<Statements>
 TItemLedger::~TItemLedger() = default;
 
 void TItemLedger::Apply(std::span<const ItemTransfer> transfers, int64_t now) {
+    Now = now;
     for (const ItemTransfer& t : transfers) {
         if (t.Amount == 0) throw TDatabaseError("amount 0");
         Debit(t);
@@ -176,8 +193,9 @@ void TItemLedger::Apply(std::span<const ItemTransfer> transfers, int64_t now) {
 }
 
 void TItemLedger::Reset() {
-    for (TStatement* s : {&S->TakeStack, &S->DropEmpty, &S->GiveStack, &S->TakeOff, &S->PutOn,
-                          &S->Lift, &S->Lay, &S->Log, &S->Withdraw, &S->Deposit})
+    for (TStatement* s :
+         {&S->TakeStack, &S->DropEmpty, &S->GiveStack, &S->TakeOff, &S->PutOn, &S->Lift, &S->Lay,
+          &S->Log, &S->Withdraw, &S->Deposit, &S->Unlist, &S->List, &S->Collect, &S->Earn})
         s->Reset();
     S->Locker.Reset();
     S->Chest.Reset();
@@ -207,6 +225,15 @@ void TItemLedger::Debit(const ItemTransfer& t) {
             if (t.Item != kGuildBankItem) throw TDatabaseError("a guild bank holds gold only");
             S->Withdraw.Bind(1, p.Guild).Bind(2, t.Amount);
             RunOne(db, S->Withdraw, "not in the guild bank");
+            break;
+        case ItemPlace::Kind::MarketOffer:
+            S->Unlist.Bind(1, p.Offer).Bind(2, p.Character).Bind(3, t.Item).Bind(4, t.Amount);
+            RunOne(db, S->Unlist, "no such offer");
+            break;
+        case ItemPlace::Kind::MarketGold:
+            if (t.Item != 0) throw TDatabaseError("market gold holds gold only");
+            S->Collect.Bind(1, p.Character).Bind(2, t.Amount);
+            RunOne(db, S->Collect, "not that much market gold");
             break;
         case ItemPlace::Kind::Outside: break;
     }
@@ -239,6 +266,18 @@ void TItemLedger::Credit(const ItemTransfer& t) {
             if (t.Item != kGuildBankItem) throw TDatabaseError("a guild bank holds gold only");
             S->Deposit.Bind(1, p.Guild).Bind(2, t.Amount);
             RunOne(db, S->Deposit, "no guild or its bank is full");
+            break;
+        case ItemPlace::Kind::MarketOffer:
+            for (int64_t v :
+                 {p.Offer, p.Character, int64_t{t.Item}, int64_t{t.Amount}, int64_t{p.Price}, Now})
+                S->List.BindNext(v);
+            RunOne(db, S->List, "offer refused");
+            break;
+        case ItemPlace::Kind::MarketGold:
+            if (t.Item != 0) throw TDatabaseError("market gold holds gold only");
+            // The column's check keeps the sum within its 31-bit field.
+            S->Earn.Bind(1, p.Character).Bind(2, t.Amount);
+            RunOne(db, S->Earn, "market gold past its limit");
             break;
         case ItemPlace::Kind::Outside: break;
     }

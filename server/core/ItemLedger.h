@@ -28,10 +28,20 @@ struct GroundRecord {
 };
 
 /// Where an item is: in a character's grid or paperdoll slot, on the ground, in a character's
-/// locker or a chest of the map, in a guild's bank (gold only), or outside the game (made by the
-/// world, or destroyed).
+/// locker or a chest of the map, in a guild's bank (gold only), on sale at the market or as market
+/// gold waiting for its seller, or outside the game (made by the world, or destroyed).
 struct ItemPlace {
-    enum class Kind : uint8_t { Outside, Inventory, Equipment, Ground, Locker, Chest, GuildBank };
+    enum class Kind : uint8_t {
+        Outside,
+        Inventory,
+        Equipment,
+        Ground,
+        Locker,
+        Chest,
+        GuildBank,
+        MarketOffer,
+        MarketGold
+    };
     Kind Where = Kind::Outside;
     int64_t Character = 0;  ///< inventory, equipment, locker: whose
     /// inventory: the cell a new stack takes; equipment: the slot; locker, chest: the entry a
@@ -43,6 +53,9 @@ struct ItemPlace {
     /// while the list has fewer entries than this.
     uint16_t Capacity = 0;
     int64_t Guild = 0;  ///< guild bank only: the guild's id
+    /// Market offer only: the offer's id and its price per item. An offer is debited whole.
+    int64_t Offer = 0;
+    uint32_t Price = 0;
 
     static ItemPlace Outside() { return {}; }
     static ItemPlace Inventory(int64_t character, uint8_t position) {
@@ -62,6 +75,12 @@ struct ItemPlace {
         return {Kind::Chest, 0, index, {}, chest, capacity};
     }
     static ItemPlace GuildBank(int64_t guild) { return {Kind::GuildBank, 0, 0, {}, 0, 0, guild}; }
+    /// An offer of the seller's; a credit lists it under that id, a debit takes it off whole.
+    static ItemPlace MarketOffer(int64_t offer, int64_t seller, uint32_t price) {
+        return {Kind::MarketOffer, seller, 0, {}, 0, 0, 0, offer, price};
+    }
+    /// The gold a seller's sales earned, waiting to be collected (item 0 only; at most 2^31 - 1).
+    static ItemPlace MarketGold(int64_t character) { return {Kind::MarketGold, character, 0, {}}; }
 };
 
 /// An amount of an item leaving one place for another, logged with its reason. A debit must find
@@ -98,6 +117,7 @@ private:
     void Credit(const ItemTransfer& t);
 
     TDatabase& Db;
+    int64_t Now = 0;
     std::unique_ptr<Statements> S;
 };
 

@@ -405,6 +405,12 @@ constexpr int kSpellIconSize = 36, kSpellIconRows = 25;
 /// the selected twin is (2, 81) at the same size.
 constexpr PictureAddress kItemRow{25, 6};
 constexpr int kItemRowWidth = 64, kItemRowHeight = 38;
+constexpr PictureAddress kItemRowSelected{2, 81};
+/// The market window's frame, 640 × 376, centred on the screen (its corner at (0, 52)), with
+/// three insets: the kinds, the own sales and the offers; its side picture, 120 × 88.
+constexpr PictureAddress kMarketFrame{2, 71};
+constexpr int kMarketFrameWidth = 640, kMarketFrameHeight = 376;
+constexpr PictureAddress kMarketSide{2, 72};
 /// Paperdoll window backgrounds, 300 × 290: male and female.
 constexpr PictureAddress kPaperdollMale{25, 7};
 constexpr PictureAddress kPaperdollFemale{25, 8};

@@ -14,6 +14,7 @@
 #include "server/core/ItemLedger.h"
 #include "server/core/Log.h"
 #include "server/core/MapStore.h"
+#include "server/core/MarketStore.h"
 #include "server/core/PostStore.h"
 #include "support/TempFolder.h"
 
@@ -52,6 +53,8 @@ void BackTo(TDatabase& db, int version) {
         {8, "board_posts"},
         {8, "boards"},
         {8, "mails"},
+        {9, "market_offers"},
+        {9, "market_gold"},
     };
     for (const auto& [added, what] : kAdded) {
         if (added <= version) continue;
@@ -626,6 +629,71 @@ TEST(StorageTest, AVersionFiveFileGainsMailsAndBoardsThatSurviveReopening) {
     EXPECT_EQ(posts.LoadMailbox(7, 255).at(0).Author, "Packrat");
     db.Exec("DELETE FROM characters WHERE id = 7");
     EXPECT_TRUE(posts.LoadMailbox(7, 255).empty());
+    SetLogEnabled(true);
+}
+
+TEST(StorageTest, AVersionFiveFileGainsTheMarketWhoseRowsSurviveReopening) {
+    SetLogEnabled(false);
+    TTempFolder folder("storage");
+    const std::string path = folder / "tarnel.db";
+    int64_t seller = 0, buyer = 0;
+    {
+        TDatabase db(path);
+        TAccountStore accounts(db);
+        accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0);
+        const int64_t account = accounts.FindAccount("annabel")->Id;
+        Protocol::Look look;
+        ServerMap map;
+        map.Number = 1;
+        for (const char* name : {"Sella", "Bert"}) {
+            CharacterRecord c = NewCharacter(name, look, map);
+            ASSERT_EQ(accounts.CreateCharacter(account, c, 0), CreateStatus::Created);
+            (seller ? buyer : seller) = c.Id;
+        }
+        BackTo(db, 5);
+    }
+    {
+        TDatabase db(path);
+        EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
+        EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM market_offers") +
+                      Count(db, "SELECT COUNT(*) FROM market_gold"),
+                  0);
+        TCharacterStore store(db);
+        // A lot listed, one sold: each a transaction of the ledger.
+        const ItemTransfer list[] = {
+            {57, 5, ItemPlace::Outside(), ItemPlace::MarketOffer(1, seller, 12), "test"},
+            {57, 25, ItemPlace::Outside(), ItemPlace::MarketOffer(2, seller, 3), "test"},
+            {0, 100, ItemPlace::Outside(), ItemPlace::Inventory(buyer, 1), "test"},
+        };
+        ASSERT_TRUE(store.CommitItems(list));
+        const ItemTransfer buy[] = {
+            {0, 60, ItemPlace::Inventory(buyer, 1), ItemPlace::MarketGold(seller), "buy"},
+            {57, 5, ItemPlace::MarketOffer(1, seller, 12), ItemPlace::Inventory(buyer, 3), "buy"},
+        };
+        ASSERT_TRUE(store.CommitItems(buy));
+        // Sold already, a lot that is no lot size, gold that is no gold, gold past 31 bits:
+        // each refused whole.
+        const ItemTransfer refused[][1] = {
+            {{57, 5, ItemPlace::MarketOffer(1, seller, 12), ItemPlace::Outside(), "again"}},
+            {{57, 3, ItemPlace::Outside(), ItemPlace::MarketOffer(3, seller, 1), "lot"}},
+            {{57, 1, ItemPlace::Outside(), ItemPlace::MarketGold(seller), "not gold"}},
+            {{0, 61, ItemPlace::MarketGold(seller), ItemPlace::Outside(), "too much"}},
+            {{0, 2147483600, ItemPlace::Outside(), ItemPlace::MarketGold(seller), "past"}},
+        };
+        for (const auto& t : refused) EXPECT_FALSE(store.CommitItems(t)) << t[0].Reason;
+    }
+    TDatabase db(path);
+    TMarketStore market(db);
+    EXPECT_EQ(market.LoadOffers(), (std::vector<MarketOfferRecord>{{2, seller, 57, 25, 3}}));
+    EXPECT_EQ(market.LoadGold(), (std::map<int64_t, uint32_t>{{seller, 60}}));
+    EXPECT_EQ(Rows(db,
+                   "SELECT from_place || '>' || to_place FROM item_log WHERE reason = 'buy' "
+                   "ORDER BY id"),
+              "inventory:" + std::to_string(buyer) + ">market gold:" + std::to_string(seller) +
+                  " offer:1>inventory:" + std::to_string(buyer) + " ");
+    EXPECT_EQ(
+        Rows(db, "SELECT item || ' off by ' || off FROM (" + std::string(kItemBalanceQuery) + ")"),
+        "");
     SetLogEnabled(true);
 }
 

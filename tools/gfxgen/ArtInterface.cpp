@@ -297,7 +297,7 @@ Image MailboxButton() {
 }
 
 Image MarketFrame(FontRenderer& fonts) {
-    Image img = MakeWindow(640, 376, 2071, fonts);
+    Image img = MakeWindow(A::kMarketFrameWidth, A::kMarketFrameHeight, 2071, fonts);
     DrawInset(img, 16, 16, 130, 96);
     DrawInset(img, 160, 16, 464, 140);
     DrawInset(img, 16, 200, 608, 136);
@@ -429,10 +429,10 @@ void BuildInterfaceArt(ArtContext& ctx) {
     out.Add(A::kExperienceWindow, ListWindow(200, 250, 2062, f, 14, 42, 172, 160));
     out.Add(A::kMailRowButtons, MailRowButtons());
     out.Add(G, 69, MailboxButton());
-    out.Add(G, 71, MarketFrame(f));
-    out.Add(G, 72, MarketSidePicture());
+    out.Add(A::kMarketFrame, MarketFrame(f));
+    out.Add(A::kMarketSide, MarketSidePicture());
     BorderPieces(out);
-    out.Add(G, 81, ItemRow(true));
+    out.Add(A::kItemRowSelected, ItemRow(true));
     out.Add(A::kScrollTrackVertical, ScrollTrack(true));
     out.Add(A::kScrollTrackHorizontal, ScrollTrack(false));
     out.Add(A::kScrollArrowsHorizontal, ScrollArrows(false));

@@ -18,6 +18,7 @@
 #include "server/game/inventory/Inventory.h"
 #include "server/game/lockers/Lockers.h"
 #include "server/game/mail/Mail.h"
+#include "server/game/market/Market.h"
 #include "server/game/movement/Movement.h"
 #include "server/game/notavailable/NotAvailable.h"
 #include "server/game/online/OnlineList.h"
@@ -55,6 +56,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TMail>());
     features.push_back(std::make_unique<TTownBoards>());
     features.push_back(std::make_unique<TExperience>());
+    features.push_back(std::make_unique<TMarket>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

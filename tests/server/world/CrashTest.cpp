@@ -6,6 +6,7 @@
 #include "protocol/guild_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/map_messages.h"
+#include "protocol/market_messages.h"
 #include "protocol/shop_messages.h"
 #include "protocol/storage_messages.h"
 #include "protocol/trade_messages.h"
@@ -223,6 +224,10 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
     // made and deleted between rounds take their items out of the game through the log.
     const uint32_t store = TownRole("shop", 1);
     ASSERT_NE(store, 0u);
+    // The market clerk beside the start: the survivor puts potions on sale and takes them back
+    // inside the burst, and the partner buys what is left on sale.
+    const uint32_t clerk = TownRole("market");
+    ASSERT_NE(clerk, 0u);
     for (int round = 0; round < 4; ++round) {
         if (round > 0) {
             const std::string spare = std::string("Spare") + static_cast<char>('a' + round);
@@ -300,6 +305,13 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         const auto moved = client.WaitFor<S::LockerResult>();
         ASSERT_TRUE(moved) << "round " << round;
         EXPECT_EQ(moved->Result, 0) << "round " << round;
+        client.End.Send(C::TalkToNPC{clerk});
+        client.Pump(1);
+        ASSERT_TRUE(client.WaitFor<S::OwnMarketOffers>()) << "round " << round;
+        mate.End.Send(C::TalkToNPC{clerk});
+        for (int i = 0; i < 3; ++i) mate.End.Send(C::MarketPurchase{{45, 1, 1}});
+        mate.Pump(1);
+        ASSERT_TRUE(mate.WaitFor<S::OwnMarketOffers>()) << "round " << round;
         for (int i = 0; i < 5; ++i) {
             // The sword out of the locker, into the chest and back, and into the locker again.
             client.End.Send(C::Locker{false, 0, 0, 0});
@@ -315,6 +327,9 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
             client.End.Send(C::BuyFromShop{store, 45, 2});
             client.End.Send(C::SellToShop{store, 45, 1});
             client.End.Send(C::GuildDeposit{1});
+            client.End.Send(C::MarketSale{45, 1, 1});
+            client.End.Send(C::MarketRetrieve{45, 1});
+            client.End.Send(C::MarketSale{45, 1, 1});
         }
         client.Pump(2 + 3 * round);
         Kill(SIGKILL);
@@ -340,6 +355,10 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         db.Handle(), "SELECT COUNT(*) FROM item_log WHERE reason = 'buy' OR reason = 'sell'");
     ASSERT_TRUE(shopped.Step());
     EXPECT_GT(shopped.Int(0), 0) << "no purchase or sale reached the database";
+    TarnelServer::TStatement listed(db.Handle(),
+                                    "SELECT COUNT(*) FROM item_log WHERE reason = 'market sale'");
+    ASSERT_TRUE(listed.Step());
+    EXPECT_GT(listed.Int(0), 0) << "no market sale reached the database";
     TarnelServer::TStatement junked(db.Handle(),
                                     "SELECT COUNT(*) FROM item_log WHERE reason = 'junk'");
     ASSERT_TRUE(junked.Step());

@@ -15,6 +15,7 @@
 #include "protocol/login_messages.h"
 #include "protocol/mail_messages.h"
 #include "protocol/map_messages.h"
+#include "protocol/market_messages.h"
 #include "protocol/party_messages.h"
 #include "protocol/storage_messages.h"
 #include "protocol/trade_messages.h"
@@ -129,6 +130,11 @@ std::vector<BurstCase> Cases() {
          item(C::GuildManagement{Protocol::GuildManagementAction::Disband, "", {}, "", 0})},
         {ClientType::GuildDeposit, item(C::GuildDeposit{10})},
         {ClientType::GuildJoinAnswer, item(C::GuildJoinAnswer{true, "Watcher"})},
+        {ClientType::MarketOffers, item(C::MarketOffers{57})},
+        {ClientType::LeaveMarket, item(C::LeaveMarket{})},
+        {ClientType::MarketSale, item(C::MarketSale{57, 5, 12})},
+        {ClientType::MarketRetrieve, item(C::MarketRetrieve{0, 60})},
+        {ClientType::MarketPurchase, item(C::MarketPurchase{{57, 5, 12}})},
     };
 }
 

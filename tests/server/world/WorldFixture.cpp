@@ -132,6 +132,7 @@ spawns
 192 4 10 0 1 60 barber name "Ilse"
 27 14 10 0 1 60 locker name "Orla"
 186 8 8 0 1 60 guildmaster name "Gunther"
+187 10 7 0 1 60 market name "Vazad"
 end
 objects
 13 11 block warp scenery 6
@@ -153,7 +154,8 @@ const char* const kCreatures =
     "32\t3\t50\t0\t2000\t1000\t0\t0\t0\t0\tGood day, traveller!\t-\n"
     "186\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
     "189\t1\t1\t0\t2000\t700\t0\t0\t0\t0\t-\t-\n"
-    "192\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n";
+    "192\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
+    "187\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n";
 
 namespace {
 
