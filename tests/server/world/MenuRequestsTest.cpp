@@ -98,7 +98,7 @@ TEST_F(MenuRequestsTest, ButtonsWithoutTheirFeatureAreAnsweredOnTheInformationBa
     a.Send(C::GameMenuRequest76{});
     PumpAll();
     auto notices = a.All(ServerType::ServerNotice);
-    ASSERT_EQ(notices.size(), 4u);
+    ASSERT_EQ(notices.size(), 3u);
     for (const SeenMessage* n : notices) {
         const auto& notice = std::get<S::ServerNotice>(n->Message);
         EXPECT_EQ(notice.Mode, S::ServerNotice::kInformation);
