@@ -298,23 +298,33 @@ Image MailboxButton() {
 
 Image MarketFrame(FontRenderer& fonts) {
     Image img = MakeWindow(A::kMarketFrameWidth, A::kMarketFrameHeight, 2071, fonts);
-    DrawInset(img, 16, 16, 130, 96);
-    DrawInset(img, 160, 16, 464, 140);
-    DrawInset(img, 16, 200, 608, 136);
+    // Wells under the window's three borders: the kinds, the own sales, the offers.
+    DrawInset(img, 54, 70, 99, 305);
+    DrawInset(img, 158, 70, 442, 98);
+    DrawInset(img, 158, 222, 442, 104);
     return img;
 }
 
+/// The title plate over the category tabs: the window's title is written on its left part, a
+/// market stall closes its right end. It must end above the tab row, 32 pixels below its corner.
 Image MarketSidePicture() {
-    Image img(120, 88, kPanel, kKeyGreen);
-    PaintScene(img, 0, 0, 120, 88, SceneKind::Village, 2072);
-    // A market stall: striped awning over a counter.
-    for (int k = 0; k < 8; ++k) img.FillRect(20 + 10 * k, 34, 10, 10, k % 2 ? Rgb(230, 220, 200) : Rgb(180, 40, 40));
-    img.FillRect(24, 44, 72, 24, Rgb(120, 80, 40));
-    img.FillRect(24, 44, 72, 3, Rgb(160, 110, 60));
-    img.FillCircle(40, 42, 4, Rgb(230, 180, 40));
-    img.FillCircle(60, 42, 4, Rgb(200, 60, 40));
-    img.FillCircle(78, 42, 4, Rgb(100, 180, 60));
-    img.Frame(0, 0, 120, 88, kOutline);
+    constexpr int w = 152, h = 28;
+    Image img(w, h, kPanel, kKeyGreen);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.Set(x, y, Mix(Mix(Rgb(96, 70, 44), Rgb(52, 38, 28), double(y) / h), kPanel, Hash01(x, y, 2072) * 0.15));
+    img.Frame(0, 0, w, h, kOutline);
+    img.Bevel(1, 1, w - 2, h - 2, kBronzeLight, kBronzeDark);
+    // A market stall: striped awning over a counter with its wares.
+    constexpr int sx = 114;
+    for (int k = 0; k < 6; ++k) img.FillRect(sx + 5 * k, 5, 5, 6, k % 2 ? Rgb(230, 220, 200) : Rgb(180, 40, 40));
+    img.FillRect(sx, 11, 30, 1, kOutline);
+    img.FillRect(sx + 2, 12, 1, 10, Rgb(120, 80, 40));
+    img.FillRect(sx + 27, 12, 1, 10, Rgb(120, 80, 40));
+    img.FillRect(sx, 18, 30, 5, Rgb(120, 80, 40));
+    img.FillRect(sx, 18, 30, 1, Rgb(160, 110, 60));
+    img.FillCircle(sx + 8, 16, 2, Rgb(230, 180, 40));
+    img.FillCircle(sx + 15, 16, 2, Rgb(200, 60, 40));
+    img.FillCircle(sx + 22, 16, 2, Rgb(100, 180, 60));
     return img;
 }
 

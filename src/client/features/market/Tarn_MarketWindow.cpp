@@ -122,7 +122,9 @@ Tarn_MarketOfferItem::~Tarn_MarketOfferItem() {
 void Tarn_MarketOfferItem::Set(const Protocol::MarketOffer& offer) {
     Offer = offer;
     Visible = offer.Item != kNoItem;
-    PlaceIcon(Icon, offer.Item, X(), Y());
+    // The gold entry shows a pile that grows with the amount.
+    PlaceIcon(Icon, Tag == kOwnGold ? static_cast<uint16_t>(Content::GoldDisplayItem(offer.Amount)) : offer.Item, X(),
+              Y());
     if (Tag == kOwnGold) {
         AmountLabel->Text.clear();
         PriceLabel->Text = PriceText(offer.Amount);
@@ -219,13 +221,12 @@ Tarn_MarketWindow::Tarn_MarketWindow() {
     for (size_t j = 0; j < kOwnEntries; ++j)
         OwnEntries[j] = Part(new Tarn_MarketOfferItem(187 + 67.0 * j, 131, Tarn_MarketOfferItem::kOwnSale));
     GoldEntry = Part(new Tarn_MarketOfferItem(522, 131, Tarn_MarketOfferItem::kOwnGold));
-    // The kinds with their tabs, the own sales, the offers with their lot tabs.
-    Borders = {Part(new Tarn_Border(static_cast<int>(x) + 16, static_cast<int>(y) + 70, static_cast<int>(x) + 150,
-                                    static_cast<int>(y) + 362)),
-               Part(new Tarn_Border(static_cast<int>(x) + 180, static_cast<int>(y) + 72, static_cast<int>(x) + 624,
-                                    static_cast<int>(y) + 166)),
-               Part(new Tarn_Border(static_cast<int>(x) + 180, static_cast<int>(y) + 232, static_cast<int>(x) + 624,
-                                    static_cast<int>(y) + 330))};
+    // The kinds, the own sales, the offers with their lot tabs: each border keeps clear of the
+    // tab captions, the entries and the scroll bars it frames.
+    const int left = static_cast<int>(x), top = static_cast<int>(y);
+    Borders = {Part(new Tarn_Border(left + 54, top + 70, left + 153, top + 375)),
+               Part(new Tarn_Border(left + 158, top + 70, left + 600, top + 168)),
+               Part(new Tarn_Border(left + 158, top + 222, left + 600, top + 326))};
     CloseButton = Part(MakeOkButton(x + 480, y + 347, [this](Tarn_Button*) {
         SendToServer(C::LeaveMarket{});
         delete this;

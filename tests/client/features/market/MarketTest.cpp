@@ -11,11 +11,15 @@
 #include "client/features/market/Market.h"
 #include "client/features/market/MarketModel.h"
 #include "client/features/market/Tarn_MarketWindow.h"
+#include "client/graphics/FrameTables.h"
+#include "client/graphics/Graphics.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_InputBox.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_NoticeWindow.h"
+#include "client/ui/Tarn_ScrollBar.h"
+#include "content/Content.h"
 #include "protocol/market_messages.h"
 #include "support/GoldenImage.h"
 #include "support/InGameFixture.h"
@@ -303,6 +307,78 @@ TEST_F(MarketTest, TheSellFormSendsAValidSaleAndRefusesTheRest) {
             EXPECT_EQ(CountSent(ClientType::MarketSale), 0u);
         }
     }
+}
+
+TEST_F(MarketTest, TheGoldEntryShowsAPileThatGrowsWithTheGold) {
+    Tarn_MarketWindow* w = OpenWithOffers();
+    ASSERT_TRUE(w);
+    // Gold waiting to be collected, and the pile item whose picture it shows.
+    const struct {
+        uint32_t gold;
+        uint16_t pile;
+    } cases[] = {{0, 6}, {1, 6}, {2, 3}, {99, 3}, {100, 7}, {10000, 8}, {150000, 9}};
+    for (const auto& c : cases) {
+        Server.Send(Server::OwnMarketOffers{0, c.gold, {}});
+        ASSERT_TRUE(RunUntil([w, &c] { return w->Model.OwnGold == c.gold; })) << c.gold;
+        const Tarn_ItemData* pile = Content::Item(c.pile);
+        ASSERT_TRUE(pile);
+        EXPECT_EQ(w->GoldEntry->Icon->Sprite->SBitmap, WorldSprites.ItemPicture(pile->IconGraphic)) << c.gold;
+    }
+}
+
+TEST_F(MarketTest, NoBorderOrTitlePlateCoversACaptionAnEntryOrAControl) {
+    Tarn_MarketWindow* w = OpenWithOffers();
+    ASSERT_TRUE(w);
+    struct Box {
+        std::string name;
+        int x, y, width, height;
+    };
+    auto box = [](std::string name, const Tarn_Control* c) {
+        return Box{std::move(name), static_cast<int>(c->X()), static_cast<int>(c->Y()), c->Width(), c->Height()};
+    };
+    auto entry = [](std::string name, const Tarn_Control* c) {
+        return Box{std::move(name), static_cast<int>(c->X()), static_cast<int>(c->Y()),
+                   market::Tarn_MarketListItem::kWidth, market::Tarn_MarketListItem::kHeight};
+    };
+    auto caption = [](const market::Tarn_OfferCountLabel* tab) {
+        const std::string text = tab->Text->ShownText();
+        return Box{"tab " + tab->Caption, static_cast<int>(tab->X()), static_cast<int>(tab->Y()),
+                   Fonts.TextWidth(tab->Text->Font, text), Fonts.TextHeight(tab->Text->Font, text)};
+    };
+    std::vector<Box> parts;
+    for (const market::Tarn_OfferCountLabel* tab : w->CategoryTabs) parts.push_back(caption(tab));
+    for (const market::Tarn_OfferCountLabel* tab : w->LotTabs) parts.push_back(caption(tab));
+    for (size_t i = 0; i < w->ItemRows.size(); ++i) parts.push_back(entry("row " + std::to_string(i), w->ItemRows[i]));
+    for (size_t i = 0; i < w->BuyEntries.size(); ++i)
+        parts.push_back(entry("buy " + std::to_string(i), w->BuyEntries[i]));
+    for (size_t i = 0; i < w->OwnEntries.size(); ++i)
+        parts.push_back(entry("own " + std::to_string(i), w->OwnEntries[i]));
+    parts.push_back(entry("gold", w->GoldEntry));
+    for (const Tarn_ScrollBar* bar : {w->ItemScroll, w->OwnScroll}) {
+        const std::string name = bar == w->ItemScroll ? "item scroll " : "own scroll ";
+        parts.push_back(box(name + "less", bar->LessButton));
+        parts.push_back(box(name + "more", bar->MoreButton));
+        if (bar->Track) parts.push_back(box(name + "track", bar->Track));
+    }
+    parts.push_back(box("sell", w->SellButton));
+    parts.push_back(box("close", w->CloseButton));
+
+    std::vector<Box> covers{box("title plate", w->SidePicture)};
+    for (size_t i = 0; i < w->Borders.size(); ++i)
+        for (const Tarn_Control* edge : {static_cast<const Tarn_Control*>(w->Borders[i]->TopEdge),
+                                         static_cast<const Tarn_Control*>(w->Borders[i]->LeftEdge),
+                                         static_cast<const Tarn_Control*>(w->Borders[i]->RightEdge),
+                                         static_cast<const Tarn_Control*>(w->Borders[i]->BottomEdge)})
+            covers.push_back(box("border " + std::to_string(i), edge));
+    for (const Box& c : covers)
+        for (const Box& p : parts) {
+            ASSERT_GT(p.width, 0) << p.name;
+            const bool overlap =
+                c.x < p.x + p.width && p.x < c.x + c.width && c.y < p.y + p.height && p.y < c.y + c.height;
+            EXPECT_FALSE(overlap) << c.name << " (" << c.x << ", " << c.y << ", " << c.width << " x " << c.height
+                                  << ") covers " << p.name << " (" << p.x << ", " << p.y << ", " << p.width << " x "
+                                  << p.height << ")";
+        }
 }
 
 TEST_F(MarketTest, TheWindowFrame) {
