@@ -7,6 +7,7 @@
 #include "protocol/interface_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/shop_messages.h"
+#include "rules/Guilds.h"
 #include "server/core/Characters.h"
 #include "server/game/World.h"
 #include "server/game/WorldRow.h"
@@ -64,20 +65,10 @@ uint8_t ResultOf(GuildManagementAction action, bool done) {
 
 }  // namespace
 
-int TGuilds::LowestManagedRank(uint8_t rank) {
-    switch (rank) {
-        case 0: return 0;
-        case 1: return 2;
-        case 2: return 4;
-        case 3:
-        case 4: return 7;
-        default: return -1;
-    }
-}
+int TGuilds::LowestManagedRank(uint8_t rank) { return Rules::LowestManagedRank(rank).value_or(-1); }
 
 bool TGuilds::ValidTag(const std::string& tag) {
-    return tag.size() >= 2 && tag.size() <= 3 &&
-           std::all_of(tag.begin(), tag.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    return Rules::CheckGuildTag(tag) == Rules::TTagCheck::Valid;
 }
 
 bool TGuilds::ValidGuildName(const std::string& name) { return NameCharacters(name, 5, 25); }

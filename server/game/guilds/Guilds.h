@@ -52,7 +52,8 @@ public:
 
     std::vector<TPlayer*> GuildMembers(TWorld& world, const TPlayer& player) override;
 
-    /// The lowest rank index a member of this rank may rename or assign, or -1 for none.
+    /// The lowest rank index a member of this rank may rename or assign, or -1 for none (the rank
+    /// table the client's menus apply).
     static int LowestManagedRank(uint8_t rank);
     /// The rules of the client's forms, checked again: tag 2-3 letters A-Z; guild name 5-25 and
     /// rank names 2-20 characters of letters, digits, spaces, "'" and "-" beginning with a
