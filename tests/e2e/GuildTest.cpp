@@ -203,9 +203,7 @@ std::string Entries() {
     return joined;
 }
 
-bool HasEntry(const std::string& start) {
-    return ("|" + Entries()).find("|" + start) != std::string::npos;
-}
+bool HasEntry(const std::string& start) { return ("|" + Entries()).find("|" + start) != std::string::npos; }
 
 /// Scrolls the entry starting with `start` into view and clicks it, once the window has laid the
 /// rows of a menu just shown out.
@@ -245,18 +243,15 @@ TScenario ReginaRegisters(std::string data) {
                     act();
                 };
         steps.push_back({"the party request", [] { return OpenWindowOf<Tarn_PromptWindow>() != nullptr; },
-                         [&p] { p.Click(OpenWindowOf<Tarn_PromptWindow>()->YesButton); },
-                         std::chrono::seconds(90)});
-        steps.push_back({"a party of seven and the guild master in view",
-                         [] {
-                             return party::CurrentParty && party::CurrentParty->Members.size() == 7 && Arrived() &&
-                                    Gunther();
-                         },
-                         [&p] {
-                             const auto [x, y] = TilePoint(Gunther()->Pos.X, Gunther()->Pos.Y);
-                             p.PointAt(x, y);
-                         },
-                         std::chrono::seconds(60)});
+                         [&p] { p.Click(OpenWindowOf<Tarn_PromptWindow>()->YesButton); }, std::chrono::seconds(90)});
+        steps.push_back(
+            {"a party of seven and the guild master in view",
+             [] { return party::CurrentParty && party::CurrentParty->Members.size() == 7 && Arrived() && Gunther(); },
+             [&p] {
+                 const auto [x, y] = TilePoint(Gunther()->Pos.X, Gunther()->Pos.Y);
+                 p.PointAt(x, y);
+             },
+             std::chrono::seconds(60)});
         steps.push_back({"his tile under the pointer",
                          [] { return MapSelX == Gunther()->Pos.X && MapSelY == Gunther()->Pos.Y; },
                          [&p] {
@@ -269,8 +264,8 @@ TScenario ReginaRegisters(std::string data) {
                              p.Describe = [] { return "the guild master's entries: " + Entries(); };
                              PressEntry(p, "Administration");
                          }});
-        steps.push_back(
-            {"the administration menu", [] { return HasEntry("Register guild"); }, [&p] { PressEntry(p, "Register"); }});
+        steps.push_back({"the administration menu", [] { return HasEntry("Register guild"); },
+                         [&p] { PressEntry(p, "Register"); }});
         steps.push_back({"the register page", [] { return HasEntry("Click here to create a guild"); },
                          [&p] { PressEntry(p, "Click here"); }});
         steps.push_back({"the register form", [] { return RegisterForm() && RegisterForm()->Edits.size() == 3; },
@@ -293,8 +288,7 @@ TScenario ReginaRegisters(std::string data) {
                              SubmitChatText("&hello guild");
                          },
                          std::chrono::seconds(60)});
-        steps.push_back({"the guild line back", [] { return Seen(TypeByte(ServerType::ChannelChat)) > 0; },
-                         [] {}});
+        steps.push_back({"the guild line back", [] { return Seen(TypeByte(ServerType::ChannelChat)) > 0; }, [] {}});
         return steps;
     };
 }
@@ -320,7 +314,8 @@ TEST_F(GuildPlayThrough, ASevenPartyRegistersAGuildAndTheTagShows) {
         const auto deadline = Clock::now() + std::chrono::seconds(60);
         while (!peers[i]->InParty && Clock::now() < deadline) {
             leader.Send(C::PartyRequest{Protocol::PartyRequestKind::Invite, peers[i]->Name});
-            PumpUntil(peers, [&] { return peers[i]->InParty.load(); }, std::chrono::seconds(3));
+            PumpUntil(
+                peers, [&] { return peers[i]->InParty.load(); }, std::chrono::seconds(3));
         }
         ASSERT_TRUE(peers[i]->InParty) << peers[i]->Name << ServerLog();
     }
@@ -381,14 +376,14 @@ TEST_F(GuildPlayThrough, ASevenPartyRegistersAGuildAndTheTagShows) {
 
     EXPECT_EQ(Query("SELECT tag, name, description, bank FROM guilds"),
               (std::vector<std::string>{"OWL|night owls|we hunt at night.|0"}));
-    EXPECT_EQ(Query("SELECT c.name, m.rank FROM guild_members m JOIN characters c ON c.id = m.character_id "
-                    "ORDER BY m.rank, c.name"),
-              (std::vector<std::string>{"Regina|0", "Abel|11", "Bruno|11", "Cato|11", "Dirk|11", "Egon|11",
-                                        "Finn|11"}));
-    EXPECT_EQ(Query("SELECT rank || ' ' || name FROM guild_ranks ORDER BY rank"),
-              (std::vector<std::string>{"0 Owner", "1 Leader", "2 Officer", "3 Captain", "4 Sergeant", "5 Elder",
-                                        "6 Herald", "7 Recruiter", "8 Veteran", "9 Member", "10 Novice",
-                                        "11 Recruit"}));
+    EXPECT_EQ(
+        Query("SELECT c.name, m.rank FROM guild_members m JOIN characters c ON c.id = m.character_id "
+              "ORDER BY m.rank, c.name"),
+        (std::vector<std::string>{"Regina|0", "Abel|11", "Bruno|11", "Cato|11", "Dirk|11", "Egon|11", "Finn|11"}));
+    EXPECT_EQ(
+        Query("SELECT rank || ' ' || name FROM guild_ranks ORDER BY rank"),
+        (std::vector<std::string>{"0 Owner", "1 Leader", "2 Officer", "3 Captain", "4 Sergeant", "5 Elder", "6 Herald",
+                                  "7 Recruiter", "8 Veteran", "9 Member", "10 Novice", "11 Recruit"}));
     EXPECT_EQ(Query("SELECT item, amount, from_place LIKE 'inventory:%', to_place FROM item_log "
                     "WHERE reason = 'guild registration'"),
               (std::vector<std::string>{"0|25000|1|outside"}));
