@@ -2,6 +2,7 @@
 // carried weight.
 
 #include "content/Experience.h"
+#include "rules/CharacterStats.h"
 #include "rules/InventoryGrid.h"
 
 #include <gtest/gtest.h>
@@ -100,3 +101,30 @@ TEST(CarriedWeightRule, OnlyItemsOnTheGridWeighAndTheTotalRoundsUp) {
 }
 
 }  // namespace
+
+TEST(CharacterStatsRule, MaximaFollowLevelConAndWis) {
+    Rules::Stats base;
+    base.fill(Rules::kBaseStat);
+    EXPECT_EQ(Rules::MaxHitPoints(1, base), 30);
+    EXPECT_EQ(Rules::MaxSecondPoints(1, base), 10);
+    EXPECT_EQ(Rules::MaxWeight(base), 75);
+    EXPECT_EQ(Rules::MaxHitPoints(4, base), 60);
+    EXPECT_EQ(Rules::MaxSecondPoints(4, base), 19);
+
+    Rules::Stats raised = base;
+    raised[Rules::kCon] = 8;
+    raised[Rules::kWis] = 9;
+    raised[Rules::kStr] = 255;
+    EXPECT_EQ(Rules::MaxHitPoints(1, raised), 45);
+    EXPECT_EQ(Rules::MaxSecondPoints(1, raised), 18);
+    EXPECT_EQ(Rules::MaxWeight(raised), 1325);
+
+    // Stats below the base (never stored, but server data) take nothing away; level 0 is level 1.
+    Rules::Stats low{};
+    EXPECT_EQ(Rules::MaxHitPoints(0, low), 30);
+    EXPECT_EQ(Rules::ResetStatPoints(0), 0);
+    EXPECT_EQ(Rules::ResetStatPoints(1), 0);
+    EXPECT_EQ(Rules::ResetStatPoints(7), 18);
+    // Huge levels saturate at the 16-bit field.
+    EXPECT_EQ(Rules::MaxHitPoints(100000, raised), 0xFFFF);
+}
