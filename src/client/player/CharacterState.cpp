@@ -186,6 +186,22 @@ void SetOwnLook(const Protocol::Look& look, int npcForm) {
     LookChanged.Emit();
 }
 
+void SetSpellSlot(int slot, int spell) {
+    if (slot < 0 || slot >= static_cast<int>(CharacterState.Spells.size())) return;
+    if (spell < 0 || spell >= Tarn_SpellCount) return;
+    CharacterState.Spells[static_cast<size_t>(slot)] = spell;
+    SpellSlotChanged.Emit(slot);
+}
+
+void SetStat(int index, int value, int statPoints) {
+    TCharacterState& s = CharacterState;
+    if (index < 0 || index >= static_cast<int>(s.Stats.size())) return;
+    s.Stats[static_cast<size_t>(index)] = std::clamp(value, 0, 255);
+    s.StatPoints = std::clamp(statPoints, 0, 0xFFFF);
+    StatsChanged.Emit();
+    PointsChanged.Emit();
+}
+
 void SetOwnGuild(bool member, const std::string& name, const std::string& tag, int rank, const std::string& rankName) {
     TCharacterState& s = CharacterState;
     s.GuildMember = member;

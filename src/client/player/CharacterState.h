@@ -84,6 +84,12 @@ void GainExperience(uint32_t amount);
 void SetOwnStatus(int maxWeight, int maxHitPoints, int hitPoints, int maxSecondPoints, int secondPoints);
 /// The look and the NPC form the character appears as (-1 for none); LookChanged.
 void SetOwnLook(const Protocol::Look& look, int npcForm);
+/// A spell slot (0..15) holds another spell (0: none); SpellSlotChanged(slot). Nothing for a slot
+/// outside 0..15 or a spell outside 0..24.
+void SetSpellSlot(int slot, int spell);
+/// A stat (0..5) takes a value (kept to 0..255) and the unspent points another count (kept to
+/// 0..65535); StatsChanged, then PointsChanged. Nothing for an index outside 0..5.
+void SetStat(int index, int value, int statPoints);
 /// The guild the character belongs to (member false: none, and the texts and rank cleared);
 /// GuildChanged.
 void SetOwnGuild(bool member, const std::string& name, const std::string& tag, int rank, const std::string& rankName);

@@ -7,6 +7,8 @@ TEvent<int> EquipmentChanged;
 TEvent<> PointsChanged;
 TEvent<> LookChanged;
 TEvent<> GuildChanged;
+TEvent<int> SpellSlotChanged;
+TEvent<> StatsChanged;
 
 void RegisterPlayer() {
     GameLeft.Subscribe([] { Inventory.Clear(); });
@@ -20,6 +22,8 @@ void ResetPlayer() {
     PointsChanged.Clear();
     LookChanged.Clear();
     GuildChanged.Clear();
+    SpellSlotChanged.Clear();
+    StatsChanged.Clear();
     CharacterState = TCharacterState{};
 }
 

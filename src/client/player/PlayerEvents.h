@@ -14,3 +14,7 @@ extern TEvent<> PointsChanged;
 extern TEvent<> LookChanged;
 /// The guild, its tag or the rank changed (joined, left, ranked anew).
 extern TEvent<> GuildChanged;
+/// A spell slot (0..15) holds another spell, or none (learned, forgotten, moved, reset).
+extern TEvent<int> SpellSlotChanged;
+/// One of the six stats changed (raised, reset).
+extern TEvent<> StatsChanged;
