@@ -345,6 +345,8 @@ int main(int argc, char** argv) {
         bench::Goal(halved, "equip_request_vs_bare_update", "BM_EquipUnequipPair", "BM_BareUpdatePeer", "<=", 3);
         bench::Goal(t, "fanout_message_vs_ping", "BM_FanOutMessage", "BM_PingAnswerPeer", "<=", 2);
         bench::Goal(t, "trade_completion_vs_bare_update", "BM_TradeCompletion", "BM_BareUpdatePeer", "<=", 40);
-        bench::Goal(t, "market_purchase_vs_bare_update", "BM_MarketPurchase", "BM_BareUpdatePeer", "<=", 3);
+        bench::Goal(t, "market_purchase_vs_bare_update",
+                    "BM_MarketPurchase/iterations:" + std::to_string(TMarketScene::kOffers), "BM_BareUpdatePeer",
+                    "<=", 3);
     });
 }
