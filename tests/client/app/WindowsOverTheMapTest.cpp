@@ -60,26 +60,41 @@ Point FirstEntry() {
 Point ViewMiddle() { return {380, 220}; }
 
 const TWindowCase kWindows[] = {
-    {"shop", [](TScriptedServer& s) { s.Send(NPCWindow(Server::NPCWindowKind::Shop, "General Store")); },
-     FirstEntry},
+    {"shop", [](TScriptedServer& s) { s.Send(NPCWindow(Server::NPCWindowKind::Shop, "General Store")); }, FirstEntry},
     {"guild master", [](TScriptedServer& s) { s.Send(NPCWindow(Server::NPCWindowKind::GuildMaster, "Guild master")); },
      FirstEntry},
     {"barber", [](TScriptedServer& s) { s.Send(NPCWindow(Server::NPCWindowKind::Barber, "Barber")); }, FirstEntry},
-    {"locker", [](TScriptedServer& s) { s.Send(Server::LockerOpened{40, {{1, 3}, {2, 1}}}); }, FirstEntry},
-    {"chest", [](TScriptedServer& s) { s.Send(Server::ChestContents{1, {{1, 3}, {2, 1}}}); },
+    {"locker",
+     [](TScriptedServer& s) {
+         s.Send(Server::LockerOpened{40, {{1, 3}, {2, 1}}});
+     },
+     FirstEntry},
+    {"chest",
+     [](TScriptedServer& s) {
+         s.Send(Server::ChestContents{1, {{1, 3}, {2, 1}}});
+     },
      [] {
          const Tarn_Window* f = Tarn_ChestWindow->Frame;
          return Point{static_cast<int>(f->X()) + Tarn_ContainerWindow::kRowsX + 100,
                       static_cast<int>(f->Y()) + Tarn_ContainerWindow::kRowsY + 10};
      }},
-    {"trade", [](TScriptedServer& s) { s.Send(Server::TradeRequestOrStart{Server::TradeOpening::Start, "Bruno"}); },
+    {"trade",
+     [](TScriptedServer& s) {
+         s.Send(Server::TradeRequestOrStart{Server::TradeOpening::Start, "Bruno"});
+     },
      [] {
          return Point{static_cast<int>(TradeWindow->X()) + Tarn_TradeWindow::kOwnX + 100,
                       static_cast<int>(TradeWindow->Y()) + Tarn_TradeWindow::kFirstRowY + 10};
      }},
-    {"mailbox", [](TScriptedServer& s) { s.Send(Server::MailboxContents{1, {{"Mara", "Hello", 60, 0}}}); },
+    {"mailbox",
+     [](TScriptedServer& s) {
+         s.Send(Server::MailboxContents{1, {{"Mara", "Hello", 60, 0}}});
+     },
      ViewMiddle},
-    {"board", [](TScriptedServer& s) { s.Send(Server::TownBoardContents{"Notices", 1, 1, {{"Mara", "Hello"}}}); },
+    {"board",
+     [](TScriptedServer& s) {
+         s.Send(Server::TownBoardContents{"Notices", 1, 1, {{"Mara", "Hello"}}});
+     },
      ViewMiddle},
     {"market",
      [](TScriptedServer& s) {
@@ -125,7 +140,8 @@ protected:
         t.Text = std::make_unique<std::string>("Closed for repairs");
         if (!Crowded.insert(tile).second) return;
         const int dx = tile.first - ws::kCentre, dy = tile.second - ws::kCentre;
-        Receive(ws::ItemAt(1, 1, dx, dy), ws::NPCAt(20, dx, dy, 3), ws::CharacterAt("Mara", nullptr, true, dx, dy, 3, {}));
+        Receive(ws::ItemAt(1, 1, dx, dy), ws::NPCAt(20, dx, dy, 3),
+                ws::CharacterAt("Mara", nullptr, true, dx, dy, 3, {}));
     }
 
     void Press(Point at, uint16_t button) {
