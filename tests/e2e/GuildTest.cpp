@@ -217,9 +217,8 @@ void PressEntry(TPlayer& p, const std::string& start) {
             w->ScrollBar->Position = std::max(0, row - w->RowsPerPage() + 1);
             w->Layout();
             const Tarn_Interaction_MenuPoint* point = w->Points->Items(row);
-            // Near the row's left end: a press on the window also reaches the map tile beneath,
-            // and the information board's tile lies under the rows' middle.
-            p.ClickAt(static_cast<int>(point->X()) + 30, static_cast<int>(point->Y()) + 8);
+            // The row's middle, over the information board's tile: the press is the window's.
+            p.ClickAt(static_cast<int>(point->X()) + 110, static_cast<int>(point->Y()) + 8);
             return;
         }
     });

@@ -138,16 +138,26 @@ INSERT INTO inventory VALUES (7, 0, 120, 1), (7, 45, 3, 0), (7, 900, 1, 20), (8,
 PRAGMA user_version = 1;
 )sql";
 
+/// The first release's file, its tables and rows (version 1), written at path.
+void WriteFirstReleaseFile(const std::string& path) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, kVersion1, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+}
+
+/// The first release's file brought up to an older version, as a server of that version left it.
+void WriteFileAtVersion(const std::string& path, int version) {
+    ASSERT_NO_FATAL_FAILURE(WriteFirstReleaseFile(path));
+    TDatabase db(path);
+    BackTo(db, version);
+}
+
 TEST(StorageTest, AVersionOneFileIsBroughtToVersionTwoInPlace) {
     SetLogEnabled(false);
     TTempFolder folder("storage");
     std::string path = folder / "tarnel.db";
-    {
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(raw, kVersion1, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(raw);
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteFirstReleaseFile(path));
     TDatabase db(path);
     EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
     // Worn ordinals became items by slot: armour (female class) to 13, the weapon to 8, the
@@ -187,16 +197,7 @@ TEST(StorageTest, AVersionFourFileGainsEmptyFriendListsThatFollowTheirCharacters
     SetLogEnabled(false);
     TTempFolder folder("storage");
     std::string path = folder / "tarnel.db";
-    {
-        // A version 4 file: the first release's tables brought up to 4, as a server of that
-        // version left them.
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(raw, kVersion1, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(raw);
-        TDatabase db(path);
-        BackTo(db, 4);
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteFileAtVersion(path, 4));
     TDatabase db(path);
     EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM characters"), 3);
@@ -226,14 +227,7 @@ TEST(StorageTest, AVersionFiveFileGainsGuildsWhoseBankStaysInTheBooks) {
     SetLogEnabled(false);
     TTempFolder folder("storage");
     std::string path = folder / "tarnel.db";
-    {
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(raw, kVersion1, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(raw);
-        TDatabase db(path);
-        BackTo(db, 5);
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteFileAtVersion(path, 5));
     TDatabase db(path);
     EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM guilds"), 0);
@@ -303,10 +297,7 @@ TEST(StorageTest, AGuildSurvivesReopeningTheDatabase) {
     TTempFolder folder("storage");
     std::string path = folder / "tarnel.db";
     {
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(raw, kVersion1, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(raw);
+        ASSERT_NO_FATAL_FAILURE(WriteFirstReleaseFile(path));
         TDatabase db(path);
         TGuildStore guilds(db);
         GuildRecord guild{0, "XYZ", "Xylophone club", "We play.", 0, {}};
@@ -587,14 +578,7 @@ TEST(StorageTest, AVersionFiveFileGainsMailsAndBoardsThatSurviveReopening) {
     SetLogEnabled(false);
     TTempFolder folder("storage");
     const std::string path = folder / "tarnel.db";
-    {
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(raw, kVersion1, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(raw);
-        TDatabase db(path);
-        BackTo(db, 5);
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteFileAtVersion(path, 5));
     {
         TDatabase db(path);
         EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);

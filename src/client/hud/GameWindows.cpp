@@ -34,6 +34,15 @@ bool AnyMember(F&& has) {
     return false;
 }
 
+/// The control or a shown part of it lies under the point.
+bool ShownAt(const Tarn_Control& control, int x, int y) {
+    if (!control.Visible) return false;
+    if (control.Contains(x, y)) return true;
+    for (auto* n = control.Children->FirstNode(); n; n = n->Next)
+        if (ShownAt(*n->Item, x, y)) return true;
+    return false;
+}
+
 void CloseMember(const TGameWindow& w) {
     if (w.Check->Killed) return;
     if (w.Close)
@@ -78,6 +87,12 @@ int OpenGameWindowCount() {
 
 bool GameWindowHoldsInput() {
     return AnyMember([](const TGameWindowKind& k) { return k.HoldsInput; });
+}
+bool GameWindowCovers(int x, int y) {
+    ForgetClosedWindows();
+    for (const TGameWindow& w : GameWindows)
+        if (w.Window->IsShown() && ShownAt(*w.Window, x, y)) return true;
+    return false;
 }
 bool GameWindowBlocksTab() {
     return AnyMember([](const TGameWindowKind& k) { return k.BlocksTab; });

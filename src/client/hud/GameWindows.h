@@ -49,6 +49,9 @@ int OpenGameWindowCount();
 
 /// Any member holds the input / blocks Tab / keeps stacks off the map.
 bool GameWindowHoldsInput();
+/// A shown member or one of its shown parts lies under the point: a press there is the window's,
+/// never the map tile's beneath (NPC rows and container rows do not consume their presses).
+bool GameWindowCovers(int x, int y);
 bool GameWindowBlocksTab();
 bool GameWindowBlocksMapDrop();
 /// A control of the game screen itself that takes dropped items (a hotkey slot): no window, so

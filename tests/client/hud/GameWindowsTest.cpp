@@ -167,3 +167,42 @@ TEST_F(GameWindowsTest, ALostConnectionClosesOnlyTheWindowsThatAskNewestFirst) {
 }
 
 }  // namespace
+
+TEST_F(GameWindowsTest, APressIsAWindowsWhereItOrAShownPartOfItLies) {
+    // A window at (100, 100) 50 × 40 with a part at (160, 100) 20 × 20, joined or not, shown or not.
+    struct Case {
+        const char* Name;
+        bool Joined, WindowShown, PartShown;
+        int X, Y;
+        bool Covered;
+    };
+    const Case kCases[] = {
+        {"on the window", true, true, true, 120, 120, true},
+        {"on its last pixel", true, true, true, 149, 139, true},
+        {"just beside it", true, true, true, 150, 139, false},
+        {"on its part", true, true, true, 170, 110, true},
+        {"on a hidden part", true, true, false, 170, 110, false},
+        {"on a hidden window's part", true, false, true, 170, 110, false},
+        {"on a hidden window", true, false, true, 120, 120, false},
+        {"on a window outside the registry", false, true, true, 120, 120, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        auto* window = new Tarn_BlankLabel();
+        auto* part = new Tarn_BlankLabel();
+        window->MoveTo(100, 100);
+        window->Sprite->Width = 50;
+        window->Sprite->Height = 40;
+        part->MoveTo(160, 100);
+        part->Sprite->Width = part->Sprite->Height = 20;
+        part->SetParent(window);
+        window->Visible = c.WindowShown;
+        part->Visible = c.PartShown;
+        if (c.Joined) JoinGameWindows(window);
+        EXPECT_EQ(GameWindowCovers(c.X, c.Y), c.Covered);
+        delete part;
+        delete window;
+        EXPECT_FALSE(GameWindowCovers(c.X, c.Y)) << "a closed window covers nothing";
+        CloseGameWindows();
+    }
+}

@@ -56,6 +56,31 @@ TBot& BotFixture::Enter(const std::string& name, int x, int y, uint16_t map, boo
     return *Bots.back();
 }
 
+void BotFixture::Leave(const std::string& name) {
+    std::erase_if(Bots, [&](const std::unique_ptr<TBot>& b) { return b->Name == name; });
+    PumpAll();
+}
+
+TBot& BotFixture::Reenter(const std::string& name) {
+    auto bot = std::make_unique<TBot>();
+    bot->Name = name;
+    bot->Connection = LoggedIn(name + "acct", "secret42");
+    bot->Connection->End.Received.clear();
+    bot->Send(C::SelectCharacter{0});
+    Bots.push_back(std::move(bot));
+    PumpAll();
+    return *Bots.back();
+}
+
+void BotFixture::AddMarket() {
+    ServerMap market;
+    ASSERT_TRUE(ParseMapSource(kMarketMap, market).empty());
+    std::string error;
+    ASSERT_TRUE(EncodeServerMap(market, error)) << error;
+    Maps.Add(std::move(market));
+    MakeServer();
+}
+
 void BotFixture::PumpAll() {
     for (int round = 0; round < 50; ++round) {
         bool moved = false;

@@ -56,6 +56,12 @@ protected:
     /// A walk request from where the bot's character stands.
     void Step(TBot& bot, uint8_t direction);
     TPlayer& PlayerOf(const TBot& bot) { return *World->PlayerOf(*bot.Connection->Session); }
+    /// The bot's session ends: its player leaves the world.
+    void Leave(const std::string& name);
+    /// A character that entered before logs in again and enters.
+    TBot& Reenter(const std::string& name);
+    /// Adds the market (map 7) and rebuilds the server with it.
+    void AddMarket();
     void ExpectClean();
 
     std::vector<std::unique_ptr<TBot>> Bots;  ///< sessions leave the world before it goes

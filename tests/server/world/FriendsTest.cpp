@@ -45,22 +45,6 @@ protected:
             names.push_back(c.Name);
         return names;
     }
-    /// The bot's session ends: its player leaves the world.
-    void Leave(const std::string& name) {
-        std::erase_if(Bots, [&](const std::unique_ptr<TBot>& b) { return b->Name == name; });
-        PumpAll();
-    }
-    /// A character that entered before logs in again and enters.
-    TBot& Reenter(const std::string& name) {
-        auto bot = std::make_unique<TBot>();
-        bot->Name = name;
-        bot->Connection = LoggedIn(name + "acct", "secret42");
-        bot->Connection->End.Received.clear();
-        bot->Send(C::SelectCharacter{0});
-        Bots.push_back(std::move(bot));
-        PumpAll();
-        return *Bots.back();
-    }
     static uint32_t Checksum(const std::vector<std::string>& names) {
         std::vector<ListedCharacter> list;
         for (const std::string& n : names) list.push_back({0, n});

@@ -31,12 +31,7 @@ class GuildBotTest : public BotFixture {
 protected:
     void SetUp() override {
         BotFixture::SetUp();
-        ServerMap market;
-        ASSERT_TRUE(ParseMapSource(kMarketMap, market).empty());
-        std::string error;
-        ASSERT_TRUE(EncodeServerMap(market, error)) << error;
-        Maps.Add(std::move(market));
-        MakeServer();
+        AddMarket();
     }
 
     std::string Rows(const std::string& sql) {

@@ -57,30 +57,16 @@ public:
     /// What the player was told since the mark: "42 57x2", "41 45x1", "72 stored 57x2",
     /// "72 taken 0", "72 refused 6".
     std::vector<std::string> Told(const TPlayer& p, size_t mark) {
-        std::vector<std::string> told;
-        const auto& messages = SinkOf(p).Messages;
-        for (size_t i = mark; i < messages.size(); ++i)
-            std::visit(
-                [&](const auto& m) {
-                    using M = std::decay_t<decltype(m)>;
-                    auto entry = [](uint16_t item, uint32_t amount) {
-                        return std::to_string(item) + "x" + std::to_string(amount);
-                    };
-                    if constexpr (std::is_same_v<M, S::ItemTaken>)
-                        told.push_back("42 " + entry(m.Item, m.Amount));
-                    if constexpr (std::is_same_v<M, S::ItemGiven>)
-                        told.push_back("41 " + entry(m.Item, m.Amount));
-                    if constexpr (std::is_same_v<M, S::LockerResult>) {
-                        if (m.Result != 0)
-                            told.push_back("72 refused " + std::to_string(m.Result));
-                        else if (m.Stored)
-                            told.push_back("72 stored " + entry(m.Item, m.Amount));
-                        else
-                            told.push_back("72 taken " + std::to_string(m.Index));
-                    }
-                },
-                messages[i].Message);
-        return told;
+        return ToldLines(p, mark, [](const auto& m, std::vector<std::string>& told) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(m)>, S::LockerResult>) {
+                if (m.Result != 0)
+                    told.push_back("72 refused " + std::to_string(m.Result));
+                else if (m.Stored)
+                    told.push_back("72 stored " + ItemText(m.Item, m.Amount));
+                else
+                    told.push_back("72 taken " + std::to_string(m.Index));
+            }
+        });
     }
     /// The server's list, the stored rows and what the client's rule makes of what it was told
     /// all agree.

@@ -31,27 +31,7 @@ class MailTest : public BotFixture {
 protected:
     void SetUp() override {
         BotFixture::SetUp();
-        ServerMap market;
-        ASSERT_TRUE(ParseMapSource(kMarketMap, market).empty());
-        std::string error;
-        ASSERT_TRUE(EncodeServerMap(market, error)) << error;
-        Maps.Add(std::move(market));
-        MakeServer();
-    }
-    /// The bot's session ends: its player leaves the world.
-    void Leave(const std::string& name) {
-        std::erase_if(Bots, [&](const std::unique_ptr<TBot>& b) { return b->Name == name; });
-        PumpAll();
-    }
-    TBot& Reenter(const std::string& name) {
-        auto bot = std::make_unique<TBot>();
-        bot->Name = name;
-        bot->Connection = LoggedIn(name + "acct", "secret42");
-        bot->Connection->End.Received.clear();
-        bot->Send(C::SelectCharacter{0});
-        Bots.push_back(std::move(bot));
-        PumpAll();
-        return *Bots.back();
+        AddMarket();
     }
     /// 82's result to a mail (the rows serve two a second).
     uint32_t Sent(TBot& bot, const C::SendMail& mail) {

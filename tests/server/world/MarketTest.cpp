@@ -78,50 +78,37 @@ public:
     /// "98 kinds 57:2", "98 added 57", "98 removed 57", "99 60: 57x5@12", "100 57: 57x5@12",
     /// "101 0 0x60", "102 0 57x5@12", "103 2".
     std::vector<std::string> Told(const TPlayer& p, size_t mark = 0) {
-        std::vector<std::string> told;
-        const auto& messages = SinkOf(p).Messages;
-        for (size_t i = mark; i < messages.size(); ++i)
-            std::visit(
-                [&](const auto& m) {
-                    using M = std::decay_t<decltype(m)>;
-                    auto entry = [](uint16_t item, uint32_t amount) {
-                        return std::to_string(item) + "x" + std::to_string(amount);
-                    };
-                    if constexpr (std::is_same_v<M, S::ItemTaken>)
-                        told.push_back("42 " + entry(m.Item, m.Amount));
-                    if constexpr (std::is_same_v<M, S::ItemGiven>)
-                        told.push_back("41 " + entry(m.Item, m.Amount));
-                    if constexpr (std::is_same_v<M, S::Market>) {
-                        std::string kinds;
-                        for (const auto& k : m.Items)
-                            kinds += " " + std::to_string(k.Item) + ":" + std::to_string(k.Amount);
-                        switch (m.Sub) {
-                            case S::MarketUpdate::Open: told.push_back("98 open"); break;
-                            case S::MarketUpdate::Items: told.push_back("98 kinds" + kinds); break;
-                            case S::MarketUpdate::OfferAdded:
-                                told.push_back("98 added " + std::to_string(m.Item));
-                                break;
-                            case S::MarketUpdate::OfferRemoved:
-                                told.push_back("98 removed " + std::to_string(m.Item));
-                                break;
-                            case S::MarketUpdate::Close: told.push_back("98 close"); break;
-                        }
-                    }
-                    if constexpr (std::is_same_v<M, S::OwnMarketOffers>)
-                        told.push_back("99 " + std::to_string(m.Gold) + ":" + Offers(m.Offers));
-                    if constexpr (std::is_same_v<M, S::MarketOffersOfOneKind>)
-                        told.push_back("100 " + std::to_string(m.Item) + ":" + Offers(m.Offers));
-                    if constexpr (std::is_same_v<M, S::MarketRetrieveResult>)
-                        told.push_back("101 " + std::to_string(m.Result) +
-                                       (m.Result == 0 ? " " + entry(m.Item, m.Amount) : ""));
-                    if constexpr (std::is_same_v<M, S::MarketPurchaseResult>)
-                        told.push_back("102 " + std::to_string(m.Result) +
-                                       (m.Result == 0 ? Offers({m.Offer}) : ""));
-                    if constexpr (std::is_same_v<M, S::MarketSaleRefused>)
-                        told.push_back("103 " + std::to_string(m.Code));
-                },
-                messages[i].Message);
-        return told;
+        return ToldLines(p, mark, [](const auto& m, std::vector<std::string>& told) {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, S::Market>) {
+                std::string kinds;
+                for (const auto& k : m.Items)
+                    kinds += " " + std::to_string(k.Item) + ":" + std::to_string(k.Amount);
+                switch (m.Sub) {
+                    case S::MarketUpdate::Open: told.push_back("98 open"); break;
+                    case S::MarketUpdate::Items: told.push_back("98 kinds" + kinds); break;
+                    case S::MarketUpdate::OfferAdded:
+                        told.push_back("98 added " + std::to_string(m.Item));
+                        break;
+                    case S::MarketUpdate::OfferRemoved:
+                        told.push_back("98 removed " + std::to_string(m.Item));
+                        break;
+                    case S::MarketUpdate::Close: told.push_back("98 close"); break;
+                }
+            }
+            if constexpr (std::is_same_v<M, S::OwnMarketOffers>)
+                told.push_back("99 " + std::to_string(m.Gold) + ":" + Offers(m.Offers));
+            if constexpr (std::is_same_v<M, S::MarketOffersOfOneKind>)
+                told.push_back("100 " + std::to_string(m.Item) + ":" + Offers(m.Offers));
+            if constexpr (std::is_same_v<M, S::MarketRetrieveResult>)
+                told.push_back("101 " + std::to_string(m.Result) +
+                               (m.Result == 0 ? " " + ItemText(m.Item, m.Amount) : ""));
+            if constexpr (std::is_same_v<M, S::MarketPurchaseResult>)
+                told.push_back("102 " + std::to_string(m.Result) +
+                               (m.Result == 0 ? Offers({m.Offer}) : ""));
+            if constexpr (std::is_same_v<M, S::MarketSaleRefused>)
+                told.push_back("103 " + std::to_string(m.Code));
+        });
     }
     size_t Mark(const TPlayer& p) { return SinkOf(p).Messages.size(); }
     /// The world again from the same database, as after a restart (players gone).

@@ -3,6 +3,7 @@
 // the client's awareness list: each index, object number and list length the world hands over
 // is checked against that copy, as a client reading the widths would.
 
+#include "protocol/inventory_messages.h"
 #include "server/clientend/TWorldMirror.h"
 #include "server/core/CharacterStore.h"
 #include "server/core/Characters.h"
@@ -22,6 +23,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace WorldTest {
@@ -133,6 +136,31 @@ public:
     std::vector<std::string> LoggedMoves(const std::string& reason);
     TCreature& CreatureAt(int x, int y, uint16_t map = 5);
     void ExpectViewsAgree();
+    /// What the player was told since the mark, a line a message, in order: items taken and given
+    /// as "42 57x2" and "41 45x1", every other message as `line(message, lines)` appends it (or
+    /// leaves it out).
+    template <typename Line>
+    std::vector<std::string> ToldLines(const TPlayer& p, size_t mark, Line&& line) {
+        std::vector<std::string> told;
+        const auto& messages = SinkOf(p).Messages;
+        for (size_t i = mark; i < messages.size(); ++i)
+            std::visit(
+                [&](const auto& m) {
+                    using M = std::decay_t<decltype(m)>;
+                    if constexpr (std::is_same_v<M, Protocol::Server::ItemTaken>)
+                        told.push_back("42 " + ItemText(m.Item, m.Amount));
+                    else if constexpr (std::is_same_v<M, Protocol::Server::ItemGiven>)
+                        told.push_back("41 " + ItemText(m.Item, m.Amount));
+                    else
+                        line(m, told);
+                },
+                messages[i].Message);
+        return told;
+    }
+    /// An item and its amount as the told lines write them: "57x2".
+    static std::string ItemText(uint16_t item, uint32_t amount) {
+        return std::to_string(item) + "x" + std::to_string(amount);
+    }
 
     TMapStore Maps;
     TCreatureTable Creatures;

@@ -148,6 +148,7 @@ void HandleGameScreenMouse(const Input::TMouseEvent& event) {
         if (PlayerActions.DraggingMiniMap) DragMiniMap(x, y);
         return;
     }
+    if (GameWindowCovers(x, y)) return;
     if (MiniMapShown() && NearMiniMap(x, y)) {
         PlayerActions.DraggingMiniMap = true;
         PlayerActions.DragX = x;

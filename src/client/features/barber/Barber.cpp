@@ -29,7 +29,7 @@ void OpenBarber(const S::NPCWindowOpens& m) {
     auto* window = new Tarn_BarberWindow(m.NPCReference);
     Open = {window, window->Reference()};
     TGameWindowKind kind;
-    kind.ClosesOnLostConnection = true;
+    kind.HoldsInput = kind.ClosesOnLostConnection = true;
     JoinGameWindows(window, std::move(kind), [window] { delete window; });
 }
 

@@ -603,7 +603,7 @@ void OpenGuildMaster(const S::NPCWindowOpens& message) {
                                                   [](Tarn_NPC_InteractionWindow*) { ShowGuildMenu(TGuildMenu::Main); });
     Window.Keep(window);
     TGameWindowKind kind;
-    kind.ClosesOnLostConnection = true;
+    kind.HoldsInput = kind.ClosesOnLostConnection = true;
     JoinGameWindows(window, std::move(kind), [] { CloseWindow(); });
     ShowGuildMenu(TGuildMenu::Main);
 }

@@ -88,7 +88,7 @@ void OpenLockerWindow(TLocker locker) {
     Open.Window = window;
     Open.Check = window->Reference();
     TGameWindowKind kind;
-    kind.ClosesOnLostConnection = true;
+    kind.HoldsInput = kind.ClosesOnLostConnection = true;
     // With the locker open a released stack goes into it, never onto the ground.
     kind.BlocksMapDrop = true;
     kind.Drop = TDropTarget{[](int x, int y) { return x >= 0 && x <= kViewRight && y >= 0 && y <= kViewBottom; },

@@ -37,6 +37,7 @@ void ClosePlayerMenu() { delete PlayerMenu; }
 void HandleGameScreenMouse(const Input::TMouseEvent& event) {
     if (InputOwned() || event.Kind != Input::kMouseDown || event.Button != Input::kOtherButton) return;
     if (event.X > 639 || event.Y > kLowestMapRow || MapSelX < 0 || MapSelY < 0) return;
+    if (GameWindowCovers(event.X, event.Y)) return;
     if (!MainChar || !MainChar->Pos.Map) return;
     if (MapSelX == MainChar->Pos.X && MapSelY == MainChar->Pos.Y) return;
     const Tarn_Map_Tile* tile = MainChar->Pos.Map->Tile(MapSelX, MapSelY);

@@ -189,7 +189,7 @@ void OpenShop(Tarn_Shop_NPC_Info info) {
     Open.Window = window;
     Open.Check = window->Reference();
     TGameWindowKind kind;
-    kind.ClosesOnLostConnection = true;
+    kind.HoldsInput = kind.ClosesOnLostConnection = true;
     JoinGameWindows(window, std::move(kind), [window] { delete window; });
     ShowMenu(TShopMenu::Main);
 }
