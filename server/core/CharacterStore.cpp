@@ -24,13 +24,15 @@ TCharacterStore::~TCharacterStore() = default;
 void TCharacterStore::SaveStates(const std::vector<const CharacterRecord*>& characters) {
     if (characters.empty()) return;
     TDatabase::Transaction t(Db);
-    TStatement s(Db.Handle(),
-                 "UPDATE characters SET map = ?, x = ?, y = ?, direction = ?, posture = ?, "
-                 "hit_points = ?, max_hit_points = ?, second_points = ?, max_second_points = ?, "
-                 "level = ?, experience = ?, stat_points = ?, max_weight = ?, skin = ?, "
-                 "hair_style = ?, hair_colour = ?, exp_today = ?, exp_day = ?, exp_best_kill = ?, "
-                 "exp_last_kill = ?, played_ms = ?, played_today_ms = ? "
-                 "WHERE id = ? AND account_id = ?");
+    TStatement s(
+        Db.Handle(),
+        "UPDATE characters SET map = ?, x = ?, y = ?, direction = ?, posture = ?, "
+        "hit_points = ?, max_hit_points = ?, second_points = ?, max_second_points = ?, "
+        "level = ?, experience = ?, stat_points = ?, max_weight = ?, skin = ?, "
+        "hair_style = ?, hair_colour = ?, exp_today = ?, exp_day = ?, exp_best_kill = ?, "
+        "exp_last_kill = ?, played_ms = ?, played_today_ms = ?, stat_str = ?, stat_int = ?, "
+        "stat_wis = ?, stat_agi = ?, stat_con = ?, stat_cha = ? "
+        "WHERE id = ? AND account_id = ?");
     for (const CharacterRecord* c : characters) {
         for (int64_t v :
              {int64_t{c->Map}, int64_t{c->X}, int64_t{c->Y}, int64_t{c->Direction},
@@ -39,10 +41,12 @@ void TCharacterStore::SaveStates(const std::vector<const CharacterRecord*>& char
               int64_t{c->Experience}, int64_t{c->StatPoints}, int64_t{c->MaxWeight},
               int64_t{c->Look.Skin}, int64_t{c->Look.HairStyle}, int64_t{c->Look.HairColour}})
             s.BindNext(v);
-        for (int64_t v :
-             {int64_t{c->Log.Today}, int64_t{c->Log.Day}, int64_t{c->Log.BestKill},
-              int64_t{c->Log.LastKill}, c->Log.PlayedMs, c->Log.PlayedTodayMs, c->Id, c->AccountId})
+        for (int64_t v : {int64_t{c->Log.Today}, int64_t{c->Log.Day}, int64_t{c->Log.BestKill},
+                          int64_t{c->Log.LastKill}, c->Log.PlayedMs, c->Log.PlayedTodayMs})
             s.BindNext(v);
+        for (uint8_t stat : c->Stats) s.BindNext(int64_t{stat});
+        s.BindNext(c->Id);
+        s.BindNext(c->AccountId);
         s.Run();
         s.Reset();
     }
@@ -102,6 +106,29 @@ bool TCharacterStore::CommitLook(const CharacterRecord& c, std::span<const ItemT
         Ledger.Reset();
         WriteLook->Reset();
         LogLine("error: the look of character " + std::to_string(c.Id) + ": " + e.what());
+        return false;
+    }
+}
+
+bool TCharacterStore::CommitStats(const CharacterRecord& c) {
+    try {
+        TDatabase::Transaction transaction(Db);
+        TStatement s(
+            Db.Handle(),
+            "UPDATE characters SET stat_str = ?, stat_int = ?, stat_wis = ?, stat_agi = ?, "
+            "stat_con = ?, stat_cha = ?, stat_points = ?, max_weight = ?, hit_points = ?, "
+            "max_hit_points = ?, second_points = ?, max_second_points = ? "
+            "WHERE id = ? AND account_id = ?");
+        for (uint8_t stat : c.Stats) s.BindNext(int64_t{stat});
+        for (int64_t v : {int64_t{c.StatPoints}, int64_t{c.MaxWeight}, int64_t{c.HitPoints},
+                          int64_t{c.MaxHitPoints}, int64_t{c.SecondPoints},
+                          int64_t{c.MaxSecondPoints}, c.Id, c.AccountId})
+            s.BindNext(v);
+        RunOne(Db.Handle(), s, "no such character");
+        transaction.Commit();
+        return true;
+    } catch (const TDatabaseError& e) {
+        LogLine("error: the stats of character " + std::to_string(c.Id) + ": " + e.what());
         return false;
     }
 }

@@ -27,7 +27,8 @@ public:
     virtual ~ICharacterStore() = default;
 
     /// Saves what the world changes in a character (map, position, facing, posture, hit and
-    /// second points with their maxima, level, experience, stat points, maximum weight, look) for
+    /// second points with their maxima, level, experience, stat points, the six stats, maximum
+    /// weight, look) for
     /// every character given, in one transaction. Throws TDatabaseError when it failed.
     virtual void SaveStates(const std::vector<const CharacterRecord*>& characters) = 0;
     /// Every transfer in one transaction, each checked against the stored rows and logged;
@@ -38,6 +39,10 @@ public:
     /// CommitItems; false when anything failed, and then nothing changed.
     virtual bool CommitLook(const CharacterRecord& character,
                             std::span<const ItemTransfer> payment) = 0;
+    /// The six stats, the unspent points, the maxima and the current hit and second points,
+    /// committed in one transaction before returning; false when the commit failed, and then
+    /// nothing changed.
+    virtual bool CommitStats(const CharacterRecord& character) = 0;
     /// A carried stack takes another cell; false when it is not held or the commit failed.
     virtual bool CommitMove(int64_t character, uint16_t item, uint8_t position) = 0;
     /// Every item lying on the ground, in placing order.
@@ -71,6 +76,7 @@ public:
     bool CommitLook(const CharacterRecord& character,
                     std::span<const ItemTransfer> payment) override;
     bool CommitMove(int64_t character, uint16_t item, uint8_t position) override;
+    bool CommitStats(const CharacterRecord& character) override;
     std::vector<GroundRecord> LoadGround() override;
     bool SaveHotkey(int64_t character, uint8_t slot, uint16_t item) override;
     std::vector<Protocol::ItemEntry> LoadLocker(int64_t character) override;

@@ -2,6 +2,7 @@
 
 #include "content/Content.h"
 #include "content/Experience.h"
+#include "rules/CharacterStats.h"
 #include "rules/InventoryGrid.h"
 #include "server/core/MapStore.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr uint16_t kGold = 0;
 constexpr uint16_t kWoodenSword = 1;
-constexpr uint8_t kBaseStat = 5;
 
 }  // namespace
 
@@ -24,10 +24,11 @@ CharacterRecord NewCharacter(const std::string& name, const Protocol::Look& look
     c.Look = look;
     c.Level = 1;
     c.Experience = Content::ExperienceForLevel(c.Level);
-    c.HitPoints = c.MaxHitPoints = 30;
-    c.SecondPoints = c.MaxSecondPoints = 10;
-    c.Stats.fill(kBaseStat);
-    c.MaxWeight = static_cast<uint16_t>(50 + 5 * c.Stats[0]);
+    c.Stats.fill(Rules::kBaseStat);
+    c.StatPoints = 0;
+    DeriveMaxima(c);
+    c.HitPoints = c.MaxHitPoints;
+    c.SecondPoints = c.MaxSecondPoints;
     c.Map = startMap.Number;
     c.X = startMap.StartX;
     c.Y = startMap.StartY;
@@ -36,6 +37,20 @@ CharacterRecord NewCharacter(const std::string& name, const Protocol::Look& look
     c.Inventory = {{kGold, 50, 1}, {kWoodenSword, 1, 4}};
     c.Hotkeys.fill(Protocol::kNoneItem);
     return c;
+}
+
+bool DeriveMaxima(CharacterRecord& c) {
+    const uint16_t weight = Rules::MaxWeight(c.Stats);
+    const uint16_t hitPoints = Rules::MaxHitPoints(c.Level, c.Stats);
+    const uint16_t secondPoints = Rules::MaxSecondPoints(c.Level, c.Stats);
+    const bool changed =
+        weight != c.MaxWeight || hitPoints != c.MaxHitPoints || secondPoints != c.MaxSecondPoints;
+    c.MaxWeight = weight;
+    c.MaxHitPoints = hitPoints;
+    c.MaxSecondPoints = secondPoints;
+    c.HitPoints = std::min(c.HitPoints, c.MaxHitPoints);
+    c.SecondPoints = std::min(c.SecondPoints, c.MaxSecondPoints);
+    return changed;
 }
 
 uint64_t CarriedTenths(const CharacterRecord& character) {

@@ -19,6 +19,9 @@ inline constexpr uint8_t kNPCIdBits = 10;
 /// A level 1 character with the starting stats and belongings, standing on the map's start.
 CharacterRecord NewCharacter(const std::string& name, const Protocol::Look& look,
                              const ServerMap& startMap);
+/// The maximum weight and the hit and second point maxima of the character's level and stats
+/// (rules/CharacterStats.h), the current points kept within them; whether a maximum changed.
+bool DeriveMaxima(CharacterRecord& character);
 /// The carried weight in tenths and in whole units, by the rule the client shares
 /// (Rules::CarriedTenths).
 uint64_t CarriedTenths(const CharacterRecord& character);

@@ -1,5 +1,5 @@
 // The messages about an object's points that more than one feature sends: the health bar (27)
-// and the second bar (92).
+// the second bar (92) and the player's own maxima (94).
 
 #include "server/game/World.h"
 
@@ -22,6 +22,10 @@ S::HitPointsChanged HitPointsMessage(uint32_t object, int32_t change, uint8_t le
     m.Amount = static_cast<uint32_t>(std::abs(change));
     m.HealthLevel = alive ? static_cast<int8_t>(level) : int8_t{-1};
     return m;
+}
+
+S::OwnStatusValues OwnStatusOf(const CharacterRecord& c) {
+    return {c.MaxWeight, c.MaxHitPoints, c.HitPoints, c.MaxSecondPoints, c.SecondPoints};
 }
 
 S::SecondBarChanged SecondBarMessage(uint32_t object, int32_t change) {

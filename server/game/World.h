@@ -51,6 +51,8 @@ Protocol::Server::HitPointsChanged HitPointsMessage(uint32_t object, int32_t cha
                                                     bool alive);
 /// 92 about an object: change > 0 lowers the second bar, < 0 raises it.
 Protocol::Server::SecondBarChanged SecondBarMessage(uint32_t object, int32_t change);
+/// 94 as the character stands: the maxima with the current points.
+Protocol::Server::OwnStatusValues OwnStatusOf(const CharacterRecord& character);
 /// 44 and 45 of a map.
 Protocol::Server::MapCheck MapCheckOf(const ServerMap& map);
 Protocol::Server::MapData MapDataOf(const ServerMap& map);

@@ -9,11 +9,13 @@
 namespace Protocol::Server {
 
 /// Server message 28, experience gained: amount 8 bits; the value 255 means that the amount
-/// follows in 24 bits and replaces it. Write saturates at 2^24 - 1.
+/// follows in 24 bits and replaces it: every amount up to kMaxAmount is exact; Write saturates
+/// above it, so a sender splits a larger amount over several messages.
 struct ExperienceGained {
     static constexpr ServerType kType = ServerType::ExperienceGained;
     static constexpr int kSmallAmountBits = 8;
     static constexpr int kAmountBits = 24;
+    static constexpr uint32_t kMaxAmount = (1u << kAmountBits) - 1;
     uint32_t Amount = 0;
 
     bool Read(TBitStream& stream);

@@ -96,6 +96,7 @@ TEST_F(SessionTableTest, WhatTheRuleMeansForTheCellsThatMatter) {
         {ClientType::MapAnswer, S::InGame, true, false, false},     // the world's map change
         {ClientType::StartWedding, S::InGame, false, true, false},  // no feature serves it yet
         {ClientType::MarketPurchase, S::InGame, true, false, false},
+        {ClientType::RaiseStat, S::InGame, true, false, false},
         {ClientType::MarketSale, S::AwaitArrival, false, true, false},
         {ClientType::EnteredGame, S::AwaitMapAnswer, false, false, false},
         {ClientType::EnteredGame, S::InGame, true, false, false},  // a repeat: read and ignored

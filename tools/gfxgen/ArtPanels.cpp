@@ -92,7 +92,12 @@ Image ChatPanel() {
 Image CharacterPanel(FontRenderer& fonts) {
     Image img = PanelBase(2035, fonts, nullptr, false);
     static const char* kStats[6] = {"Strength", "Intellect", "Wisdom", "Agility", "Constitution", "Charisma"};
-    for (int i = 0; i < 6; ++i) DrawLabel(img, 6, 7 + 18 * i, kStats[i], fonts, 11);
+    // The values stand at x 54: a caption too long for the space before them is drawn smaller.
+    for (int i = 0; i < 6; ++i) {
+        int size = 11;
+        while (size > 8 && fonts.CaptionWidth(kStats[i], size) > 45) --size;
+        DrawLabel(img, 6, 7 + 18 * i + (11 - size) / 2, kStats[i], fonts, size);
+    }
     static const char* kMiddle[4] = {"Name", "Guild", "Points", "Rank"};
     for (int i = 0; i < 4; ++i) DrawLabel(img, 130, 7 + 18 * i, kMiddle[i], fonts, 11);
     static const char* kRight[4] = {"Gold", "Level", "Exp", "Next"};

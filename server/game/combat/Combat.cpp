@@ -6,6 +6,8 @@
 #include "content/Content.h"
 #include "content/Experience.h"
 #include "protocol/action_messages.h"
+#include "rules/CharacterStats.h"
+#include "server/core/Characters.h"
 #include "server/core/Session.h"
 #include "server/game/World.h"
 #include "server/game/WorldRow.h"
@@ -32,8 +34,6 @@ constexpr int64_t kRestAfterDamageMs = 10000;
 constexpr uint32_t kStandingRegenMs = 6000, kSittingRegenMs = 2000;
 constexpr int64_t kVitalsReportMs = 5000;
 constexpr uint16_t kMaxPoints = 0xFFFF;
-/// What a level adds to the maxima.
-constexpr int kHitPointsPerLevel = 10, kSecondPointsPerLevel = 3, kStatPointsPerLevel = 3;
 
 /// The items a character wears, all fifteen places.
 std::vector<int> EquippedItems(const CharacterRecord& c) {
@@ -164,7 +164,12 @@ void TCombat::GrantExperience(TWorld& world, TPlayer& player, uint32_t amount) {
     CharacterRecord& c = player.Character;
     c.Experience = static_cast<uint32_t>(
         std::min<uint64_t>(Content::kMaxExperience, uint64_t{c.Experience} + amount));
-    Send(player, S::ExperienceGained{amount});
+    // One 28 carries at most 24 bits: a larger grant goes in parts, so the client's sum is exact.
+    for (uint32_t left = amount; left > 0;) {
+        const uint32_t part = std::min(left, S::ExperienceGained::kMaxAmount);
+        Send(player, S::ExperienceGained{part});
+        left -= part;
+    }
     // Every grant so far is a kill's share.
     if (auto* figures = world.Feature<TExperience>()) figures->Record(world, player, amount);
     while (c.Level < Content::kMaxLevel && c.Experience >= Content::ExperienceForLevel(c.Level + 1))
@@ -176,19 +181,15 @@ void TCombat::LevelUp(TPlayer& player) {
     CharacterRecord& c = player.Character;
     ++c.Level;
     c.StatPoints =
-        static_cast<uint16_t>(std::min(kMaxPoints + 0, c.StatPoints + kStatPointsPerLevel));
-    c.MaxHitPoints =
-        static_cast<uint16_t>(std::min(kMaxPoints + 0, c.MaxHitPoints + kHitPointsPerLevel));
-    c.MaxSecondPoints =
-        static_cast<uint16_t>(std::min(kMaxPoints + 0, c.MaxSecondPoints + kSecondPointsPerLevel));
+        static_cast<uint16_t>(std::min(kMaxPoints + 0, c.StatPoints + Rules::kStatPointsPerLevel));
+    DeriveMaxima(c);
     c.HitPoints = c.MaxHitPoints;
     c.SecondPoints = c.MaxSecondPoints;
     // The emote tells every client in view, and the player's own client counts the level by it.
     for (TPlayer* viewer : player.Watchers)
         Send(*viewer, S::Emote{static_cast<uint32_t>(viewer->ObjectNumber(player)), kLevelUpEmote});
     Send(player, S::Emote{0, kLevelUpEmote});
-    Send(player, S::OwnStatusValues{c.MaxWeight, c.MaxHitPoints, c.HitPoints, c.MaxSecondPoints,
-                                    c.SecondPoints});
+    Send(player, OwnStatusOf(c));
 }
 
 void TCombat::HurtPlayer(TWorld& world, TPlayer& player, uint32_t damage) {

@@ -163,6 +163,9 @@ public:
     bool CommitMove(int64_t character, uint16_t item, uint8_t position) override {
         return Inner.CommitMove(character, item, position);
     }
+    bool CommitStats(const CharacterRecord& character) override {
+        return Inner.CommitStats(character);
+    }
     std::vector<GroundRecord> LoadGround() override { return Inner.LoadGround(); }
     bool SaveHotkey(int64_t character, uint8_t slot, uint16_t item) override {
         return Inner.SaveHotkey(character, slot, item);

@@ -114,22 +114,28 @@ TEST_F(StatsTest, ExperienceMovesTheExperienceBar) {
     EXPECT_EQ(LastSystemLine(), "You gained 70000 EXP");
 }
 
-// Values that cannot stand change nothing; the next good message is taken.
-TEST_F(StatsTest, StatusValuesThatCannotStandAreIgnored) {
-    // weight, HP max, HP, TP max, TP
-    const Server::OwnStatusValues kBad[] = {
-        {90, 40, 41, 25, 25},  // HP above its maximum
-        {90, 40, 40, 25, 26},  // TP above its maximum
-        {90, 0, 0, 25, 25},    // no hit points at all
+// A current value past its maximum is taken as the maximum; a maximum of 0 leaves an empty bar.
+TEST_F(StatsTest, StatusValuesAreKeptWithinTheirMaxima) {
+    struct Case {
+        const char* What;
+        Server::OwnStatusValues Sent;  // weight, HP max, HP, TP max, TP
+        const char *HitPoints, *SecondPoints;
+        int HitSegments;
+    } const kCases[] = {
+        {"HP above its maximum", {90, 40, 41, 25, 25}, "40 / 40", "25 / 25", Tarn_PointBar::kSegments},
+        {"TP above its maximum", {90, 40, 20, 25, 26}, "20 / 40", "25 / 25", Tarn_PointBar::kSegments / 2},
+        {"no hit points at all", {90, 0, 7, 25, 25}, "0 / 0", "25 / 25", 0},
+        {"nothing at all", {0, 0, 0, 0, 0}, "0 / 0", "0 / 0", 0},
     };
     testing::internal::CaptureStderr();
-    for (const auto& bad : kBad) Server.Send(bad);
-    Server.Send(Server::OwnStatusValues{90, 33, 33, 0, 0});
-    ASSERT_TRUE(RunUntil([] { return CharacterState.MaxHitPoints == 33; }));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot stand"), std::string::npos);
-    EXPECT_EQ(Bar(0).Text, "33 / 33");
-    EXPECT_EQ(Bar(1).Text, "0 / 0");
-    EXPECT_EQ(Inventory.MaxWeight(), 90);
+    for (const Case& c : kCases) {
+        Server.Send(c.Sent);
+        ASSERT_TRUE(RunUntil([&c] { return Bar(0).Text == c.HitPoints && Bar(1).Text == c.SecondPoints; }))
+            << c.What << ": " << Bar(0).Text << ", " << Bar(1).Text;
+        EXPECT_EQ(Bar(0).FilledSegments(), c.HitSegments) << c.What;
+        EXPECT_EQ(Inventory.MaxWeight(), c.Sent.MaxWeight) << c.What;
+    }
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(StatsTest, ExperienceOutsideTheGameChangesNothing) {
