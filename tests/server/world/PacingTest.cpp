@@ -17,6 +17,7 @@
 #include "protocol/map_messages.h"
 #include "protocol/market_messages.h"
 #include "protocol/party_messages.h"
+#include "protocol/skill_messages.h"
 #include "protocol/storage_messages.h"
 #include "protocol/trade_messages.h"
 #include "server/core/Log.h"
@@ -86,6 +87,7 @@ std::vector<BurstCase> Cases() {
              C::CastSpell{}.Write(body, &NoTarget);
              return body.ReadAll();
          }},
+        {ClientType::MoveSpell, item(C::MoveSpell{0, 1})},
         {ClientType::UseItem, item(C::UseItem{1})},
         {ClientType::MapAnswer, item(C::MapAnswer{5, 1})},
         {ClientType::ShowPaperdoll, item(C::ShowPaperdoll{"Nobody"})},
