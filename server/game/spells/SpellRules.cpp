@@ -13,7 +13,7 @@ struct TWord {
     const char* Text;
     uint8_t Value;
 };
-constexpr TWord kKinds[] = {{"damage", 0},   {"drain", 1},    {"heal", 2},
+constexpr TWord kKinds[] = {{"damage", 0},     {"drain", 1},    {"heal", 2},
                             {"group_heal", 3}, {"teleport", 4}, {"effect", 5}};
 constexpr TWord kTargets[] = {{"npc", 0}, {"player", 1}, {"self", 2}};
 
@@ -28,7 +28,8 @@ bool Word(const std::string& text, const TWord (&words)[N], uint8_t& value) {
 }
 
 bool Number(const std::string& text, long high, long& value) {
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 6 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     value = std::stol(text);
     return value <= high;

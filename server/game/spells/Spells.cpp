@@ -25,9 +25,9 @@ constexpr TRate kCastRate{4, 1000};
 constexpr TRate kMoveRate{8, 1000};
 
 constexpr const char* kRefusalNames[] = {
-    "spell not in a slot", "not in play", "no such spell", "not enough TP",
+    "spell not in a slot",   "not in play",          "no such spell",          "not enough TP",
     "cast delay not passed", "wrong kind of target", "no such target in view", "target not hostile",
-    "target dead", "target out of range"};
+    "target dead",           "target out of range"};
 static_assert(std::size(kRefusalNames) == static_cast<size_t>(TSpells::Refusal::Count));
 
 bool SpellNeedsTarget(uint8_t spell) {
@@ -55,9 +55,9 @@ void TSpells::AddRows(TSessionTable& table, TWorldSessions& world) {
         WorldRow<C::CastSpell>(
             world, kCastRate, [this](W& w, Ses&, P& p, const C::CastSpell& m) { Cast(w, p, m); },
             C::SpellNeedsTarget{&SpellNeedsTarget}),
-        WorldRow<C::MoveSpell>(world, kMoveRate, [this](W& w, Ses&, P& p, const C::MoveSpell& m) {
-            Move(w, p, m.From, m.To);
-        }),
+        WorldRow<C::MoveSpell>(
+            world, kMoveRate,
+            [this](W& w, Ses&, P& p, const C::MoveSpell& m) { Move(w, p, m.From, m.To); }),
     });
 }
 

@@ -46,7 +46,8 @@ public:
     const TSpellRules& SpellRules() const { return Rules; }
 
     /// Client 24; the refusal when the cast was dropped.
-    std::optional<Refusal> Cast(TWorld& world, TPlayer& player, const Protocol::Client::CastSpell& m);
+    std::optional<Refusal> Cast(TWorld& world, TPlayer& player,
+                                const Protocol::Client::CastSpell& m);
     /// Client 35: a filled slot to an empty one, stored before it counts; anything else is
     /// ignored.
     void Move(TWorld& world, TPlayer& player, uint8_t from, uint8_t to);

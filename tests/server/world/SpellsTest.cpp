@@ -33,8 +33,9 @@ public:
     /// The spell in the slot, in the world and in the stored rows alike.
     void GiveSpell(TPlayer& p, uint8_t slot, uint8_t spell) {
         p.Character.Spells[slot] = spell;
-        TStatement put(Db.Handle(),
-                       "INSERT OR REPLACE INTO spells (character_id, slot, spell) VALUES (?, ?, ?)");
+        TStatement put(
+            Db.Handle(),
+            "INSERT OR REPLACE INTO spells (character_id, slot, spell) VALUES (?, ?, ?)");
         put.Bind(1, p.Character.Id).Bind(2, slot).Bind(3, spell).Run();
     }
     TPlayer& Caster(int x = 9, int y = 4) {
@@ -114,7 +115,8 @@ TEST_F(SpellsTest, RefusedCastsCostNothingAndAreLoggedOncePerReason) {
         EXPECT_EQ(a.Character.SecondPoints, before.SecondPoints);
         EXPECT_EQ(a.Character.HitPoints, before.HitPoints);
         EXPECT_EQ(chicken.HitPoints, chickenHealth);
-        for (const char* type : {"92", "31", "27", "30"}) EXPECT_EQ(t.SinkOf(a).Count(type), 0) << type;
+        for (const char* type : {"92", "31", "27", "30"})
+            EXPECT_EQ(t.SinkOf(a).Count(type), 0) << type;
     }
 }
 
@@ -157,11 +159,19 @@ TEST_F(SpellsTest, HealingReachesItsTargetsUpToTheirMaximum) {
     // Heals give their power plus half the caster's wisdom (5): 12 + 2, 16 + 2, 12 + 2.
     const Case cases[] = {
         {"self heal", kSelfHeal, false, nullptr, {10, 10, 10, 10}, {24, 10, 10, 10}},
-        {"self heal stops at the maximum", kSelfHeal, false, nullptr, {25, 10, 10, 10},
+        {"self heal stops at the maximum",
+         kSelfHeal,
+         false,
+         nullptr,
+         {25, 10, 10, 10},
          {30, 10, 10, 10}},
         {"heal at a player by name", kHeal, false, "bRUNO", {10, 5, 10, 10}, {10, 23, 10, 10}},
         {"heal at oneself by name", kHeal, false, "Alice", {10, 5, 10, 10}, {28, 5, 10, 10}},
-        {"group heal: the party within range", kGroupHeal, false, nullptr, {10, 10, 10, 10},
+        {"group heal: the party within range",
+         kGroupHeal,
+         false,
+         nullptr,
+         {10, 10, 10, 10},
          {24, 24, 10, 10}},
         // Drain Life (18 + 2, spread) takes all 8 of the chicken's hit points and gives them.
         {"drain life", kDrainLife, true, nullptr, {10, 10, 10, 10}, {18, 10, 10, 10}},
@@ -201,7 +211,8 @@ TEST_F(SpellsTest, HealingReachesItsTargetsUpToTheirMaximum) {
             // drain shows on the creature.
             const bool healed = c.After[i] != c.Before[i];
             int ownEffects = 0;
-            for (const Event& e : t.SinkOf(*everyone[i]).Events) ownEffects += e.Type == "31" && e.Name == "me";
+            for (const Event& e : t.SinkOf(*everyone[i]).Events)
+                ownEffects += e.Type == "31" && e.Name == "me";
             EXPECT_EQ(ownEffects, healed && c.Spell != kDrainLife ? 1 : 0);
             if (healed) {
                 EXPECT_EQ(t.SinkOf(*everyone[i]).Last("27")->A, c.Before[i] - c.After[i]);
@@ -232,10 +243,8 @@ TEST_F(SpellsTest, AMoveTakesAFilledSlotToAnEmptyOneAndIsStored) {
         bool Moves;
     };
     const Case cases[] = {
-        {"to an empty slot", 0, 9, true},
-        {"onto a filled slot", 0, 1, false},
-        {"from an empty slot", 4, 5, false},
-        {"onto itself", 2, 2, false},
+        {"to an empty slot", 0, 9, true},     {"onto a filled slot", 0, 1, false},
+        {"from an empty slot", 4, 5, false},  {"onto itself", 2, 2, false},
         {"past the last slot", 0, 16, false},
     };
     for (const Case& c : cases) {
@@ -272,14 +281,18 @@ TEST(SpellRulesTest, MistakesAreRefusedWithTheirLine) {
         const char* Line;
         const char* Error;
     } cases[] = {
-        {"harm at a player", 1, "1\tdamage\t6\t6\tplayer", "t.tsv:2: kind damage cannot aim at player"},
+        {"harm at a player", 1, "1\tdamage\t6\t6\tplayer",
+         "t.tsv:2: kind damage cannot aim at player"},
         {"a target the spell table does not send", 3, "3\theal\t12\t0\tplayer",
          "t.tsv:4: target player disagrees with the spell table's NeedsTarget"},
         {"an unknown kind", 2, "2\tburn\t10\t6\tnpc", "t.tsv:3: unknown kind burn"},
         {"spell 25", 2, "25\tdamage\t10\t6\tnpc", "t.tsv:3: spell 25 is not one of 1..24"},
-        {"a range past 30", 2, "2\tdamage\t10\t31\tnpc", "t.tsv:3: power must be 0..65535 and range 0..30"},
-        {"a missing field", 2, "2\tdamage\t10\t6", "t.tsv:3: needs spell, kind, power, range and target"},
-        {"a second row for spell 1", 2, "1\tdamage\t10\t6\tnpc", "t.tsv:3: spell 1 has a row already"},
+        {"a range past 30", 2, "2\tdamage\t10\t31\tnpc",
+         "t.tsv:3: power must be 0..65535 and range 0..30"},
+        {"a missing field", 2, "2\tdamage\t10\t6",
+         "t.tsv:3: needs spell, kind, power, range and target"},
+        {"a second row for spell 1", 2, "1\tdamage\t10\t6\tnpc",
+         "t.tsv:3: spell 1 has a row already"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

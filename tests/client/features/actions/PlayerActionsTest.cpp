@@ -5,6 +5,7 @@
 #include "client/features/actions/PlayerActions.h"
 #include "client/features/talk/Talk.h"
 #include "client/hud/GameWindows.h"
+#include "client/player/CharacterState.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_Label.h"
@@ -220,6 +221,22 @@ TEST_F(PlayerActionsTest, SpellKeysWarnWhenBurnedOutAndCastSelfSpellsOncePerCool
     EXPECT_EQ(Sounds, std::vector<int>{4}) << "selected once";
     EXPECT_EQ(InformationBar->TextLabel->Text, "[Information] You selected Small Thunder");
     EXPECT_EQ(CountSent(ClientType::CastSpell), 2u);
+}
+
+// The selection follows the slots: moving the spell keeps it, forgetting it (forget, reset) ends
+// it, so the next click casts nothing.
+TEST_F(PlayerActionsTest, ASelectedSpellThatLeavesTheSlotsIsNoLongerCast) {
+    CharacterState.Spells[1] = kSmallThunder;
+    Receive1(ws::NPCAt(20, 2, 0, 3));
+    Tap(VK_F1 + 1);
+    ASSERT_EQ(PlayerActions.SelectedSpell, kSmallThunder);
+    SetSpellSlot(5, kSmallThunder);  // dragged to slot 5: the model fills the target first
+    SetSpellSlot(1, 0);
+    EXPECT_EQ(PlayerActions.SelectedSpell, kSmallThunder);
+    SetSpellSlot(5, 0);  // forgotten
+    EXPECT_EQ(PlayerActions.SelectedSpell, 0);
+    ClickTile(kX + 2, kY, Input::kLeftButton);
+    EXPECT_EQ(CountSent(ClientType::CastSpell), 0u);
 }
 
 TEST_F(PlayerActionsTest, ARightClickOnAnNpcOverAnItemPicksUpThenTalks) {
