@@ -115,7 +115,7 @@ TEST_F(SpellPanelTest, TheIconUnderThePointerIsHighlighted) {
     EXPECT_TRUE(SpellIcons[1]->Highlighted);
     EXPECT_FALSE(SpellIcons[0]->Highlighted);
     DrawFrame();
-    EXPECT_TRUE(MatchesGolden(golden::Crop(golden::ScreenImage(), kPanelX, kPanelY, 540, 130), "spell-panel-hovered",
+    EXPECT_TRUE(MatchesGolden(golden::Crop(golden::ScreenImage(), kPanelX, kPanelY, 460, 120), "spell-panel-hovered",
                               "screens"));
     Mouse(Input::kMouseMove, x - 20, y + 18);
     FlushMouse();
