@@ -104,7 +104,11 @@ void TWorldPlayer::Read(const ServerFrame& frame, TClientEnd& end, const TWorldM
         if (channel->Channel == 1) ++totals.ShoutsHeard;
     } else if (auto* bar = std::get_if<S::SecondBarChanged>(&seen.Message)) {
         // The own bar lowered: a cast paid for (regeneration raises it).
-        if (bar->Object == 0 && !bar->Negative) ++totals.CastsPaid;
+        if (bar->Object == 0 && !bar->Negative) {
+            ++totals.CastsPaid;
+            if (PendingKind) VainCasts[*PendingKind] = 0;
+            PendingKind.reset();
+        }
     } else if (frame.Type == TypeByte(ServerType::DropHappened) ||
                frame.Type == TypeByte(ServerType::PickedUp)) {
         ++totals.ItemAnswers;
@@ -182,11 +186,16 @@ void TWorldPlayer::Walk(TClientEnd& end, const MapDataContent& map, Clock::time_
 }
 
 void TWorldPlayer::Cast(TClientEnd& end, Clock::time_point now, WorldTotals& totals) {
+    constexpr int kVainLimit = 3;
+    const auto hopeless = [&](uint16_t kind) {
+        auto it = VainCasts.find(kind);
+        return it != VainCasts.end() && it->second >= kVainLimit;
+    };
     const MirrorEntry* target = nullptr;
     int nearest = kThunderReach + 1;
     for (const MirrorEntry& e : Mirror.List) {
         // Townspeople carry names of their own and cannot be hurt; the animals have none.
-        if (e.What != MirrorEntry::Kind::NPC || !e.Name.empty()) continue;
+        if (e.What != MirrorEntry::Kind::NPC || !e.Name.empty() || hopeless(e.Number)) continue;
         const int d = std::max(std::abs(e.X - X), std::abs(e.Y - Y));
         if (d < nearest) {
             nearest = d;
@@ -197,10 +206,14 @@ void TWorldPlayer::Cast(TClientEnd& end, Clock::time_point now, WorldTotals& tot
     const auto delay = std::chrono::milliseconds(Content::Spell(spell)->CastDelay) + kCastMargin;
     if (now - LastCast < delay) return;
     LastCast = now;
+    // The last cast at a creature went unpaid: counted against its kind.
+    if (PendingKind) ++VainCasts[*PendingKind];
+    PendingKind.reset();
     C::CastSpell m;
     m.Spell = spell;
     if (target) {
         m.At = C::CastSpell::Target{true, target->InstanceId, {}};
+        PendingKind = target->Number;
         ++totals.CastsAtCreatures;
     }
     TBitStream body(0, 256, 256);

@@ -4,7 +4,8 @@
 // second (the sword moved in the grid; every 2 s a gold piece dropped and picked up again), and
 // read every frame through their own awareness list, as the game client does. Casting players
 // (the cast mode) cast instead of talking and moving items: Small Thunder at the nearest creature
-// without a name of its own within reach, else Self Heal, each as soon as its cast delay allows.
+// without a name of its own within reach whose kind was not cast at in vain three times running,
+// else Self Heal, each as soon as its cast delay allows.
 
 #include "mapdata/MapData.h"
 #include "server/clientend/TClientEnd.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -80,6 +82,10 @@ private:
     int ItemPhase = 0;
     bool Casting = false;
     Clock::time_point LastCast{};
+    /// The kind of the creature last cast at, until the server's 92 says the cast was paid; kinds
+    /// cast at three times in vain (townspeople without a name) are left alone.
+    std::optional<uint16_t> PendingKind;
+    std::map<uint16_t, int> VainCasts;
 };
 
 }  // namespace TarnelLoad
