@@ -13,6 +13,7 @@
 #include "server/game/WorldSessions.h"
 #include "server/game/features/Features.h"
 #include "server/game/shops/Shops.h"
+#include "server/game/spells/Spells.h"
 
 #include <sodium.h>
 
@@ -112,6 +113,12 @@ int main(int argc, char** argv) {
          shops.Load(std::filesystem::path(settings.CreaturesFile).parent_path().string()))
         contentErrors.push_back(e);
     for (const auto& e : shops.CheckSpawns(maps)) contentErrors.push_back(e);
+    // And what each spell does.
+    TSpellRules spellRules;
+    for (const auto& e : spellRules.Load(
+             (std::filesystem::path(settings.CreaturesFile).parent_path() / "spell_rules.tsv")
+                 .string()))
+        contentErrors.push_back(e);
     if (!contentErrors.empty()) {
         for (const auto& e : contentErrors) LogLine("error: " + e);
         return 1;
@@ -127,6 +134,7 @@ int main(int argc, char** argv) {
                              std::move(minimumLevels));
         AddGameFeatures(server, world);
         world.World().Feature<TShops>()->UseTable(std::move(shops));
+        world.World().Feature<TSpells>()->UseRules(std::move(spellRules));
         if (auto roleErrors = world.World().Roles().CheckMaps(maps); !roleErrors.empty()) {
             for (const auto& e : roleErrors) LogLine("error: " + e);
             return 1;

@@ -89,6 +89,23 @@ bool TCharacterStore::SaveHotkey(int64_t character, uint8_t slot, uint16_t item)
     }
 }
 
+bool TCharacterStore::CommitSpellMove(int64_t character, uint8_t from, uint8_t to) {
+    try {
+        TDatabase::Transaction transaction(Db);
+        // The primary key (character, slot) refuses a filled target.
+        TStatement move(Db.Handle(),
+                        "UPDATE spells SET slot = ? WHERE character_id = ? AND slot = ?");
+        move.Bind(1, to).Bind(2, character).Bind(3, from).Run();
+        if (sqlite3_changes(Db.Handle()) != 1) return false;
+        transaction.Commit();
+        return true;
+    } catch (const TDatabaseError& e) {
+        LogLine("error: spell slot " + std::to_string(from) + " to " + std::to_string(to) +
+                " of character " + std::to_string(character) + ": " + e.what());
+        return false;
+    }
+}
+
 bool TCharacterStore::CommitLook(const CharacterRecord& c, std::span<const ItemTransfer> payment) {
     try {
         TDatabase::Transaction transaction(Db);

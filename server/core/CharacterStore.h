@@ -50,6 +50,9 @@ public:
     /// The item of a hotkey slot (kNoneItem clears it), committed before returning; false when
     /// the commit failed.
     virtual bool SaveHotkey(int64_t character, uint8_t slot, uint16_t item) = 0;
+    /// The spell of slot `from` moves to the empty slot `to`, committed before returning; false
+    /// when `from` holds no spell, `to` holds one, or the commit failed.
+    virtual bool CommitSpellMove(int64_t character, uint8_t from, uint8_t to) = 0;
     /// The character's locker entries in their order. Throws TDatabaseError when the read
     /// failed.
     virtual std::vector<Protocol::ItemEntry> LoadLocker(int64_t character) = 0;
@@ -79,6 +82,7 @@ public:
     bool CommitStats(const CharacterRecord& character) override;
     std::vector<GroundRecord> LoadGround() override;
     bool SaveHotkey(int64_t character, uint8_t slot, uint16_t item) override;
+    bool CommitSpellMove(int64_t character, uint8_t from, uint8_t to) override;
     std::vector<Protocol::ItemEntry> LoadLocker(int64_t character) override;
     std::vector<Protocol::ItemEntry> LoadChest(uint16_t chest) override;
     IFriendListStore* FriendLists() override { return &Lists; }

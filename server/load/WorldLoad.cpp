@@ -2,12 +2,15 @@
 #include "rules/Directions.h"
 
 #include "assets/AssetAddresses.h"
+#include "content/Content.h"
 #include "protocol/action_messages.h"
 #include "protocol/chat_messages.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/map_messages.h"
 #include "rules/Walking.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace TarnelLoad {
@@ -27,6 +30,11 @@ constexpr auto kSafeAfterStep = std::chrono::milliseconds(300);
 // Doors stay open 4 s; a player counts on a little less. Using a tile: once a second at most.
 constexpr auto kDoorOpen = std::chrono::milliseconds(3500);
 constexpr auto kUseEvery = std::chrono::milliseconds(1000);
+// The casting players' spells, and a little more than each cast delay: the server counts the
+// delay from the arrival of the last cast.
+constexpr uint8_t kSmallThunder = 1, kSelfHeal = 3;
+constexpr int kThunderReach = 6;
+constexpr auto kCastMargin = std::chrono::milliseconds(30);
 
 bool IsDoor(const MapTileData& tile) {
     for (uint16_t value : tile.Objects)
@@ -59,7 +67,8 @@ void TWorldMaps::SeedSizes(TWorldMirror& mirror) const {
     for (const auto& [number, map] : Maps) mirror.MapSizes[number] = {map.Width, map.Height};
 }
 
-TWorldPlayer::TWorldPlayer(int index) : Random(static_cast<uint32_t>(index) * 2654435761u + 1) {}
+TWorldPlayer::TWorldPlayer(int index, bool casting)
+    : Random(static_cast<uint32_t>(index) * 2654435761u + 1), Casting(casting) {}
 
 void TWorldPlayer::Read(const ServerFrame& frame, TClientEnd& end, const TWorldMaps& maps,
                         Clock::time_point epoch, bool inGame, WorldTotals& totals) {
@@ -93,6 +102,13 @@ void TWorldPlayer::Read(const ServerFrame& frame, TClientEnd& end, const TWorldM
         }
     } else if (auto* channel = std::get_if<S::ChannelChat>(&seen.Message)) {
         if (channel->Channel == 1) ++totals.ShoutsHeard;
+    } else if (auto* bar = std::get_if<S::SecondBarChanged>(&seen.Message)) {
+        // The own bar lowered: a cast paid for (regeneration raises it).
+        if (bar->Object == 0 && !bar->Negative) {
+            ++totals.CastsPaid;
+            if (PendingKind) VainCasts[*PendingKind] = 0;
+            PendingKind.reset();
+        }
     } else if (frame.Type == TypeByte(ServerType::DropHappened) ||
                frame.Type == TypeByte(ServerType::PickedUp)) {
         ++totals.ItemAnswers;
@@ -169,6 +185,46 @@ void TWorldPlayer::Walk(TClientEnd& end, const MapDataContent& map, Clock::time_
                            ++LoopTick});
 }
 
+void TWorldPlayer::Cast(TClientEnd& end, Clock::time_point now, WorldTotals& totals) {
+    constexpr int kVainLimit = 3;
+    const auto hopeless = [&](uint16_t kind) {
+        auto it = VainCasts.find(kind);
+        return it != VainCasts.end() && it->second >= kVainLimit;
+    };
+    const MirrorEntry* target = nullptr;
+    int nearest = kThunderReach + 1;
+    for (const MirrorEntry& e : Mirror.List) {
+        // Townspeople carry names of their own and cannot be hurt; the animals have none.
+        if (e.What != MirrorEntry::Kind::NPC || !e.Name.empty() || hopeless(e.Number)) continue;
+        const int d = std::max(std::abs(e.X - X), std::abs(e.Y - Y));
+        if (d < nearest) {
+            nearest = d;
+            target = &e;
+        }
+    }
+    const uint8_t spell = target ? kSmallThunder : kSelfHeal;
+    const auto delay = std::chrono::milliseconds(Content::Spell(spell)->CastDelay) + kCastMargin;
+    if (now - LastCast < delay) return;
+    LastCast = now;
+    // The last cast at a creature went unpaid: counted against its kind.
+    if (PendingKind) ++VainCasts[*PendingKind];
+    PendingKind.reset();
+    C::CastSpell m;
+    m.Spell = spell;
+    if (target) {
+        m.At = C::CastSpell::Target{true, target->InstanceId, {}};
+        PendingKind = target->Number;
+        ++totals.CastsAtCreatures;
+    }
+    TBitStream body(0, 256, 256);
+    m.Write(body, [](uint8_t s) {
+        const Tarn_SpellData* data = Content::Spell(s);
+        return data && data->NeedsTarget != 0;
+    });
+    end.SendRaw(TypeByte(C::CastSpell::kType), body.ReadAll());
+    ++totals.Casts;
+}
+
 void TWorldPlayer::Act(TClientEnd& end, const TWorldMaps& maps, Clock::time_point now,
                        Clock::time_point epoch, WorldTotals& totals) {
     if (!Placed || Arriving) return;
@@ -192,6 +248,7 @@ void TWorldPlayer::Act(TClientEnd& end, const TWorldMaps& maps, Clock::time_poin
             Walk(end, *map, now, totals);
         }
     }
+    if (Casting) return Cast(end, now, totals);
     if (now >= NextSay) {
         NextSay += kSayEvery;
         char text[48];

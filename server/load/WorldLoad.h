@@ -2,7 +2,10 @@
 // The load client's players: once in the world they walk legal steps as fast as the client
 // may, say a line with its send time every 5 s, shout once a minute, make 5 item requests a
 // second (the sword moved in the grid; every 2 s a gold piece dropped and picked up again), and
-// read every frame through their own awareness list, as the game client does.
+// read every frame through their own awareness list, as the game client does. Casting players
+// (the cast mode) cast instead of talking and moving items: Small Thunder at the nearest creature
+// without a name of its own within reach whose kind was not cast at in vain three times running,
+// else Self Heal, each as soon as its cast delay allows.
 
 #include "mapdata/MapData.h"
 #include "server/clientend/TClientEnd.h"
@@ -11,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,6 +28,7 @@ struct WorldTotals {
     int DecodeErrors = 0;
     int Steps = 0, Corrections = 0, Says = 0, Shouts = 0, ShoutsHeard = 0;
     int ItemRequests = 0, ItemAnswers = 0, ItemRefusals = 0;
+    int Casts = 0, CastsAtCreatures = 0, CastsPaid = 0;  ///< paid: the server's 92 took the TP
 };
 
 /// The maps the players know, from the map data some of them received.
@@ -39,7 +44,7 @@ private:
 
 class TWorldPlayer {
 public:
-    explicit TWorldPlayer(int index);
+    TWorldPlayer(int index, bool casting);
 
     /// Every frame from the server, before the caller's own handling; inGame once the player
     /// entered (the caller answers the messages of entering).
@@ -59,6 +64,7 @@ private:
     /// step in a new direction, which the others cannot foresee.
     bool MayStepOnto(const MapDataContent& map, int x, int y, bool turning,
                      Clock::time_point now) const;
+    void Cast(TarnelClientEnd::TClientEnd& end, Clock::time_point now, WorldTotals& totals);
 
     TarnelClientEnd::TWorldMirror Mirror;
     std::mt19937 Random;
@@ -74,6 +80,12 @@ private:
     uint32_t LoopTick = 1;
     Clock::time_point NextStep, NextSay, NextShout, NextItem;
     int ItemPhase = 0;
+    bool Casting = false;
+    Clock::time_point LastCast{};
+    /// The kind of the creature last cast at, until the server's 92 says the cast was paid; kinds
+    /// cast at three times in vain (townspeople without a name) are left alone.
+    std::optional<uint16_t> PendingKind;
+    std::map<uint16_t, int> VainCasts;
 };
 
 }  // namespace TarnelLoad

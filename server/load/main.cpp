@@ -3,13 +3,15 @@
 // answers every keep-alive for a fixed time, and reports what it saw. It stops by itself.
 //
 //   tarnel-load --port N [--sessions 500] [--seconds 60] [--connect-rate 100]
-//               [--mode enter|world|abuse] [--server-pid PID] [--db FILE]
+//               [--mode enter|world|cast|abuse] [--server-pid PID] [--db FILE]
 //
 // In the world mode the players walk, say a line every 5 s and shout once a minute, and the run
 // ends with the goals of docs/server.md as GOAL lines. Each session connects from its own
 // loopback address (127.1.x.y), as players on their own machines would. The abuse mode plays
 // twice, quietly and then beside 200 abusive connections from 127.0.0.1 (AbuseLoad.h), and
-// compares the players' logins; with --db it counts the rows the abuse left in the database.
+// compares the players' logins; with --db it counts the rows the abuse left in the database. The
+// cast mode (it needs --db) gives every character Small Thunder and Self Heal and plenty of TP in
+// the database before they enter, and the players walk and cast as fast as the cast delays allow.
 
 #include "library/Crc32.h"
 #include "protocol/enter_game.h"
@@ -386,7 +388,7 @@ Totals Play(uint16_t port, int sessions, int seconds, int rate) {
     std::vector<Session> players(static_cast<size_t>(sessions));
     for (int i = 0; i < sessions; ++i) {
         players[static_cast<size_t>(i)].Index = i;
-        players[static_cast<size_t>(i)].World = std::make_unique<TWorldPlayer>(i);
+        players[static_cast<size_t>(i)].World = std::make_unique<TWorldPlayer>(i, false);
     }
     Totals t;
     Clock::time_point holdUntil{};
@@ -466,6 +468,32 @@ int RunAbuse(uint16_t port, int sessions, int seconds, int rate, const std::stri
     return quiet.Entered == sessions && busy.Entered == sessions ? 0 : 1;
 }
 
+/// The cast mode's characters: Small Thunder in slot 0, Self Heal in slot 1, and TP enough
+/// that the cast delays, not the TP, set the pace. Written while none of them is in the world.
+bool GiveSpells(const std::string& db) {
+    sqlite3* handle = nullptr;
+    bool done = false;
+    if (!db.empty() &&
+        sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(handle, 5000);
+        const char* sql =
+            "BEGIN IMMEDIATE;"
+            "DELETE FROM spells WHERE character_id IN (SELECT id FROM characters WHERE name LIKE "
+            "'Lc%');"
+            "INSERT INTO spells (character_id, slot, spell) SELECT id, 0, 1 FROM characters WHERE "
+            "name LIKE 'Lc%';"
+            "INSERT INTO spells (character_id, slot, spell) SELECT id, 1, 3 FROM characters WHERE "
+            "name LIKE 'Lc%';"
+            "UPDATE characters SET second_points = 60000, max_second_points = 60000 WHERE name "
+            "LIKE 'Lc%';"
+            "COMMIT;";
+        done = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK &&
+               sqlite3_changes(handle) > 0;
+    }
+    sqlite3_close(handle);
+    return done;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -486,7 +514,7 @@ int main(int argc, char** argv) {
             ServerPid = value;
         else if (arg == "--mode" &&
                  (std::string(argv[i + 1]) == "world" || std::string(argv[i + 1]) == "enter" ||
-                  std::string(argv[i + 1]) == "abuse"))
+                  std::string(argv[i + 1]) == "cast" || std::string(argv[i + 1]) == "abuse"))
             mode = argv[i + 1];
         else if (arg == "--db")
             db = argv[i + 1];
@@ -500,7 +528,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: tarnel-load --port N [--sessions 1..%d] [--seconds 1..%d] "
-            "[--connect-rate N] [--mode enter|world|abuse] [--server-pid PID] [--db FILE]\n",
+            "[--connect-rate N] [--mode enter|world|cast|abuse] [--server-pid PID] [--db FILE]\n",
             kMaxSessions, kMaxSeconds);
         return 2;
     }
@@ -523,12 +551,18 @@ int main(int argc, char** argv) {
         if (t.Failed > 0) return 1;
     }
     if (mode == "abuse") return RunAbuse(static_cast<uint16_t>(port), sessions, seconds, rate, db);
-    const bool worldMode = mode == "world";
+    const bool casting = mode == "cast";
+    const bool worldMode = mode == "world" || casting;
+    if (casting && !GiveSpells(db)) {
+        std::fprintf(stderr, "tarnel-load: the cast mode needs --db with the load's characters\n");
+        return 1;
+    }
 
     std::vector<Session> players(static_cast<size_t>(sessions));
     for (int i = 0; i < sessions; ++i) {
         players[static_cast<size_t>(i)].Index = i;
-        if (worldMode) players[static_cast<size_t>(i)].World = std::make_unique<TWorldPlayer>(i);
+        if (worldMode)
+            players[static_cast<size_t>(i)].World = std::make_unique<TWorldPlayer>(i, casting);
     }
     Totals t;
     Clock::time_point holdUntil{};
@@ -579,6 +613,11 @@ int main(int argc, char** argv) {
             "load: world: server memory %ld KiB before any connection, %ld KiB in the "
             "world: %.1f KiB per session\n",
             rssBefore, RssInWorldKiB, perSessionKiB);
+        if (casting)
+            std::printf(
+                "load: cast: %d casts (%.2f per player and second), %d at creatures, %d paid\n",
+                World.Casts, World.Casts / static_cast<double>(sessions) / seconds,
+                World.CastsAtCreatures, World.CastsPaid);
         PrintGoal("world_say_latency_p99_vs_tick", at(0.99) / kTickMs, "<=", 1);
         PrintGoal("world_decode_errors", World.DecodeErrors, "<=", 0);
         PrintGoal("world_dropped_sessions", t.DroppedByServer + (sessions - t.Entered), "<=", 0);

@@ -1,9 +1,7 @@
-// What a player does on the spot: emotes, sitting down and standing up, talking to creatures,
-// casting.
+// What a player does on the spot: emotes, sitting down and standing up, talking to creatures.
 
 #include "server/game/acts/Acts.h"
 
-#include "content/Content.h"
 #include "protocol/action_messages.h"
 #include "server/game/World.h"
 #include "server/game/WorldRow.h"
@@ -20,12 +18,6 @@ bool IsKeyEmote(uint8_t emote) { return emote <= 9 || emote == 13; }
 constexpr int kTalkReach = 5;
 constexpr uint8_t kStanding = 0, kSitting = 1;
 constexpr TRate kActsRate{2, 1000};  // a ceiling a player's client never reaches
-constexpr TRate kCastRate{4, 1000};
-
-bool SpellNeedsTarget(uint8_t spell) {
-    const Tarn_SpellData* data = Content::Spell(spell);
-    return data && data->NeedsTarget != 0;
-}
 
 }  // namespace
 
@@ -39,10 +31,6 @@ void TActs::AddRows(TSessionTable& table, TWorldSessions& world) {
                                 [this](W& w, S&, P& p, const C::SitOrStand&) { SitOrStand(w, p); }),
         WorldRow<C::Emote>(world, kActsRate,
                            [this](W& w, S&, P& p, const C::Emote& m) { Emote(w, p, m.Number); }),
-        WorldRow<C::CastSpell>(
-            world, kCastRate,
-            [this](W& w, S&, P& p, const C::CastSpell& m) { CastSpell(w, p, m.Spell); },
-            C::SpellNeedsTarget{&SpellNeedsTarget}),
         WorldRow<C::TalkToNPC>(
             world, kActsRate,
             [this](W& w, S&, P& p, const C::TalkToNPC& m) { TalkTo(w, p, m.InstanceId); }),
@@ -88,14 +76,6 @@ void TActs::TalkTo(TWorld& world, TPlayer& player, uint32_t instanceId) {
     int index = player.IndexOf(&creature);
     if (index < 0 || creature.Kind->Greeting.empty()) return;
     Send(player, S::ObjectSpeaks{static_cast<uint32_t>(index), creature.Kind->Greeting});
-}
-
-void TActs::CastSpell(TWorld& world, TPlayer& player, uint8_t spell) {
-    if (!player.Serving()) return world.DropRequest(player);
-    bool held = false;
-    for (uint8_t slot : player.Character.Spells) held = held || (spell != 0 && slot == spell);
-    // Casting has no effect yet; a spell the player does not hold is not even a fair request.
-    if (!held) world.DropRequest(player);
 }
 
 }  // namespace TarnelServer

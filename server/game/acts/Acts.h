@@ -1,7 +1,7 @@
 #pragma once
 // What a player does on the spot: emotes (client 33), sitting down and standing up (30), talking
-// to creatures (35; one with a role hands the player to the slice that claimed it), casting
-// (24). The emotes' pace is kept per player here.
+// to creatures (35; one with a role hands the player to the slice that claimed it). The emotes'
+// pace is kept per player here.
 
 #include "server/core/RateLimiter.h"
 #include "server/game/Feature.h"
@@ -18,9 +18,6 @@ public:
     void Emote(TWorld& world, TPlayer& player, uint8_t emote);
     void SitOrStand(TWorld& world, TPlayer& player);
     void TalkTo(TWorld& world, TPlayer& player, uint32_t instanceId);
-    /// A spell the player does not hold in a slot is dropped; casting itself comes with the
-    /// spells.
-    void CastSpell(TWorld& world, TPlayer& player, uint8_t spell);
 
 private:
     TPlayerTable<TRateLimit> Emotes;

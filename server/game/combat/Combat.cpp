@@ -206,6 +206,21 @@ void TCombat::HurtPlayer(TWorld& world, TPlayer& player, uint32_t damage) {
     if (!alive) KillPlayer(world, player);
 }
 
+uint32_t TCombat::HealPlayer(TWorld& world, TPlayer& player, uint32_t amount) {
+    CharacterRecord& c = player.Character;
+    const auto healed =
+        std::min<uint32_t>(amount, c.MaxHitPoints > c.HitPoints ? c.MaxHitPoints - c.HitPoints : 0);
+    c.HitPoints = static_cast<uint16_t>(c.HitPoints + healed);
+    const uint8_t level = HealthLevel(c.HitPoints, c.MaxHitPoints);
+    const int32_t change = -static_cast<int32_t>(healed);
+    for (TPlayer* viewer : player.Watchers)
+        Send(*viewer, HitPointsMessage(static_cast<uint32_t>(viewer->ObjectNumber(player)), change,
+                                       level, true));
+    Send(player, HitPointsMessage(0, change, level, true));
+    if (healed > 0) world.MarkDirty(player);
+    return healed;
+}
+
 void TCombat::KillPlayer(TWorld& world, TPlayer& player) {
     TMapWorld& map = world.MapOf(player);
     for (TPlayer* viewer : player.Watchers)

@@ -37,12 +37,16 @@ public:
     /// message 28, then the level ups it reaches.
     void GrantExperience(TWorld& world, TPlayer& player, uint32_t amount);
     TCombat::Vitals& VitalsOf(const TPlayer& player) { return Pace[player]; }
+    /// The one damage path of a player's harm (blows and spells): 27 to the creature's viewers,
+    /// its attacker's share of the experience, the kill, or the chase.
+    void HurtCreature(TWorld& world, TMapWorld& map, TCreature& creature, TPlayer& attacker,
+                      uint32_t damage);
+    /// Heals up to the maximum with 27 to the player and his viewers; what was healed.
+    uint32_t HealPlayer(TWorld& world, TPlayer& player, uint32_t amount);
 
 private:
     TCreature* AttackTarget(TMapWorld& map, TPlayer& attacker);
     uint32_t PlayerDamage(TWorld& world, const TPlayer& attacker);
-    void HurtCreature(TWorld& world, TMapWorld& map, TCreature& creature, TPlayer& attacker,
-                      uint32_t damage);
     void KillCreature(TWorld& world, TMapWorld& map, TCreature& creature);
     void KillPlayer(TWorld& world, TPlayer& player);
     void RespawnPlayer(TWorld& world, TPlayer& player);

@@ -27,6 +27,7 @@
 #include "server/game/shops/Shops.h"
 #include "server/game/sounds/SoundCommands.h"
 #include "server/game/stats/Stats.h"
+#include "server/game/spells/Spells.h"
 #include "server/game/trade/Trade.h"
 
 namespace TarnelServer {
@@ -59,6 +60,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TExperience>());
     features.push_back(std::make_unique<TMarket>());
     features.push_back(std::make_unique<TStats>());
+    features.push_back(std::make_unique<TSpells>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

@@ -87,6 +87,7 @@ std::vector<BurstCase> Cases() {
              C::CastSpell{}.Write(body, &NoTarget);
              return body.ReadAll();
          }},
+        {ClientType::MoveSpell, item(C::MoveSpell{0, 1})},
         {ClientType::UseItem, item(C::UseItem{1})},
         {ClientType::MapAnswer, item(C::MapAnswer{5, 1})},
         {ClientType::ShowPaperdoll, item(C::ShowPaperdoll{"Nobody"})},

@@ -170,6 +170,9 @@ public:
     bool SaveHotkey(int64_t character, uint8_t slot, uint16_t item) override {
         return Inner.SaveHotkey(character, slot, item);
     }
+    bool CommitSpellMove(int64_t character, uint8_t from, uint8_t to) override {
+        return Inner.CommitSpellMove(character, from, to);
+    }
     std::vector<Protocol::ItemEntry> LoadLocker(int64_t character) override {
         return Inner.LoadLocker(character);
     }

@@ -5,10 +5,14 @@
 #include "client/features/actions/PlayerActions.h"
 #include "client/features/talk/Talk.h"
 #include "client/hud/GameWindows.h"
+#include "client/player/CharacterState.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_InformationBar.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_NoticeWindow.h"
+#include "client/world/AwarenessList.h"
+#include "client/world/Tarn_Actor.h"
+#include "content/Content.h"
 #include "platform/platform.h"
 #include "protocol/action_messages.h"
 #include "support/GoldenImage.h"
@@ -220,6 +224,45 @@ TEST_F(PlayerActionsTest, SpellKeysWarnWhenBurnedOutAndCastSelfSpellsOncePerCool
     EXPECT_EQ(Sounds, std::vector<int>{4}) << "selected once";
     EXPECT_EQ(InformationBar->TextLabel->Text, "[Information] You selected Small Thunder");
     EXPECT_EQ(CountSent(ClientType::CastSpell), 2u);
+}
+
+// The selection follows the slots: moving the spell keeps it, forgetting it (forget, reset) ends
+// it, so the next click casts nothing.
+TEST_F(PlayerActionsTest, ASelectedSpellThatLeavesTheSlotsIsNoLongerCast) {
+    CharacterState.Spells[1] = kSmallThunder;
+    Receive1(ws::NPCAt(20, 2, 0, 3));
+    Tap(VK_F1 + 1);
+    ASSERT_EQ(PlayerActions.SelectedSpell, kSmallThunder);
+    SetSpellSlot(5, kSmallThunder);  // dragged to slot 5: the model fills the target first
+    SetSpellSlot(1, 0);
+    EXPECT_EQ(PlayerActions.SelectedSpell, kSmallThunder);
+    SetSpellSlot(5, 0);  // forgotten
+    EXPECT_EQ(PlayerActions.SelectedSpell, 0);
+    ClickTile(kX + 2, kY, Input::kLeftButton);
+    EXPECT_EQ(CountSent(ClientType::CastSpell), 0u);
+}
+
+// A scripted targeted cast: Small Thunder selected, the rat clicked, and the server's answers (92,
+// 31 with the spell's effect on the rat, 27) shown on it.
+TEST_F(PlayerActionsTest, ACastAtAnNpcShowsItsEffectOnTheTarget) {
+    CharacterState.Spells[1] = kSmallThunder;
+    CharacterState.SecondPoints = 10;
+    Receive1(ws::NPCAt(0, 2, 0, 3));  // a rat two tiles away
+    Tap(VK_F1 + 1);
+    ClickTile(kX + 2, kY, Input::kLeftButton);
+    ASSERT_EQ(CountSent(ClientType::CastSpell), 1u);
+    Protocol::Server::SecondBarChanged paid;
+    paid.Amount = 1;
+    SendWorld(paid);
+    SendWorld(
+        Protocol::Server::SpellEffect{1, static_cast<uint8_t>(Content::Spell(kSmallThunder)->EffectGraphic), false});
+    SendWorld(ws::Hit(1, 6, 4));
+    RunUpdates(2);
+    const auto* rat = static_cast<const Tarn_NPC*>(AwarenessList.At(0));
+    EXPECT_TRUE(rat->SpellEffect) << "the effect runs on the rat";
+    DrawFrame();
+    EXPECT_TRUE(golden::MatchesGolden(golden::Crop(golden::ScreenImage(), 176, 120, 176, 150), "small-thunder-on-rat",
+                                      "world"));
 }
 
 TEST_F(PlayerActionsTest, ARightClickOnAnNpcOverAnItemPicksUpThenTalks) {
