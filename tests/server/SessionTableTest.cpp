@@ -97,6 +97,8 @@ TEST_F(SessionTableTest, WhatTheRuleMeansForTheCellsThatMatter) {
         {ClientType::StartWedding, S::InGame, false, true, false},  // no feature serves it yet
         {ClientType::MarketPurchase, S::InGame, true, false, false},
         {ClientType::MarketSale, S::AwaitArrival, false, true, false},
+        {ClientType::LearnSpell, S::InGame, true, false, false},
+        {ClientType::ResetCharacter, S::AwaitArrival, false, true, false},
         {ClientType::EnteredGame, S::AwaitMapAnswer, false, false, false},
         {ClientType::EnteredGame, S::InGame, true, false, false},  // a repeat: read and ignored
         {ClientType::ArrivedOnMap, S::AwaitEntered, true, false, false},  // read and ignored

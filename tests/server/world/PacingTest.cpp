@@ -17,6 +17,7 @@
 #include "protocol/map_messages.h"
 #include "protocol/market_messages.h"
 #include "protocol/party_messages.h"
+#include "protocol/skill_messages.h"
 #include "protocol/storage_messages.h"
 #include "protocol/trade_messages.h"
 #include "server/core/Log.h"
@@ -135,6 +136,9 @@ std::vector<BurstCase> Cases() {
         {ClientType::MarketSale, item(C::MarketSale{57, 5, 12})},
         {ClientType::MarketRetrieve, item(C::MarketRetrieve{0, 60})},
         {ClientType::MarketPurchase, item(C::MarketPurchase{{57, 5, 12}})},
+        {ClientType::LearnSpell, item(C::LearnSpell{8, 1})},
+        {ClientType::ForgetSpell, item(C::ForgetSpell{1})},
+        {ClientType::ResetCharacter, item(C::ResetCharacter{})},
     };
 }
 
