@@ -2,6 +2,7 @@
 // F1..F8 cast or select spells (F7..F10 without a spell: a tile command and item hotkeys), and a
 // released Tab starts a global chat message. Also the registration of the player's actions.
 
+#include <algorithm>
 #include <array>
 
 #include "client/chat/ChatArea.h"
@@ -10,6 +11,7 @@
 #include "client/net/Net.h"
 #include "client/player/CharacterState.h"
 #include "client/player/Player.h"
+#include "client/player/PlayerEvents.h"
 #include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/ui/Tarn_InformationBar.h"
@@ -166,6 +168,12 @@ void RegisterPlayerActions() {
     MainCharUpdated.Subscribe([] { ContinueWalking(false); });
     // A new game starts with nothing selected and nothing cast.
     GameEntered.Subscribe([](const TCharacterState&) { PlayerActions = {}; });
+    // A selected spell forgotten or reset away is no longer cast by the next click.
+    SpellSlotChanged.Subscribe([](int) {
+        const auto& slots = CharacterState.Spells;
+        if (std::find(slots.begin(), slots.end(), PlayerActions.SelectedSpell) == slots.end())
+            PlayerActions.SelectedSpell = 0;
+    });
 }
 
 void ResetPlayerActions() { PlayerActions = {}; }
