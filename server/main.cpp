@@ -12,6 +12,7 @@
 #include "server/game/ItemLevels.h"
 #include "server/game/WorldSessions.h"
 #include "server/game/features/Features.h"
+#include "server/game/masters/Masters.h"
 #include "server/game/shops/Shops.h"
 #include "server/game/spells/Spells.h"
 
@@ -119,6 +120,12 @@ int main(int argc, char** argv) {
              (std::filesystem::path(settings.CreaturesFile).parent_path() / "spell_rules.tsv")
                  .string()))
         contentErrors.push_back(e);
+    // And the skill masters.
+    TMasterTable masters;
+    for (const auto& e :
+         masters.Load(std::filesystem::path(settings.CreaturesFile).parent_path().string()))
+        contentErrors.push_back(e);
+    for (const auto& e : masters.CheckSpawns(maps)) contentErrors.push_back(e);
     if (!contentErrors.empty()) {
         for (const auto& e : contentErrors) LogLine("error: " + e);
         return 1;
@@ -135,6 +142,7 @@ int main(int argc, char** argv) {
         AddGameFeatures(server, world);
         world.World().Feature<TShops>()->UseTable(std::move(shops));
         world.World().Feature<TSpells>()->UseRules(std::move(spellRules));
+        world.World().Feature<TMasters>()->UseTable(std::move(masters));
         if (auto roleErrors = world.World().Roles().CheckMaps(maps); !roleErrors.empty()) {
             for (const auto& e : roleErrors) LogLine("error: " + e);
             return 1;

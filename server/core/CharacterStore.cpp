@@ -127,25 +127,60 @@ bool TCharacterStore::CommitLook(const CharacterRecord& c, std::span<const ItemT
     }
 }
 
+namespace {
+
+/// The six stats, the unspent points, the maxima and the current points of a character, inside
+/// the caller's transaction.
+void WriteStats(TDatabase& db, const CharacterRecord& c) {
+    TStatement s(db.Handle(),
+                 "UPDATE characters SET stat_str = ?, stat_int = ?, stat_wis = ?, stat_agi = ?, "
+                 "stat_con = ?, stat_cha = ?, stat_points = ?, max_weight = ?, hit_points = ?, "
+                 "max_hit_points = ?, second_points = ?, max_second_points = ? "
+                 "WHERE id = ? AND account_id = ?");
+    for (uint8_t stat : c.Stats) s.BindNext(int64_t{stat});
+    for (int64_t v : {int64_t{c.StatPoints}, int64_t{c.MaxWeight}, int64_t{c.HitPoints},
+                      int64_t{c.MaxHitPoints}, int64_t{c.SecondPoints}, int64_t{c.MaxSecondPoints},
+                      c.Id, c.AccountId})
+        s.BindNext(v);
+    RunOne(db.Handle(), s, "no such character");
+}
+
+}  // namespace
+
 bool TCharacterStore::CommitStats(const CharacterRecord& c) {
     try {
         TDatabase::Transaction transaction(Db);
-        TStatement s(
-            Db.Handle(),
-            "UPDATE characters SET stat_str = ?, stat_int = ?, stat_wis = ?, stat_agi = ?, "
-            "stat_con = ?, stat_cha = ?, stat_points = ?, max_weight = ?, hit_points = ?, "
-            "max_hit_points = ?, second_points = ?, max_second_points = ? "
-            "WHERE id = ? AND account_id = ?");
-        for (uint8_t stat : c.Stats) s.BindNext(int64_t{stat});
-        for (int64_t v : {int64_t{c.StatPoints}, int64_t{c.MaxWeight}, int64_t{c.HitPoints},
-                          int64_t{c.MaxHitPoints}, int64_t{c.SecondPoints},
-                          int64_t{c.MaxSecondPoints}, c.Id, c.AccountId})
-            s.BindNext(v);
-        RunOne(Db.Handle(), s, "no such character");
+        WriteStats(Db, c);
         transaction.Commit();
         return true;
     } catch (const TDatabaseError& e) {
         LogLine("error: the stats of character " + std::to_string(c.Id) + ": " + e.what());
+        return false;
+    }
+}
+
+bool TCharacterStore::CommitSkills(const CharacterRecord& c,
+                                   std::span<const ItemTransfer> payment) {
+    try {
+        TDatabase::Transaction transaction(Db);
+        Ledger.BetweenDebitAndCredit = BetweenDebitAndCredit;
+        if (!payment.empty()) Ledger.Apply(payment, static_cast<int64_t>(std::time(nullptr)));
+        WriteStats(Db, c);
+        TStatement clear(Db.Handle(), "DELETE FROM spells WHERE character_id = ?");
+        clear.Bind(1, c.Id).Run();
+        TStatement put(Db.Handle(),
+                       "INSERT INTO spells (character_id, slot, spell) VALUES (?, ?, ?)");
+        for (size_t slot = 0; slot < c.Spells.size(); ++slot) {
+            if (c.Spells[slot] == 0) continue;
+            put.Bind(1, c.Id).Bind(2, static_cast<int64_t>(slot)).Bind(3, c.Spells[slot]);
+            RunOne(Db.Handle(), put, "the spell row");
+        }
+        transaction.Commit();
+        return true;
+    } catch (const TDatabaseError& e) {
+        Ledger.Reset();
+        LogLine("error: the spells and stats of character " + std::to_string(c.Id) + ": " +
+                e.what());
         return false;
     }
 }

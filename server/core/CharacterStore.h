@@ -43,6 +43,11 @@ public:
     /// committed in one transaction before returning; false when the commit failed, and then
     /// nothing changed.
     virtual bool CommitStats(const CharacterRecord& character) = 0;
+    /// The learned spells, the six stats and the unspent points with the points' maxima and
+    /// current values stored with every transfer paying for them, in one transaction, as
+    /// CommitItems; false when anything failed, and then nothing changed.
+    virtual bool CommitSkills(const CharacterRecord& character,
+                              std::span<const ItemTransfer> payment) = 0;
     /// A carried stack takes another cell; false when it is not held or the commit failed.
     virtual bool CommitMove(int64_t character, uint16_t item, uint8_t position) = 0;
     /// Every item lying on the ground, in placing order.
@@ -78,6 +83,8 @@ public:
     bool CommitItems(std::span<const ItemTransfer> transfers) override;
     bool CommitLook(const CharacterRecord& character,
                     std::span<const ItemTransfer> payment) override;
+    bool CommitSkills(const CharacterRecord& character,
+                      std::span<const ItemTransfer> payment) override;
     bool CommitMove(int64_t character, uint16_t item, uint8_t position) override;
     bool CommitStats(const CharacterRecord& character) override;
     std::vector<GroundRecord> LoadGround() override;

@@ -98,6 +98,8 @@ TEST_F(SessionTableTest, WhatTheRuleMeansForTheCellsThatMatter) {
         {ClientType::MarketPurchase, S::InGame, true, false, false},
         {ClientType::RaiseStat, S::InGame, true, false, false},
         {ClientType::MarketSale, S::AwaitArrival, false, true, false},
+        {ClientType::LearnSpell, S::InGame, true, false, false},
+        {ClientType::ResetCharacter, S::AwaitArrival, false, true, false},
         {ClientType::EnteredGame, S::AwaitMapAnswer, false, false, false},
         {ClientType::EnteredGame, S::InGame, true, false, false},  // a repeat: read and ignored
         {ClientType::ArrivedOnMap, S::AwaitEntered, true, false, false},  // read and ignored

@@ -19,6 +19,7 @@
 #include "server/game/lockers/Lockers.h"
 #include "server/game/mail/Mail.h"
 #include "server/game/market/Market.h"
+#include "server/game/masters/Masters.h"
 #include "server/game/movement/Movement.h"
 #include "server/game/notavailable/NotAvailable.h"
 #include "server/game/online/OnlineList.h"
@@ -61,6 +62,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TMarket>());
     features.push_back(std::make_unique<TStats>());
     features.push_back(std::make_unique<TSpells>());
+    features.push_back(std::make_unique<TMasters>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

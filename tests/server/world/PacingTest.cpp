@@ -138,6 +138,9 @@ std::vector<BurstCase> Cases() {
         {ClientType::MarketRetrieve, item(C::MarketRetrieve{0, 60})},
         {ClientType::MarketPurchase, item(C::MarketPurchase{{57, 5, 12}})},
         {ClientType::RaiseStat, item(C::RaiseStat{0})},
+        {ClientType::LearnSpell, item(C::LearnSpell{8, 1})},
+        {ClientType::ForgetSpell, item(C::ForgetSpell{1})},
+        {ClientType::ResetCharacter, item(C::ResetCharacter{})},
     };
 }
 

@@ -160,6 +160,10 @@ public:
                     std::span<const ItemTransfer> payment) override {
         return Inner.CommitLook(character, payment);
     }
+    bool CommitSkills(const CharacterRecord& character,
+                      std::span<const ItemTransfer> payment) override {
+        return Inner.CommitSkills(character, payment);
+    }
     bool CommitMove(int64_t character, uint16_t item, uint8_t position) override {
         return Inner.CommitMove(character, item, position);
     }

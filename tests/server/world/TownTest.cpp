@@ -28,6 +28,13 @@ protected:
         MakeServer();
     }
 
+    /// Whether a creature stands on the town's tile.
+    bool CreatureOn(int x, int y) {
+        for (auto& c : World->World().MapWorld(1)->Creatures)
+            if (c->OnMap && c->X == x && c->Y == y) return true;
+        return false;
+    }
+
     /// Walks the bot along a shortest path of free tiles to (x, y) (or next to it when
     /// `beside`), at the client's pace; false when there is no way.
     bool WalkTo(TBot& bot, int x, int y, bool beside = false) {
@@ -123,6 +130,11 @@ TEST_F(TownTest, AFirstEveningInTarnel) {
     Step(a, 3);
     Run(500);
     Step(a, 3);
+    // Old Tom wanders the street outside: while he stands on the doorstep she tries again.
+    for (int wait = 0; wait < 20 && PlayerOf(a).Y != 9 && CreatureOn(19, 9); ++wait) {
+        Run(1000);
+        Step(a, 3);
+    }
     ASSERT_EQ(PlayerOf(a).Y, 9);
 
     // A chicken from the yard, and what it drops.

@@ -99,6 +99,7 @@ extern const char* const kMeadowMap;
 /// villager without a role at (12, 4), a barber at (4, 10), a banker (the locker) at (14, 10) and
 /// the Market Clerk at (10, 7); on its last row a locker tile at (2, 11) and the tiles of chest 1
 /// at (6, 11) and chest 2 at (10, 11); the tile of board 1 "Market board" at (13, 11).
+/// Skill master 1 stands at (12, 8).
 extern const char* const kMarketMap;
 extern const char* const kCreatures;
 
