@@ -12,6 +12,7 @@
 #include "server/game/ItemLevels.h"
 #include "server/game/WorldSessions.h"
 #include "server/game/features/Features.h"
+#include "server/game/quests/Quests.h"
 #include "server/game/shops/Shops.h"
 
 #include <sodium.h>
@@ -112,6 +113,12 @@ int main(int argc, char** argv) {
          shops.Load(std::filesystem::path(settings.CreaturesFile).parent_path().string()))
         contentErrors.push_back(e);
     for (const auto& e : shops.CheckSpawns(maps)) contentErrors.push_back(e);
+    // And the quests with their dialogue.
+    TQuestTable quests;
+    for (const auto& e :
+         quests.Load(std::filesystem::path(settings.CreaturesFile).parent_path().string()))
+        contentErrors.push_back(e);
+    for (const auto& e : quests.CheckSpawns(maps)) contentErrors.push_back(e);
     if (!contentErrors.empty()) {
         for (const auto& e : contentErrors) LogLine("error: " + e);
         return 1;
@@ -127,6 +134,7 @@ int main(int argc, char** argv) {
                              std::move(minimumLevels));
         AddGameFeatures(server, world);
         world.World().Feature<TShops>()->UseTable(std::move(shops));
+        world.World().Feature<TQuests>()->UseTable(std::move(quests));
         if (auto roleErrors = world.World().Roles().CheckMaps(maps); !roleErrors.empty()) {
             for (const auto& e : roleErrors) LogLine("error: " + e);
             return 1;

@@ -752,8 +752,9 @@ TEST(StorageTest, AVersionNineFileGainsQuestsThatFinishInOneTransaction) {
     EXPECT_EQ(quests.LoadQuests(hero), (std::vector<QuestRecord>{{2, 0, 3}, {7, 1, 0}}));
     EXPECT_EQ(Rows(db, "SELECT experience FROM characters WHERE id = " + std::to_string(hero)),
               "500 ");
-    EXPECT_EQ(Rows(db, "SELECT item || 'x' || amount FROM item_log WHERE reason = 'quest' ORDER BY id"),
-              "59x3 0x20 ");
+    EXPECT_EQ(
+        Rows(db, "SELECT item || 'x' || amount FROM item_log WHERE reason = 'quest' ORDER BY id"),
+        "59x3 0x20 ");
     db.Exec(("DELETE FROM characters WHERE id = " + std::to_string(hero)).c_str());
     EXPECT_TRUE(quests.LoadQuests(hero).empty());
     EXPECT_EQ(quests.LoadQuests(other), (std::vector<QuestRecord>{{7, 0, 0}}));

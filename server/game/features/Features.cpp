@@ -24,6 +24,7 @@
 #include "server/game/online/OnlineList.h"
 #include "server/game/parties/Parties.h"
 #include "server/game/ping/Ping.h"
+#include "server/game/quests/Quests.h"
 #include "server/game/shops/Shops.h"
 #include "server/game/sounds/SoundCommands.h"
 #include "server/game/trade/Trade.h"
@@ -57,6 +58,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TTownBoards>());
     features.push_back(std::make_unique<TExperience>());
     features.push_back(std::make_unique<TMarket>());
+    features.push_back(std::make_unique<TQuests>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

@@ -17,6 +17,7 @@
 #include "protocol/map_messages.h"
 #include "protocol/market_messages.h"
 #include "protocol/party_messages.h"
+#include "protocol/player_service_messages.h"
 #include "protocol/storage_messages.h"
 #include "protocol/trade_messages.h"
 #include "server/core/Log.h"
@@ -111,6 +112,7 @@ std::vector<BurstCase> Cases() {
         {ClientType::PetListRequest, item(C::PetListRequest{})},
         {ClientType::GameMenuRequest74, item(C::GameMenuRequest74{})},
         {ClientType::GameMenuRequest76, item(C::GameMenuRequest76{})},
+        {ClientType::QuestAnswer, item(C::QuestAnswer{{1, 1, 0, 1}, 0})},
         {ClientType::AntiCheatReport, item(C::AntiCheatReport{1, 30000})},
         {ClientType::AntiCheatAnswer, item(C::AntiCheatAnswer{1, 2})},
         {ClientType::TradeRequest, item(C::TradeRequest{C::TradeRequestMode::Ask, "Watcher"})},
