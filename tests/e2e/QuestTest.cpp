@@ -69,8 +69,7 @@ protected:
 
 const Tarn_NPC* Gil() {
     for (int i = 0; i < AwarenessList.Count(); ++i)
-        if (const auto* npc = dynamic_cast<const Tarn_NPC*>(AwarenessList.At(i)); npc && npc->Name == "Gil")
-            return npc;
+        if (const auto* npc = dynamic_cast<const Tarn_NPC*>(AwarenessList.At(i)); npc && npc->Name == "Gil") return npc;
     return nullptr;
 }
 
@@ -102,18 +101,24 @@ TSteps RatTrouble(TPlayer& p, TReport& report, Platform::THeadlessPlatform& host
     steps.push_back({"the offer's first page",
                      [] { return GlobalQuestDialogueWindow && GlobalQuestDialogueWindow->Pages.size() == 2; },
                      [&p] { p.Click(GlobalQuestDialogueWindow->NextButton); }});
-    steps.push_back({"the offer's answers", [] { return Answering({"I will deal with the rats.", "Not now."}); },
+    steps.push_back({"the offer's answers",
+                     [] {
+                         return Answering({"I will deal with the rats.", "Not now."});
+                     },
                      [&p] { ChooseAnswer(p, 0); }});
     steps.push_back({"the quest taken", [] { return !GlobalQuestDialogueWindow && Informs("Quest accepted"); },
                      [&p] { p.KeyDown(Platform::VK_CONTROL); }});
-    TPlayer::TStep hunt{"five rats", [] { return Informs("Rat Trouble: 5/5 Rat"); }, [&p] {
+    TPlayer::TStep hunt{"five rats", [] { return Informs("Rat Trouble: 5/5 Rat"); },
+                        [&p] {
                             p.KeyUp(Platform::VK_CONTROL);
                             SendToServer(Protocol::Client::TalkToNPC{Gil()->InstanceId});
                         }};
     hunt.Time = std::chrono::seconds(120);
     steps.push_back(hunt);
     steps.push_back({"the goal met",
-                     [] { return Answering({"They will not trouble you again.", "Later."}); },
+                     [] {
+                         return Answering({"They will not trouble you again.", "Later."});
+                     },
                      [&p] { ChooseAnswer(p, 0); }});
     steps.push_back({"the thanks",
                      [] {
@@ -128,7 +133,8 @@ TSteps RatTrouble(TPlayer& p, TReport& report, Platform::THeadlessPlatform& host
                      }});
     steps.push_back({"the progress window", [] { return !GlobalQuestDialogueWindow && GQuestWindow; },
                      [&p, &report] {
-                         report["in_progress"] = GQuestWindow->EmptyLabel->Visible ? GQuestWindow->EmptyLabel->Text : "";
+                         report["in_progress"] =
+                             GQuestWindow->EmptyLabel->Visible ? GQuestWindow->EmptyLabel->Text : "";
                          p.Click(GQuestWindow->HistoryButton);
                      }});
     steps.push_back({"the history", [] { return GQuestWindow && !GQuestWindow->ShowingProgress; },

@@ -62,9 +62,9 @@ Tarn_QuestDialogueWindow::Tarn_QuestDialogueWindow(const std::string& title, con
     Open(frame, false);
     Frame->SetLayer(kLayer);
     const double x = FrameX(), y = FrameY();
-    ScrollBar = Part(new Tarn_ScrollBar(static_cast<int>(x) + kScrollDx, static_cast<int>(y) + kScrollDy,
-                                        kScrollLength, true, 0, 10, false,
-                                        [this](Tarn_ScrollBar* bar) { FillRows(CurrentPage, bar->Position); }));
+    ScrollBar =
+        Part(new Tarn_ScrollBar(static_cast<int>(x) + kScrollDx, static_cast<int>(y) + kScrollDy, kScrollLength, true,
+                                0, 10, false, [this](Tarn_ScrollBar* bar) { FillRows(CurrentPage, bar->Position); }));
     CancelButton = Part(MakeCancelButton(x + kButtonDx, y + kButtonDy, [this](Tarn_Button*) { delete this; }));
     OkButton = Part(MakeOkButton(x + kButtonDx, y + kButtonDy, [this](Tarn_Button*) { delete this; }));
     NextButton = Part(MakeCutButton(assets::kButtons, kNextNormal, kNextHover, x + kTurnDx, y + kButtonDy,

@@ -95,8 +95,8 @@ Tarn_QuestProgressWindow::Tarn_QuestProgressWindow(const std::string& playerName
         AdoptBitmap(Icons[i]);
     }
     const double x = FrameX(), y = FrameY();
-    ProgressButton = Part(MakeCutButton(assets::kButtons, kProgressNormal, kProgressHover, x + kButtonDx,
-                                        y + kButtonDy, [this](Tarn_Button*) { ShowView(false); }));
+    ProgressButton = Part(MakeCutButton(assets::kButtons, kProgressNormal, kProgressHover, x + kButtonDx, y + kButtonDy,
+                                        [this](Tarn_Button*) { ShowView(false); }));
     ProgressButton->Hide();
     OkButton = Part(MakeOkButton(x + kOkDx, y + kButtonDy, [this](Tarn_Button*) { delete this; }));
     HistoryButton = Part(MakeCutButton(assets::kButtons, kHistoryNormal, kHistoryHover, x + kButtonDx, y + kButtonDy,
@@ -105,12 +105,12 @@ Tarn_QuestProgressWindow::Tarn_QuestProgressWindow(const std::string& playerName
     for (const Tarn_QuestInfo& q : Quests) (q.State == 0 ? InProgress : History).push_back(&q);
     EmptyLabel = AddText(20, 46, 0, "", kColourWhite, kEmptyTransparency);
     EmptyLabel->Hide();
-    ScrollBar = Part(new Tarn_ScrollBar(static_cast<int>(x) + kScrollDx, static_cast<int>(y) + kScrollDy,
-                                        kScrollLength, true, 0,
-                                        std::max(static_cast<int>(InProgress.size()) - kRows, 0), false,
+    ScrollBar = Part(new Tarn_ScrollBar(static_cast<int>(x) + kScrollDx, static_cast<int>(y) + kScrollDy, kScrollLength,
+                                        true, 0, std::max(static_cast<int>(InProgress.size()) - kRows, 0), false,
                                         [this](Tarn_ScrollBar*) { FillRows(); }));
     for (int i = 0; i < kRows; ++i) {
-        Rows[static_cast<size_t>(i)] = Part(new Tarn_QuestControl(this, x + kRowDx, y + kRowDy + kRowPitch * i, &Icons));
+        Rows[static_cast<size_t>(i)] =
+            Part(new Tarn_QuestControl(this, x + kRowDx, y + kRowDy + kRowPitch * i, &Icons));
         Rows[static_cast<size_t>(i)]->Hide();
     }
     ShowView(false);

@@ -272,8 +272,8 @@ TEST_F(QuestsTest, QuestWindowsGolden) {
                          {"I will deal with the rats.", "Tell me more.", "Not now."}));
     ASSERT_NE(d, nullptr);
     frame(d->Frame, 305, 210, "quest-dialogue-answers");
-    d = Receive(Dialogue("Rat Trouble", {"Rats! The meadow south of town is full", "of them.", "\n", "Page two."},
-                         {"Yes."}));
+    d = Receive(
+        Dialogue("Rat Trouble", {"Rats! The meadow south of town is full", "of them.", "\n", "Page two."}, {"Yes."}));
     ASSERT_NE(d, nullptr);
     frame(d->Frame, 305, 210, "quest-dialogue-first-page");
     delete d;
