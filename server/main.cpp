@@ -13,6 +13,7 @@
 #include "server/game/WorldSessions.h"
 #include "server/game/features/Features.h"
 #include "server/game/masters/Masters.h"
+#include "server/game/quests/Quests.h"
 #include "server/game/shops/Shops.h"
 #include "server/game/spells/Spells.h"
 
@@ -126,6 +127,12 @@ int main(int argc, char** argv) {
          masters.Load(std::filesystem::path(settings.CreaturesFile).parent_path().string()))
         contentErrors.push_back(e);
     for (const auto& e : masters.CheckSpawns(maps)) contentErrors.push_back(e);
+    // And the quests with their dialogue.
+    TQuestTable quests;
+    for (const auto& e :
+         quests.Load(std::filesystem::path(settings.CreaturesFile).parent_path().string()))
+        contentErrors.push_back(e);
+    for (const auto& e : quests.CheckSpawns(maps)) contentErrors.push_back(e);
     if (!contentErrors.empty()) {
         for (const auto& e : contentErrors) LogLine("error: " + e);
         return 1;
@@ -143,6 +150,7 @@ int main(int argc, char** argv) {
         world.World().Feature<TShops>()->UseTable(std::move(shops));
         world.World().Feature<TSpells>()->UseRules(std::move(spellRules));
         world.World().Feature<TMasters>()->UseTable(std::move(masters));
+        world.World().Feature<TQuests>()->UseTable(std::move(quests));
         if (auto roleErrors = world.World().Roles().CheckMaps(maps); !roleErrors.empty()) {
             for (const auto& e : roleErrors) LogLine("error: " + e);
             return 1;

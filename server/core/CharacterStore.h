@@ -12,6 +12,7 @@
 #include "server/core/ItemLedger.h"
 #include "server/core/MarketStore.h"
 #include "server/core/PostStore.h"
+#include "server/core/QuestStore.h"
 
 #include <cstdint>
 #include <functional>
@@ -71,6 +72,8 @@ public:
     virtual IPostStore* Posts() { return nullptr; }
     /// The market's offers and gold; none where the storage keeps no market.
     virtual IMarketStore* Market() { return nullptr; }
+    /// The characters' quests; none where the storage keeps no quests.
+    virtual IQuestStore* Quests() { return nullptr; }
 };
 
 /// Characters in the server's SQLite database.
@@ -96,6 +99,7 @@ public:
     IGuildStore* Guilds() override { return &GuildTables; }
     IPostStore* Posts() override { return &PostRows; }
     IMarketStore* Market() override { return &MarketRows; }
+    IQuestStore* Quests() override { return &QuestRows; }
 
     /// Committed timer and shutdown saves so far (each one transaction), for the tests.
     int SaveTransactions() const { return Saves; }
@@ -110,6 +114,7 @@ private:
     TGuildStore GuildTables{Db};
     TPostStore PostRows{Db};
     TMarketStore MarketRows{Db};
+    TQuestStore QuestRows{Db, Ledger};
     std::unique_ptr<TStatement> MoveStack;
     std::unique_ptr<TStatement> WriteLook;
     int Saves = 0;

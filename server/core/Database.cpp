@@ -269,6 +269,7 @@ void TDatabase::Migrate() {
     if (version < 7) MigrateToV7();
     if (version < 8) MigrateToV8();
     if (version < 9) MigrateToV9();
+    if (version < 10) MigrateToV10();
     Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     t.Commit();
 }
@@ -533,6 +534,18 @@ void TDatabase::MigrateToV9() {
         "CREATE TABLE IF NOT EXISTS market_gold ("
         " character_id INTEGER PRIMARY KEY REFERENCES characters(id) ON DELETE CASCADE,"
         " gold INTEGER NOT NULL CHECK (gold BETWEEN 0 AND 2147483647))");
+}
+
+void TDatabase::MigrateToV10() {
+    // Each character's quests: state 0 in progress, 1 done, 2 failed; count is the goal's progress
+    // (kills so far, 1 once the talk goal was met). A deleted character takes his rows with him.
+    Exec(
+        "CREATE TABLE IF NOT EXISTS quests ("
+        " character_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,"
+        " quest INTEGER NOT NULL CHECK (quest BETWEEN 1 AND 65535),"
+        " state INTEGER NOT NULL CHECK (state BETWEEN 0 AND 2),"
+        " count INTEGER NOT NULL DEFAULT 0 CHECK (count BETWEEN 0 AND 65535),"
+        " PRIMARY KEY (character_id, quest))");
 }
 
 TDatabase::Transaction::Transaction(TDatabase& db) : Db(db) { Db.Exec("BEGIN IMMEDIATE"); }

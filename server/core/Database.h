@@ -58,7 +58,7 @@ public:
     TDatabase(const TDatabase&) = delete;
     TDatabase& operator=(const TDatabase&) = delete;
 
-    static constexpr int kSchemaVersion = 9;
+    static constexpr int kSchemaVersion = 10;
 
     void Exec(const char* sql);
     int64_t LastInsertId() const;
@@ -91,6 +91,7 @@ private:
     void MigrateToV7();
     void MigrateToV8();
     void MigrateToV9();
+    void MigrateToV10();
 
     sqlite3* Db = nullptr;
 };

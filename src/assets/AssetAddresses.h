@@ -92,6 +92,8 @@ constexpr PictureAddress kPointBars{2, 59};
 constexpr PictureAddress kMailboxButton{2, 69};
 /// The board and mail frame [0, 0, 484, 290] above the post frame [0, 290, 484, 580].
 constexpr PictureAddress kBoardSheet{2, 60};
+/// The quest dialogue's frame, and the eight 15 x 15 quest icons (docs/assets.md).
+constexpr PictureAddress kQuestDialogueFrame{2, 85}, kQuestIcons{2, 86};
 /// The mail row's reply (top) and delete (bottom) buttons, 13 x 13, normal left, hover right.
 constexpr PictureAddress kMailRowButtons{2, 68};
 /// The frame around the world view: top edge, left and right sides, and the interface area.

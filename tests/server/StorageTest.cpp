@@ -16,6 +16,7 @@
 #include "server/core/MapStore.h"
 #include "server/core/MarketStore.h"
 #include "server/core/PostStore.h"
+#include "server/core/QuestStore.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,7 @@ void BackTo(TDatabase& db, int version) {
         {8, "mails"},
         {9, "market_offers"},
         {9, "market_gold"},
+        {10, "quests"},
     };
     for (const auto& [added, what] : kAdded) {
         if (added <= version) continue;
@@ -678,6 +680,68 @@ TEST(StorageTest, AVersionFiveFileGainsTheMarketWhoseRowsSurviveReopening) {
     EXPECT_EQ(
         Rows(db, "SELECT item || ' off by ' || off FROM (" + std::string(kItemBalanceQuery) + ")"),
         "");
+    SetLogEnabled(true);
+}
+
+// Quests on a version 9 file: a taken quest and its count are one row each, finishing writes the
+// state, the experience and the reward in one transaction (a reward that cannot be paid leaves
+// nothing behind), and a deleted character's quests go with him.
+TEST(StorageTest, AVersionNineFileGainsQuestsThatFinishInOneTransaction) {
+    SetLogEnabled(false);
+    TTempFolder folder("storage");
+    const std::string path = folder / "tarnel.db";
+    int64_t hero = 0, other = 0;
+    {
+        TDatabase db(path);
+        TAccountStore accounts(db);
+        accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0);
+        const int64_t account = accounts.FindAccount("annabel")->Id;
+        Protocol::Look look;
+        ServerMap map;
+        map.Number = 1;
+        for (const char* name : {"Hero", "Other"}) {
+            CharacterRecord c = NewCharacter(name, look, map);
+            ASSERT_EQ(accounts.CreateCharacter(account, c, 0), CreateStatus::Created);
+            (hero ? other : hero) = c.Id;
+        }
+        BackTo(db, 9);
+    }
+    {
+        TDatabase db(path);
+        EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
+        TCharacterStore store(db);
+        IQuestStore& quests = *store.Quests();
+        EXPECT_TRUE(quests.LoadQuests(hero).empty());
+        ASSERT_TRUE(quests.SaveQuest(hero, {2, 0, 0}));
+        ASSERT_TRUE(quests.SaveQuest(hero, {2, 0, 3}));
+        ASSERT_TRUE(quests.SaveQuest(hero, {7, 0, 0}));
+        ASSERT_TRUE(quests.SaveQuest(other, {7, 0, 0}));
+        EXPECT_FALSE(quests.SaveQuest(hero, {9, 3, 0})) << "no such state";
+        const ItemTransfer furs[] = {
+            {59, 3, ItemPlace::Outside(), ItemPlace::Inventory(hero, 5), "test"}};
+        ASSERT_TRUE(store.CommitItems(furs));
+        // Four furs asked for and three held: the whole finish is refused.
+        const ItemTransfer tooMany[] = {
+            {59, 4, ItemPlace::Inventory(hero, 5), ItemPlace::Outside(), "quest"},
+            {0, 20, ItemPlace::Outside(), ItemPlace::Inventory(hero, 1), "quest"}};
+        EXPECT_FALSE(quests.FinishQuest(hero, {7, 1, 0}, 500, tooMany));
+        const ItemTransfer reward[] = {
+            {59, 3, ItemPlace::Inventory(hero, 5), ItemPlace::Outside(), "quest"},
+            {0, 20, ItemPlace::Outside(), ItemPlace::Inventory(hero, 1), "quest"}};
+        ASSERT_TRUE(quests.FinishQuest(hero, {7, 1, 0}, 500, reward));
+    }
+    TDatabase db(path);
+    TItemLedger ledger(db);
+    TQuestStore quests(db, ledger);
+    EXPECT_EQ(quests.LoadQuests(hero), (std::vector<QuestRecord>{{2, 0, 3}, {7, 1, 0}}));
+    EXPECT_EQ(Rows(db, "SELECT experience FROM characters WHERE id = " + std::to_string(hero)),
+              "500 ");
+    EXPECT_EQ(
+        Rows(db, "SELECT item || 'x' || amount FROM item_log WHERE reason = 'quest' ORDER BY id"),
+        "59x3 0x20 ");
+    db.Exec(("DELETE FROM characters WHERE id = " + std::to_string(hero)).c_str());
+    EXPECT_TRUE(quests.LoadQuests(hero).empty());
+    EXPECT_EQ(quests.LoadQuests(other), (std::vector<QuestRecord>{{7, 0, 0}}));
     SetLogEnabled(true);
 }
 

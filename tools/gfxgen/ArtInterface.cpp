@@ -446,8 +446,8 @@ void BuildInterfaceArt(ArtContext& ctx) {
     out.Add(A::kScrollTrackVertical, ScrollTrack(true));
     out.Add(A::kScrollTrackHorizontal, ScrollTrack(false));
     out.Add(A::kScrollArrowsHorizontal, ScrollArrows(false));
-    out.Add(G, 85, ListWindow(285, 190, 2085, f, 14, 40, 236, 100));
-    out.Add(G, 86, QuestIcons());
+    out.Add(A::kQuestDialogueFrame, ListWindow(285, 190, 2085, f, 14, 40, 236, 100));
+    out.Add(A::kQuestIcons, QuestIcons());
 }
 
 Image MakeItemRow(bool selected) { return ItemRow(selected); }

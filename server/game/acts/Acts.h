@@ -10,6 +10,14 @@
 
 namespace TarnelServer {
 
+/// Talking to a creature as the slices above the acts hear it (quests whose goal is a talk), before
+/// its role or greeting answers.
+class ICreatureTalk {
+public:
+    virtual ~ICreatureTalk() = default;
+    virtual void TalkedTo(TWorld& world, TPlayer& player, const TCreature& creature) = 0;
+};
+
 class TActs : public IWorldFeature {
 public:
     void AddRows(TSessionTable& table, TWorldSessions& world) override;

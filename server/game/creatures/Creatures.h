@@ -18,6 +18,14 @@ public:
     virtual void HurtPlayer(TWorld& world, TPlayer& player, uint32_t damage) = 0;
 };
 
+/// A creature's death as the slices above the fight hear it (quests count kills): once for each
+/// player who hurt it, while its hits are still known.
+class ICreatureKills {
+public:
+    virtual ~ICreatureKills() = default;
+    virtual void CreatureKilled(TWorld& world, TPlayer& player, const TCreature& creature) = 0;
+};
+
 class TCreatures : public IWorldFeature {
 public:
     /// Every map's spawns fill.

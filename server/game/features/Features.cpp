@@ -25,6 +25,7 @@
 #include "server/game/online/OnlineList.h"
 #include "server/game/parties/Parties.h"
 #include "server/game/ping/Ping.h"
+#include "server/game/quests/Quests.h"
 #include "server/game/shops/Shops.h"
 #include "server/game/sounds/SoundCommands.h"
 #include "server/game/stats/Stats.h"
@@ -63,6 +64,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TStats>());
     features.push_back(std::make_unique<TSpells>());
     features.push_back(std::make_unique<TMasters>());
+    features.push_back(std::make_unique<TQuests>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

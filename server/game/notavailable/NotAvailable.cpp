@@ -1,6 +1,5 @@
-// The game screen's buttons whose features the server does not offer yet (pets, the two menu
-// buttons): each is answered on the information bar, so the player learns why nothing opens, and
-// never ends the session.
+// The game screen's buttons whose features the server does not offer yet (pets): each is answered
+// on the information bar, so the player learns why nothing opens, and never ends the session.
 
 #include "server/game/notavailable/NotAvailable.h"
 #include "protocol/chat_messages.h"
@@ -36,8 +35,6 @@ void TNotAvailable::AddRows(TSessionTable& table, TWorldSessions&) {
     namespace C = Protocol::Client;
     table.Add({
         NotAvailableRow<C::PetListRequest>(),
-        NotAvailableRow<C::GameMenuRequest74>(),
-        NotAvailableRow<C::GameMenuRequest76>(),
     });
 }
 

@@ -94,11 +94,9 @@ TEST(OnlineListTest, AListThatWouldPassOneFrameIsCutToIt) {
 TEST_F(MenuRequestsTest, ButtonsWithoutTheirFeatureAreAnsweredOnTheInformationBar) {
     TBot& a = Enter("Alice", 5, 5);
     a.Send(C::PetListRequest{});
-    a.Send(C::GameMenuRequest74{});
-    a.Send(C::GameMenuRequest76{});
     PumpAll();
     auto notices = a.All(ServerType::ServerNotice);
-    ASSERT_EQ(notices.size(), 3u);
+    ASSERT_EQ(notices.size(), 1u);
     for (const SeenMessage* n : notices) {
         const auto& notice = std::get<S::ServerNotice>(n->Message);
         EXPECT_EQ(notice.Mode, S::ServerNotice::kInformation);

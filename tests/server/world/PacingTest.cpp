@@ -18,6 +18,7 @@
 #include "protocol/market_messages.h"
 #include "protocol/party_messages.h"
 #include "protocol/skill_messages.h"
+#include "protocol/player_service_messages.h"
 #include "protocol/storage_messages.h"
 #include "protocol/trade_messages.h"
 #include "server/core/Log.h"
@@ -113,6 +114,7 @@ std::vector<BurstCase> Cases() {
         {ClientType::PetListRequest, item(C::PetListRequest{})},
         {ClientType::GameMenuRequest74, item(C::GameMenuRequest74{})},
         {ClientType::GameMenuRequest76, item(C::GameMenuRequest76{})},
+        {ClientType::QuestAnswer, item(C::QuestAnswer{{1, 1, 0, 1}, 0})},
         {ClientType::AntiCheatReport, item(C::AntiCheatReport{1, 30000})},
         {ClientType::AntiCheatAnswer, item(C::AntiCheatAnswer{1, 2})},
         {ClientType::TradeRequest, item(C::TradeRequest{C::TradeRequestMode::Ask, "Watcher"})},

@@ -134,6 +134,10 @@ spawns
 186 8 8 0 1 60 guildmaster name "Gunther"
 187 10 7 0 1 60 market name "Vazad"
 29 12 8 0 1 60 master 1
+22 2 4 0 1 60 quest 1 name "Hektor"
+22 2 6 0 1 60 quest 2 name "Hilda"
+22 2 8 0 1 60 quest 3 name "Horst"
+1 6 6 0 1 30
 end
 objects
 13 11 block warp scenery 6
@@ -157,7 +161,8 @@ const char* const kCreatures =
     "189\t1\t1\t0\t2000\t700\t0\t0\t0\t0\t-\t-\n"
     "192\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
     "187\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
-    "29\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n";
+    "29\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
+    "22\t10\t200\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n";
 
 namespace {
 

@@ -97,9 +97,10 @@ extern const char* const kFieldMap;
 extern const char* const kMeadowMap;
 /// A market (map 7) where the role creatures stand: shop 1 at (4, 4), shop 2 at (8, 4), a
 /// villager without a role at (12, 4), a barber at (4, 10), a banker (the locker) at (14, 10) and
-/// the Market Clerk at (10, 7); on its last row a locker tile at (2, 11) and the tiles of chest 1
-/// at (6, 11) and chest 2 at (10, 11); the tile of board 1 "Market board" at (13, 11).
-/// Skill master 1 stands at (12, 8).
+/// the Market Clerk at (10, 7), the givers of quests 1, 2 and 3 at (2, 4), (2, 6) and (2, 8) and a
+/// chicken that never moves at (6, 6); on its last row a locker tile at (2, 11) and the tiles of
+/// chest 1 at (6, 11) and chest 2 at (10, 11); the tile of board 1 "Market board" at (13, 11).
+/// Skill master 1 stands at (12, 8), placed before the quest givers.
 extern const char* const kMarketMap;
 extern const char* const kCreatures;
 
