@@ -28,6 +28,9 @@ public:
     void Enter(TWorld& world, TPlayer& player) override;
     void Leave(TWorld& world, TPlayer& player) override;
     bool Ignores(const TPlayer& listener, const TPlayer& speaker) const override;
+    /// The stored lists lost their rows naming him: the lists in the world follow, so an index
+    /// and a checksum keep naming the same rows.
+    void CharacterDeleted(TWorld& world, const CharacterDeletion& deletion) override;
 
     void Show(TWorld& world, TPlayer& player,
               const Protocol::Client::ShowFriendOrIgnoreList& request);
