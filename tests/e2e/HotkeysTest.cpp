@@ -56,8 +56,7 @@ TScenario FirstEvening(std::string data) {
         for (TPlayer::TStep& step : steps)
             if (step.Name == "a character in the first slot")
                 step.Act = [act = step.Act, data, &report] {
-                    report["grant"] =
-                        Grant(data, "Hilde", kPotion, kPotions, kPotionPosition) ? "granted" : "refused";
+                    report["grant"] = Grant(data, "Hilde", kPotion, kPotions, kPotionPosition) ? "granted" : "refused";
                     act();
                 };
         steps.push_back({"in the street", [] { return Arrived() && HotkeySlots[0]; },
