@@ -99,6 +99,14 @@ void TFriends::CharacterDeleted(TWorld& world, const CharacterDeletion& deletion
     }
 }
 
+bool TFriends::HasFriend(const TPlayer& owner, const TPlayer& other) const {
+    const TLists* lists = Lists.Find(owner);
+    if (!lists) return false;
+    const auto& friends = lists->Of[0];
+    return std::any_of(friends.begin(), friends.end(),
+                       [&](const ListedCharacter& e) { return e.Id == other.Character.Id; });
+}
+
 bool TFriends::Ignores(const TPlayer& listener, const TPlayer& speaker) const {
     // Asking makes the listener's row, empty until he enters, which loads it.
     auto* self = const_cast<TFriends*>(this);
