@@ -260,11 +260,12 @@ void TAccountStore::SaveLists(const CharacterRecord& c, int64_t now) {
     }
 }
 
-bool TAccountStore::DeleteCharacter(int64_t accountId, int64_t characterId, int64_t now) {
+std::optional<CharacterDeletion> TAccountStore::DeleteCharacter(int64_t accountId,
+                                                                int64_t characterId, int64_t now) {
     TDatabase::Transaction t(Db);
     TStatement owned(Db.Handle(), "SELECT 1 FROM characters WHERE id = ? AND account_id = ?");
     owned.Bind(1, characterId).Bind(2, accountId);
-    if (!owned.Step()) return false;
+    if (!owned.Step()) return std::nullopt;
     // What the character carries, wears and keeps in the locker leaves the game through the ledger,
     // so the log still accounts for every item once its rows are gone.
     std::vector<ItemTransfer> transfers;
@@ -309,11 +310,11 @@ bool TAccountStore::DeleteCharacter(int64_t accountId, int64_t characterId, int6
     // guild passes on or ends before his member row goes.
     TItemLedger ledger(Db);
     ledger.Apply(transfers, now);
-    ReleaseGuildOf(Db, ledger, characterId, now);
+    CharacterDeletion deletion{characterId, ReleaseGuildOf(Db, ledger, characterId, now)};
     TStatement s(Db.Handle(), "DELETE FROM characters WHERE id = ?");
     s.Bind(1, characterId).Run();
     t.Commit();
-    return true;
+    return deletion;
 }
 
 std::optional<CharacterRecord> TAccountStore::LoadCharacter(int64_t accountId,

@@ -93,6 +93,13 @@ struct AccountQuota {
     int64_t Since = 0;  ///< accounts created from this time on count
 };
 
+/// What a character's deletion changed for characters who remain.
+struct CharacterDeletion {
+    int64_t Character = 0;
+    /// The member the deleted owner's guild passed to (now at rank 0).
+    std::optional<int64_t> GuildSuccessor;
+};
+
 class TAccountStore {
 public:
     explicit TAccountStore(TDatabase& db) : Db(db) {}
@@ -121,7 +128,8 @@ public:
     /// Deletes the account's character, in one transaction with the item log's rows for all it
     /// carried, wore and kept in the locker (taken outside, "character deleted"); false when it is
     /// not this account's. `now`: the log's time, seconds of the wall clock.
-    bool DeleteCharacter(int64_t accountId, int64_t characterId, int64_t now);
+    std::optional<CharacterDeletion> DeleteCharacter(int64_t accountId, int64_t characterId,
+                                                     int64_t now);
     /// The whole state of the account's character, or nothing when it is not this account's.
     std::optional<CharacterRecord> LoadCharacter(int64_t accountId, int64_t characterId);
     void SavePosition(int64_t accountId, int64_t characterId, uint16_t map, uint16_t x, uint16_t y,

@@ -203,20 +203,26 @@ bool TGuildStore::EndGuild(int64_t guild, const char* reason) {
     return Change("end", [&] { EndGuildIn(Db, Ledger, guild, reason, WallNow()); });
 }
 
-void ReleaseGuildOf(TDatabase& db, TItemLedger& ledger, int64_t character, int64_t now) {
+std::optional<int64_t> ReleaseGuildOf(TDatabase& db, TItemLedger& ledger, int64_t character,
+                                      int64_t now) {
     TStatement own(db.Handle(),
                    "SELECT guild_id FROM guild_members WHERE character_id = ? AND rank = 0");
     own.Bind(1, character);
-    if (!own.Step()) return;  // a member's row goes with his character
+    if (!own.Step()) return std::nullopt;  // a member's row goes with his character
     const int64_t guild = own.Int(0);
     TStatement next(db.Handle(),
                     "SELECT character_id FROM guild_members WHERE guild_id = ? AND "
                     "character_id <> ? ORDER BY rank, joined_at, rowid LIMIT 1");
     next.Bind(1, guild).Bind(2, character);
-    if (!next.Step()) return EndGuildIn(db, ledger, guild, "guild owner deleted", now);
+    if (!next.Step()) {
+        EndGuildIn(db, ledger, guild, "guild owner deleted", now);
+        return std::nullopt;
+    }
+    const int64_t successor = next.Int(0);
     TStatement pass(db.Handle(), "UPDATE guild_members SET rank = 0 WHERE character_id = ?");
-    pass.Bind(1, next.Int(0));
+    pass.Bind(1, successor);
     RunChanging(db, pass, "successor");
+    return successor;
 }
 
 }  // namespace TarnelServer

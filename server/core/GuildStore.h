@@ -101,7 +101,8 @@ std::optional<GuildMembership> LoadGuildMembership(TDatabase& db, int64_t charac
 
 /// Inside the caller's transaction, before a character's rows go: an owner's guild passes to the
 /// member of the lowest rank index who joined first, or ends (its bank leaving the game through
-/// the ledger) when he was alone.
-void ReleaseGuildOf(TDatabase& db, TItemLedger& ledger, int64_t character, int64_t now);
+/// the ledger) when he was alone. The successor, when the guild passed on.
+std::optional<int64_t> ReleaseGuildOf(TDatabase& db, TItemLedger& ledger, int64_t character,
+                                      int64_t now);
 
 }  // namespace TarnelServer

@@ -67,11 +67,15 @@ void TSession::OnDeleteCharacter(const Protocol::TClientLink::Message& message) 
                             Printable(Account.Name) + "' slot " + std::to_string(request.Slot) +
                             ": ";
     // The name must be the one shown in the slot, so a stale screen cannot delete another.
-    if (request.Slot < characters.size() &&
-        Rules::LowerName(characters[request.Slot].Name) == Rules::LowerName(request.Name) &&
-        Server.Store().DeleteCharacter(Account.Id, characters[request.Slot].Id,
-                                       Server.WallSeconds())) {
+    const std::optional<CharacterDeletion> deleted =
+        request.Slot < characters.size() &&
+                Rules::LowerName(characters[request.Slot].Name) == Rules::LowerName(request.Name)
+            ? Server.Store().DeleteCharacter(Account.Id, characters[request.Slot].Id,
+                                             Server.WallSeconds())
+            : std::nullopt;
+    if (deleted) {
         LogLine(who + "deleted '" + characters[request.Slot].Name + "'");
+        if (Server.World()) Server.World()->CharacterDeleted(*deleted);
     } else {
         LogLine(who + "delete refused, the name does not match the slot");
     }

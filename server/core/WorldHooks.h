@@ -24,6 +24,9 @@ public:
     /// Whether the character left the world with a save still to be written; he may not enter
     /// again until it is.
     virtual bool SavePending(int64_t characterId) = 0;
+    /// A character was deleted from the character screen (never one in the world): those in the
+    /// world whose stored state it changed are told.
+    virtual void CharacterDeleted(const CharacterDeletion& deletion) = 0;
     /// The world's 125 ms tick.
     virtual void Tick() = 0;
     /// The server stops: every character is saved.

@@ -4,6 +4,7 @@
 // staff commands it offers. Features keep their own per-player state in a TPlayerTable, not in
 // TPlayer. The ordered table of features (server/game/features) makes them and hands them over.
 
+#include "server/core/AccountStore.h"
 #include "server/core/SessionTable.h"
 #include "server/game/WorldObjects.h"
 
@@ -49,6 +50,12 @@ public:
     virtual void LeftMap(TWorld& world, TPlayer& player) {
         (void)world;
         (void)player;
+    }
+    /// A character was deleted on the character screen (so he is not in the world): what those
+    /// in the world hold of him or of what his deletion changed is brought up to date.
+    virtual void CharacterDeleted(TWorld& world, const CharacterDeletion& deletion) {
+        (void)world;
+        (void)deletion;
     }
 };
 

@@ -188,6 +188,10 @@ void TWorld::Tick() {
     for (auto& feature : Features) feature->Tick(*this);
 }
 
+void TWorld::CharacterDeleted(const CharacterDeletion& deletion) {
+    for (auto& feature : Features) feature->CharacterDeleted(*this, deletion);
+}
+
 bool TWorld::CheckViews(std::string& fault) const {
     for (const auto& entry : Players) {
         const TPlayer* p = entry.second.get();

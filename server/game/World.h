@@ -97,6 +97,8 @@ public:
 
     /// The core's step (the save timer), then every feature's in the table's order; every 125 ms.
     void Tick();
+    /// A character was deleted outside the world: every feature hears it, in the table's order.
+    void CharacterDeleted(const CharacterDeletion& deletion);
 
     // ---- Features (Feature.h) ------------------------------------------------------------------
     /// Joins a feature to the world (before anyone enters): its tick, enter and leave steps run

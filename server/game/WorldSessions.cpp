@@ -71,6 +71,11 @@ void TWorldSessions::Tick() {
     WorldValue.Tick();
 }
 
+void TWorldSessions::CharacterDeleted(const CharacterDeletion& deletion) {
+    WorldValue.SetNow(Server.NowMs());
+    WorldValue.CharacterDeleted(deletion);
+}
+
 void TWorldSessions::Shutdown() {
     WorldValue.SetNow(Server.NowMs());
     WorldValue.SaveAll();

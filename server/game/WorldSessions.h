@@ -29,6 +29,7 @@ public:
     void Enter(TSession& session, const CharacterRecord& character) override;
     void Leave(TSession& session) override;
     bool SavePending(int64_t characterId) override { return WorldValue.SavePending(characterId); }
+    void CharacterDeleted(const CharacterDeletion& deletion) override;
     void Tick() override;
     void Shutdown() override;
 

@@ -89,6 +89,24 @@ void TFriends::Tell(TWorld& world, const TPlayer& player, bool loggedIn) {
     }
 }
 
+void TFriends::CharacterDeleted(TWorld& world, const CharacterDeletion& deletion) {
+    for (TPlayer* player : world.Everyone()) {
+        TLists* lists = Lists.Find(*player);
+        if (!lists) continue;
+        for (auto& list : lists->Of)
+            std::erase_if(list,
+                          [&](const ListedCharacter& e) { return e.Id == deletion.Character; });
+    }
+}
+
+bool TFriends::HasFriend(const TPlayer& owner, const TPlayer& other) const {
+    const TLists* lists = Lists.Find(owner);
+    if (!lists) return false;
+    const auto& friends = lists->Of[0];
+    return std::any_of(friends.begin(), friends.end(),
+                       [&](const ListedCharacter& e) { return e.Id == other.Character.Id; });
+}
+
 bool TFriends::Ignores(const TPlayer& listener, const TPlayer& speaker) const {
     // Asking makes the listener's row, empty until he enters, which loads it.
     auto* self = const_cast<TFriends*>(this);

@@ -2,11 +2,12 @@
 // Friend and ignore lists: client 22 answered with the names when the client's cached copy is
 // stale (38) and the online states (39), 23 adding and removing names (40), 73 to everyone whose
 // friend list holds a player entering or leaving the world. It answers the other slices' "does he
-// ignore him" (IIgnoring).
+// ignore him" (IIgnoring) and "is he his friend" (IFriendLists).
 
 #include "protocol/friend_list_messages.h"
 #include "server/core/FriendListStore.h"
 #include "server/game/Feature.h"
+#include "server/game/FriendLists.h"
 #include "server/game/Ignoring.h"
 
 #include <array>
@@ -19,7 +20,7 @@ namespace TarnelServer {
 /// CRC-32 of the lower-cased names in order; 0 for none. The client names its cached list so.
 uint32_t ListChecksum(const std::vector<ListedCharacter>& list);
 
-class TFriends : public IWorldFeature, public IIgnoring {
+class TFriends : public IWorldFeature, public IIgnoring, public IFriendLists {
 public:
     static constexpr size_t kMaxNames = 100;
     static constexpr size_t kChangesPerMinute = 20;
@@ -28,6 +29,10 @@ public:
     void Enter(TWorld& world, TPlayer& player) override;
     void Leave(TWorld& world, TPlayer& player) override;
     bool Ignores(const TPlayer& listener, const TPlayer& speaker) const override;
+    bool HasFriend(const TPlayer& owner, const TPlayer& other) const override;
+    /// The stored lists lost their rows naming him: the lists in the world follow, so an index
+    /// and a checksum keep naming the same rows.
+    void CharacterDeleted(TWorld& world, const CharacterDeletion& deletion) override;
 
     void Show(TWorld& world, TPlayer& player,
               const Protocol::Client::ShowFriendOrIgnoreList& request);

@@ -9,6 +9,7 @@
 #include "protocol/shop_messages.h"
 #include "rules/Guilds.h"
 #include "server/core/Characters.h"
+#include "server/game/Ignoring.h"
 #include "server/game/World.h"
 #include "server/game/WorldRow.h"
 #include "server/game/parties/Parties.h"
@@ -302,8 +303,9 @@ void TGuilds::Join(TWorld& world, TPlayer& player, const std::string& tag,
         return SameName(member.Name, name) && member.Rank <= kRecruiterRank;
     });
     if (recruiter == members.end()) return answer(O::NotARecruiter);
+    // A recruiter who ignores the applicant is as absent to him as one away from the world.
     TPlayer* present = world.FindCharacter(recruiter->Character);
-    if (!present) return answer(O::RecruiterAbsent);
+    if (!present || Ignores(world, *present, player)) return answer(O::RecruiterAbsent);
     const uint32_t funds =
         recruiter->Rank == kRecruiterRank
             ? (FindEntry(present->Character, kGold) ? FindEntry(present->Character, kGold)->Amount
@@ -475,6 +477,10 @@ void TGuilds::Tick(TWorld& world) {
             Send(*applicant, S::GuildJoinResult{S::Code(S::GuildJoinOutcome::Declined)});
         it = Pending.erase(it);
     }
+}
+
+void TGuilds::CharacterDeleted(TWorld& world, const CharacterDeletion& deletion) {
+    if (deletion.GuildSuccessor) Refresh(world, *deletion.GuildSuccessor);
 }
 
 void TGuilds::Leave(TWorld& world, TPlayer& player) {

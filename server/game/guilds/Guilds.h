@@ -41,6 +41,8 @@ public:
     void Start(TWorld& world) override;
     void Tick(TWorld& world) override;
     void Leave(TWorld& world, TPlayer& player) override;
+    /// A deleted owner's successor in the world learns his new rank.
+    void CharacterDeleted(TWorld& world, const CharacterDeletion& deletion) override;
 
     void Talk(TWorld& world, TPlayer& player, TCreature& creature);
     void Lookup(TWorld& world, TPlayer& player, const Protocol::Client::GuildLookup& request);

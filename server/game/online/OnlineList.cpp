@@ -6,18 +6,25 @@
 #include "protocol/chat_messages.h"
 #include "protocol/framing.h"
 #include "server/core/Session.h"
+#include "server/game/FriendLists.h"
 #include "server/game/Outbound.h"
 #include "server/game/WorldSessions.h"
 
 namespace TarnelServer {
 
-Protocol::Server::OnlinePlayerList OnlineListOf(const std::vector<const TPlayer*>& players) {
+Protocol::Server::OnlinePlayerList OnlineListOf(const std::vector<const TPlayer*>& players,
+                                                const TWorld* world, const TPlayer* asker) {
     Protocol::Server::OnlinePlayerList list;
     list.Players.reserve(players.size());
+    const auto& ownGuild = asker ? asker->Character.Guild : std::nullopt;
     for (const TPlayer* p : players) {
         Protocol::Server::OnlinePlayerList::Player entry;
         entry.Name = p->Character.Name;
         if (!p->Character.Title.empty()) entry.Title = p->Character.Title;
+        const auto& guild = p->Character.Guild;
+        if (guild) entry.Tag = guild->Tag;
+        entry.Flag8 = asker && world && HasFriend(*world, *asker, *p);
+        entry.Flag16 = ownGuild && guild && guild->Guild == ownGuild->Guild;
         list.Players.push_back(std::move(entry));
     }
     // The list travels in one frame: with more players online than it holds, it ends where the
@@ -46,7 +53,8 @@ void TOnlineList::AddRows(TSessionTable& table, TWorldSessions& world) {
                    auto [sent, first] = LastSent.try_emplace(session.Id(), now);
                    if (!first && now - sent->second < kPauseMs) return;
                    sent->second = now;
-                   Send(*player, OnlineListOf(world.World().PlayersInGame()));
+                   Send(*player,
+                        OnlineListOf(world.World().PlayersInGame(), &world.World(), player));
                },
                nullptr,
                {2, 1000}});

@@ -27,7 +27,10 @@ private:
     int64_t NextPrune = 0;
 };
 
-/// Everyone given, in order, cut where one frame ends when there are more than it holds.
-Protocol::Server::OnlinePlayerList OnlineListOf(const std::vector<const TPlayer*>& players);
+/// Everyone given, in order, cut where one frame ends when there are more than it holds, with his
+/// guild's tag; for an asker, flag 8 marks those on his friend list and flag 16 those in his guild.
+Protocol::Server::OnlinePlayerList OnlineListOf(const std::vector<const TPlayer*>& players,
+                                                const TWorld* world = nullptr,
+                                                const TPlayer* asker = nullptr);
 
 }  // namespace TarnelServer

@@ -119,6 +119,31 @@ TEST_F(FriendsTest, ARemovalNeedsAnIndexInTheListAndItsCurrentChecksum) {
     ExpectClean();
 }
 
+TEST_F(FriendsTest, ACharacterDeletedMeanwhileLeavesTheListsInTheWorldAndNoOtherNameGoes) {
+    TBot& alice = Enter("Alice", 5, 5);
+    Enter("Bruno", 6, 5);
+    Enter("Cyrus", 7, 5);
+    ASSERT_EQ(Answer(alice, Add(kFriendList, "Bruno")), S::FriendListChange::Done);
+    ASSERT_EQ(Answer(alice, Add(kFriendList, "Cyrus")), S::FriendListChange::Done);
+    Leave("Bruno");
+    auto screen = LoggedIn("brunoacct", "secret42");
+    screen->Send(C::DeleteCharacter{"Bruno", 0});
+    ASSERT_TRUE(screen->Take<S::CharacterDeleted>());
+
+    // Her client still shows Bruno first: its index and checksum name a list that is gone, so
+    // Cyrus stays.
+    const uint32_t cached = Checksum({"Bruno", "Cyrus"});
+    EXPECT_EQ(Answer(alice, Remove(kFriendList, 0, cached)), S::FriendListChange::NoSuchPlayer);
+    EXPECT_EQ(Stored(alice, kFriendList), std::vector<std::string>{"Cyrus"});
+    alice.Send(C::ShowFriendOrIgnoreList{kFriendList, cached});
+    PumpAll();
+    ASSERT_NE(alice.LastAs<S::FriendOrIgnoreList>(), nullptr);
+    EXPECT_EQ(alice.LastAs<S::FriendOrIgnoreList>()->Names, std::vector<std::string>{"Cyrus"});
+    EXPECT_EQ(Answer(alice, Remove(kFriendList, 0, Checksum({"Cyrus"}))),
+              S::FriendListChange::Done);
+    EXPECT_TRUE(Stored(alice, kFriendList).empty());
+}
+
 TEST_F(FriendsTest, AtMostTwentyChangesAMinute) {
     TBot& alice = Enter("Alice", 5, 5);
     Enter("Bruno", 6, 5);

@@ -303,6 +303,12 @@ const JoinCase kJoinCases[] = {
     {"the recruiter not in the world",
      [](GuildsTest& t, TPlayer&, TPlayer& recruiter, TPlayer&) { t.World->Leave(recruiter); }, "AB",
      "Ivo", "67 4", ""},
+    {"the recruiter ignores the applicant",
+     [](GuildsTest& t, TPlayer&, TPlayer& recruiter, TPlayer&) {
+         t.World->Feature<TFriends>()->Change(*t.World, recruiter,
+                                              {Protocol::kIgnoreList, 0, true, "Hana", 0});
+     },
+     "AB", "Ivo", "67 4", ""},
     {"a bank below the fee", nullptr, "AB", "ivo", "67 5", ""},
     {"rank 6 pays himself and has no gold",
      [](GuildsTest& t, TPlayer&, TPlayer& recruiter, TPlayer&) { t.SetRank(recruiter, 6); }, "AB",
@@ -391,6 +397,28 @@ TEST_F(GuildsTest, LeavingTellsTheMemberAndAnOwnerLeavesOnlyAlone) {
                    std::to_string(guild) + "'"),
               "300 guild ended by its owner");
     EXPECT_EQ(Balance(), "");
+}
+
+TEST_F(GuildsTest, ADeletedOwnersSuccessorInTheWorldLearnsHisRankAtOnce) {
+    TPlayer& owner = Near("Owner");
+    TPlayer& hana = Near("Hana");
+    TPlayer& ivo = Near("Ivo");
+    Made("AB", "Alpha guild", {&owner, &hana, &ivo});
+    SetRank(ivo, 2);
+    Told(hana);
+    Told(ivo);
+    const int64_t id = owner.Character.Id, account = owner.Character.AccountId;
+    World->Leave(owner);
+    const auto deleted = Accounts.DeleteCharacter(account, id, 0);
+    ASSERT_TRUE(deleted);
+    ASSERT_EQ(deleted->GuildSuccessor, ivo.Character.Id);
+    World->CharacterDeleted(*deleted);
+    EXPECT_EQ(Told(ivo), "63 2 0 Rank1");
+    EXPECT_EQ(ivo.Character.Guild->Rank, kGuildOwnerRank);
+    EXPECT_EQ(Told(hana), "");
+    // As the owner now, he may pass the guild on.
+    Guilds().Manage(*World, ivo, {GuildManagementAction::AssignRank, "", {}, "Hana", 1});
+    EXPECT_EQ(Told(ivo), "66 2 0");
 }
 
 TEST_F(GuildsTest, LookupsAnswerDetailsToAnyoneAndTheMemberListToMembersOnly) {

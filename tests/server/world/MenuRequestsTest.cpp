@@ -4,6 +4,8 @@
 #include "BotFixture.h"
 
 #include "protocol/framing.h"
+#include "protocol/friend_list_messages.h"
+#include "server/core/GuildStore.h"
 #include "server/game/online/OnlineList.h"
 
 #include "protocol/game_menu_messages.h"
@@ -63,6 +65,36 @@ TEST_F(MenuRequestsTest, TheOnlineListHoldsEveryoneInTheGameAtMostEveryTwentySec
     ASSERT_TRUE(a.LastAs<S::WhisperNotDelivered>());
     EXPECT_EQ(a.LastAs<S::WhisperNotDelivered>()->Name, "Bruno");
     ExpectClean();
+}
+
+TEST_F(MenuRequestsTest, TheOnlineListMarksTheAskersFriendsAndGuildAndShowsTags) {
+    TBot& alice = Enter("Alice", 5, 5);
+    Enter("Bruno", 6, 5);
+    TBot& carla = Enter("Carla", 7, 5);
+    TBot& dario = Enter("Dario", 8, 5);
+    alice.Send(C::ChangeFriendOrIgnoreList{Protocol::kFriendList, 0, true, "Bruno", 0});
+    PumpAll();
+    auto guild = [&](const std::string& tag, const std::vector<TBot*>& members) {
+        GuildRecord g{0, tag, tag + " guild", "Made for a test.", 0, {}};
+        for (size_t r = 0; r < kGuildRanks; ++r) g.Ranks[r] = "Rank" + std::to_string(r + 1);
+        std::vector<int64_t> ids;
+        for (TBot* b : members) ids.push_back(PlayerOf(*b).Character.Id);
+        ASSERT_TRUE(Store.Guilds()->Register(g, ids, {}));
+        for (TBot* b : members)
+            PlayerOf(*b).Character.Guild = Store.Guilds()->MembershipOf(PlayerOf(*b).Character.Id);
+    };
+    guild("AB", {&alice, &carla});
+    guild("CD", {&dario});
+    alice.Send(C::OnlineListRequest{});
+    PumpAll();
+    ASSERT_NE(alice.LastAs<S::OnlinePlayerList>(), nullptr);
+    std::vector<std::string> rows;
+    for (const auto& p : alice.LastAs<S::OnlinePlayerList>()->Players)
+        rows.push_back(p.Name + (p.Flag8 ? " friend" : "") + (p.Flag16 ? " guild" : "") + " " +
+                       p.Tag.value_or("-"));
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Alice guild AB", "Bruno friend -", "Carla guild AB",
+                                              "Dario CD"}));
 }
 
 // A list longer than one frame holds is cut where the frame ends, from the first player on.

@@ -42,12 +42,13 @@ int HotkeySlotFor(int category) {
         case 7: return 6;    // boots
         case 9: return 2;    // bracelet
         case 10: return 0;   // ring
+        case 12: return 14;  // gloves
         case 13: return 4;   // bracer
         case 14: return 12;  // belt
         case 15: return 10;  // charm
         case 16: return 11;  // necklace
         case 17: return 9;   // shield
-        default: return -1;  // usable items, and gloves, which the table leaves out
+        default: return -1;  // usable items
     }
 }
 

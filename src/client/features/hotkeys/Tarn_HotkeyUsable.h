@@ -46,7 +46,7 @@ private:
 /// Categories a hotkey takes: armour, weapons and what is worn, and usable items.
 bool HotkeyTakes(int category);
 /// The paperdoll slot a hotkey's item of the category goes to, emptied first; -1 for none (usable
-/// items, gloves).
+/// items).
 int HotkeySlotFor(int category);
 
 }  // namespace hotkeys

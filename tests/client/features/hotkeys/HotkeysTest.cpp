@@ -21,7 +21,8 @@ using golden::MatchesGolden;
 
 namespace {
 
-constexpr int kGold = 0, kSword = 1, kPotion = 45, kBow = 99, kBronzeHelm = 116;
+constexpr int kGold = 0, kSword = 1, kPotion = 45, kBow = 99, kBronzeHelm = 116, kLeatherGloves = 219,
+              kSilkGloves = 482;
 
 uint8_t Ordinal(int item) { return static_cast<uint8_t>(Content::Equip(item)->Ordinal); }
 
@@ -119,6 +120,21 @@ TEST_F(HotkeysTest, PressesUseOrPutOnTheItemAndARightPressClearsTheSlot) {
     // An empty slot takes no press at all.
     PressSlot(2, Input::kOtherButton);
     EXPECT_EQ(CountSent(ClientType::HotkeyAssignment), 1u);
+}
+
+TEST_F(HotkeysTest, GlovesGoOnInTheGlovesPlaceTheWornPairComingOffFirst) {
+    Receive(Server::ItemGiven{kLeatherGloves, 1});
+    SlotAt(4).SetItem(kLeatherGloves, false);
+    UseItemHotkey(5);
+    Settle();
+    EXPECT_EQ(LastSent<Client::Equip>(), (Client::Equip{kLeatherGloves, 14}));
+    Receive(Server::Equipped{kLeatherGloves, 14});
+    Receive(Server::ItemGiven{kSilkGloves, 1});
+    SlotAt(5).SetItem(kSilkGloves, false);
+    UseItemHotkey(6);
+    Settle();
+    EXPECT_EQ(LastSent<Client::Unequip>(), (Client::Unequip{kLeatherGloves, 14}));
+    EXPECT_EQ(LastSent<Client::Equip>(), (Client::Equip{kSilkGloves, 14}));
 }
 
 TEST_F(HotkeysTest, AltShowsTheSecondRowAndTheFunctionKeysFollowIt) {
