@@ -149,11 +149,32 @@ TEST_F(StatsTest, ExperienceOutsideTheGameChangesNothing) {
     EXPECT_NE(CharacterState.MaxHitPoints, 50);
 }
 
-TEST(ExperienceBar, TheLastLevelShowsAFullBar) {
+TEST(ExperienceBar, TheValueStaysWithinTheLevelsSpan) {
+    const uint32_t one = Content::ExperienceForLevel(1), two = Content::ExperienceForLevel(2);
+    const int32_t span = static_cast<int32_t>(two - one);
+    struct Case {
+        const char* What;
+        uint32_t Experience;
+        int Level;
+        int32_t Current, Maximum;
+        std::string Text;
+    } const kCases[] = {
+        {"a level-1 character with nothing", 0, 1, 0, span, "0 / " + std::to_string(two)},
+        {"the level's requirement", one, 1, 0, span, std::to_string(one) + " / " + std::to_string(two - one)},
+        {"past the next level before its emote", two + 5, 1, span, span, std::to_string(two + 5) + " / 0"},
+        {"below a stored level's requirement", 10, 5, 0,
+         static_cast<int32_t>(Content::ExperienceForLevel(6) - Content::ExperienceForLevel(5)),
+         "10 / " + std::to_string(Content::ExperienceForLevel(6) - 10)},
+    };
+    for (const Case& c : kCases) {
+        const TExperienceBar bar = ExperienceBar(c.Experience, c.Level);
+        EXPECT_EQ(bar.Current, c.Current) << c.What;
+        EXPECT_EQ(bar.Maximum, c.Maximum) << c.What;
+        EXPECT_EQ(bar.Text, c.Text) << c.What;
+    }
+    // The last level shows a full bar with nothing needed.
     const uint32_t top = Content::ExperienceForLevel(Content::kMaxLevel);
-    const TExperienceBar bar = ExperienceBar(top + 5, Content::kMaxLevel);
-    EXPECT_EQ(bar.Current, bar.Maximum);
-    EXPECT_EQ(bar.Text, std::to_string(top + 5) + " / 0");
-    // Experience below its level's requirement (a stored character) shows an empty bar.
-    EXPECT_EQ(ExperienceBar(10, 5).Current, 0);
+    const TExperienceBar last = ExperienceBar(top + 5, Content::kMaxLevel);
+    EXPECT_EQ(last.Current, last.Maximum);
+    EXPECT_EQ(last.Text, std::to_string(top + 5) + " / 0");
 }
