@@ -28,8 +28,8 @@
 #include "server/game/quests/Quests.h"
 #include "server/game/shops/Shops.h"
 #include "server/game/sounds/SoundCommands.h"
-#include "server/game/stats/Stats.h"
 #include "server/game/spells/Spells.h"
+#include "server/game/stats/Stats.h"
 #include "server/game/trade/Trade.h"
 
 namespace TarnelServer {

@@ -18,7 +18,7 @@ struct TPlayer;
 class TStats : public IWorldFeature {
 public:
     void AddRows(TSessionTable& table, TWorldSessions& world) override;
-    void Leave(TWorld& world, TPlayer& player) override { Logged.Erase(player); }
+    void Leave(TWorld&, TPlayer& player) override { Logged.Erase(player); }
 
     void Raise(TWorld& world, TPlayer& player, uint8_t stat);
 

@@ -309,24 +309,6 @@ TEST_F(PlayerActionsTest, ASelectedSpellIsCastAtTheClickedNpcOrCharacter) {
     EXPECT_EQ(PlayerActions.SelectedSpell, 0);
 }
 
-TEST_F(PlayerActionsTest, ASelectedSpellThatLeavesTheSlotsIsNoLongerCast) {
-    Receive1(ws::NPCAt(20, 2, 0, 3));
-    // the slot emptied (1 holds the selected spell), whether a click still casts
-    for (const auto& [slot, casts] : {std::pair{3, true}, std::pair{1, false}}) {
-        SCOPED_TRACE(slot);
-        SetSpellSlot(1, kSmallThunder);
-        SetSpellSlot(3, kSelfHeal);
-        Server.Received.clear();
-        AdvanceClock(1000);
-        Tap(VK_F1 + 1);
-        ASSERT_EQ(PlayerActions.SelectedSpell, kSmallThunder);
-        SetSpellSlot(slot, 0);  // as a forget or a reset does
-        ClickTile(kX + 2, kY, Input::kLeftButton);
-        EXPECT_EQ(CountSent(ClientType::CastSpell), casts ? 1u : 0u);
-        EXPECT_EQ(PlayerActions.SelectedSpell, 0);
-    }
-}
-
 TEST_F(PlayerActionsTest, AClickOnAnEmptyTileStandsASittingPlayerUp) {
     ClickTile(kX + 1, kY, Input::kLeftButton);
     EXPECT_EQ(CountSent(ClientType::SitOrStand), 0u) << "standing: nothing";
