@@ -11,6 +11,7 @@
 #include "client/net/MessageRegistry.h"
 #include "client/net/Net.h"
 #include "client/player/Player.h"
+#include "client/runtime/Log.h"
 #include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Label.h"
@@ -160,7 +161,13 @@ void HandleOnlinePlayerList(const Protocol::Server::OnlinePlayerList& message) {
     auto list = std::make_unique<Tarn_OnlineList>();
     list->ReceivedAt = Now();
     list->Players.reserve(message.Players.size());
+    size_t dropped = 0;
     for (const auto& p : message.Players) {
+        // Every character name starts with a capital letter; an entry that does not is not one.
+        if (Bucket(p.Name) == 26) {
+            ++dropped;
+            continue;
+        }
         Tarn_OnlineListPlayer player;
         player.Name = p.Name;
         player.Title = p.Title.value_or("");
@@ -172,6 +179,7 @@ void HandleOnlinePlayerList(const Protocol::Server::OnlinePlayerList& message) {
         player.Symbol = p.Symbol;
         list->Players.push_back(std::move(player));
     }
+    if (dropped) Log("online list: %zu entries without a name starting A-Z dropped", dropped);
     SortOnlinePlayers(list->Players);
     static constexpr uint8_t kViewFlags[Tarn_OnlineList::kViews] = {
         0, Tarn_OnlineListPlayer::kFlag8, Tarn_OnlineListPlayer::kFlag16, Tarn_OnlineListPlayer::kFlag2};
