@@ -88,6 +88,8 @@ void TalkToNPC::Write(TBitStream& stream) const {
 bool CastSpell::Read(TBitStream& stream, SpellNeedsTarget needsTarget) {
     Spell = static_cast<uint8_t>(stream.ReadBits(kSpellIdBits));
     At.reset();
+    // Past the table the layout (with or without a target) is unknown: the body cannot be read.
+    if (Spell >= kSpellCount) return false;
     if (needsTarget && needsTarget(Spell)) {
         Target target;
         target.AtNPC = stream.ReadBool();

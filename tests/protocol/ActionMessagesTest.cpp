@@ -66,6 +66,10 @@ TEST(ActionMessageLayout, CastSpellHasItsTargetPartExactlyForTargetedSpells) {
     ASSERT_TRUE(Decode(
         Body(atNPC, TargetedSpell), back, +[](uint8_t) { return false; }));
     EXPECT_FALSE(back.At.has_value());
+
+    // Spells 25..31 fit the field but have no table row, so nobody knows their layout.
+    for (uint32_t spell : {25u, 31u}) EXPECT_FALSE(Decode(Layout({{spell, 5}}), back, TargetedSpell)) << spell;
+    EXPECT_TRUE(Decode(Layout({{24, 5}}), back, TargetedSpell));
 }
 
 TEST(CharacterMessageLayout, ExperienceOf255OrMoreFollowsIn24Bits) {
