@@ -169,18 +169,13 @@ void TMasters::Reset(TWorld& world, TPlayer& player) {
     after.Stats.fill(Rules::kBaseStat);
     after.StatPoints = Rules::ResetStatPoints(c.Level);
     after.Spells.fill(0);
-    after.MaxWeight = Rules::MaxWeight(after.Stats);
-    after.MaxHitPoints = Rules::MaxHitPoints(c.Level, after.Stats);
-    after.MaxSecondPoints = Rules::MaxSecondPoints(c.Level, after.Stats);
-    after.HitPoints = std::min(c.HitPoints, after.MaxHitPoints);
-    after.SecondPoints = std::min(c.SecondPoints, after.MaxSecondPoints);
+    DeriveMaxima(after);
     if (!world.Store().CommitSkills(after, {})) return answer(S::CharacterResetOutcome::Refused);
     c = std::move(after);
     world.MarkDirty(player);
     answer(S::CharacterResetOutcome::Reset);
     Send(player, S::BaseStatistics{c.Stats});
-    Send(player, S::OwnStatusValues{c.MaxWeight, c.MaxHitPoints, c.HitPoints, c.MaxSecondPoints,
-                                    c.SecondPoints});
+    Send(player, OwnStatusOf(c));
 }
 
 }  // namespace TarnelServer

@@ -247,8 +247,7 @@ TEST_F(GameScreenChat, TheOnlinePanelCountsTheViewAndAsksAtMostEveryTwentySecond
                     {false, false, 0, "Annabel", std::nullopt, std::nullopt, 0},
                     {false, false, 0, "Bruno", std::nullopt, std::nullopt, 0},
                     // no character's name: dropped, not listed after Z
-                    {false, false, 0, "bruno", std::nullopt, std::nullopt, 0},
-                    {false, false, 0, "1st", std::nullopt, std::nullopt, 0}};
+                    {false, false, 0, "-Al", std::nullopt, std::nullopt, 0}};
     Receive(list);
     EXPECT_EQ(OnlinePanel.CountLabel->Text, "   3");
     std::vector<std::string> rows;

@@ -74,7 +74,8 @@ struct Samples<Protocol::Client::CastSpell> {
         using namespace Protocol;
         using Target = Client::CastSpell::Target;
         const Client::SpellNeedsTarget needsTarget = OddSpellNeedsTarget;
-        const auto topSpell = static_cast<uint8_t>(Top(kSpellIdBits));
+        // The last spell of the table with a target under the odd rule; ids past the table do not read.
+        const auto topSpell = static_cast<uint8_t>(kSpellCount - 2);
         check(Client::CastSpell{topSpell, Target{true, Top(kNPCInstanceIdBits), ""}}, needsTarget);
         check(Client::CastSpell{topSpell, Target{false, 0, kLongestName}}, needsTarget);
         check(Client::CastSpell{1, Target{true, 0, ""}}, needsTarget);
