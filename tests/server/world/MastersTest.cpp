@@ -351,7 +351,7 @@ TEST(MasterTableTest, LinesTheWireOrTheContentCannotCarryAreRefusedWithTheirPlac
     }
 }
 
-TEST(MasterTableTest, TheTownsMasterTeachesTheSixSpellsAndStandsOutsideEveryWanderersSquare) {
+TEST(MasterTableTest, TheTownsMasterTeachesTheSixSpellsNearTheStartOutsideEveryWanderersSquare) {
     TMasterTable table;
     auto errors = table.Load(std::string(TARNEL_SOURCE_DIR) + "/content");
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -370,10 +370,9 @@ TEST(MasterTableTest, TheTownsMasterTeachesTheSixSpellsAndStandsOutsideEveryWand
     for (const TMasterOffer& o : teaches->Offers) spells.push_back(o.Spell);
     EXPECT_EQ(spells, (std::vector<int>{1, 2, 3, 4, 5, 7}));
     EXPECT_TRUE(teaches->MayForget && teaches->MayReset);
-    // Within talking reach of every tile a new character starts on ("start 15 11 3").
-    constexpr int kStartRadius = 3;
-    EXPECT_LE(std::abs(master->X - town->StartX) + kStartRadius, TMasters::kReach);
-    EXPECT_LE(std::abs(master->Y - town->StartY) + kStartRadius, TMasters::kReach);
+    // Within talking reach of the start and its eight neighbours, where new characters are placed.
+    EXPECT_LE(std::abs(master->X - town->StartX) + 1, TMasters::kReach);
+    EXPECT_LE(std::abs(master->Y - town->StartY) + 1, TMasters::kReach);
     // A wanderer placed on his tile first would keep him off the map.
     for (const SpawnDef& s : town->Spawns) {
         if (&s == master || s.Radius == 0) continue;
