@@ -2,6 +2,7 @@
 
 #include "content/Content.h"
 #include "protocol/shop_messages.h"
+#include "server/game/DataTables.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -16,44 +17,6 @@ using Window = Protocol::Server::NPCWindowOpens;
 constexpr uint64_t kMaxPrice = Window::kPriceWidths.Max();
 constexpr uint64_t kMaxLevel = Window::kSpellLevelWidths.Max();
 constexpr uint64_t kMaxStat = Window::kStatRequirementWidths.Max();
-
-/// The data lines of a file, tab-split, with their line numbers; the header line is skipped.
-std::vector<std::pair<int, std::vector<std::string>>> Rows(const std::string& text) {
-    std::vector<std::pair<int, std::vector<std::string>>> rows;
-    std::istringstream in(text);
-    std::string line;
-    bool header = true;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> fields;
-        std::string field;
-        std::istringstream split(line);
-        while (std::getline(split, field, '\t')) fields.push_back(field);
-        rows.emplace_back(number, std::move(fields));
-    }
-    return rows;
-}
-
-bool Number(const std::string& text, uint64_t low, uint64_t high, uint64_t& value) {
-    if (text.empty() || text.size() > 12 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    value = std::stoull(text);
-    return value >= low && value <= high;
-}
-
-std::string ReadFile(const std::filesystem::path& path, bool& ok) {
-    std::ifstream in(path);
-    ok = static_cast<bool>(in);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 }  // namespace
 
@@ -71,10 +34,11 @@ std::vector<std::string> TMasterTable::Parse(const TMasterSource& masters,
         errors.push_back(source.Name + ":" + std::to_string(line) + ": " + what);
     };
 
-    for (const auto& [line, f] : Rows(masters.Text)) {
+    for (const auto& [line, f] : TableRows(masters.Text)) {
         uint64_t id = 0, forget = 0, reset = 0;
-        if (f.size() != 4 || !Number(f[0], 1, 0xFFFF, id) || f[1].empty() ||
-            f[1].size() > kMaxName || !Number(f[2], 0, 1, forget) || !Number(f[3], 0, 1, reset)) {
+        if (f.size() != 4 || !TableNumber(f[0], 1, 0xFFFF, id) || f[1].empty() ||
+            f[1].size() > kMaxName || !TableNumber(f[2], 0, 1, forget) ||
+            !TableNumber(f[3], 0, 1, reset)) {
             fail(masters, line,
                  "a master is: id (1..65535), name (1..63 characters), forget (0 or 1), reset (0 "
                  "or 1)");
@@ -92,14 +56,14 @@ std::vector<std::string> TMasterTable::Parse(const TMasterSource& masters,
         Masters.emplace(master.Id, std::move(master));
     }
 
-    for (const auto& [line, f] : Rows(spells.Text)) {
+    for (const auto& [line, f] : TableRows(spells.Text)) {
         uint64_t id = 0, spell = 0, price = 0, level = 0;
         std::array<uint64_t, 6> stats{};
-        bool ok = f.size() == 10 && Number(f[0], 1, 0xFFFF, id) &&
-                  Number(f[1], 1, Tarn_SpellCount - 1, spell) &&
-                  Number(f[2], 0, kMaxPrice, price) && Number(f[3], 0, kMaxLevel, level);
+        bool ok = f.size() == 10 && TableNumber(f[0], 1, 0xFFFF, id) &&
+                  TableNumber(f[1], 1, Tarn_SpellCount - 1, spell) &&
+                  TableNumber(f[2], 0, kMaxPrice, price) && TableNumber(f[3], 0, kMaxLevel, level);
         for (size_t i = 0; ok && i < stats.size(); ++i)
-            ok = Number(f[4 + i], 0, kMaxStat, stats[i]);
+            ok = TableNumber(f[4 + i], 0, kMaxStat, stats[i]);
         if (!ok) {
             fail(spells, line,
                  "an offer is: master, spell (1.." + std::to_string(Tarn_SpellCount - 1) +
@@ -140,7 +104,7 @@ std::vector<std::string> TMasterTable::Load(const std::string& folder) {
     for (int i = 0; i < 2; ++i) {
         const std::filesystem::path path = std::filesystem::path(folder) / names[i];
         bool ok = false;
-        sources[i] = {path.string(), ReadFile(path, ok)};
+        sources[i] = {path.string(), ReadTableFile(path, ok)};
         if (!ok) errors.push_back(path.string() + ": cannot be read");
     }
     if (!errors.empty()) return errors;

@@ -4,6 +4,7 @@
 #include "content/Experience.h"
 #include "protocol/player_service_messages.h"
 #include "rules/InventoryGrid.h"
+#include "server/game/DataTables.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,36 +16,6 @@ namespace TarnelServer {
 namespace {
 
 using Dialogue = Protocol::Server::QuestDialogue;
-
-/// The data lines of a file, tab-split, with their line numbers; the header line is skipped.
-std::vector<std::pair<int, std::vector<std::string>>> Rows(const std::string& text) {
-    std::vector<std::pair<int, std::vector<std::string>>> rows;
-    std::istringstream in(text);
-    std::string line;
-    bool header = true;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> fields;
-        std::string field;
-        std::istringstream split(line);
-        while (std::getline(split, field, '\t')) fields.push_back(field);
-        rows.emplace_back(number, std::move(fields));
-    }
-    return rows;
-}
-
-bool Number(const std::string& text, uint64_t low, uint64_t high, uint64_t& value) {
-    if (text.empty() || text.size() > 12 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    value = std::stoull(text);
-    return value >= low && value <= high;
-}
 
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -68,8 +39,8 @@ bool ParseRewards(const std::string& text, std::vector<TQuestReward>& rewards) {
     for (const std::string& entry : Split(text, ',')) {
         const size_t colon = entry.find(':');
         uint64_t item = 0, amount = 0;
-        if (colon == std::string::npos || !Number(entry.substr(0, colon), 1, 0xFFFF, item) ||
-            !Number(entry.substr(colon + 1), 1, Rules::InventoryGrid::kMaxStack, amount) ||
+        if (colon == std::string::npos || !TableNumber(entry.substr(0, colon), 1, 0xFFFF, item) ||
+            !TableNumber(entry.substr(colon + 1), 1, Rules::InventoryGrid::kMaxStack, amount) ||
             !Carried(item))
             return false;
         rewards.push_back({static_cast<uint16_t>(item), static_cast<uint32_t>(amount)});
@@ -112,7 +83,7 @@ bool ParseOptions(const std::string& text, std::vector<TQuestOption>& options) {
             option.Action = TQuestAction::Complete;
         else if (action == "close")
             option.Action = TQuestAction::Close;
-        else if (action.starts_with("goto ") && Number(action.substr(5), 0, 255, node))
+        else if (action.starts_with("goto ") && TableNumber(action.substr(5), 0, 255, node))
             option = {TQuestAction::Goto, static_cast<uint8_t>(node), option.Text};
         else
             return false;
@@ -120,14 +91,6 @@ bool ParseOptions(const std::string& text, std::vector<TQuestOption>& options) {
         options.push_back(std::move(option));
     }
     return options.size() <= Dialogue::kMaxOptions;
-}
-
-std::string ReadFile(const std::filesystem::path& path, bool& ok) {
-    std::ifstream in(path);
-    ok = static_cast<bool>(in);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 }  // namespace
@@ -146,18 +109,19 @@ std::vector<std::string> TQuestTable::Parse(const TQuestSource& quests,
     };
     std::map<uint16_t, int> questLines;
 
-    for (const auto& [line, f] : Rows(quests.Text)) {
+    for (const auto& [line, f] : TableRows(quests.Text)) {
         uint64_t id = 0, icon = 0, prerequisite = 0, target = 0, amount = 0, gold = 0,
                  experience = 0;
         TQuest q;
         const bool goalKnown =
             f.size() == 12 && (f[6] == "talk" || f[6] == "kill" || f[6] == "bring");
-        if (f.size() != 12 || !Number(f[0], 1, 0xFFFF, id) || f[1].empty() ||
+        if (f.size() != 12 || !TableNumber(f[0], 1, 0xFFFF, id) || f[1].empty() ||
             f[1].size() > kMaxName || f[2].size() > kMaxDescription || f[3].empty() ||
-            !Number(f[4], 0, 7, icon) || !Number(f[5], 0, 0xFFFF, prerequisite) || !goalKnown ||
-            !Number(f[7], 0, 0xFFFF, target) || !Number(f[8], 1, 0xFFFF, amount) ||
-            !Number(f[9], 0, Rules::InventoryGrid::kMaxStack, gold) ||
-            !Number(f[10], 0, Content::kMaxExperience, experience)) {
+            !TableNumber(f[4], 0, 7, icon) || !TableNumber(f[5], 0, 0xFFFF, prerequisite) ||
+            !goalKnown || !TableNumber(f[7], 0, 0xFFFF, target) ||
+            !TableNumber(f[8], 1, 0xFFFF, amount) ||
+            !TableNumber(f[9], 0, Rules::InventoryGrid::kMaxStack, gold) ||
+            !TableNumber(f[10], 0, Content::kMaxExperience, experience)) {
             fail(quests, line,
                  "a quest is: id (1..65535), name (1..63 characters), description (at most 127), "
                  "progress word, icon (0..7), prerequisite, talk|kill|bring, target, amount "
@@ -208,11 +172,11 @@ std::vector<std::string> TQuestTable::Parse(const TQuestSource& quests,
                  "prerequisite " + std::to_string(q.Prerequisite) + " is no other quest");
 
     std::map<std::pair<uint16_t, uint8_t>, int> nodeLines;
-    for (const auto& [line, f] : Rows(dialogue.Text)) {
+    for (const auto& [line, f] : TableRows(dialogue.Text)) {
         uint64_t id = 0, node = 0;
         TQuestDialogueNode n;
-        if (f.size() != 5 || !Number(f[0], 1, 0xFFFF, id) || !Number(f[1], 0, 255, node) ||
-            f[2].empty() || f[2].size() > kMaxText) {
+        if (f.size() != 5 || !TableNumber(f[0], 1, 0xFFFF, id) ||
+            !TableNumber(f[1], 0, 255, node) || f[2].empty() || f[2].size() > kMaxText) {
             fail(dialogue, line,
                  "a dialogue node is: quest, node (0..255), title (1..255 characters), lines, "
                  "options");
@@ -266,7 +230,7 @@ std::vector<std::string> TQuestTable::Load(const std::string& folder) {
     for (int i = 0; i < 2; ++i) {
         const std::filesystem::path path = std::filesystem::path(folder) / names[i];
         bool ok = false;
-        sources[i] = {path.string(), ReadFile(path, ok)};
+        sources[i] = {path.string(), ReadTableFile(path, ok)};
         if (!ok) errors.push_back(path.string() + ": cannot be read");
     }
     if (!errors.empty()) return errors;

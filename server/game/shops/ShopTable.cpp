@@ -2,6 +2,7 @@
 
 #include "content/Content.h"
 #include "protocol/encodings.h"
+#include "server/game/DataTables.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -16,50 +17,12 @@ namespace {
 constexpr uint64_t kMaxPrice = Protocol::EscalatingMax({16, 30});
 constexpr uint64_t kMaxIngredientAmount = Protocol::EscalatingMax({8, 16, 30});
 
-/// The data lines of a file, tab-split, with their line numbers; the header line is skipped.
-std::vector<std::pair<int, std::vector<std::string>>> Rows(const std::string& text) {
-    std::vector<std::pair<int, std::vector<std::string>>> rows;
-    std::istringstream in(text);
-    std::string line;
-    bool header = true;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> fields;
-        std::string field;
-        std::istringstream split(line);
-        while (std::getline(split, field, '\t')) fields.push_back(field);
-        rows.emplace_back(number, std::move(fields));
-    }
-    return rows;
-}
-
-bool Number(const std::string& text, uint64_t low, uint64_t high, uint64_t& value) {
-    if (text.empty() || text.size() > 12 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    value = std::stoull(text);
-    return value >= low && value <= high;
-}
-
 /// Items a shop may list: known, with a place in the inventory, and neither gold nor the two
 /// item numbers the client reserves.
 bool Tradeable(uint64_t item) {
     if (item == 0 || item == 52 || item == 53 || item > 0xFFFF) return false;
     const Tarn_ItemData* data = Content::Item(static_cast<int>(item));
     return data && data->Width > 0 && data->Height > 0;
-}
-
-std::string ReadFile(const std::filesystem::path& path, bool& ok) {
-    std::ifstream in(path);
-    ok = static_cast<bool>(in);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 }  // namespace
@@ -90,9 +53,9 @@ std::vector<std::string> TShopTable::Parse(const TShopSource& shops, const TShop
         errors.push_back(source.Name + ":" + std::to_string(line) + ": " + what);
     };
 
-    for (const auto& [line, f] : Rows(shops.Text)) {
+    for (const auto& [line, f] : TableRows(shops.Text)) {
         uint64_t id = 0;
-        if (f.size() != 2 || !Number(f[0], 1, 0xFFFF, id) || f[1].empty() ||
+        if (f.size() != 2 || !TableNumber(f[0], 1, 0xFFFF, id) || f[1].empty() ||
             f[1].size() > kMaxName) {
             fail(shops, line, "a shop is: id (1..65535), name (1..63 characters)");
             continue;
@@ -107,10 +70,11 @@ std::vector<std::string> TShopTable::Parse(const TShopSource& shops, const TShop
         Shops.emplace(shop.Id, std::move(shop));
     }
 
-    for (const auto& [line, f] : Rows(items.Text)) {
+    for (const auto& [line, f] : TableRows(items.Text)) {
         uint64_t id = 0, item = 0, price = 0;
-        if (f.size() != 4 || !Number(f[0], 1, 0xFFFF, id) || (f[1] != "sell" && f[1] != "buy") ||
-            !Number(f[2], 0, 0xFFFF, item) || !Number(f[3], 1, kMaxPrice, price)) {
+        if (f.size() != 4 || !TableNumber(f[0], 1, 0xFFFF, id) ||
+            (f[1] != "sell" && f[1] != "buy") || !TableNumber(f[2], 0, 0xFFFF, item) ||
+            !TableNumber(f[3], 1, kMaxPrice, price)) {
             fail(items, line,
                  "a shop item is: shop, sell or buy, item, price (1.." + std::to_string(kMaxPrice) +
                      ")");
@@ -140,11 +104,11 @@ std::vector<std::string> TShopTable::Parse(const TShopSource& shops, const TShop
         list.push_back({itemId, static_cast<uint32_t>(price)});
     }
 
-    for (const auto& [line, f] : Rows(recipes.Text)) {
+    for (const auto& [line, f] : TableRows(recipes.Text)) {
         uint64_t id = 0, item = 0, ingredient = 0, amount = 0;
-        if (f.size() != 4 || !Number(f[0], 1, 0xFFFF, id) || !Number(f[1], 0, 0xFFFF, item) ||
-            !Number(f[2], 0, 0xFFFF, ingredient) ||
-            !Number(f[3], 1, kMaxIngredientAmount, amount)) {
+        if (f.size() != 4 || !TableNumber(f[0], 1, 0xFFFF, id) ||
+            !TableNumber(f[1], 0, 0xFFFF, item) || !TableNumber(f[2], 0, 0xFFFF, ingredient) ||
+            !TableNumber(f[3], 1, kMaxIngredientAmount, amount)) {
             fail(recipes, line,
                  "a recipe line is: shop, item, ingredient, amount (1.." +
                      std::to_string(kMaxIngredientAmount) + ")");
@@ -195,7 +159,7 @@ std::vector<std::string> TShopTable::Load(const std::string& folder) {
     for (int i = 0; i < 3; ++i) {
         const std::filesystem::path path = std::filesystem::path(folder) / names[i];
         bool ok = false;
-        sources[i] = {path.string(), ReadFile(path, ok)};
+        sources[i] = {path.string(), ReadTableFile(path, ok)};
         if (!ok) errors.push_back(path.string() + ": cannot be read");
     }
     if (!errors.empty()) return errors;
