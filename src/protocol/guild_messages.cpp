@@ -10,7 +10,8 @@ namespace Client {
 bool GuildLookup::Read(TBitStream& stream) {
     Mode = static_cast<uint8_t>(stream.ReadBits(1));
     Tag = ReadTag(stream);
-    return !stream.ReadPastEnd();
+    // A 5-bit letter past Z is no tag letter: such a body is refused, never written back.
+    return !stream.ReadPastEnd() && IsValidTag(Tag);
 }
 
 void GuildLookup::Write(TBitStream& stream) const {
@@ -38,7 +39,7 @@ bool GuildMembership::Read(TBitStream& stream) {
             break;
         default: return false;
     }
-    return !stream.ReadPastEnd();
+    return !stream.ReadPastEnd() && (Tag.empty() || IsValidTag(Tag));
 }
 
 void GuildMembership::Write(TBitStream& stream) const {
@@ -151,7 +152,7 @@ bool GuildStateChanged::Read(TBitStream& stream) {
             break;
         default: return false;
     }
-    return !stream.ReadPastEnd();
+    return !stream.ReadPastEnd() && (Tag.empty() || IsValidTag(Tag));
 }
 
 void GuildStateChanged::Write(TBitStream& stream) const {

@@ -74,3 +74,17 @@ TEST(GuildLookupResult, OnlyAFoundGuildCarriesLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tag letter is 5 bits: 26..31 are no letter, and a body holding one is refused (the server writes
+// what it read back to check it, which such a letter would stop).
+TEST(GuildTags, ALetterPastZIsRefused) {
+    Client::GuildLookup lookup;
+    EXPECT_TRUE(Decode(Layout({{0, 1}, {0, 1}, {0, 5}, {25, 5}}), lookup));
+    EXPECT_EQ(lookup.Tag, "AZ");
+    for (uint32_t letter : {26u, 31u})
+        EXPECT_FALSE(Decode(Layout({{0, 1}, {1, 1}, {0, 5}, {letter, 5}, {2, 5}}), lookup)) << letter;
+}
+
+}  // namespace
