@@ -46,7 +46,7 @@ bool HasServerOwner(uint8_t type) { return static_cast<bool>(Owners()[type]); }
 
 bool DispatchServerMessage(ServerMessage& message) {
     const TServerMessageHandler& owner = Owners()[message.Type];
-    if (!owner || Gated(message.Type)) return false;
+    if (!owner || message.Taken || Gated(message.Type)) return false;
     // The controls saw the message first and may have read its body.
     if (message.Body) message.Body->Seek(0);
     owner(message);

@@ -75,8 +75,8 @@ void OnServer(ContextFn context, std::function<void(const M&)> handler) {
 
 /// Whether the type has an owner.
 bool HasServerOwner(uint8_t type);
-/// Runs the owner of the message's type, applying the catalogue's gating. Returns whether an owner
-/// took it.
+/// Runs the owner of the message's type, applying the catalogue's gating; a message a waiting
+/// handler took (Taken) is skipped. Returns whether an owner took it.
 bool DispatchServerMessage(ServerMessage& message);
 /// Makes the dispatch of the connection's received list LoopHooks.HandleReceived (the app, once).
 void InstallServerMessageDispatch();

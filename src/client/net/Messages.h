@@ -11,6 +11,9 @@
 struct ClientMessage {
     uint8_t Type = 0;
     std::unique_ptr<TBitStream> Body;
+    /// Set by a waiting handler that took the message as its answer: the type's owner then skips it
+    /// (a type both owned and awaited is handled once).
+    bool Taken = false;
 
     ClientMessage() : Body(std::make_unique<TBitStream>()) {}
     ClientMessage(uint8_t type, TBitStream* body) : Type(type), Body(body) {}
@@ -29,6 +32,9 @@ TBitStream* WriteBody(const M& message, const Context&... context) {
 struct ServerMessage {
     uint8_t Type = 0;
     std::unique_ptr<TBitStream> Body;
+    /// Set by a waiting handler that took the message as its answer: the type's owner then skips it
+    /// (a type both owned and awaited is handled once).
+    bool Taken = false;
 
     ServerMessage() : Body(std::make_unique<TBitStream>()) {}
     ServerMessage(uint8_t type, TBitStream* body) : Type(type), Body(body) {}

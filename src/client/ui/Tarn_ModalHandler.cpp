@@ -30,8 +30,12 @@ Tarn_ModalHandler* Wait(std::vector<TAwaitedAnswer> answers, std::function<void(
             const bool lost = message.Type == Protocol::TypeByte(Protocol::ServerType::LostConnection);
             const TAwaitedAnswer* answer = nullptr;
             for (const TAwaitedAnswer& a : answers)
-                if (a.Type == message.Type) answer = &a;
+                if (a.Type == message.Type && (!a.Matches || a.Matches(message))) {
+                    answer = &a;
+                    break;
+                }
             if (!lost && !answer) return;
+            if (answer && answer->Takes) message.Taken = true;
             // Deleting the caller destroys this callback and what it holds: copy out what is needed.
             const TServerMessageHandler handle = answer ? answer->Handle : nullptr;
             const std::function<void()> lostAction = onLost;

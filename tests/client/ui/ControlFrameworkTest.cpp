@@ -10,6 +10,8 @@
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_ModalHandler.h"
 #include "client/ui/Tarn_Window.h"
+#include "client/runtime/Hooks.h"
+#include "protocol/player_service_messages.h"
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
 #include "library/TSpriteBitmap.h"
@@ -412,4 +414,49 @@ TEST(PictureCanvas, TileAndStretchCutTheSourceToThePicture) {
             for (int x = 0; x < 4; ++x) EXPECT_EQ(canvas.Get(x, y), c.Expected(x, y)) << x << "," << y;
         picture->Unlock();
     }
+}
+
+// A reply both owned and awaited (a rename prompt): the waiting handler takes only the reply its
+// predicate accepts, and the type's owner then skips what it took.
+TEST_F(FrameworkTest, AWaitingHandlerTakesOnlyTheMatchingReplyAndItsOwnerSkipsIt) {
+    using Prompt = Protocol::Server::CharacterNamePrompt;
+    std::vector<std::string> log;
+    LoopHooks.GameScreenShown = [] { return true; };
+    OnServer<Prompt>([&](const Prompt& m) { log.push_back("owner:" + std::to_string(m.Code)); });
+    Wait({Taking(Answer<Prompt>([&](const Prompt& m) { log.push_back("waiter:" + std::to_string(m.Code)); },
+                                [](const Prompt& m) { return m.Code != 0; }))});
+    auto deliver = [&](uint32_t code) {
+        Prompt body;
+        body.Code = code;
+        auto* stream = new TBitStream();
+        body.Write(*stream);
+        LinkedList<ServerMessage> messages(true);
+        messages.Append(new ServerMessage(Protocol::TypeByte(Prompt::kType), stream));
+        DispatchMessages(messages);
+        DispatchServerMessage(*messages.FirstNode()->Item);
+    };
+    deliver(0);  // a fresh prompt: not the answer, the wait goes on
+    EXPECT_TRUE(RequestPending());
+    deliver(5);
+    EXPECT_FALSE(RequestPending());
+    deliver(1);  // nobody waits any more: the owner has it
+    EXPECT_EQ(log, (std::vector<std::string>{"owner:0", "waiter:5", "owner:1"}));
+    ClearServerOwners();
+}
+
+TEST_F(FrameworkTest, AnAnswerNotMarkedTakingReachesTheOwnerToo) {
+    using Prompt = Protocol::Server::CharacterNamePrompt;
+    int owner = 0, waiter = 0;
+    LoopHooks.GameScreenShown = [] { return true; };
+    OnServer<Prompt>([&](const Prompt&) { ++owner; });
+    Wait({Answer<Prompt>([&](const Prompt&) { ++waiter; })});
+    LinkedList<ServerMessage> messages(true);
+    auto* stream = new TBitStream();
+    Prompt{}.Write(*stream);
+    messages.Append(new ServerMessage(Protocol::TypeByte(Prompt::kType), stream));
+    DispatchMessages(messages);
+    DispatchServerMessage(*messages.FirstNode()->Item);
+    EXPECT_EQ(owner, 1);
+    EXPECT_EQ(waiter, 1);
+    ClearServerOwners();
 }
