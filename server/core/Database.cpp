@@ -270,6 +270,7 @@ void TDatabase::Migrate() {
     if (version < 8) MigrateToV8();
     if (version < 9) MigrateToV9();
     if (version < 10) MigrateToV10();
+    if (version < 11) MigrateToV11();
     Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     t.Commit();
 }
@@ -546,6 +547,48 @@ void TDatabase::MigrateToV10() {
         " state INTEGER NOT NULL CHECK (state BETWEEN 0 AND 2),"
         " count INTEGER NOT NULL DEFAULT 0 CHECK (count BETWEEN 0 AND 65535),"
         " PRIMARY KEY (character_id, quest))");
+}
+
+void TDatabase::MigrateToV11() {
+    // Pets, marriage, reputation and renaming. Characters are named by id everywhere, so a rename
+    // keeps partner, pets and ratings, and a deleted character takes his rows with him: his
+    // marriage ends (both partners' rows go), as do approvals and ratings given or received.
+    Exec(
+        "CREATE TABLE pets ("
+        " id INTEGER PRIMARY KEY,"
+        " owner_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,"
+        " kind INTEGER NOT NULL CHECK (kind BETWEEN 0 AND 255),"
+        " name TEXT NOT NULL COLLATE NOCASE CHECK (length(name) BETWEEN 3 AND 20),"
+        " level INTEGER NOT NULL DEFAULT 1 CHECK (level BETWEEN 1 AND 255),"
+        " experience INTEGER NOT NULL DEFAULT 0 CHECK (experience >= 0),"
+        " UNIQUE (owner_id, name))");
+    // An approval to marry a partner, given at the priest for his fee; a newer one replaces it.
+    Exec(
+        "CREATE TABLE marriage_approvals ("
+        " character_id INTEGER PRIMARY KEY REFERENCES characters(id) ON DELETE CASCADE,"
+        " partner_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,"
+        " approved_at INTEGER NOT NULL,"
+        " CHECK (partner_id <> character_id))");
+    // One row per partner, so each character is in at most one marriage.
+    Exec(
+        "CREATE TABLE marriages ("
+        " character_id INTEGER PRIMARY KEY REFERENCES characters(id) ON DELETE CASCADE,"
+        " partner_id INTEGER NOT NULL UNIQUE REFERENCES characters(id) ON DELETE CASCADE,"
+        " married_at INTEGER NOT NULL,"
+        " CHECK (partner_id <> character_id))");
+    // One rating per rater and rated player, the newest replacing the older: 0 lower, 1 neutral,
+    // 2 raise. The rater's newest rated_at paces his adjustments.
+    Exec(
+        "CREATE TABLE ratings ("
+        " rater_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,"
+        " rated_id INTEGER NOT NULL REFERENCES characters(id) ON DELETE CASCADE,"
+        " rating INTEGER NOT NULL CHECK (rating BETWEEN 0 AND 2),"
+        " rated_at INTEGER NOT NULL,"
+        " PRIMARY KEY (rater_id, rated_id),"
+        " CHECK (rated_id <> rater_id))");
+    Exec("CREATE INDEX ratings_rated ON ratings(rated_id)");
+    // When the character last took a new name (seconds since the epoch; 0 never).
+    Exec("ALTER TABLE characters ADD COLUMN renamed_at INTEGER NOT NULL DEFAULT 0");
 }
 
 TDatabase::Transaction::Transaction(TDatabase& db) : Db(db) { Db.Exec("BEGIN IMMEDIATE"); }

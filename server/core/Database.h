@@ -58,7 +58,7 @@ public:
     TDatabase(const TDatabase&) = delete;
     TDatabase& operator=(const TDatabase&) = delete;
 
-    static constexpr int kSchemaVersion = 10;
+    static constexpr int kSchemaVersion = 11;
 
     void Exec(const char* sql);
     int64_t LastInsertId() const;
@@ -92,6 +92,7 @@ private:
     void MigrateToV8();
     void MigrateToV9();
     void MigrateToV10();
+    void MigrateToV11();
 
     sqlite3* Db = nullptr;
 };

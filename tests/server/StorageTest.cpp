@@ -57,6 +57,11 @@ void BackTo(TDatabase& db, int version) {
         {9, "market_offers"},
         {9, "market_gold"},
         {10, "quests"},
+        {11, "pets"},
+        {11, "marriage_approvals"},
+        {11, "marriages"},
+        {11, "ratings"},
+        {11, "characters.renamed_at"},
     };
     for (const auto& [added, what] : kAdded) {
         if (added <= version) continue;
@@ -742,6 +747,63 @@ TEST(StorageTest, AVersionNineFileGainsQuestsThatFinishInOneTransaction) {
     db.Exec(("DELETE FROM characters WHERE id = " + std::to_string(hero)).c_str());
     EXPECT_TRUE(quests.LoadQuests(hero).empty());
     EXPECT_EQ(quests.LoadQuests(other), (std::vector<QuestRecord>{{7, 0, 0}}));
+    SetLogEnabled(true);
+}
+
+// Version 10 to 11: pets, marriages, approvals and ratings name characters by id, so a rename
+// keeps them, a deleted character takes his own and ends his marriage, and the rows' rules hold.
+TEST(StorageTest, AVersionTenFileGainsPetsMarriagesAndRatingsThatFollowTheCharacter) {
+    SetLogEnabled(false);
+    TTempFolder folder("storage");
+    const std::string path = folder / "tarnel.db";
+    std::vector<int64_t> ids;
+    {
+        TDatabase db(path);
+        TAccountStore accounts(db);
+        accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0);
+        const int64_t account = accounts.FindAccount("annabel")->Id;
+        Protocol::Look look;
+        ServerMap map;
+        map.Number = 1;
+        for (const char* name : {"Anna", "Bert", "Carl"}) {
+            CharacterRecord c = NewCharacter(name, look, map);
+            ASSERT_EQ(accounts.CreateCharacter(account, c, 0), CreateStatus::Created);
+            ids.push_back(c.Id);
+        }
+        BackTo(db, 10);
+    }
+    TDatabase db(path);
+    EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
+    db.Exec("PRAGMA foreign_keys=ON");
+    const std::string anna = std::to_string(ids[0]), bert = std::to_string(ids[1]),
+                      carl = std::to_string(ids[2]);
+    EXPECT_EQ(Rows(db, "SELECT renamed_at FROM characters WHERE id = " + anna), "0 ");
+    const std::string rows[] = {
+        "INSERT INTO pets (owner_id, kind, name) VALUES (" + anna + ", 40, 'Rex')",
+        "INSERT INTO pets (owner_id, kind, name) VALUES (" + bert + ", 40, 'Rex')",
+        "INSERT INTO marriages VALUES (" + anna + ", " + bert + ", 1), (" + bert + ", " + anna + ", 1)",
+        "INSERT INTO marriage_approvals VALUES (" + carl + ", " + anna + ", 1)",
+        "INSERT INTO ratings VALUES (" + carl + ", " + anna + ", 2, 1), (" + anna + ", " + carl + ", 0, 1)",
+    };
+    for (const std::string& sql : rows) db.Exec(sql.c_str());
+    // A second pet of the same name in another letter case, a name too short, a second marriage
+    // for a partner, marrying or rating oneself: each refused by the table.
+    const std::string refused[] = {
+        "INSERT INTO pets (owner_id, kind, name) VALUES (" + anna + ", 41, 'REX')",
+        "INSERT INTO pets (owner_id, kind, name) VALUES (" + anna + ", 41, 'Bo')",
+        "INSERT INTO marriages VALUES (" + carl + ", " + bert + ", 1)",
+        "INSERT INTO marriage_approvals VALUES (" + bert + ", " + bert + ", 1)",
+        "INSERT INTO ratings VALUES (" + bert + ", " + bert + ", 1, 1)",
+        "INSERT INTO ratings VALUES (" + bert + ", " + anna + ", 3, 1)",
+    };
+    for (const std::string& sql : refused) EXPECT_THROW(db.Exec(sql.c_str()), TDatabaseError) << sql;
+    db.Exec(("UPDATE characters SET name = 'Annika', renamed_at = 7 WHERE id = " + anna).c_str());
+    EXPECT_EQ(Rows(db, "SELECT partner_id FROM marriages WHERE character_id = " + bert), anna + " ");
+    db.Exec(("DELETE FROM characters WHERE id = " + anna).c_str());
+    EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM marriages"), "0 ");
+    EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM marriage_approvals"), "0 ");
+    EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM ratings"), "0 ");
+    EXPECT_EQ(Rows(db, "SELECT owner_id FROM pets"), bert + " ");
     SetLogEnabled(true);
 }
 
