@@ -112,6 +112,13 @@ public:
             if (auto* found = dynamic_cast<F*>(f.get())) return found;
         return nullptr;
     }
+    /// Runs fn on every feature implementing F (a hook more than one slice listens to), in the
+    /// table's order.
+    template <typename F, typename Fn>
+    void ForEachFeature(Fn&& fn) const {
+        for (const auto& f : Features)
+            if (auto* found = dynamic_cast<F*>(f.get())) fn(*found);
+    }
 
     // ---- Staff commands (StaffCommands.cpp) ----------------------------------------------------
     /// Adds "$word" to the staff commands; a word that has one already is a programming error.

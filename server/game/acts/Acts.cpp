@@ -67,7 +67,8 @@ void TActs::TalkTo(TWorld& world, TPlayer& player, uint32_t instanceId) {
     if (instanceId == 0 || instanceId > map.Creatures.size()) return;
     TCreature& creature = *map.Creatures[instanceId - 1];
     if (!creature.OnMap || Distance(player, creature) > kTalkReach) return;
-    if (auto* heard = world.Feature<ICreatureTalk>()) heard->TalkedTo(world, player, creature);
+    world.ForEachFeature<ICreatureTalk>(
+        [&](ICreatureTalk& heard) { heard.TalkedTo(world, player, creature); });
     // A creature with a role opens what its slice offers instead of greeting.
     if (creature.Spawn && !creature.Spawn->Role.empty()) {
         if (const TRoleTalk* talk = world.Roles().Find(creature.Spawn->Role))

@@ -156,10 +156,10 @@ void TCombat::KillCreature(TWorld& world, TMapWorld& map, TCreature& creature) {
                     world, *p,
                     static_cast<uint32_t>(uint64_t{creature.Kind->Experience} * h.Damage / total));
     if (auto* ground = world.Feature<TGround>()) ground->DropLoot(world, map, creature);
-    if (auto* kills = world.Feature<ICreatureKills>())
+    world.ForEachFeature<ICreatureKills>([&](ICreatureKills& kills) {
         for (const auto& h : creature.Hits)
-            if (TPlayer* p = world.FindCharacter(h.Character))
-                kills->CreatureKilled(world, *p, creature);
+            if (TPlayer* p = world.FindCharacter(h.Character)) kills.CreatureKilled(world, *p, creature);
+    });
     creature.Hits.clear();
 }
 

@@ -138,7 +138,11 @@ void TQuests::ShowServices(TWorld& world, TPlayer& player) {
     m.Numbers = {0, 0, 0, ++mine.Serial};
     m.Title = "Services";
     m.Lines = {"What can I do for you?"};
-    m.Options = {"Close"};
+    mine.Services.clear();
+    world.ForEachFeature<IPlayerServices>(
+        [&](IPlayerServices& slice) { slice.OfferServices(world, player, mine.Services); });
+    for (const TServiceOption& option : mine.Services) m.Options.push_back(option.Text);
+    m.Options.push_back("Close");
     mine.Dialogue = {true, m.Numbers, m.Options.size()};
     Send(player, m);
 }
@@ -154,8 +158,14 @@ void TQuests::Answer(TWorld& world, TPlayer& player, const C::QuestAnswer& answe
     }
     const uint32_t npc = d.Numbers[0];
     const TQuest* quest = Table.Find(d.Numbers[1]);
-    // The services dialogue (quest 0) has only its closing option.
-    if (!quest) return Close(player);
+    if (!quest) {  // the services dialogue: an offered service, or "Close"
+        std::vector<TServiceOption> services = std::move(Players[player].Services);
+        Players[player].Services.clear();
+        Close(player);
+        if (d.Numbers[1] == 0 && answer.Option < services.size())
+            services[answer.Option].Chosen(world, player);
+        return;
+    }
     TMapWorld& map = world.MapOf(player);
     if (npc == 0 || npc > map.Creatures.size()) return Close(player);
     const TCreature& giver = *map.Creatures[npc - 1];

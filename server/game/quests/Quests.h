@@ -7,6 +7,7 @@
 #include "protocol/player_service_messages.h"
 #include "server/core/QuestStore.h"
 #include "server/game/Feature.h"
+#include "server/game/PlayerServices.h"
 #include "server/game/acts/Acts.h"
 #include "server/game/creatures/Creatures.h"
 #include "server/game/quests/QuestTable.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace TarnelServer {
 
@@ -51,6 +53,7 @@ private:
     struct TPlayerQuests {
         std::map<uint16_t, QuestRecord> Rows;
         TOpenDialogue Dialogue;
+        std::vector<TServiceOption> Services;  ///< of the services dialogue last shown, "Close" not counted
         uint8_t Serial = 0;
     };
 

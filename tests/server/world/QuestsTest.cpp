@@ -362,5 +362,45 @@ TEST_F(GameMenuTest, TheServicesDialogueAndTheQuestListAnswerTheMenuOncePerSecon
     ExpectClean();
 }
 
+// A slice offering a service: its option comes before "Close", and picking it closes the dialogue
+// and runs the slice's choice; an option past the list runs nothing.
+TEST_F(GameMenuTest, AnOfferedServiceIsListedBeforeCloseAndRunsWhenPicked) {
+    struct TOffer : IWorldFeature, IPlayerServices {
+        std::vector<std::string> Chosen;
+        void OfferServices(TWorld&, TPlayer& player, std::vector<TServiceOption>& options) override {
+            options.push_back({"Polish my boots", [this](TWorld&, TPlayer& p) {
+                                   Chosen.push_back(p.Character.Name);
+                               }});
+            (void)player;
+        }
+    };
+    auto offer = std::make_unique<TOffer>();
+    TOffer& slice = *offer;
+    World->World().AddFeature(std::move(offer));
+    TBot& a = Enter("Alice", 5, 5);
+    a.Send(C::GameMenuRequest74{});
+    PumpAll();
+    const auto* services = a.LastAs<S::QuestDialogue>();
+    ASSERT_TRUE(services);
+    EXPECT_EQ(services->Options, (std::vector<std::string>{"Polish my boots", "Close"}));
+    C::QuestAnswer pick;
+    pick.Numbers = services->Numbers;
+    pick.Option = 2;  // past the list: refused, nothing runs
+    a.Send(pick);
+    PumpAll();
+    EXPECT_TRUE(slice.Chosen.empty());
+    Run(1000);
+    a.Send(C::GameMenuRequest74{});
+    PumpAll();
+    pick.Numbers = a.LastAs<S::QuestDialogue>()->Numbers;
+    pick.Option = 0;
+    a.Send(pick);
+    a.Send(pick);  // the offer is gone with the dialogue
+    PumpAll();
+    EXPECT_EQ(slice.Chosen, (std::vector<std::string>{"Alice"}));
+    EXPECT_EQ(a.LastAs<S::QuestDialogue>()->Action, S::QuestDialogueAction::Close);
+    ExpectClean();
+}
+
 }  // namespace
 }  // namespace WorldTest
