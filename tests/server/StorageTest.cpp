@@ -82,6 +82,25 @@ std::string Rows(TDatabase& db, const std::string& sql) {
     return rows;
 }
 
+/// A file of the given version holding account "annabel" with the named characters; their ids.
+std::vector<int64_t> CharactersAtVersion(const std::string& path, std::vector<std::string> names,
+                                         int version) {
+    TDatabase db(path);
+    TAccountStore accounts(db);
+    accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0);
+    const int64_t account = accounts.FindAccount("annabel")->Id;
+    ServerMap map;
+    map.Number = 1;
+    std::vector<int64_t> ids;
+    for (const std::string& name : names) {
+        CharacterRecord c = NewCharacter(name, {}, map);
+        EXPECT_EQ(accounts.CreateCharacter(account, c, 0), CreateStatus::Created) << name;
+        ids.push_back(c.Id);
+    }
+    BackTo(db, version);
+    return ids;
+}
+
 // The version 1 tables this server's first release wrote, with one character wearing a ring, a
 // bow and armour, holding gold, a stack off the grid and a row of an unknown item, one who
 // carries only a sword, and one whose grid is full and who holds a sword off it and no gold.
@@ -627,22 +646,8 @@ TEST(StorageTest, AVersionFiveFileGainsTheMarketWhoseRowsSurviveReopening) {
     SetLogEnabled(false);
     TTempFolder folder("storage");
     const std::string path = folder / "tarnel.db";
-    int64_t seller = 0, buyer = 0;
-    {
-        TDatabase db(path);
-        TAccountStore accounts(db);
-        accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0);
-        const int64_t account = accounts.FindAccount("annabel")->Id;
-        Protocol::Look look;
-        ServerMap map;
-        map.Number = 1;
-        for (const char* name : {"Sella", "Bert"}) {
-            CharacterRecord c = NewCharacter(name, look, map);
-            ASSERT_EQ(accounts.CreateCharacter(account, c, 0), CreateStatus::Created);
-            (seller ? buyer : seller) = c.Id;
-        }
-        BackTo(db, 5);
-    }
+    const std::vector<int64_t> ids = CharactersAtVersion(path, {"Sella", "Bert"}, 5);
+    const int64_t seller = ids[0], buyer = ids[1];
     {
         TDatabase db(path);
         EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
@@ -695,22 +700,8 @@ TEST(StorageTest, AVersionNineFileGainsQuestsThatFinishInOneTransaction) {
     SetLogEnabled(false);
     TTempFolder folder("storage");
     const std::string path = folder / "tarnel.db";
-    int64_t hero = 0, other = 0;
-    {
-        TDatabase db(path);
-        TAccountStore accounts(db);
-        accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0);
-        const int64_t account = accounts.FindAccount("annabel")->Id;
-        Protocol::Look look;
-        ServerMap map;
-        map.Number = 1;
-        for (const char* name : {"Hero", "Other"}) {
-            CharacterRecord c = NewCharacter(name, look, map);
-            ASSERT_EQ(accounts.CreateCharacter(account, c, 0), CreateStatus::Created);
-            (hero ? other : hero) = c.Id;
-        }
-        BackTo(db, 9);
-    }
+    const std::vector<int64_t> ids = CharactersAtVersion(path, {"Hero", "Other"}, 9);
+    const int64_t hero = ids[0], other = ids[1];
     {
         TDatabase db(path);
         EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
@@ -756,22 +747,7 @@ TEST(StorageTest, AVersionTenFileGainsPetsMarriagesAndRatingsThatFollowTheCharac
     SetLogEnabled(false);
     TTempFolder folder("storage");
     const std::string path = folder / "tarnel.db";
-    std::vector<int64_t> ids;
-    {
-        TDatabase db(path);
-        TAccountStore accounts(db);
-        accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0);
-        const int64_t account = accounts.FindAccount("annabel")->Id;
-        Protocol::Look look;
-        ServerMap map;
-        map.Number = 1;
-        for (const char* name : {"Anna", "Bert", "Carl"}) {
-            CharacterRecord c = NewCharacter(name, look, map);
-            ASSERT_EQ(accounts.CreateCharacter(account, c, 0), CreateStatus::Created);
-            ids.push_back(c.Id);
-        }
-        BackTo(db, 10);
-    }
+    const std::vector<int64_t> ids = CharactersAtVersion(path, {"Anna", "Bert", "Carl"}, 10);
     TDatabase db(path);
     EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
     db.Exec("PRAGMA foreign_keys=ON");
