@@ -42,4 +42,29 @@ std::string ReadTableFile(const std::filesystem::path& path, bool& ok) {
     return text.str();
 }
 
+std::vector<TTableSource> ReadTableSources(const std::string& folder,
+                                           std::initializer_list<const char*> names,
+                                           std::vector<std::string>& errors) {
+    std::vector<TTableSource> sources;
+    for (const char* name : names) {
+        const std::filesystem::path path = std::filesystem::path(folder) / name;
+        bool ok = false;
+        sources.push_back({path.string(), ReadTableFile(path, ok)});
+        if (!ok) errors.push_back(path.string() + ": cannot be read");
+    }
+    return sources;
+}
+
+std::vector<std::string> CheckRoleNumbers(const TMapStore& maps, const std::string& role,
+                                          const std::function<bool(uint32_t)>& known) {
+    std::vector<std::string> errors;
+    for (const auto& [number, map] : maps.All())
+        for (const SpawnDef& spawn : map.Spawns)
+            if (spawn.Role == role && !known(spawn.RoleNumber))
+                errors.push_back("map " + std::to_string(number) + ": spawn of kind " +
+                                 std::to_string(spawn.Kind) + ": no " + role + " " +
+                                 std::to_string(spawn.RoleNumber));
+    return errors;
+}
+
 }  // namespace TarnelServer

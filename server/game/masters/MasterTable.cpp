@@ -99,27 +99,12 @@ std::vector<std::string> TMasterTable::Parse(const TMasterSource& masters,
 
 std::vector<std::string> TMasterTable::Load(const std::string& folder) {
     std::vector<std::string> errors;
-    TMasterSource sources[2];
-    const char* names[2] = {"masters.tsv", "master_spells.tsv"};
-    for (int i = 0; i < 2; ++i) {
-        const std::filesystem::path path = std::filesystem::path(folder) / names[i];
-        bool ok = false;
-        sources[i] = {path.string(), ReadTableFile(path, ok)};
-        if (!ok) errors.push_back(path.string() + ": cannot be read");
-    }
-    if (!errors.empty()) return errors;
-    return Parse(sources[0], sources[1]);
+    const std::vector<TTableSource> sources = ReadTableSources(folder, {"masters.tsv", "master_spells.tsv"}, errors);
+    return errors.empty() ? Parse(sources[0], sources[1]) : errors;
 }
 
 std::vector<std::string> TMasterTable::CheckSpawns(const TMapStore& maps) const {
-    std::vector<std::string> errors;
-    for (const auto& [number, map] : maps.All())
-        for (const SpawnDef& spawn : map.Spawns)
-            if (spawn.Role == "master" && !Find(spawn.RoleNumber))
-                errors.push_back("map " + std::to_string(number) + ": spawn of kind " +
-                                 std::to_string(spawn.Kind) + ": no master " +
-                                 std::to_string(spawn.RoleNumber));
-    return errors;
+    return CheckRoleNumbers(maps, "master", [this](uint32_t id) { return Find(id) != nullptr; });
 }
 
 const TMaster* TMasterTable::Find(uint32_t id) const {

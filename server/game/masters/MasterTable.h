@@ -5,6 +5,7 @@
 // comments. What the wire cannot carry or the content does not know is refused with file:line.
 
 #include "server/core/MapStore.h"
+#include "server/game/DataTables.h"
 
 #include <array>
 #include <cstdint>
@@ -31,11 +32,7 @@ struct TMaster {
     const TMasterOffer* Offer(uint8_t spell) const;
 };
 
-/// One of the two files: the name errors are reported with, and its text.
-struct TMasterSource {
-    std::string Name;
-    std::string Text;
-};
+using TMasterSource = TTableSource;
 
 class TMasterTable {
 public:

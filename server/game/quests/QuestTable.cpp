@@ -225,27 +225,12 @@ std::vector<std::string> TQuestTable::Parse(const TQuestSource& quests,
 
 std::vector<std::string> TQuestTable::Load(const std::string& folder) {
     std::vector<std::string> errors;
-    TQuestSource sources[2];
-    const char* names[2] = {"quests.tsv", "quest_dialogue.tsv"};
-    for (int i = 0; i < 2; ++i) {
-        const std::filesystem::path path = std::filesystem::path(folder) / names[i];
-        bool ok = false;
-        sources[i] = {path.string(), ReadTableFile(path, ok)};
-        if (!ok) errors.push_back(path.string() + ": cannot be read");
-    }
-    if (!errors.empty()) return errors;
-    return Parse(sources[0], sources[1]);
+    const std::vector<TTableSource> sources = ReadTableSources(folder, {"quests.tsv", "quest_dialogue.tsv"}, errors);
+    return errors.empty() ? Parse(sources[0], sources[1]) : errors;
 }
 
 std::vector<std::string> TQuestTable::CheckSpawns(const TMapStore& maps) const {
-    std::vector<std::string> errors;
-    for (const auto& [number, map] : maps.All())
-        for (const SpawnDef& spawn : map.Spawns)
-            if (spawn.Role == "quest" && !Find(spawn.RoleNumber))
-                errors.push_back("map " + std::to_string(number) + ": spawn of kind " +
-                                 std::to_string(spawn.Kind) + ": no quest " +
-                                 std::to_string(spawn.RoleNumber));
-    return errors;
+    return CheckRoleNumbers(maps, "quest", [this](uint32_t id) { return Find(id) != nullptr; });
 }
 
 const TQuest* TQuestTable::Find(uint32_t id) const {

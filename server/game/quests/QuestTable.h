@@ -6,6 +6,7 @@
 // refused with file:line.
 
 #include "server/core/MapStore.h"
+#include "server/game/DataTables.h"
 
 #include <cstdint>
 #include <map>
@@ -62,11 +63,7 @@ struct TQuest {
     const TQuestDialogueNode* Node(uint8_t node) const;
 };
 
-/// One of the two files: the name errors are reported with, and its text.
-struct TQuestSource {
-    std::string Name;
-    std::string Text;
-};
+using TQuestSource = TTableSource;
 
 class TQuestTable {
 public:

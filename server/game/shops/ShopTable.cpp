@@ -154,27 +154,13 @@ std::vector<std::string> TShopTable::Parse(const TShopSource& shops, const TShop
 
 std::vector<std::string> TShopTable::Load(const std::string& folder) {
     std::vector<std::string> errors;
-    TShopSource sources[3];
-    const char* names[3] = {"shops.tsv", "shop_items.tsv", "recipes.tsv"};
-    for (int i = 0; i < 3; ++i) {
-        const std::filesystem::path path = std::filesystem::path(folder) / names[i];
-        bool ok = false;
-        sources[i] = {path.string(), ReadTableFile(path, ok)};
-        if (!ok) errors.push_back(path.string() + ": cannot be read");
-    }
-    if (!errors.empty()) return errors;
-    return Parse(sources[0], sources[1], sources[2]);
+    const std::vector<TTableSource> sources =
+        ReadTableSources(folder, {"shops.tsv", "shop_items.tsv", "recipes.tsv"}, errors);
+    return errors.empty() ? Parse(sources[0], sources[1], sources[2]) : errors;
 }
 
 std::vector<std::string> TShopTable::CheckSpawns(const TMapStore& maps) const {
-    std::vector<std::string> errors;
-    for (const auto& [number, map] : maps.All())
-        for (const SpawnDef& spawn : map.Spawns)
-            if (spawn.Role == "shop" && !Find(spawn.RoleNumber))
-                errors.push_back("map " + std::to_string(number) + ": spawn of kind " +
-                                 std::to_string(spawn.Kind) + ": no shop " +
-                                 std::to_string(spawn.RoleNumber));
-    return errors;
+    return CheckRoleNumbers(maps, "shop", [this](uint32_t id) { return Find(id) != nullptr; });
 }
 
 const TShop* TShopTable::Find(uint32_t id) const {

@@ -5,6 +5,7 @@
 // What the wire cannot carry or the content does not know is refused with file:line.
 
 #include "server/core/MapStore.h"
+#include "server/game/DataTables.h"
 
 #include <cstdint>
 #include <map>
@@ -40,11 +41,7 @@ struct TShop {
     const TRecipe* Crafts(uint16_t item) const;
 };
 
-/// One of the three files: the name errors are reported with, and its text.
-struct TShopSource {
-    std::string Name;
-    std::string Text;
-};
+using TShopSource = TTableSource;
 
 class TShopTable {
 public:
