@@ -1,9 +1,7 @@
 #include "server/game/spells/SpellRules.h"
 
 #include "content/Content.h"
-
-#include <fstream>
-#include <sstream>
+#include "server/game/DataTables.h"
 
 namespace TarnelServer {
 
@@ -27,14 +25,6 @@ bool Word(const std::string& text, const TWord (&words)[N], uint8_t& value) {
     return false;
 }
 
-bool Number(const std::string& text, long high, long& value) {
-    if (text.empty() || text.size() > 6 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    value = std::stol(text);
-    return value <= high;
-}
-
 /// Which targets a kind may name: harm only at creatures, healing only at players.
 bool Fits(SpellKind kind, SpellTarget target) {
     switch (kind) {
@@ -53,30 +43,17 @@ bool Fits(SpellKind kind, SpellTarget target) {
 std::vector<std::string> TSpellRules::Parse(const std::string& path, const std::string& text) {
     std::vector<std::string> errors;
     std::array<bool, kLastSpell + 1> seen{};
-    std::istringstream in(text);
-    std::string line;
-    bool header = true;
     auto fail = [&](int number, const std::string& what) {
         errors.push_back(path + ":" + std::to_string(number) + ": " + what);
     };
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> f;
-        std::string field;
-        std::istringstream split(line);
-        while (std::getline(split, field, '\t')) f.push_back(field);
-        long spell = 0, power = 0, range = 0;
+    for (const auto& [number, f] : TableRows(text)) {
+        uint64_t spell = 0, power = 0, range = 0;
         uint8_t kind = 0, target = 0;
         if (f.size() != 5) {
             fail(number, "needs spell, kind, power, range and target");
             continue;
         }
-        if (!Number(f[0], kLastSpell, spell) || spell < kFirstSpell) {
+        if (!TableNumber(f[0], kFirstSpell, kLastSpell, spell)) {
             fail(number, "spell " + f[0] + " is not one of 1..24");
             continue;
         }
@@ -93,7 +70,7 @@ std::vector<std::string> TSpellRules::Parse(const std::string& path, const std::
             fail(number, "unknown target " + f[4]);
             continue;
         }
-        if (!Number(f[2], 0xFFFF, power) || !Number(f[3], 30, range)) {
+        if (!TableNumber(f[2], 0, 0xFFFF, power) || !TableNumber(f[3], 0, 30, range)) {
             fail(number, "power must be 0..65535 and range 0..30");
             continue;
         }
@@ -119,11 +96,10 @@ std::vector<std::string> TSpellRules::Parse(const std::string& path, const std::
 }
 
 std::vector<std::string> TSpellRules::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return {path + ": cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(path, text.str());
+    bool ok = false;
+    const std::string text = ReadTableFile(path, ok);
+    if (!ok) return {path + ": cannot be read"};
+    return Parse(path, text);
 }
 
 const TSpellRule* TSpellRules::Find(uint8_t spell) const {
