@@ -115,7 +115,11 @@ S::ExperienceDetails TExperience::DetailsOf(TWorld& world, TPlayer& player) {
     v[S::ExperienceDetails::kNextLevel] = Clamped(next);
     v[S::ExperienceDetails::kNeeded] = next > c.Experience ? next - c.Experience : 0;
     v[S::ExperienceDetails::kToday] = Clamped(c.Log.Today);
-    v[S::ExperienceDetails::kTotalPerHour] = PerHour(c.Experience, c.Log.PlayedMs);
+    // Only what was earned counts: a new character's first level's requirement is given, and
+    // would show as thousands an hour in his first minutes.
+    const uint32_t given = Content::ExperienceForLevel(1);
+    v[S::ExperienceDetails::kTotalPerHour] =
+        PerHour(c.Experience > given ? c.Experience - given : 0, c.Log.PlayedMs);
     v[S::ExperienceDetails::kTodayPerHour] = PerHour(c.Log.Today, c.Log.PlayedTodayMs);
     v[S::ExperienceDetails::kBestKill] = Clamped(c.Log.BestKill);
     v[S::ExperienceDetails::kLastKill] = Clamped(c.Log.LastKill);

@@ -50,7 +50,7 @@ TEST_F(ExperienceTest, TheFiguresFollowTheKillsAndTheTimePlayed) {
     EXPECT_EQ(d.Values[V::kNextLevel], 864u);
     EXPECT_EQ(d.Values[V::kNeeded], 864u - total);
     EXPECT_EQ(d.Values[V::kToday], 320u);
-    EXPECT_EQ(d.Values[V::kTotalPerHour], total * 2);
+    EXPECT_EQ(d.Values[V::kTotalPerHour], 640u) << "earned, not the first level's requirement";
     EXPECT_EQ(d.Values[V::kTodayPerHour], 640u);
     EXPECT_EQ(d.Values[V::kBestKill], 200u);
     EXPECT_EQ(d.Values[V::kLastKill], 70u);
