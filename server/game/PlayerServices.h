@@ -24,7 +24,8 @@ class IPlayerServices {
 public:
     virtual ~IPlayerServices() = default;
     /// Appends what this slice offers the player now.
-    virtual void OfferServices(TWorld& world, TPlayer& player, std::vector<TServiceOption>& options) = 0;
+    virtual void OfferServices(TWorld& world, TPlayer& player,
+                               std::vector<TServiceOption>& options) = 0;
 };
 
 }  // namespace TarnelServer

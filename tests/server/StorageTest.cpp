@@ -757,9 +757,11 @@ TEST(StorageTest, AVersionTenFileGainsPetsMarriagesAndRatingsThatFollowTheCharac
     const std::string rows[] = {
         "INSERT INTO pets (owner_id, kind, name) VALUES (" + anna + ", 40, 'Rex')",
         "INSERT INTO pets (owner_id, kind, name) VALUES (" + bert + ", 40, 'Rex')",
-        "INSERT INTO marriages VALUES (" + anna + ", " + bert + ", 1), (" + bert + ", " + anna + ", 1)",
+        "INSERT INTO marriages VALUES (" + anna + ", " + bert + ", 1), (" + bert + ", " + anna +
+            ", 1)",
         "INSERT INTO marriage_approvals VALUES (" + carl + ", " + anna + ", 1)",
-        "INSERT INTO ratings VALUES (" + carl + ", " + anna + ", 2, 1), (" + anna + ", " + carl + ", 0, 1)",
+        "INSERT INTO ratings VALUES (" + carl + ", " + anna + ", 2, 1), (" + anna + ", " + carl +
+            ", 0, 1)",
     };
     for (const std::string& sql : rows) db.Exec(sql.c_str());
     // A second pet of the same name in another letter case, a name too short, a second marriage
@@ -772,9 +774,11 @@ TEST(StorageTest, AVersionTenFileGainsPetsMarriagesAndRatingsThatFollowTheCharac
         "INSERT INTO ratings VALUES (" + bert + ", " + bert + ", 1, 1)",
         "INSERT INTO ratings VALUES (" + bert + ", " + anna + ", 3, 1)",
     };
-    for (const std::string& sql : refused) EXPECT_THROW(db.Exec(sql.c_str()), TDatabaseError) << sql;
+    for (const std::string& sql : refused)
+        EXPECT_THROW(db.Exec(sql.c_str()), TDatabaseError) << sql;
     db.Exec(("UPDATE characters SET name = 'Annika', renamed_at = 7 WHERE id = " + anna).c_str());
-    EXPECT_EQ(Rows(db, "SELECT partner_id FROM marriages WHERE character_id = " + bert), anna + " ");
+    EXPECT_EQ(Rows(db, "SELECT partner_id FROM marriages WHERE character_id = " + bert),
+              anna + " ");
     db.Exec(("DELETE FROM characters WHERE id = " + anna).c_str());
     EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM marriages"), "0 ");
     EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM marriage_approvals"), "0 ");

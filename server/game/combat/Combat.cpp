@@ -158,7 +158,8 @@ void TCombat::KillCreature(TWorld& world, TMapWorld& map, TCreature& creature) {
     if (auto* ground = world.Feature<TGround>()) ground->DropLoot(world, map, creature);
     world.ForEachFeature<ICreatureKills>([&](ICreatureKills& kills) {
         for (const auto& h : creature.Hits)
-            if (TPlayer* p = world.FindCharacter(h.Character)) kills.CreatureKilled(world, *p, creature);
+            if (TPlayer* p = world.FindCharacter(h.Character))
+                kills.CreatureKilled(world, *p, creature);
     });
     creature.Hits.clear();
 }

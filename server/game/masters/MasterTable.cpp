@@ -99,7 +99,8 @@ std::vector<std::string> TMasterTable::Parse(const TMasterSource& masters,
 
 std::vector<std::string> TMasterTable::Load(const std::string& folder) {
     std::vector<std::string> errors;
-    const std::vector<TTableSource> sources = ReadTableSources(folder, {"masters.tsv", "master_spells.tsv"}, errors);
+    const std::vector<TTableSource> sources =
+        ReadTableSources(folder, {"masters.tsv", "master_spells.tsv"}, errors);
     return errors.empty() ? Parse(sources[0], sources[1]) : errors;
 }
 

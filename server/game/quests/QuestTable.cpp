@@ -225,7 +225,8 @@ std::vector<std::string> TQuestTable::Parse(const TQuestSource& quests,
 
 std::vector<std::string> TQuestTable::Load(const std::string& folder) {
     std::vector<std::string> errors;
-    const std::vector<TTableSource> sources = ReadTableSources(folder, {"quests.tsv", "quest_dialogue.tsv"}, errors);
+    const std::vector<TTableSource> sources =
+        ReadTableSources(folder, {"quests.tsv", "quest_dialogue.tsv"}, errors);
     return errors.empty() ? Parse(sources[0], sources[1]) : errors;
 }
 

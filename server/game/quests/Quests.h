@@ -53,7 +53,8 @@ private:
     struct TPlayerQuests {
         std::map<uint16_t, QuestRecord> Rows;
         TOpenDialogue Dialogue;
-        std::vector<TServiceOption> Services;  ///< of the services dialogue last shown, "Close" not counted
+        std::vector<TServiceOption>
+            Services;  ///< of the services dialogue last shown, "Close" not counted
         uint8_t Serial = 0;
     };
 

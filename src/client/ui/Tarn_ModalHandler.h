@@ -68,9 +68,9 @@ inline TAwaitedAnswer Taking(TAwaitedAnswer answer) {
 }
 
 /// Creates the waiting handler of a request just queued: the first message of one of the answers'
-/// types (that its Matches accepts) ends the wait and goes to the first such answer; message 1 (the connection was lost) ends it with
-/// onLost, if any. The handler gives the modal control back before the answer runs, so an answer
-/// may open a notice (which becomes modal itself). A request of the game joins the handler to the
-/// game's windows (GameScreenParts.h), so leaving the game ends the wait.
+/// types (that its Matches accepts) ends the wait and goes to the first such answer; message 1 (the connection was
+/// lost) ends it with onLost, if any. The handler gives the modal control back before the answer runs, so an answer may
+/// open a notice (which becomes modal itself). A request of the game joins the handler to the game's windows
+/// (GameScreenParts.h), so leaving the game ends the wait.
 ///     Wait({Answer<Server::CharacterDeleted>([](const Server::CharacterDeleted& m) { ... })});
 Tarn_ModalHandler* Wait(std::vector<TAwaitedAnswer> answers, std::function<void()> onLost = nullptr);

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "client/runtime/Hooks.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_ModalHandler.h"
 #include "client/ui/Tarn_Window.h"
-#include "client/runtime/Hooks.h"
-#include "protocol/player_service_messages.h"
 #include "client/ui/UiPictures.h"
 #include "library/TSprite.h"
 #include "library/TSpriteBitmap.h"
+#include "protocol/player_service_messages.h"
 #include "support/UiFixture.h"
 
 using namespace uitest;

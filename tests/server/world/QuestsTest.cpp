@@ -367,7 +367,8 @@ TEST_F(GameMenuTest, TheServicesDialogueAndTheQuestListAnswerTheMenuOncePerSecon
 TEST_F(GameMenuTest, AnOfferedServiceIsListedBeforeCloseAndRunsWhenPicked) {
     struct TOffer : IWorldFeature, IPlayerServices {
         std::vector<std::string> Chosen;
-        void OfferServices(TWorld&, TPlayer& player, std::vector<TServiceOption>& options) override {
+        void OfferServices(TWorld&, TPlayer& player,
+                           std::vector<TServiceOption>& options) override {
             options.push_back({"Polish my boots", [this](TWorld&, TPlayer& p) {
                                    Chosen.push_back(p.Character.Name);
                                }});
