@@ -347,7 +347,8 @@ TEST_F(GameMenuTest, TheServicesDialogueAndTheQuestListAnswerTheMenuOncePerSecon
     ASSERT_EQ(a.Count(ServerType::QuestProgress), 1);
     const auto* services = a.LastAs<S::QuestDialogue>();
     EXPECT_EQ(services->Numbers[1], 0u) << "no quest";
-    EXPECT_EQ(services->Options, (std::vector<std::string>{"Close"}));
+    EXPECT_EQ(services->Options,
+              (std::vector<std::string>{"Change my name", "My reputation", "Close"}));
     EXPECT_TRUE(a.LastAs<S::QuestProgress>()->Quests.empty());
     EXPECT_EQ(a.Count(ServerType::ServerNotice), 0) << "no placeholder answers any more";
     // "Close" closes.
@@ -367,7 +368,8 @@ TEST_F(GameMenuTest, TheServicesDialogueAndTheQuestListAnswerTheMenuOncePerSecon
 TEST_F(GameMenuTest, AnOfferedServiceIsListedBeforeCloseAndRunsWhenPicked) {
     struct TOffer : IWorldFeature, IPlayerServices {
         std::vector<std::string> Chosen;
-        void OfferServices(TWorld&, TPlayer& player, std::vector<TServiceOption>& options) override {
+        void OfferServices(TWorld&, TPlayer& player,
+                           std::vector<TServiceOption>& options) override {
             options.push_back({"Polish my boots", [this](TWorld&, TPlayer& p) {
                                    Chosen.push_back(p.Character.Name);
                                }});
@@ -382,10 +384,11 @@ TEST_F(GameMenuTest, AnOfferedServiceIsListedBeforeCloseAndRunsWhenPicked) {
     PumpAll();
     const auto* services = a.LastAs<S::QuestDialogue>();
     ASSERT_TRUE(services);
-    EXPECT_EQ(services->Options, (std::vector<std::string>{"Polish my boots", "Close"}));
+    EXPECT_EQ(services->Options, (std::vector<std::string>{"Change my name", "My reputation",
+                                                           "Polish my boots", "Close"}));
     C::QuestAnswer pick;
     pick.Numbers = services->Numbers;
-    pick.Option = 2;  // past the list: refused, nothing runs
+    pick.Option = 4;  // past the list: refused, nothing runs
     a.Send(pick);
     PumpAll();
     EXPECT_TRUE(slice.Chosen.empty());
@@ -393,7 +396,7 @@ TEST_F(GameMenuTest, AnOfferedServiceIsListedBeforeCloseAndRunsWhenPicked) {
     a.Send(C::GameMenuRequest74{});
     PumpAll();
     pick.Numbers = a.LastAs<S::QuestDialogue>()->Numbers;
-    pick.Option = 0;
+    pick.Option = 2;
     a.Send(pick);
     a.Send(pick);  // the offer is gone with the dialogue
     PumpAll();
