@@ -145,7 +145,7 @@ std::vector<BurstCase> Cases() {
         {ClientType::ResetCharacter, item(C::ResetCharacter{})},
         {ClientType::NewCharacterName, item(C::NewCharacterName{"Burster"})},
         {ClientType::ReputationAdjustment,
-         item(C::ReputationAdjustment{"Watcher", Protocol::ReputationRating::Raise})},
+         item(C::ReputationAdjustment{"Watcher", Protocol::Client::ReputationRating::Raise})},
     };
 }
 

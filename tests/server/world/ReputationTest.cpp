@@ -16,7 +16,7 @@ namespace {
 namespace C = Protocol::Client;
 namespace S = Protocol::Server;
 using Protocol::ServerType;
-using Rating = Protocol::ReputationRating;
+using Rating = Protocol::Client::ReputationRating;
 using Outcome = S::ReputationOutcome;
 using Renamed = S::RenameOutcome;
 

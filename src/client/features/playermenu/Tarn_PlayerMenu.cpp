@@ -86,11 +86,11 @@ std::string ReputationCaption(int button) {
     }
 }
 
-Protocol::ReputationRating RatingOf(int button) {
+Protocol::Client::ReputationRating RatingOf(int button) {
     switch (button) {
-        case kRaiseReputation: return Protocol::ReputationRating::Raise;
-        case kNeutralReputation: return Protocol::ReputationRating::Neutral;
-        default: return Protocol::ReputationRating::Lower;
+        case kRaiseReputation: return Protocol::Client::ReputationRating::Raise;
+        case kNeutralReputation: return Protocol::Client::ReputationRating::Neutral;
+        default: return Protocol::Client::ReputationRating::Lower;
     }
 }
 

@@ -39,7 +39,7 @@ std::string ReputationQuestion(int button, const std::string& name);
 /// The prompt's caption: the button's name.
 std::string ReputationCaption(int button);
 /// The rating message 73 carries for the button.
-Protocol::ReputationRating RatingOf(int button);
+Protocol::Client::ReputationRating RatingOf(int button);
 /// Asks the reputation button's question; yes sends 73 for the name, no sends nothing.
 void AskReputation(int button, const std::string& name);
 

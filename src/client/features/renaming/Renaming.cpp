@@ -83,7 +83,8 @@ void OpenNameBox() {
     box->Edit->SetFocus();
 }
 
-void SubmitName(const std::string& name) {
+void SubmitName(const std::string& typed) {
+    const std::string name = typed;  // the box's text, gone with the box
     if (name.size() <= kShortestRefused) {
         ShowNotice("A character name must be\nat least 4 characters long.", "Name too short");
         return;

@@ -154,14 +154,15 @@ TEST_F(PlayerMenuTest, TheReputationButtonsAskAndOnlyYesSendsTheRating) {
         int Button;
         const char* Caption;
         const char* Question;
-        Protocol::ReputationRating Rating;
+        Protocol::Client::ReputationRating Rating;
     } const kCases[] = {
         {kRaiseReputation, "Raise Reputation", "Are you sure that you want to\nincrease Mara's reputation?",
-         Protocol::ReputationRating::Raise},
+         Protocol::Client::ReputationRating::Raise},
         {kNeutralReputation, "Neutral Reputation",
-         "Are you sure that you want to give\nMara a neutral reputation rating?", Protocol::ReputationRating::Neutral},
+         "Are you sure that you want to give\nMara a neutral reputation rating?",
+         Protocol::Client::ReputationRating::Neutral},
         {kLowerReputation, "Lower Reputation", "Are you sure that you want to\ndecrease Mara's reputation?",
-         Protocol::ReputationRating::Lower},
+         Protocol::Client::ReputationRating::Lower},
     };
     auto prompt = [&]() -> Tarn_PromptWindow* {
         for (int i = ControlList.Count() - 1; i >= 0; --i)
@@ -174,7 +175,8 @@ TEST_F(PlayerMenuTest, TheReputationButtonsAskAndOnlyYesSendsTheRating) {
             OpenOnMara();
             Server.Received.clear();
             EXPECT_TRUE(PlayerMenu->ReputationButtons[static_cast<size_t>(c.Button)]->Enabled);
-            PressButton(PlayerMenu->ReputationButtons[static_cast<size_t>(c.Button)]);
+            ClickOn(PlayerMenu->ReputationButtons[static_cast<size_t>(c.Button)]);
+            Settle();
             EXPECT_EQ(PlayerMenu, nullptr);
             Tarn_PromptWindow* asked = prompt();
             ASSERT_NE(asked, nullptr);
@@ -206,13 +208,15 @@ TEST_F(PlayerMenuTest, ReputationResultsShowTheirTextsOnTheInformationBar) {
         {3, "[Warning] Reputation adjustment failed."},
     };
     for (auto [code, text] : kCases) {
-        Receive(Server::ReputationAdjustmentResult{code});
+        Server.Send(Server::ReputationAdjustmentResult{code});
+        Settle();
         ASSERT_NE(InformationBar, nullptr) << int(code);
         EXPECT_EQ(InformationBar->TextLabel->Text, text);
         delete InformationBar;
     }
     for (uint8_t code : {4, 15}) {
-        Receive(Server::ReputationAdjustmentResult{code});
+        Server.Send(Server::ReputationAdjustmentResult{code});
+        Settle();
         EXPECT_EQ(InformationBar, nullptr) << "no text for " << int(code);
     }
 }

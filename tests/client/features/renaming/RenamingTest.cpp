@@ -28,7 +28,10 @@ protected:
         if (HasFatalFailure()) return;
         Server.Received.clear();
     }
-    void Offer() { Receive(Server::CharacterNamePrompt{static_cast<uint32_t>(Outcome::Prompt)}); }
+    void Offer() {
+        Server.Send(Server::CharacterNamePrompt{static_cast<uint32_t>(Outcome::Prompt)});
+        Settle();
+    }
     Tarn_InputBox* Box() const {
         for (int i = ControlList.Count() - 1; i >= 0; --i)
             if (auto* box = dynamic_cast<Tarn_InputBox*>(ControlList.Items(i))) return box;
@@ -94,7 +97,8 @@ TEST_F(RenamingTest, TheAnswerShowsItsNoticeAndAnUnlistedOneEndsTheWaitSilently)
         Offer();
         Enter("Zelda");
         ASSERT_TRUE(RequestPending());
-        Receive(Server::CharacterNamePrompt{result});
+        Server.Send(Server::CharacterNamePrompt{result});
+        Settle();
         EXPECT_FALSE(RequestPending()) << "the wait always ends";
         EXPECT_EQ(Notice(), text);
         EXPECT_EQ(Box(), nullptr);
@@ -102,7 +106,10 @@ TEST_F(RenamingTest, TheAnswerShowsItsNoticeAndAnUnlistedOneEndsTheWaitSilently)
         Settle();
     }
     // Results without a request open nothing.
-    for (uint32_t result : {1u, 5u}) Receive(Server::CharacterNamePrompt{result});
+    for (uint32_t result : {1u, 5u}) {
+        Server.Send(Server::CharacterNamePrompt{result});
+        Settle();
+    }
     EXPECT_EQ(TopNotice(), nullptr);
     EXPECT_EQ(OpenGameWindowCount(), 0);
 }
