@@ -24,6 +24,7 @@ class ReputationTest : public BotFixture {
 public:
     /// Sends 73 and returns 112's result, or -1 when none came.
     int Rate(TBot& bot, const std::string& name, Rating rating) {
+        Run(1000);  // past the row's pace
         const int before = bot.Count(ServerType::ReputationAdjustmentResult);
         bot.Send(C::ReputationAdjustment{name, rating});
         PumpAll();
