@@ -18,6 +18,7 @@
 #include "client/ui/Tarn_InputBox.h"
 #include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_NoticeWindow.h"
+#include "client/ui/Tarn_Window.h"
 #include "client/world/Tarn_Actor.h"
 #include "client/world/World.h"
 
