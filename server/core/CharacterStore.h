@@ -13,6 +13,7 @@
 #include "server/core/MarketStore.h"
 #include "server/core/PostStore.h"
 #include "server/core/QuestStore.h"
+#include "server/core/ReputationStore.h"
 
 #include <cstdint>
 #include <functional>
@@ -74,6 +75,8 @@ public:
     virtual IMarketStore* Market() { return nullptr; }
     /// The characters' quests; none where the storage keeps no quests.
     virtual IQuestStore* Quests() { return nullptr; }
+    /// Reputation ratings and renames; none where the storage keeps neither.
+    virtual IReputationStore* Reputation() { return nullptr; }
 };
 
 /// Characters in the server's SQLite database.
@@ -100,6 +103,7 @@ public:
     IPostStore* Posts() override { return &PostRows; }
     IMarketStore* Market() override { return &MarketRows; }
     IQuestStore* Quests() override { return &QuestRows; }
+    IReputationStore* Reputation() override { return &ReputationRows; }
 
     /// Committed timer and shutdown saves so far (each one transaction), for the tests.
     int SaveTransactions() const { return Saves; }
@@ -115,6 +119,7 @@ private:
     TPostStore PostRows{Db};
     TMarketStore MarketRows{Db};
     TQuestStore QuestRows{Db, Ledger};
+    TReputationStore ReputationRows{Db};
     std::unique_ptr<TStatement> MoveStack;
     std::unique_ptr<TStatement> WriteLook;
     int Saves = 0;

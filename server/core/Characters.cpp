@@ -4,9 +4,12 @@
 #include "content/Experience.h"
 #include "rules/CharacterStats.h"
 #include "rules/InventoryGrid.h"
+#include "rules/Names.h"
 #include "server/core/MapStore.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace TarnelServer {
 
@@ -16,6 +19,17 @@ constexpr uint16_t kGold = 0;
 constexpr uint16_t kWoodenSword = 1;
 
 }  // namespace
+
+bool IsReservedCharacterName(const std::string& name) {
+    static constexpr std::array<std::string_view, 9> kTitles = {
+        "admin",  "administrator", "staff",   "moderator", "gamemaster",
+        "server", "system",        "support", "tarnel"};
+    const std::string lower = Rules::LowerName(name);
+    if (std::find(kTitles.begin(), kTitles.end(), lower) != kTitles.end()) return true;
+    for (const Tarn_NPCData& npc : Content::NPCs())
+        if (Rules::LowerName(std::string(npc.Name)) == lower) return true;
+    return false;
+}
 
 CharacterRecord NewCharacter(const std::string& name, const Protocol::Look& look,
                              const ServerMap& startMap) {

@@ -16,6 +16,10 @@ struct ServerMap;
 /// Width of NPC instance ids on every map for now (message 12's `CurrentNPCIDBits`); never 0.
 inline constexpr uint8_t kNPCIdBits = 10;
 
+/// Names no player may take by renaming: the staff's titles and the names of the NPC kinds,
+/// letter case ignored, so nobody passes for the game's own voice or a townsman.
+bool IsReservedCharacterName(const std::string& name);
+
 /// A level 1 character with the starting stats and belongings, standing on the map's start.
 CharacterRecord NewCharacter(const std::string& name, const Protocol::Look& look,
                              const ServerMap& startMap);

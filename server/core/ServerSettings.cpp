@@ -105,6 +105,7 @@ bool ApplySetting(const std::string& key, const std::string& value, ServerSettin
     if (key == "save_interval") return ParseInt(value, 1, 3600, s.SaveIntervalSeconds);
     if (key == "ground_item_seconds") return ParseInt(value, 1, 86400, s.GroundItemSeconds);
     if (key == "locker_capacity") return ParseInt(value, 1, 255, s.LockerCapacity);
+    if (key == "rename_interval_days") return ParseInt(value, 0, 3650, s.RenameIntervalDays);
     return false;
 }
 

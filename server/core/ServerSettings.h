@@ -62,6 +62,7 @@ struct ServerSettings {
     int SaveIntervalSeconds = 30;  ///< changed characters are saved this often
     int GroundItemSeconds = 180;   ///< items on the ground vanish after this
     int LockerCapacity = 40;       ///< entries a player's locker holds (the wire carries 255)
+    int RenameIntervalDays = 7;    ///< a character takes a new name at most once in this many days
 };
 
 /// The default data folder: $XDG_DATA_HOME/tarnel/server, else ~/.local/share/tarnel/server.

@@ -57,6 +57,11 @@ public:
         (void)world;
         (void)deletion;
     }
+    /// The player took a new name (stored already): what others hold of his name follows.
+    virtual void CharacterRenamed(TWorld& world, TPlayer& player) {
+        (void)world;
+        (void)player;
+    }
 };
 
 /// A feature's state for each player in the world, made on first use and dropped on leaving.

@@ -192,6 +192,15 @@ void TWorld::CharacterDeleted(const CharacterDeletion& deletion) {
     for (auto& feature : Features) feature->CharacterDeleted(*this, deletion);
 }
 
+void TWorld::Rename(TPlayer& player, const std::string& name) {
+    auto old = Names.find(Rules::LowerName(player.Character.Name));
+    if (old != Names.end() && old->second == &player) Names.erase(old);
+    player.Character.Name = name;
+    Names[Rules::LowerName(name)] = &player;
+    ShowNewLook(player);
+    for (auto& feature : Features) feature->CharacterRenamed(*this, player);
+}
+
 bool TWorld::CheckViews(std::string& fault) const {
     for (const auto& entry : Players) {
         const TPlayer* p = entry.second.get();

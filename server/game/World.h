@@ -40,7 +40,8 @@ struct WorldSettings {
     int64_t WallOffsetMs = 0;
     /// The least level that may wear an item, by item id; items not listed have none.
     std::map<uint16_t, uint8_t> MinimumLevels;
-    int LockerCapacity = 40;  ///< entries a player's locker holds, 1..255
+    int LockerCapacity = 40;     ///< entries a player's locker holds, 1..255
+    int RenameIntervalDays = 7;  ///< a character takes a new name at most once in this many days
 };
 
 /// The health bar's level 0..15 of points out of a maximum.
@@ -99,6 +100,9 @@ public:
     void Tick();
     /// A character was deleted outside the world: every feature hears it, in the table's order.
     void CharacterDeleted(const CharacterDeletion& deletion);
+    /// The player's new name, already stored: the look-ups find him by it, those who see him
+    /// are shown him again (15 then 14), and every feature hears it.
+    void Rename(TPlayer& player, const std::string& name);
 
     // ---- Features (Feature.h) ------------------------------------------------------------------
     /// Joins a feature to the world (before anyone enters): its tick, enter and leave steps run

@@ -26,6 +26,7 @@
 #include "server/game/parties/Parties.h"
 #include "server/game/ping/Ping.h"
 #include "server/game/quests/Quests.h"
+#include "server/game/reputation/Reputation.h"
 #include "server/game/shops/Shops.h"
 #include "server/game/sounds/SoundCommands.h"
 #include "server/game/spells/Spells.h"
@@ -65,6 +66,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TSpells>());
     features.push_back(std::make_unique<TMasters>());
     features.push_back(std::make_unique<TQuests>());
+    features.push_back(std::make_unique<TReputation>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

@@ -99,6 +99,16 @@ void TFriends::CharacterDeleted(TWorld& world, const CharacterDeletion& deletion
     }
 }
 
+void TFriends::CharacterRenamed(TWorld& world, TPlayer& renamed) {
+    for (TPlayer* player : world.Everyone()) {
+        TLists* lists = Lists.Find(*player);
+        if (!lists) continue;
+        for (auto& list : lists->Of)
+            for (ListedCharacter& e : list)
+                if (e.Id == renamed.Character.Id) e.Name = renamed.Character.Name;
+    }
+}
+
 bool TFriends::HasFriend(const TPlayer& owner, const TPlayer& other) const {
     const TLists* lists = Lists.Find(owner);
     if (!lists) return false;

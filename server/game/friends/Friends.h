@@ -33,6 +33,8 @@ public:
     /// The stored lists lost their rows naming him: the lists in the world follow, so an index
     /// and a checksum keep naming the same rows.
     void CharacterDeleted(TWorld& world, const CharacterDeletion& deletion) override;
+    /// Lists naming him take his new name (the checksum the client caches follows it).
+    void CharacterRenamed(TWorld& world, TPlayer& player) override;
 
     void Show(TWorld& world, TPlayer& player,
               const Protocol::Client::ShowFriendOrIgnoreList& request);

@@ -143,6 +143,9 @@ std::vector<BurstCase> Cases() {
         {ClientType::LearnSpell, item(C::LearnSpell{8, 1})},
         {ClientType::ForgetSpell, item(C::ForgetSpell{1})},
         {ClientType::ResetCharacter, item(C::ResetCharacter{})},
+        {ClientType::NewCharacterName, item(C::NewCharacterName{"Burster"})},
+        {ClientType::ReputationAdjustment,
+         item(C::ReputationAdjustment{"Watcher", Protocol::Client::ReputationRating::Raise})},
     };
 }
 

@@ -347,7 +347,8 @@ TEST_F(GameMenuTest, TheServicesDialogueAndTheQuestListAnswerTheMenuOncePerSecon
     ASSERT_EQ(a.Count(ServerType::QuestProgress), 1);
     const auto* services = a.LastAs<S::QuestDialogue>();
     EXPECT_EQ(services->Numbers[1], 0u) << "no quest";
-    EXPECT_EQ(services->Options, (std::vector<std::string>{"Close"}));
+    EXPECT_EQ(services->Options,
+              (std::vector<std::string>{"Change my name", "My reputation", "Close"}));
     EXPECT_TRUE(a.LastAs<S::QuestProgress>()->Quests.empty());
     EXPECT_EQ(a.Count(ServerType::ServerNotice), 0) << "no placeholder answers any more";
     // "Close" closes.
@@ -383,10 +384,11 @@ TEST_F(GameMenuTest, AnOfferedServiceIsListedBeforeCloseAndRunsWhenPicked) {
     PumpAll();
     const auto* services = a.LastAs<S::QuestDialogue>();
     ASSERT_TRUE(services);
-    EXPECT_EQ(services->Options, (std::vector<std::string>{"Polish my boots", "Close"}));
+    EXPECT_EQ(services->Options, (std::vector<std::string>{"Change my name", "My reputation",
+                                                           "Polish my boots", "Close"}));
     C::QuestAnswer pick;
     pick.Numbers = services->Numbers;
-    pick.Option = 2;  // past the list: refused, nothing runs
+    pick.Option = 4;  // past the list: refused, nothing runs
     a.Send(pick);
     PumpAll();
     EXPECT_TRUE(slice.Chosen.empty());
@@ -394,7 +396,7 @@ TEST_F(GameMenuTest, AnOfferedServiceIsListedBeforeCloseAndRunsWhenPicked) {
     a.Send(C::GameMenuRequest74{});
     PumpAll();
     pick.Numbers = a.LastAs<S::QuestDialogue>()->Numbers;
-    pick.Option = 0;
+    pick.Option = 2;
     a.Send(pick);
     a.Send(pick);  // the offer is gone with the dialogue
     PumpAll();

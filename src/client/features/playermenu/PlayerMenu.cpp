@@ -1,11 +1,14 @@
 #include "client/features/playermenu/PlayerMenu.h"
 
 #include "client/hud/GameWindows.h"
+#include "client/net/MessageRegistry.h"
 #include "client/ui/Tarn_Control.h"
+#include "client/ui/Tarn_InformationBar.h"
 #include "client/world/GameWorld.h"
 #include "client/world/Tarn_Actor.h"
 #include "client/world/Tarn_Map.h"
 #include "client/world/World.h"
+#include "protocol/player_service_messages.h"
 
 namespace playermenu {
 
@@ -13,6 +16,7 @@ namespace {
 
 /// Clicks on the map end above the chat entry line, which takes its own clicks.
 constexpr int kLowestMapRow = 307;
+constexpr int kInformationTicks = 160;
 
 Tarn_PC* LastCharacterOn(const Tarn_Map_Tile& tile) {
     Tarn_PC* last = nullptr;
@@ -45,7 +49,24 @@ void HandleGameScreenMouse(const Input::TMouseEvent& event) {
     if (Tarn_PC* character = LastCharacterOn(*tile); character && character != MainChar) OpenPlayerMenu(character);
 }
 
-void RegisterPlayerMenu() { GameScreenMouse.Subscribe(HandleGameScreenMouse); }
+std::string ReputationResultText(uint32_t result) {
+    using Outcome = Protocol::Server::ReputationOutcome;
+    switch (static_cast<Outcome>(result)) {
+        case Outcome::Adjusted: return "[Information] Reputation adjustment has been successful.";
+        case Outcome::TooSoon: return "[Warning] Please wait before you attempt to do another reputation adjustment.";
+        case Outcome::Ignored: return "[Warning] Reputation adjustment request ignored.";
+        case Outcome::Failed: return "[Warning] Reputation adjustment failed.";
+    }
+    return {};
+}
+
+void RegisterPlayerMenu() {
+    GameScreenMouse.Subscribe(HandleGameScreenMouse);
+    OnServer<Protocol::Server::ReputationAdjustmentResult>([](const Protocol::Server::ReputationAdjustmentResult& m) {
+        if (const std::string text = ReputationResultText(m.Code); !text.empty())
+            ShowInformation(text, kInformationTicks);
+    });
+}
 
 void ResetPlayerMenu() { PlayerMenu = nullptr; }
 

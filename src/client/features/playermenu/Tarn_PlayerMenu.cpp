@@ -5,10 +5,12 @@
 #include "assets/AssetAddresses.h"
 #include "client/chat/ChatArea.h"
 #include "client/hud/GameScreenParts.h"
+#include "client/hud/GameWindows.h"
 #include "client/net/Net.h"
 #include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
+#include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/Tarn_Window.h"
 #include "client/ui/UiPictures.h"
 #include "client/world/Tarn_Actor.h"
@@ -64,6 +66,45 @@ Tarn_Button* MakeButton(assets::PictureAddress at, TCutRect normal, TCutRect hov
 
 }  // namespace
 
+std::string Possessive(const std::string& name) {
+    return !name.empty() && name.back() == 's' ? name + "'" : name + "'s";
+}
+
+std::string ReputationQuestion(int button, const std::string& name) {
+    switch (button) {
+        case kRaiseReputation: return "Are you sure that you want to\nincrease " + Possessive(name) + " reputation?";
+        case kNeutralReputation: return "Are you sure that you want to give\n" + name + " a neutral reputation rating?";
+        default: return "Are you sure that you want to\ndecrease " + Possessive(name) + " reputation?";
+    }
+}
+
+std::string ReputationCaption(int button) {
+    switch (button) {
+        case kRaiseReputation: return "Raise Reputation";
+        case kNeutralReputation: return "Neutral Reputation";
+        default: return "Lower Reputation";
+    }
+}
+
+Protocol::Client::ReputationRating RatingOf(int button) {
+    switch (button) {
+        case kRaiseReputation: return Protocol::Client::ReputationRating::Raise;
+        case kNeutralReputation: return Protocol::Client::ReputationRating::Neutral;
+        default: return Protocol::Client::ReputationRating::Lower;
+    }
+}
+
+void AskReputation(int button, const std::string& name) {
+    auto* prompt = new Tarn_PromptWindow(ReputationQuestion(button, name), ReputationCaption(button),
+                                         [name, rating = RatingOf(button)](Tarn_PromptWindow*, bool yes) {
+                                             if (yes)
+                                                 SendToServer(Protocol::Client::ReputationAdjustment{name, rating});
+                                         });
+    TGameWindowKind kind;
+    kind.HoldsInput = kind.BlocksTab = kind.BlocksMapDrop = kind.ClosesOnLostConnection = true;
+    JoinGameWindows(prompt, std::move(kind));
+}
+
 bool Tarn_PlayerMenu::Available(int action) {
     return action == kShowPaperdoll || action == kAskToJoinParty || action == kInviteToParty ||
            action == kRequestTrade || action == kWhisper || action == kAddFriend || action == kIgnore;
@@ -110,8 +151,9 @@ Tarn_PlayerMenu::Tarn_PlayerMenu(Tarn_PC* character)
     for (int i = 0; i < 3; ++i) {
         const int x0 = i * kReputationButtonSize, x1 = x0 + kReputationButtonSize;
         Tarn_Button* button = MakeButton(assets::kReputationButtons, {x0, 0, x1, kReputationButtonSize},
-                                         {x0, kReputationButtonSize, x1, 2 * kReputationButtonSize}, false,
-                                         rowLeft + i * (kReputationButtonSize + kReputationSpacing), rowTop, nullptr);
+                                         {x0, kReputationButtonSize, x1, 2 * kReputationButtonSize}, true,
+                                         rowLeft + i * (kReputationButtonSize + kReputationSpacing), rowTop,
+                                         [this, i](Tarn_Button*) { Rate(i); });
         button->SetParent(this);
         ReputationButtons[static_cast<size_t>(i)] = button;
     }
@@ -149,6 +191,13 @@ void Tarn_PlayerMenu::Act(int action) {
             break;
         default: break;
     }
+}
+
+void Tarn_PlayerMenu::Rate(int button) {
+    const std::string name = Name;
+    // The prompt takes over from the menu, as every other action closes it.
+    delete this;
+    AskReputation(button, name);
 }
 
 void Tarn_PlayerMenu::Follow() {

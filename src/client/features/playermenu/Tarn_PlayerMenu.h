@@ -10,6 +10,7 @@
 
 #include "client/ui/Tarn_Control.h"
 #include "client/world/Tarn_Object.h"
+#include "protocol/player_service_messages.h"
 
 class Tarn_Button;
 class Tarn_PC;
@@ -28,6 +29,20 @@ enum TPlayerMenuAction : int {
     kIgnore = 7,
 };
 
+/// The reputation row's buttons, left to right; each sends its rating (2 raise, 1, 0 lower).
+enum TReputationButton : int { kRaiseReputation = 0, kNeutralReputation = 1, kLowerReputation = 2 };
+
+/// "Charles'" for a name ending in a lower-case s, else "Anna's".
+std::string Possessive(const std::string& name);
+/// The question the reputation button asks about the player of that name.
+std::string ReputationQuestion(int button, const std::string& name);
+/// The prompt's caption: the button's name.
+std::string ReputationCaption(int button);
+/// The rating message 73 carries for the button.
+Protocol::Client::ReputationRating RatingOf(int button);
+/// Asks the reputation button's question; yes sends 73 for the name, no sends nothing.
+void AskReputation(int button, const std::string& name);
+
 /// Type TARN_NONE, layer 8; draws nothing itself (its buttons draw).
 class Tarn_PlayerMenu : public Tarn_Control {
 public:
@@ -43,7 +58,7 @@ public:
     void Update() override;
     void Draw() override {}
 
-    /// The button does something (the reputation buttons wait for their feature).
+    /// The button does something (button 1 has no action).
     static bool Available(int action);
     /// Where the menu's top left corner goes for a character picture at rect: right of it, or
     /// left when the right side has no room, inside the view.
@@ -57,6 +72,7 @@ public:
 
 private:
     void Act(int action);
+    void Rate(int button);
     void Follow();
 
     Tarn_PC* Character;

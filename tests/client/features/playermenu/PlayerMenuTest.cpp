@@ -1,7 +1,7 @@
 // The player menu in the game against the scripted server: a right press on another player's
-// character opens it beside him; its three working buttons send their request (or fill the chat
-// entry) and close it, the others are shown disabled and do nothing; it follows the character
-// and closes a second after he walked away, at once when he leaves the view.
+// character opens it beside him; its buttons send their request (or fill the chat entry) and close
+// it, button 1 is shown disabled and does nothing; the reputation row asks before it rates; it
+// follows the character and closes a second after he walked away, at once when he leaves the view.
 
 #include "client/chat/ChatArea.h"
 #include "client/features/actions/PlayerActions.h"
@@ -11,6 +11,8 @@
 #include "client/hud/GameWindows.h"
 #include "client/ui/Tarn_Button.h"
 #include "client/ui/Tarn_Edit.h"
+#include "client/ui/Tarn_InformationBar.h"
+#include "client/ui/Tarn_Label.h"
 #include "client/ui/Tarn_ModalHandler.h"
 #include "client/ui/Tarn_NoticeWindow.h"
 #include "client/ui/Tarn_Window.h"
@@ -18,6 +20,7 @@
 #include "library/TSprite.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/party_messages.h"
+#include "protocol/player_service_messages.h"
 #include "protocol/trade_messages.h"
 #include "support/GoldenImage.h"
 #include "support/InGameFixture.h"
@@ -126,23 +129,96 @@ TEST_F(PlayerMenuTest, TheWorkingButtonsActAndCloseTheMenu) {
     }
 }
 
-TEST_F(PlayerMenuTest, TheButtonsOfFeaturesNotThereYetAreDisabledAndDoNothing) {
+TEST_F(PlayerMenuTest, ButtonOneIsDisabledAndDoesNothing) {
     OpenOnMara();
-    for (int action : {kUnused}) {
-        SCOPED_TRACE(action);
-        const Tarn_Button* button = PlayerMenu->Buttons[static_cast<size_t>(action)];
-        EXPECT_FALSE(button->Enabled);
-        PressButton(button);
-        ASSERT_NE(PlayerMenu, nullptr);
-    }
-    for (const Tarn_Button* button : PlayerMenu->ReputationButtons) {
-        EXPECT_FALSE(button->Enabled);
-        EXPECT_EQ(button->HoverBitmap, button->NormalBitmap) << "no hover look pretends it answers";
-        PressButton(button);
-        ASSERT_NE(PlayerMenu, nullptr);
-    }
+    const Tarn_Button* button = PlayerMenu->Buttons[kUnused];
+    EXPECT_FALSE(button->Enabled);
+    EXPECT_EQ(button->HoverBitmap, button->NormalBitmap) << "no hover look pretends it answers";
+    PressButton(button);
+    ASSERT_NE(PlayerMenu, nullptr);
     EXPECT_TRUE(Server.Received.empty());
     EXPECT_TRUE(PlayerMenu->Buttons[kShowPaperdoll]->Enabled);
+}
+
+TEST_F(PlayerMenuTest, ThePossessiveTakesAnApostropheAloneAfterALowerCaseS) {
+    const std::pair<const char*, const char*> kCases[] = {
+        {"Charles", "Charles'"}, {"Anna", "Anna's"}, {"CHARLES", "CHARLES's"}, {"Bess", "Bess'"}, {"S", "S's"},
+    };
+    for (auto [name, possessive] : kCases) EXPECT_EQ(Possessive(name), possessive) << name;
+}
+
+// Each reputation button closes the menu and asks its question; yes sends 73 with the button's
+// rating, no sends nothing.
+TEST_F(PlayerMenuTest, TheReputationButtonsAskAndOnlyYesSendsTheRating) {
+    struct Case {
+        int Button;
+        const char* Caption;
+        const char* Question;
+        Protocol::Client::ReputationRating Rating;
+    } const kCases[] = {
+        {kRaiseReputation, "Raise Reputation", "Are you sure that you want to\nincrease Mara's reputation?",
+         Protocol::Client::ReputationRating::Raise},
+        {kNeutralReputation, "Neutral Reputation",
+         "Are you sure that you want to give\nMara a neutral reputation rating?",
+         Protocol::Client::ReputationRating::Neutral},
+        {kLowerReputation, "Lower Reputation", "Are you sure that you want to\ndecrease Mara's reputation?",
+         Protocol::Client::ReputationRating::Lower},
+    };
+    auto prompt = [&]() -> Tarn_PromptWindow* {
+        for (int i = ControlList.Count() - 1; i >= 0; --i)
+            if (auto* w = dynamic_cast<Tarn_PromptWindow*>(ControlList.Items(i))) return w;
+        return nullptr;
+    };
+    for (const Case& c : kCases) {
+        for (bool yes : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.Button) + (yes ? " yes" : " no"));
+            OpenOnMara();
+            Server.Received.clear();
+            EXPECT_TRUE(PlayerMenu->ReputationButtons[static_cast<size_t>(c.Button)]->Enabled);
+            ClickOn(PlayerMenu->ReputationButtons[static_cast<size_t>(c.Button)]);
+            Settle();
+            EXPECT_EQ(PlayerMenu, nullptr);
+            Tarn_PromptWindow* asked = prompt();
+            ASSERT_NE(asked, nullptr);
+            EXPECT_EQ(asked->CaptionLabel->Text, c.Caption);
+            std::string text;
+            for (int i = 0; i < asked->LineCount; ++i)
+                text += (i ? "\n" : "") + asked->TextLines[static_cast<size_t>(i)]->Text;
+            EXPECT_EQ(text, c.Question);
+            EXPECT_TRUE(Server.Received.empty()) << "nothing before the answer";
+            ClickOn(yes ? asked->YesButton : asked->NoButton);
+            Settle();
+            EXPECT_EQ(prompt(), nullptr);
+            const auto sent = AllSent<C::ReputationAdjustment>();
+            if (yes) {
+                ASSERT_EQ(sent.size(), 1u);
+                EXPECT_EQ(sent[0], (C::ReputationAdjustment{"Mara", c.Rating}));
+            } else {
+                EXPECT_TRUE(Server.Received.empty()) << "a declined prompt sends nothing";
+            }
+        }
+    }
+}
+
+TEST_F(PlayerMenuTest, ReputationResultsShowTheirTextsOnTheInformationBar) {
+    const std::pair<uint8_t, const char*> kCases[] = {
+        {0, "[Information] Reputation adjustment has been successful."},
+        {1, "[Warning] Please wait before you attempt to do another reputation adjustment."},
+        {2, "[Warning] Reputation adjustment request ignored."},
+        {3, "[Warning] Reputation adjustment failed."},
+    };
+    for (auto [code, text] : kCases) {
+        Server.Send(Server::ReputationAdjustmentResult{code});
+        Settle();
+        ASSERT_NE(InformationBar, nullptr) << int(code);
+        EXPECT_EQ(InformationBar->TextLabel->Text, text);
+        delete InformationBar;
+    }
+    for (uint8_t code : {4, 15}) {
+        Server.Send(Server::ReputationAdjustmentResult{code});
+        Settle();
+        EXPECT_EQ(InformationBar, nullptr) << "no text for " << int(code);
+    }
 }
 
 // Buttons 6 and 7 ask through the friends feature: the add request with the all-ones checksum, and
@@ -232,4 +308,20 @@ TEST_F(PlayerMenuTest, TheMenuAsAPlayerSeesIt) {
     DrawGameWorld();
     DrawAll();
     EXPECT_TRUE(golden::MatchesGolden(golden::Crop(golden::ScreenImage(), 0, 0, 640, 309), "player-menu", "world"));
+}
+
+TEST_F(PlayerMenuTest, TheReputationRowAsAPlayerSeesIt) {
+    OpenOnMara();
+    // The hover look on the neutral button, the others in their normal look.
+    const Tarn_Button* neutral = PlayerMenu->ReputationButtons[kNeutralReputation];
+    Input::Mouse(Input::kMouseMove, static_cast<int>(neutral->X()) + 8, static_cast<int>(neutral->Y()) + 8,
+                 Input::kNoButton);
+    Pass();
+    Screen->Clear();
+    DrawGameWorld();
+    DrawAll();
+    const int left = static_cast<int>(PlayerMenu->X()) - 8, top = static_cast<int>(PlayerMenu->Y()) + 150;
+    EXPECT_TRUE(golden::MatchesGolden(golden::Crop(golden::ScreenImage(), left, top, Tarn_PlayerMenu::MenuWidth() + 16,
+                                                   Tarn_PlayerMenu::MenuHeight() - 150 + 8),
+                                      "player-menu-reputation", "world"));
 }
