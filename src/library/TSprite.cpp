@@ -71,18 +71,26 @@ inline void BlendBytes(uint8_t* dst, const uint8_t* src, int n, unsigned t) {
     const unsigned it = 255 - t;
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i ws = _mm_set1_epi16(static_cast<short>(it));
-    const __m128i wd = _mm_set1_epi16(static_cast<short>(t));
-    for (; i + 16 <= n; i += 16) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), ws),
-                                   _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), wd));
-        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), ws),
-                                   _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), wd));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                         _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+    if (n >= 16) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i ws = _mm_set1_epi16(static_cast<short>(it));
+        const __m128i wd = _mm_set1_epi16(static_cast<short>(t));
+        auto blend = [&](const uint8_t* from, const uint8_t* under) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under));
+            const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), ws),
+                                             _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), wd));
+            const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), ws),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), wd));
+            return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+        };
+        // The last 16 bytes are blended from the target as it was before this run: the piece
+        // overlaps the one before it, whose store would otherwise be blended a second time.
+        const __m128i last = blend(src + n - 16, dst + n - 16);
+        for (; i + 16 <= n; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blend(src + i, dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 16), last);
+        return;
     }
 #endif
     for (; i < n; ++i) dst[i] = static_cast<uint8_t>((src[i] * it + dst[i] * t) >> 8);

@@ -146,6 +146,12 @@ void TSpriteBitmap::AllocatePixels() {
     FreeOnDestroy = 1;
 }
 
+void TSpriteBitmap::LendPixels(uint8_t* pixels) {
+    FreePixels();
+    Pixels = pixels;
+    FreeOnDestroy = 0;
+}
+
 void TSpriteBitmap::FreePixels() {
     if (Pixels && FreeOnDestroy) FreePixelBuffer(Pixels);
     Pixels = nullptr;

@@ -15,7 +15,8 @@
 class TBitStream;
 class TSpriteBitmap;
 
-/// Builds a generated bitmap's pixels on load: it must call AllocatePixels() and fill the buffer.
+/// Builds a generated bitmap's pixels on load: it must call AllocatePixels() and fill the buffer,
+/// or LendPixels() with a buffer its data keeps for the bitmap's lifetime.
 using TBitmapGenerator = void (*)(TSpriteBitmap* bitmap, void* data);
 /// Releases a generator's data when its bitmap is destroyed.
 using TGeneratorDataFree = void (*)(void* data);
@@ -61,6 +62,9 @@ public:
     bool UnloadIfUnused(uint32_t now);
     /// For generators: an uninitialised, owned buffer of the unpacked size.
     void AllocatePixels();
+    /// For generators: use pixels (UnpackedSize bytes) owned elsewhere; unloading forgets them
+    /// and the next load asks the generator again.
+    void LendPixels(uint8_t* pixels);
 
     /// The opaque runs of display row y; valid while loaded, for the key colour RunsKey.
     bool HasRuns() const { return RunsBuilt; }

@@ -23,11 +23,9 @@ uint64_t Key(const TCharacterAppearance& a, int frame, int direction) {
     return k;
 }
 
-void CopyFigurePixels(TSpriteBitmap* b, void* d) {
-    const auto& pixels = *static_cast<std::vector<uint8_t>*>(d);
-    b->AllocatePixels();
-    std::memcpy(b->Pixels, pixels.data(), b->UnpackedSize);
-}
+/// The composed pixels stay with the generator's data for the figure's lifetime; the picture lends
+/// them rather than holding a second copy.
+void LendFigurePixels(TSpriteBitmap* b, void* d) { b->LendPixels(static_cast<std::vector<uint8_t>*>(d)->data()); }
 
 bool InRange(const TCharacterAppearance& a, int frame, int direction) {
     return a.Skin >= 0 && a.Skin < 8 && a.HairColour >= 0 && a.HairColour < 16 && a.HairStyle >= 0 &&
@@ -45,17 +43,21 @@ const TFigure& FigureCache::Get(const TCharacterAppearance& look, int frame, int
         Generation = Sprites.Generation;
     }
     const uint64_t key = Key(look, frame, direction);
-    if (auto found = Index.find(key); found != Index.end()) {
-        Entries.splice(Entries.begin(), Entries, found->second);
-        return found->second->Figure;
+    if (auto found = Entries.find(key); found != Entries.end()) {
+        found->second.LastUse = ++Uses;
+        return found->second.Figure;
     }
     if (Entries.size() >= kCapacity) {
-        Index.erase(Entries.back().Key);
-        Entries.pop_back();
+        auto oldest = Entries.begin();
+        for (auto e = Entries.begin(); e != Entries.end(); ++e)
+            if (e->second.LastUse < oldest->second.LastUse) oldest = e;
+        Entries.erase(oldest);
     }
     TComposedFigure composed = ComposeFigure(look, frame, direction);
     ++Composed;
-    TFigure figure;
+    TEntry& entry = Entries[key];
+    entry.LastUse = ++Uses;
+    TFigure& figure = entry.Figure;
     figure.Left = composed.Left;
     figure.Top = composed.Top;
     figure.Body = composed.Body;
@@ -63,17 +65,12 @@ const TFigure& FigureCache::Get(const TCharacterAppearance& look, int frame, int
         auto* pixels = new std::vector<uint8_t>(std::move(composed.Pixels));
         figure.Picture.reset(TSpriteBitmap::MakeGenerated(
             static_cast<int16_t>(composed.Width), static_cast<int16_t>(composed.Height), TComposedFigure::kKeyColour,
-            CopyFigurePixels, pixels, [](void* d) { delete static_cast<std::vector<uint8_t>*>(d); }));
+            LendFigurePixels, pixels, [](void* d) { delete static_cast<std::vector<uint8_t>*>(d); }));
         // Loaded now and kept: figures are not in the registry's unload sweep.
         figure.Picture->Lock();
         figure.Picture->Unlock();
     }
-    Entries.push_front({key, std::move(figure)});
-    Index[key] = Entries.begin();
-    return Entries.front().Figure;
+    return figure;
 }
 
-void FigureCache::Clear() {
-    Entries.clear();
-    Index.clear();
-}
+void FigureCache::Clear() { Entries.clear(); }

@@ -4,7 +4,6 @@
 // drops the least recently used one when full.
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <unordered_map>
 
@@ -32,11 +31,13 @@ public:
 
 private:
     struct TEntry {
-        uint64_t Key;
         TFigure Figure;
+        uint64_t LastUse = 0;  ///< the use count at its last hit
     };
-    std::list<TEntry> Entries;  ///< most recently used first
-    std::unordered_map<uint64_t, std::list<TEntry>::iterator> Index;
+    /// A hit only stamps its entry (no reordering): the frame asks for every character's figure,
+    /// and the oldest stamp is searched for only when a new figure must make room.
+    std::unordered_map<uint64_t, TEntry> Entries;
+    uint64_t Uses = 0;
     uint32_t Generation = 0;
 };
 

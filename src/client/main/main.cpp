@@ -18,7 +18,7 @@ namespace {
 int Usage() {
     std::fputs(
         "usage: tarnel [--record FILE]\n"
-        "       tarnel --replay FILE --out DIR [--every N]\n",
+        "       tarnel --replay FILE --out DIR [--every N] [--memory] [--music]\n",
         stderr);
     return 2;
 }
@@ -48,7 +48,7 @@ int Play(const std::string& recordTo) {
 
 int main(int argc, char** argv) {
     std::string record, replay, out;
-    int every = 1;
+    TReplayOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -59,14 +59,18 @@ int main(int argc, char** argv) {
         else if (arg == "--out" && hasValue)
             out = argv[++i];
         else if (arg == "--every" && hasValue)
-            every = std::atoi(argv[++i]);
+            options.Every = std::atoi(argv[++i]);
+        else if (arg == "--memory")
+            options.Memory = true;
+        else if (arg == "--music")
+            options.Music = true;
         else
             return Usage();
     }
     if (!replay.empty()) {
-        if (out.empty() || every < 1 || !record.empty()) return Usage();
-        return RunReplay(replay, out, every);
+        if (out.empty() || options.Every < 1 || !record.empty()) return Usage();
+        return RunReplay(replay, out, options);
     }
-    if (!out.empty()) return Usage();
+    if (!out.empty() || options.Memory || options.Music) return Usage();
     return Play(record);
 }

@@ -57,6 +57,11 @@ TSdlMedia::TSdlMedia(uint32_t finishedEventType) { FinishedEventType = finishedE
 
 TSdlMedia::~TSdlMedia() { CloseAll(); }
 
+uint32_t RegisterMediaFinishedEvent() {
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    return SDL_RegisterEvents(1);
+}
+
 bool TSdlMedia::OpenAudio(std::string& note) {
     std::lock_guard guard(Lock);
     note.clear();

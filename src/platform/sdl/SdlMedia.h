@@ -24,6 +24,10 @@ namespace Platform {
 /// The General MIDI SoundFont of Debian's fluid-soundfont-gm, used unless SDL_SOUNDFONTS is set.
 inline constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 
+/// An SDL event type for the media devices' ends of play, for a host that has no SDL window of
+/// its own (initialises SDL's events).
+uint32_t RegisterMediaFinishedEvent();
+
 class TSdlMedia {
 public:
     explicit TSdlMedia(uint32_t finishedEventType);

@@ -2,6 +2,7 @@
 // composition draws, at the same place, for every frame, facing and gender.
 
 #include <map>
+#include <vector>
 
 #include "support/GameWorldFixture.h"
 
@@ -73,6 +74,41 @@ TEST_F(GameWorldTest, ASteadyFrameComposesNothing) {
     other.StartEmote(4);  // a new face is a new figure
     DrawFrame();
     EXPECT_EQ(Figures.Composed, composed + 1);
+}
+
+TEST_F(GameWorldTest, AFullFigureCacheDropsTheLeastRecentlyUsedFigure) {
+    Figures.Clear();
+    const TCharacterAppearance look = Dressed(0, 5);
+    // Figures (frame, facing) by their place in the cache's key space: fill it to capacity.
+    std::vector<std::pair<int, int>> kept;
+    for (int shield = 1; kept.size() < FigureCache::kCapacity; ++shield)
+        for (int frame = 0; frame <= 10 && kept.size() < FigureCache::kCapacity; ++frame)
+            for (int facing = 1; facing <= 4 && kept.size() < FigureCache::kCapacity; ++facing) {
+                TCharacterAppearance a = look;
+                a.Shield = shield % 256;
+                Figures.Get(a, frame, facing);
+                kept.emplace_back(shield, frame * 4 + facing);
+            }
+    ASSERT_EQ(Figures.Size(), FigureCache::kCapacity);
+    auto get = [&](size_t i) {
+        TCharacterAppearance a = look;
+        a.Shield = kept[i].first % 256;
+        return &Figures.Get(a, (kept[i].second - 1) / 4, (kept[i].second - 1) % 4 + 1);
+    };
+    // The oldest entry is used again, so the second oldest is the one to go.
+    const TFigure* first = get(0);
+    const uint64_t composed = Figures.Composed;
+    TCharacterAppearance fresh = look;
+    fresh.Face = 9;
+    const TFigure& added = Figures.Get(fresh, 0, 1);
+    EXPECT_EQ(Figures.Composed, composed + 1);
+    EXPECT_EQ(Figures.Size(), FigureCache::kCapacity);
+    // The figure used again is still the same picture; the second oldest is composed anew.
+    EXPECT_EQ(get(0), first);
+    EXPECT_EQ(Figures.Composed, composed + 1);
+    ASSERT_TRUE(added.Picture);
+    get(1);
+    EXPECT_EQ(Figures.Composed, composed + 2);
 }
 
 TEST_F(GameWorldTest, BadLooksAndIdsDrawNothingForThatPart) {
