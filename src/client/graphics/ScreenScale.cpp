@@ -72,12 +72,27 @@ void DoubleRow(uint32_t* row, uint32_t* twin, const uint8_t* src, int w) {
 template <int Rows, bool Stream>
 __attribute__((target("avx2"))) void ShuffleRowAvx2(const uint8_t* src, uint32_t* row, ptrdiff_t pitch, int rows,
                                                     int steps, const int32_t* offsets, const uint8_t* masks) {
+    const int count = Rows > 0 ? Rows : rows;
+    if constexpr (Stream) {
+        // Streamed rows go one after another, each line whole before the next: stores spread
+        // over several rows at once keep too many lines half written.
+        for (int k = 0; k < count; ++k, row += pitch) {
+            const int32_t* o = offsets;
+            const uint8_t* m = masks;
+            for (int i = 0; i < steps; ++i, o += 2, m += 32) {
+                const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(src + o[1]),
+                                                      reinterpret_cast<const __m128i*>(src + o[0]));
+                ScaleSimd::Store<true>(row + 8 * i,
+                                       _mm256_shuffle_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m))));
+            }
+        }
+        return;
+    }
     for (int i = 0; i < steps; ++i, offsets += 2, masks += 32) {
         const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(src + offsets[1]),
                                               reinterpret_cast<const __m128i*>(src + offsets[0]));
         const __m256i p = _mm256_shuffle_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(masks)));
         uint32_t* out = row + 8 * i;
-        const int count = Rows > 0 ? Rows : rows;
         for (int k = 0; k < count; ++k) ScaleSimd::Store<Stream>(out + k * pitch, p);
     }
 }

@@ -6,6 +6,7 @@
 // nearest neighbour, or smoothed (bilinear, 6-bit weights) when the high-quality flag asks for it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ private:
     mutable int ShuffleSource = 0;
     mutable std::vector<int32_t> ShuffleOffsets;
     mutable std::vector<uint8_t> ShuffleMasks;
+    /// The smoothing scaler's taps, tables and rows for the last sizes it scaled between.
+    struct SmoothTables;
+    mutable std::shared_ptr<SmoothTables> Smooth;
 };
 
 /// Creates the screen surface for the window rectangle (left, top, right, bottom) of the owner

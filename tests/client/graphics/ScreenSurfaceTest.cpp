@@ -215,3 +215,33 @@ TEST(ScreenSurface, FastScalersMatchReference) {
         }
     }
 }
+
+// A picture too large for the caches is written with streaming stores, one whole row after
+// another; one surface scaled to one size, another and back keeps its prepared tables apart.
+TEST(ScreenSurface, StreamedAndResizedScalesMatchReference) {
+    std::mt19937 rng(7);
+    Platform::THeadlessPlatform host;
+    ScreenSurface surface(640, 480, &host);
+    for (int i = 0; i < 640 * 480 * 3; ++i) surface.Pixels[i] = static_cast<uint8_t>(rng());
+    struct Size {
+        int w, h, pitch;
+    };
+    // 2 880 x 2 160 at a pitch of 3 840 streams; the others are written through the caches.
+    const Size kSizes[] = {{2880, 2160, 3840}, {1440, 1080, 1440}, {1024, 768, 1031}, {2880, 2160, 3840}};
+    for (bool smooth : {false, true}) {
+        for (const Size& c : kSizes) {
+            const size_t n = static_cast<size_t>(c.pitch) * c.h;
+            auto* ref = reinterpret_cast<uint32_t*>(AllocatePixelBuffer(n * 4));
+            auto* fast = reinterpret_cast<uint32_t*>(AllocatePixelBuffer(n * 4));
+            std::memset(ref, 0xAB, n * 4);
+            std::memset(fast, 0xAB, n * 4);
+            ScreenSurface::UseFastPaths = false;
+            surface.Scale(ref, c.pitch, c.w, c.h, smooth);
+            ScreenSurface::UseFastPaths = true;
+            surface.Scale(fast, c.pitch, c.w, c.h, smooth);
+            EXPECT_EQ(std::memcmp(ref, fast, n * 4), 0) << c.w << "x" << c.h << (smooth ? " smooth" : " nearest");
+            FreePixelBuffer(reinterpret_cast<uint8_t*>(ref));
+            FreePixelBuffer(reinterpret_cast<uint8_t*>(fast));
+        }
+    }
+}
