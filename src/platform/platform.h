@@ -189,7 +189,8 @@ public:
     virtual bool ScalesFrames() const { return false; }
     /// Shows `frame` scaled into `picture` of the client area (nearest neighbour, or linear when
     /// `smooth`), black around it. False when nothing could be shown.
-    virtual bool PresentScaled(const TPixelView& /*frame*/, const TRect& /*picture*/, bool /*smooth*/) {
+    virtual bool PresentScaled(const TPixelView& /*frame*/, const TRect& /*picture*/,
+                               bool /*smooth*/) {
         return false;
     }
 

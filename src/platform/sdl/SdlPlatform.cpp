@@ -192,7 +192,8 @@ public:
         const int width = std::min(view.Width, surface->w);
         const int height = std::min(view.Height, surface->h);
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-        CopyPixels(view, IsXrgb(surface) ? uint32_t{SDL_PIXELFORMAT_RGB888} : surface->format->format,
+        CopyPixels(view,
+                   IsXrgb(surface) ? uint32_t{SDL_PIXELFORMAT_RGB888} : surface->format->format,
                    static_cast<uint8_t*>(surface->pixels), surface->pitch, width, height);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         // Only part of the window was drawn: a frame locked later has to draw all of it.
@@ -206,8 +207,8 @@ public:
         if (Renderer == nullptr || view.Pixels == nullptr) return false;
         if (Texture == nullptr || TextureWidth != view.Width || TextureHeight != view.Height) {
             if (Texture != nullptr) SDL_DestroyTexture(Texture);
-            Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, view.Width,
-                                        view.Height);
+            Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888,
+                                        SDL_TEXTUREACCESS_STREAMING, view.Width, view.Height);
             TextureWidth = view.Width;
             TextureHeight = view.Height;
             if (Texture == nullptr) return false;
@@ -215,7 +216,8 @@ public:
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(Texture, nullptr, &pixels, &pitch) != 0) return false;
-        CopyPixels(view, SDL_PIXELFORMAT_RGB888, static_cast<uint8_t*>(pixels), pitch, view.Width, view.Height);
+        CopyPixels(view, SDL_PIXELFORMAT_RGB888, static_cast<uint8_t*>(pixels), pitch, view.Width,
+                   view.Height);
         SDL_UnlockTexture(Texture);
         SDL_SetTextureScaleMode(Texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         Shown = {picture.X, picture.Y, picture.Width, picture.Height};
@@ -353,16 +355,19 @@ private:
         std::string why;
         if (wanted == "software") {
             why = "TARNEL_RENDERER=software";
-        } else if ((Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED)) == nullptr) {
+        } else if ((Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED)) ==
+                   nullptr) {
             why = std::string("no accelerated renderer: ") + SDL_GetError();
-        } else if (const std::string driver = SoftwareGl(); !driver.empty() && wanted != "accelerated") {
+        } else if (const std::string driver = SoftwareGl();
+                   !driver.empty() && wanted != "accelerated") {
             why = "the graphics driver renders in software: " + driver;
             SDL_DestroyRenderer(Renderer);
             Renderer = nullptr;
         }
         SDL_RendererInfo info;
         if (Renderer != nullptr && SDL_GetRendererInfo(Renderer, &info) == 0)
-            std::fprintf(stderr, "tarnel: frames scaled by the graphics card (%s renderer)\n", info.name);
+            std::fprintf(stderr, "tarnel: frames scaled by the graphics card (%s renderer)\n",
+                         info.name);
         else
             std::fprintf(stderr, "tarnel: frames scaled in software (%s)\n", why.c_str());
     }
@@ -370,7 +375,8 @@ private:
     /// The GL driver's name when the renderer is GL on a software rasteriser; empty otherwise.
     std::string SoftwareGl() const {
         SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(Renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return {};
+        if (SDL_GetRendererInfo(Renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+            return {};
         using TGetString = const unsigned char* (*)(unsigned);
         constexpr unsigned kGlRenderer = 0x1F01;
         const auto getString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -386,14 +392,15 @@ private:
     bool DrawTexture() {
         SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
         SDL_RenderClear(Renderer);
-        if (Shown.w > 0 && Shown.h > 0 && SDL_RenderCopy(Renderer, Texture, nullptr, &Shown) != 0) return false;
+        if (Shown.w > 0 && Shown.h > 0 && SDL_RenderCopy(Renderer, Texture, nullptr, &Shown) != 0)
+            return false;
         SDL_RenderPresent(Renderer);
         return true;
     }
 
     /// The view's pixels, top row first, into `width` x `height` pixels of an SDL format.
-    static void CopyPixels(const TPixelView& view, uint32_t format, uint8_t* to, int pitch, int width,
-                           int height) {
+    static void CopyPixels(const TPixelView& view, uint32_t format, uint8_t* to, int pitch,
+                           int width, int height) {
         const auto* source = static_cast<const uint8_t*>(view.Pixels);
         const bool bottomUp = view.Format == TPixelFormat::BGR24BottomUp;
         const bool xrgb = format == SDL_PIXELFORMAT_RGB888;
@@ -408,7 +415,8 @@ private:
                 for (int x = 0; x < width; ++x, row += 3)
                     pixel[x] = uint32_t{row[2]} << 16 | uint32_t{row[1]} << 8 | row[0];
             } else {
-                SDL_ConvertPixels(width, 1, bottomUp ? SDL_PIXELFORMAT_BGR24 : SDL_PIXELFORMAT_RGB888, row,
+                SDL_ConvertPixels(width, 1,
+                                  bottomUp ? SDL_PIXELFORMAT_BGR24 : SDL_PIXELFORMAT_RGB888, row,
                                   view.Stride, format, out, pitch);
             }
         }
@@ -436,7 +444,8 @@ private:
                 }
                 // What was covered shows the last frame again at once, even while the game does
                 // not draw (an inactive window with RedrawWhenInactive off).
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED && Renderer != nullptr && Texture != nullptr)
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED && Renderer != nullptr &&
+                    Texture != nullptr)
                     DrawTexture();
                 else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !FreshSurface)
                     SDL_UpdateWindowSurface(Window);
