@@ -447,7 +447,8 @@ private:
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED && Renderer != nullptr &&
                     Texture != nullptr)
                     DrawTexture();
-                else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !FreshSurface)
+                else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && Renderer == nullptr &&
+                         !FreshSurface)
                     SDL_UpdateWindowSurface(Window);
                 break;
             case SDL_KEYDOWN:
