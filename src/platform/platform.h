@@ -184,6 +184,15 @@ public:
     virtual bool LockFrame(TFrameBuffer& frame) = 0;
     /// Shows the frame locked last; only `changed` needs to reach the screen.
     virtual void UnlockFrame(const TRect& changed) = 0;
+    /// Whether frames go up through PresentScaled: the window has a renderer that scales on the
+    /// graphics card, and LockFrame has no pixels to give.
+    virtual bool ScalesFrames() const { return false; }
+    /// Shows `frame` scaled into `picture` of the client area (nearest neighbour, or linear when
+    /// `smooth`), black around it. False when nothing could be shown.
+    virtual bool PresentScaled(const TPixelView& /*frame*/, const TRect& /*picture*/,
+                               bool /*smooth*/) {
+        return false;
+    }
 
     // Time.
     /// Milliseconds since an arbitrary start; wraps at 2^32 (compare with unsigned differences).

@@ -2,9 +2,9 @@
 // bottom-up frame to 32-bit top-down pixels of any size. Every destination pixel shows the source
 // pixel under its centre (Graphics::SourceIndex), the same mapping the mouse goes back through.
 //
-// Nearest neighbour computes each source row once and stores it to every destination row that
-// shows it. With AVX2 a destination row is built eight pixels at a time by byte shuffles from a
-// table of source offsets and shuffle masks made once per destination width.
+// Without AVX2 nearest neighbour computes each source row once and copies it to every destination
+// row that shows it. With AVX2 every destination row is built eight pixels at a time by byte
+// shuffles from a table of source offsets and shuffle masks made once per destination width.
 
 #include <algorithm>
 #include <cstring>
@@ -67,31 +67,22 @@ void DoubleRow(uint32_t* row, uint32_t* twin, const uint8_t* src, int w) {
 
 /// Eight destination pixels per step, as two groups of four: each group's source pixels lie in
 /// the 16 bytes from its offset (scaling up, four destination pixels span at most four source
-/// pixels), and its mask picks blue, green, red per pixel and zero for the top byte. Rows is the
-/// number of destination rows to store to, fixed at compile time for the common counts.
-template <int Rows, bool Stream>
-__attribute__((target("avx2"))) void ShuffleRowAvx2(const uint8_t* src, uint32_t* row, ptrdiff_t pitch, int rows,
-                                                    int steps, const int32_t* offsets, const uint8_t* masks) {
-    for (int i = 0; i < steps; ++i, offsets += 2, masks += 32) {
-        const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(src + offsets[1]),
-                                              reinterpret_cast<const __m128i*>(src + offsets[0]));
-        const __m256i p = _mm256_shuffle_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(masks)));
-        uint32_t* out = row + 8 * i;
-        const int count = Rows > 0 ? Rows : rows;
-        for (int k = 0; k < count; ++k) ScaleSimd::Store<Stream>(out + k * pitch, p);
-    }
-}
-
+/// pixels), and its mask picks blue, green, red per pixel and zero for the top byte. The `rows`
+/// destination rows showing this source row are written one after another, each whole: stores
+/// spread over several rows at once keep more lines half written (measured slower, streamed or
+/// not), and rebuilding the row from the cached source costs less than that.
 template <bool Stream>
-void ShuffleRow(const uint8_t* src, uint32_t* row, ptrdiff_t pitch, int rows, int steps, const int32_t* offsets,
-                const uint8_t* masks) {
-    switch (rows) {
-        case 1: return ShuffleRowAvx2<1, Stream>(src, row, pitch, rows, steps, offsets, masks);
-        case 2: return ShuffleRowAvx2<2, Stream>(src, row, pitch, rows, steps, offsets, masks);
-        case 3: return ShuffleRowAvx2<3, Stream>(src, row, pitch, rows, steps, offsets, masks);
-        case 4: return ShuffleRowAvx2<4, Stream>(src, row, pitch, rows, steps, offsets, masks);
-        case 5: return ShuffleRowAvx2<5, Stream>(src, row, pitch, rows, steps, offsets, masks);
-        default: return ShuffleRowAvx2<0, Stream>(src, row, pitch, rows, steps, offsets, masks);
+__attribute__((target("avx2"))) void ShuffleRow(const uint8_t* src, uint32_t* row, ptrdiff_t pitch, int rows, int steps,
+                                                const int32_t* offsets, const uint8_t* masks) {
+    for (int k = 0; k < rows; ++k, row += pitch) {
+        const int32_t* o = offsets;
+        const uint8_t* m = masks;
+        for (int i = 0; i < steps; ++i, o += 2, m += 32) {
+            const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(src + o[1]),
+                                                  reinterpret_cast<const __m128i*>(src + o[0]));
+            ScaleSimd::Store<Stream>(row + 8 * i,
+                                     _mm256_shuffle_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m))));
+        }
     }
 }
 

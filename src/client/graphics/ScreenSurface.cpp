@@ -66,6 +66,7 @@ void FillBars(const Platform::TFrameBuffer& frame, const Platform::TRect& pictur
 bool ScreenSurface::Present() {
     // A minimised window has no pixels and shows nothing: that is no failure.
     if (Owner && (Owner->ClientWidth() <= 0 || Owner->ClientHeight() <= 0)) return true;
+    if (Owner && Owner->ScalesFrames()) return PresentScaled();
     Platform::TFrameBuffer frame;
     if (!Owner || !Owner->LockFrame(frame)) {
         ReportFailure();
@@ -86,6 +87,23 @@ bool ScreenSurface::Present() {
     DestWidth = static_cast<int16_t>(picture.Width);
     DestHeight = static_cast<int16_t>(picture.Height);
     Owner->UnlockFrame(whole ? Platform::TRect{0, 0, frame.Width, frame.Height} : picture);
+    return true;
+}
+
+bool ScreenSurface::PresentScaled() {
+    // The window's renderer scales the frame itself: the viewport decides place and filter.
+    const Graphics::TViewport viewport =
+        Graphics::FitPicture(Owner->ClientWidth(), Owner->ClientHeight(), Fit, HighQuality != 0);
+    const Platform::TPixelView frame{Pixels, Width, Height, Stride, Platform::TPixelFormat::BGR24BottomUp};
+    if (!Owner->PresentScaled(frame, viewport.Picture, viewport.Smooth)) {
+        ReportFailure();
+        return false;
+    }
+    ShownValid = false;  // the software path, should it follow, draws the bars again
+    DestX = viewport.Picture.X;
+    DestY = viewport.Picture.Y;
+    DestWidth = static_cast<int16_t>(viewport.Picture.Width);
+    DestHeight = static_cast<int16_t>(viewport.Picture.Height);
     return true;
 }
 

@@ -4,8 +4,11 @@
 // into the window's own 32-bit pixels, at the place and size the viewport gives for the window's
 // size now (client/graphics/Viewport.h), with black bars around when the picture does not fill it:
 // nearest neighbour, or smoothed (bilinear, 6-bit weights) when the high-quality flag asks for it.
+// A window whose renderer scales on the graphics card gets the frame at its own size instead, with
+// the same place and the same choice of filter.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,8 @@ public:
 private:
     void Allocate();
     void ReportFailure();
+    /// Present through a window that scales frames itself (Platform::TPlatform::ScalesFrames).
+    bool PresentScaled();
     void ScaleNearest(uint32_t* out, int pitch, int destWidth, int destHeight) const;
     void ScaleSmooth(uint32_t* out, int pitch, int destWidth, int destHeight) const;
     void ScaleSmoothReference(uint32_t* out, int pitch, int destWidth, int destHeight) const;
@@ -88,6 +93,9 @@ private:
     mutable int ShuffleSource = 0;
     mutable std::vector<int32_t> ShuffleOffsets;
     mutable std::vector<uint8_t> ShuffleMasks;
+    /// The smoothing scaler's taps, tables and rows for the last sizes it scaled between.
+    struct SmoothTables;
+    mutable std::shared_ptr<SmoothTables> Smooth;
 };
 
 /// Creates the screen surface for the window rectangle (left, top, right, bottom) of the owner

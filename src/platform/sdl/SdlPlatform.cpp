@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -48,6 +50,8 @@ public:
 
     ~TSdlPlatform() override {
         Media.CloseAll();
+        if (Texture != nullptr) SDL_DestroyTexture(Texture);
+        if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
         if (Window != nullptr) SDL_DestroyWindow(Window);
         SDL_Quit();
     }
@@ -66,6 +70,7 @@ public:
             SDL_CreateWindow(caption.c_str(), 0, 0, kLogicalWidth, kLogicalHeight,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
         if (Window == nullptr) return false;
+        ChooseRenderer();
         SDL_StartTextInput();
         return true;
     }
@@ -181,38 +186,46 @@ public:
 
     bool Present(const TPixelView& view) override {
         if (Window == nullptr || view.Pixels == nullptr) return false;
+        if (Renderer != nullptr) return PresentScaled(view, {0, 0, view.Width, view.Height}, false);
         SDL_Surface* surface = SDL_GetWindowSurface(Window);
         if (surface == nullptr) return false;
         const int width = std::min(view.Width, surface->w);
         const int height = std::min(view.Height, surface->h);
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-        const auto* source = static_cast<const uint8_t*>(view.Pixels);
-        for (int y = 0; y < height; ++y) {
-            const bool bottomUp = view.Format == TPixelFormat::BGR24BottomUp;
-            const uint8_t* row =
-                source + static_cast<ptrdiff_t>(bottomUp ? view.Height - 1 - y : y) * view.Stride;
-            auto* out =
-                static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
-            if (IsXrgb(surface) && !bottomUp) {
-                std::memcpy(out, row, static_cast<size_t>(width) * 4);
-            } else if (IsXrgb(surface)) {
-                auto* pixel = reinterpret_cast<uint32_t*>(out);
-                for (int x = 0; x < width; ++x, row += 3)
-                    pixel[x] = uint32_t{row[2]} << 16 | uint32_t{row[1]} << 8 | row[0];
-            } else {
-                SDL_ConvertPixels(width, 1,
-                                  bottomUp ? SDL_PIXELFORMAT_BGR24 : SDL_PIXELFORMAT_RGB888, row,
-                                  view.Stride, surface->format->format, out, surface->pitch);
-            }
-        }
+        CopyPixels(view,
+                   IsXrgb(surface) ? uint32_t{SDL_PIXELFORMAT_RGB888} : surface->format->format,
+                   static_cast<uint8_t*>(surface->pixels), surface->pitch, width, height);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         // Only part of the window was drawn: a frame locked later has to draw all of it.
         FreshSurface = true;
         return SDL_UpdateWindowSurface(Window) == 0;
     }
 
+    bool ScalesFrames() const override { return Renderer != nullptr; }
+
+    bool PresentScaled(const TPixelView& view, const TRect& picture, bool smooth) override {
+        if (Renderer == nullptr || view.Pixels == nullptr) return false;
+        if (Texture == nullptr || TextureWidth != view.Width || TextureHeight != view.Height) {
+            if (Texture != nullptr) SDL_DestroyTexture(Texture);
+            Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888,
+                                        SDL_TEXTUREACCESS_STREAMING, view.Width, view.Height);
+            TextureWidth = view.Width;
+            TextureHeight = view.Height;
+            if (Texture == nullptr) return false;
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(Texture, nullptr, &pixels, &pitch) != 0) return false;
+        CopyPixels(view, SDL_PIXELFORMAT_RGB888, static_cast<uint8_t*>(pixels), pitch, view.Width,
+                   view.Height);
+        SDL_UnlockTexture(Texture);
+        SDL_SetTextureScaleMode(Texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        Shown = {picture.X, picture.Y, picture.Width, picture.Height};
+        return DrawTexture();
+    }
+
     bool LockFrame(TFrameBuffer& frame) override {
-        if (Window == nullptr) return false;
+        if (Window == nullptr || Renderer != nullptr) return false;
         SDL_Surface* surface = SDL_GetWindowSurface(Window);
         if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
@@ -332,6 +345,83 @@ private:
         return index >= 0 ? index : 0;
     }
 
+    /// Picks once how frames reach the screen, and says which: a renderer that scales on the
+    /// graphics card when SDL has one, otherwise our own scalers into the window surface. A
+    /// graphics driver that itself renders in software would only cost more than our scalers (and
+    /// run threads of its own); TARNEL_RENDERER=accelerated takes it anyway, =software never any.
+    void ChooseRenderer() {
+        const char* setting = std::getenv("TARNEL_RENDERER");
+        const std::string wanted = setting != nullptr ? setting : "";
+        std::string why;
+        if (wanted == "software") {
+            why = "TARNEL_RENDERER=software";
+        } else if ((Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED)) ==
+                   nullptr) {
+            why = std::string("no accelerated renderer: ") + SDL_GetError();
+        } else if (const std::string driver = SoftwareGl();
+                   !driver.empty() && wanted != "accelerated") {
+            why = "the graphics driver renders in software: " + driver;
+            SDL_DestroyRenderer(Renderer);
+            Renderer = nullptr;
+        }
+        SDL_RendererInfo info;
+        if (Renderer != nullptr && SDL_GetRendererInfo(Renderer, &info) == 0)
+            std::fprintf(stderr, "tarnel: frames scaled by the graphics card (%s renderer)\n",
+                         info.name);
+        else
+            std::fprintf(stderr, "tarnel: frames scaled in software (%s)\n", why.c_str());
+    }
+
+    /// The GL driver's name when the renderer is GL on a software rasteriser; empty otherwise.
+    std::string SoftwareGl() const {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(Renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+            return {};
+        using TGetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned kGlRenderer = 0x1F01;
+        const auto getString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+        if (name == nullptr) return {};
+        const std::string driver(reinterpret_cast<const char*>(name));
+        for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+            if (driver.find(soft) != std::string::npos) return driver;
+        return {};
+    }
+
+    /// Black, the texture at the picture's place, shown.
+    bool DrawTexture() {
+        SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+        SDL_RenderClear(Renderer);
+        if (Shown.w > 0 && Shown.h > 0 && SDL_RenderCopy(Renderer, Texture, nullptr, &Shown) != 0)
+            return false;
+        SDL_RenderPresent(Renderer);
+        return true;
+    }
+
+    /// The view's pixels, top row first, into `width` x `height` pixels of an SDL format.
+    static void CopyPixels(const TPixelView& view, uint32_t format, uint8_t* to, int pitch,
+                           int width, int height) {
+        const auto* source = static_cast<const uint8_t*>(view.Pixels);
+        const bool bottomUp = view.Format == TPixelFormat::BGR24BottomUp;
+        const bool xrgb = format == SDL_PIXELFORMAT_RGB888;
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row =
+                source + static_cast<ptrdiff_t>(bottomUp ? view.Height - 1 - y : y) * view.Stride;
+            auto* out = to + static_cast<ptrdiff_t>(y) * pitch;
+            if (xrgb && !bottomUp) {
+                std::memcpy(out, row, static_cast<size_t>(width) * 4);
+            } else if (xrgb) {
+                auto* pixel = reinterpret_cast<uint32_t*>(out);
+                for (int x = 0; x < width; ++x, row += 3)
+                    pixel[x] = uint32_t{row[2]} << 16 | uint32_t{row[1]} << 8 | row[0];
+            } else {
+                SDL_ConvertPixels(width, 1,
+                                  bottomUp ? SDL_PIXELFORMAT_BGR24 : SDL_PIXELFORMAT_RGB888, row,
+                                  view.Stride, format, out, pitch);
+            }
+        }
+    }
+
     static bool IsXrgb(const SDL_Surface* surface) {
         return surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
                surface->format->Gmask == 0x00FF00 && surface->format->Bmask == 0x0000FF;
@@ -354,7 +444,11 @@ private:
                 }
                 // What was covered shows the last frame again at once, even while the game does
                 // not draw (an inactive window with RedrawWhenInactive off).
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !FreshSurface)
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED && Renderer != nullptr &&
+                    Texture != nullptr)
+                    DrawTexture();
+                else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && Renderer == nullptr &&
+                         !FreshSurface)
                     SDL_UpdateWindowSurface(Window);
                 break;
             case SDL_KEYDOWN:
@@ -407,6 +501,11 @@ private:
     std::string TitleText;
     TFormEvents* Events = nullptr;
     SDL_Window* Window = nullptr;
+    /// The accelerated path: the renderer, the frame's texture and where the picture goes.
+    SDL_Renderer* Renderer = nullptr;
+    SDL_Texture* Texture = nullptr;
+    int TextureWidth = 0, TextureHeight = 0;
+    SDL_Rect Shown{0, 0, 0, 0};
     TMessageHook Hook;
     bool TerminatedFlag = false;
     bool TimerOn = false;

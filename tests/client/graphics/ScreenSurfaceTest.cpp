@@ -57,30 +57,58 @@ TEST(ScreenSurface, ViewAndSurfaceLayout) {
     delete view;
 }
 
+namespace {
+
+using Graphics::TFit;
+
+// Where the picture goes in windows of these sizes, and whether it is smoothed.
+const struct PresentCase {
+    int w, h;
+    TFit fit;
+    bool highQuality;
+    Platform::TRect picture;
+    bool smooth;
+} kPresentCases[] = {
+    // clang-format off
+    // client     fit            hq     picture                  smoothed
+    {640, 480,   TFit::Stretch, true,  {0, 0, 640, 480},        false},
+    {1280, 960,  TFit::Stretch, false, {0, 0, 1280, 960},       false},
+    {1280, 960,  TFit::Stretch, true,  {0, 0, 1280, 960},       false},  // whole multiple
+    {800, 600,   TFit::Stretch, true,  {0, 0, 800, 600},        true},
+    {320, 240,   TFit::Stretch, false, {0, 0, 320, 240},        false},
+    {1920, 1080, TFit::Aspect,  false, {240, 0, 1440, 1080},    false},
+    {1920, 1080, TFit::Aspect,  true,  {240, 0, 1440, 1080},    true},
+    {1280, 1024, TFit::Aspect,  true,  {0, 32, 1280, 960},      false},
+    // clang-format on
+};
+
+/// A window whose renderer scales frames itself: it keeps what it was given and has no pixels.
+class ScalingWindow : public Platform::THeadlessPlatform {
+public:
+    bool ScalesFrames() const override { return true; }
+    bool PresentScaled(const Platform::TPixelView& frame, const Platform::TRect& picture, bool smooth) override {
+        ++Presents;
+        Frame = frame;
+        Picture = picture;
+        Smooth = smooth;
+        return Accept;
+    }
+    bool LockFrame(Platform::TFrameBuffer&) override {
+        ++Locks;
+        return false;
+    }
+    int Presents = 0, Locks = 0;
+    Platform::TPixelView Frame;
+    Platform::TRect Picture;
+    bool Smooth = false, Accept = true;
+};
+
+}  // namespace
+
 // What the window shows after a present: the picture at the viewport's rectangle, scaled, black
 // everywhere else, and nothing left undrawn.
 TEST(ScreenSurface, PresentsIntoTheWindowAtTheViewport) {
-    using Graphics::TFit;
-    const struct {
-        int w, h;
-        TFit fit;
-        bool highQuality;
-        Platform::TRect picture;
-        bool smooth;
-    } kCases[] = {
-        // clang-format off
-        // client     fit            hq     picture                  smoothed
-        {640, 480,   TFit::Stretch, true,  {0, 0, 640, 480},        false},
-        {1280, 960,  TFit::Stretch, false, {0, 0, 1280, 960},       false},
-        {1280, 960,  TFit::Stretch, true,  {0, 0, 1280, 960},       false},  // whole multiple
-        {800, 600,   TFit::Stretch, true,  {0, 0, 800, 600},        true},
-        {320, 240,   TFit::Stretch, false, {0, 0, 320, 240},        false},
-        {1920, 1080, TFit::Aspect,  false, {240, 0, 1440, 1080},    false},
-        {1920, 1080, TFit::Aspect,  true,  {240, 0, 1440, 1080},    true},
-        {1280, 1024, TFit::Aspect,  true,  {0, 32, 1280, 960},      false},
-        // clang-format on
-    };
-    for (const auto& c : kCases) {
+    for (const auto& c : kPresentCases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.highQuality ? " hq" : ""));
         Frame f;
         f.Host.SetClientSize(c.w, c.h);
@@ -114,6 +142,33 @@ TEST(ScreenSurface, PresentsIntoTheWindowAtTheViewport) {
                 mixed += (pixel >> 16) > 0 && (pixel & 255) > 0;
             }
         EXPECT_EQ(mixed > 0, c.smooth);
+    }
+}
+
+// A window that scales on the graphics card gets the frame at its own size, bottom-up 24-bit, with
+// the same place and filter the software scalers would use; it is never asked for pixels, and a
+// refusal counts as a failure.
+TEST(ScreenSurface, ScalingWindowGetsTheFrameAndTheViewport) {
+    for (const auto& c : kPresentCases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.highQuality ? " hq" : ""));
+        ScalingWindow window;
+        window.SetClientSize(c.w, c.h);
+        ScreenSurface surface(640, 480, &window);
+        surface.SetPresentation(c.fit, c.highQuality);
+        ASSERT_TRUE(surface.Present());
+        EXPECT_EQ(window.Presents, 1);
+        EXPECT_EQ(window.Locks, 0);
+        EXPECT_EQ(window.Picture, c.picture);
+        EXPECT_EQ(window.Smooth, c.smooth);
+        EXPECT_EQ(window.Frame.Pixels, surface.Pixels);
+        EXPECT_EQ(window.Frame.Width, 640);
+        EXPECT_EQ(window.Frame.Height, 480);
+        EXPECT_EQ(window.Frame.Stride, 640 * 3);
+        EXPECT_EQ(window.Frame.Format, Platform::TPixelFormat::BGR24BottomUp);
+        EXPECT_EQ((Platform::TRect{surface.DestX, surface.DestY, surface.DestWidth, surface.DestHeight}), c.picture);
+        window.Accept = false;
+        EXPECT_FALSE(surface.Present());
+        EXPECT_EQ(surface.ErrorCount, 1u);
     }
 }
 
@@ -212,6 +267,36 @@ TEST(ScreenSurface, FastScalersMatchReference) {
                 EXPECT_EQ(topBytes, 0);
             }
             ScreenSurface::UseAvx2 = true;
+        }
+    }
+}
+
+// A picture too large for the caches is written with streaming stores, one whole row after
+// another; one surface scaled to one size, another and back keeps its prepared tables apart.
+TEST(ScreenSurface, StreamedAndResizedScalesMatchReference) {
+    std::mt19937 rng(7);
+    Platform::THeadlessPlatform host;
+    ScreenSurface surface(640, 480, &host);
+    for (int i = 0; i < 640 * 480 * 3; ++i) surface.Pixels[i] = static_cast<uint8_t>(rng());
+    struct Size {
+        int w, h, pitch;
+    };
+    // 2 880 x 2 160 at a pitch of 3 840 streams; the others are written through the caches.
+    const Size kSizes[] = {{2880, 2160, 3840}, {1440, 1080, 1440}, {1024, 768, 1031}, {2880, 2160, 3840}};
+    for (bool smooth : {false, true}) {
+        for (const Size& c : kSizes) {
+            const size_t n = static_cast<size_t>(c.pitch) * c.h;
+            auto* ref = reinterpret_cast<uint32_t*>(AllocatePixelBuffer(n * 4));
+            auto* fast = reinterpret_cast<uint32_t*>(AllocatePixelBuffer(n * 4));
+            std::memset(ref, 0xAB, n * 4);
+            std::memset(fast, 0xAB, n * 4);
+            ScreenSurface::UseFastPaths = false;
+            surface.Scale(ref, c.pitch, c.w, c.h, smooth);
+            ScreenSurface::UseFastPaths = true;
+            surface.Scale(fast, c.pitch, c.w, c.h, smooth);
+            EXPECT_EQ(std::memcmp(ref, fast, n * 4), 0) << c.w << "x" << c.h << (smooth ? " smooth" : " nearest");
+            FreePixelBuffer(reinterpret_cast<uint8_t*>(ref));
+            FreePixelBuffer(reinterpret_cast<uint8_t*>(fast));
         }
     }
 }
