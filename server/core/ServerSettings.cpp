@@ -105,6 +105,8 @@ bool ApplySetting(const std::string& key, const std::string& value, ServerSettin
     if (key == "save_interval") return ParseInt(value, 1, 3600, s.SaveIntervalSeconds);
     if (key == "ground_item_seconds") return ParseInt(value, 1, 86400, s.GroundItemSeconds);
     if (key == "locker_capacity") return ParseInt(value, 1, 255, s.LockerCapacity);
+    if (key == "marriage_level") return ParseInt(value, 1, 255, s.MarriageLevel);
+    if (key == "divorce_wait_hours") return ParseInt(value, 0, 100000, s.DivorceWaitHours);
     return false;
 }
 

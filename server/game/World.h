@@ -40,7 +40,9 @@ struct WorldSettings {
     int64_t WallOffsetMs = 0;
     /// The least level that may wear an item, by item id; items not listed have none.
     std::map<uint16_t, uint8_t> MinimumLevels;
-    int LockerCapacity = 40;  ///< entries a player's locker holds, 1..255
+    int LockerCapacity = 40;    ///< entries a player's locker holds, 1..255
+    int MarriageLevel = 5;      ///< the least level that may buy a marriage approval
+    int DivorceWaitHours = 24;  ///< hours after the wedding before a divorce is granted
 };
 
 /// The health bar's level 0..15 of points out of a maximum.

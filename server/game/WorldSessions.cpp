@@ -14,6 +14,8 @@ WorldSettings SettingsOf(const TGameServer& server, std::map<uint16_t, uint8_t> 
     WorldSettings settings{s.SaveIntervalSeconds, s.GroundItemSeconds, wall - server.NowMs(),
                            std::move(levels)};
     settings.LockerCapacity = s.LockerCapacity;
+    settings.MarriageLevel = s.MarriageLevel;
+    settings.DivorceWaitHours = s.DivorceWaitHours;
     return settings;
 }
 
