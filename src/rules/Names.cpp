@@ -40,9 +40,7 @@ bool IsValidCharacterName(const std::string& name) {
     return Check(name, kMinCharacterName, kMaxCharacterName, IsLetter);
 }
 
-bool IsValidMarriageName(const std::string& name) {
-    return Check(name, kMinMarriageName, kMaxMarriageName, IsLetter);
-}
+bool IsValidMarriageName(const std::string& name) { return Check(name, kMinMarriageName, kMaxMarriageName, IsLetter); }
 
 std::string CanonicalName(const std::string& name) {
     std::string out = LowerName(name);
