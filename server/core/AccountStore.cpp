@@ -4,6 +4,7 @@
 #include "content/Experience.h"
 #include "server/core/GuildStore.h"
 #include "server/core/ItemLedger.h"
+#include "server/core/MarriageStore.h"
 
 #include <sodium.h>
 #include <sqlite3.h>
@@ -350,6 +351,7 @@ std::optional<CharacterRecord> TAccountStore::LoadCharacter(int64_t accountId,
             c.Hotkeys[static_cast<size_t>(slot)] = Narrow<uint16_t>(keys.Int(1));
     }
     c.Guild = LoadGuildMembership(Db, c.Id);
+    c.Partner = LoadPartnerName(Db, c.Id);
     return c;
 }
 

@@ -56,6 +56,8 @@ struct CharacterRecord {
     std::array<uint16_t, 6> Hotkeys{};  ///< item id per hotkey, 52 = empty
     /// The guild he belongs to (message 12's guild block, the tag others see); none outside one.
     std::optional<GuildMembership> Guild;
+    /// The name of the character he is married to (message 12's partner); empty when unmarried.
+    std::string Partner;
     /// The experience window's figures, kept with the character.
     struct ExperienceLog {
         uint32_t Today = 0;  ///< gained on Day

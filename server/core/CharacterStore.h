@@ -11,6 +11,7 @@
 #include "server/core/GuildStore.h"
 #include "server/core/ItemLedger.h"
 #include "server/core/MarketStore.h"
+#include "server/core/MarriageStore.h"
 #include "server/core/PostStore.h"
 #include "server/core/QuestStore.h"
 #include "server/core/ReputationStore.h"
@@ -77,6 +78,8 @@ public:
     virtual IQuestStore* Quests() { return nullptr; }
     /// Reputation ratings and renames; none where the storage keeps neither.
     virtual IReputationStore* Reputation() { return nullptr; }
+    /// Marriages and their approvals; none where the storage keeps none.
+    virtual IMarriageStore* Marriages() { return nullptr; }
 };
 
 /// Characters in the server's SQLite database.
@@ -104,6 +107,7 @@ public:
     IMarketStore* Market() override { return &MarketRows; }
     IQuestStore* Quests() override { return &QuestRows; }
     IReputationStore* Reputation() override { return &ReputationRows; }
+    IMarriageStore* Marriages() override { return &MarriageRows; }
 
     /// Committed timer and shutdown saves so far (each one transaction), for the tests.
     int SaveTransactions() const { return Saves; }
@@ -120,6 +124,7 @@ private:
     TMarketStore MarketRows{Db};
     TQuestStore QuestRows{Db, Ledger};
     TReputationStore ReputationRows{Db};
+    TMarriageStore MarriageRows{Db, Ledger};
     std::unique_ptr<TStatement> MoveStack;
     std::unique_ptr<TStatement> WriteLook;
     int Saves = 0;

@@ -146,6 +146,8 @@ Protocol::Server::EnterGame BuildEnterGame(const CharacterRecord& c) {
     m.MaxWeight = c.MaxWeight;
     m.CurrentNPCIDBits = kNPCIdBits;
     m.Hotkeys = c.Hotkeys;
+    m.HasPartner = !c.Partner.empty();
+    m.Partner = c.Partner;
     if (c.Guild) {
         m.GuildMember = true;
         m.GuildName = c.Guild->GuildName;

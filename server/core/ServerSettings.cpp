@@ -106,6 +106,8 @@ bool ApplySetting(const std::string& key, const std::string& value, ServerSettin
     if (key == "ground_item_seconds") return ParseInt(value, 1, 86400, s.GroundItemSeconds);
     if (key == "locker_capacity") return ParseInt(value, 1, 255, s.LockerCapacity);
     if (key == "rename_interval_days") return ParseInt(value, 0, 3650, s.RenameIntervalDays);
+    if (key == "marriage_level") return ParseInt(value, 1, 255, s.MarriageLevel);
+    if (key == "divorce_wait_hours") return ParseInt(value, 0, 100000, s.DivorceWaitHours);
     return false;
 }
 

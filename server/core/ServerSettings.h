@@ -63,6 +63,8 @@ struct ServerSettings {
     int GroundItemSeconds = 180;   ///< items on the ground vanish after this
     int LockerCapacity = 40;       ///< entries a player's locker holds (the wire carries 255)
     int RenameIntervalDays = 7;    ///< a character takes a new name at most once in this many days
+    int MarriageLevel = 5;         ///< the least level that may buy a marriage approval
+    int DivorceWaitHours = 24;     ///< hours after the wedding before a divorce is granted
 };
 
 /// The default data folder: $XDG_DATA_HOME/tarnel/server, else ~/.local/share/tarnel/server.

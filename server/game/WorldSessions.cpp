@@ -15,6 +15,8 @@ WorldSettings SettingsOf(const TGameServer& server, std::map<uint16_t, uint8_t> 
                            std::move(levels)};
     settings.LockerCapacity = s.LockerCapacity;
     settings.RenameIntervalDays = s.RenameIntervalDays;
+    settings.MarriageLevel = s.MarriageLevel;
+    settings.DivorceWaitHours = s.DivorceWaitHours;
     return settings;
 }
 

@@ -40,6 +40,8 @@ bool IsValidCharacterName(const std::string& name) {
     return Check(name, kMinCharacterName, kMaxCharacterName, IsLetter);
 }
 
+bool IsValidMarriageName(const std::string& name) { return Check(name, kMinMarriageName, kMaxMarriageName, IsLetter); }
+
 std::string CanonicalName(const std::string& name) {
     std::string out = LowerName(name);
     if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 32);

@@ -25,6 +25,9 @@ bool IsValidFullName(const std::string& text);
 bool IsValidLocation(const std::string& text);
 bool IsValidEmail(const std::string& text);
 bool IsValidCharacterName(const std::string& name);
+/// The partner's name asked at the priest: letters, 4 to 15 (what the request's length carries).
+inline constexpr size_t kMinMarriageName = 4, kMaxMarriageName = 15;
+bool IsValidMarriageName(const std::string& name);
 /// The form a name reads back in from the Name encoding: first letter upper case, rest lower.
 std::string CanonicalName(const std::string& name);
 /// Lower case, for keys that compare names without case.

@@ -93,8 +93,8 @@ TEST_F(SessionTableTest, WhatTheRuleMeansForTheCellsThatMatter) {
         {ClientType::CastSpell, S::InGame, true, false, false},
         {ClientType::MapAnswer, S::CharacterScreen, false, false, false},
         {ClientType::MapAnswer, S::AwaitMapAnswer, true, false, false},
-        {ClientType::MapAnswer, S::InGame, true, false, false},     // the world's map change
-        {ClientType::StartWedding, S::InGame, false, true, false},  // no feature serves it yet
+        {ClientType::MapAnswer, S::InGame, true, false, false},  // the world's map change
+        {ClientType::StartWedding, S::InGame, true, false, false},
         {ClientType::MarketPurchase, S::InGame, true, false, false},
         {ClientType::RaiseStat, S::InGame, true, false, false},
         {ClientType::MarketSale, S::AwaitArrival, false, true, false},

@@ -19,6 +19,7 @@
 #include "server/game/lockers/Lockers.h"
 #include "server/game/mail/Mail.h"
 #include "server/game/market/Market.h"
+#include "server/game/marriage/Marriage.h"
 #include "server/game/masters/Masters.h"
 #include "server/game/movement/Movement.h"
 #include "server/game/notavailable/NotAvailable.h"
@@ -67,6 +68,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TMasters>());
     features.push_back(std::make_unique<TQuests>());
     features.push_back(std::make_unique<TReputation>());
+    features.push_back(std::make_unique<TMarriage>());
     features.push_back(std::make_unique<TNotAvailable>());
     return features;
 }

@@ -211,3 +211,8 @@ void SetOwnGuild(bool member, const std::string& name, const std::string& tag, i
     s.RankName = member ? rankName : std::string();
     GuildChanged.Emit();
 }
+
+void SetPartner(const std::string& partner) {
+    CharacterState.Partner = partner;
+    PartnerChanged.Emit();
+}

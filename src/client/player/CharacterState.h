@@ -93,3 +93,5 @@ void SetStat(int index, int value, int statPoints);
 /// The guild the character belongs to (member false: none, and the texts and rank cleared);
 /// GuildChanged.
 void SetOwnGuild(bool member, const std::string& name, const std::string& tag, int rank, const std::string& rankName);
+/// The partner the character is married to (empty: none); PartnerChanged.
+void SetPartner(const std::string& partner);

@@ -7,6 +7,7 @@ TEvent<int> EquipmentChanged;
 TEvent<> PointsChanged;
 TEvent<> LookChanged;
 TEvent<> GuildChanged;
+TEvent<> PartnerChanged;
 TEvent<int> SpellSlotChanged;
 TEvent<> StatsChanged;
 
@@ -22,6 +23,7 @@ void ResetPlayer() {
     PointsChanged.Clear();
     LookChanged.Clear();
     GuildChanged.Clear();
+    PartnerChanged.Clear();
     SpellSlotChanged.Clear();
     StatsChanged.Clear();
     CharacterState = TCharacterState{};

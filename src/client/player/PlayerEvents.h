@@ -18,3 +18,5 @@ extern TEvent<> GuildChanged;
 extern TEvent<int> SpellSlotChanged;
 /// One of the six stats changed (raised, reset).
 extern TEvent<> StatsChanged;
+/// The character married or divorced: CharacterState.Partner names the partner or is empty.
+extern TEvent<> PartnerChanged;

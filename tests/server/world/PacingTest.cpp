@@ -115,6 +115,9 @@ std::vector<BurstCase> Cases() {
         {ClientType::GameMenuRequest74, item(C::GameMenuRequest74{})},
         {ClientType::GameMenuRequest76, item(C::GameMenuRequest76{})},
         {ClientType::QuestAnswer, item(C::QuestAnswer{{1, 1, 0, 1}, 0})},
+        {ClientType::MarriageDecision,
+         item(C::MarriageDecision{Protocol::PriestService::Marriage, "Watcher"})},
+        {ClientType::StartWedding, item(C::StartWedding{1})},
         {ClientType::AntiCheatReport, item(C::AntiCheatReport{1, 30000})},
         {ClientType::AntiCheatAnswer, item(C::AntiCheatAnswer{1, 2})},
         {ClientType::TradeRequest, item(C::TradeRequest{C::TradeRequestMode::Ask, "Watcher"})},
@@ -210,8 +213,12 @@ TEST_F(PacingTest, ABurstOfAnyRequestIsPacedAndEndsInFlooding) {
 // Messages without a row in the game (features still to come) pass unanswered, but all messages
 // share the session's budget.
 TEST_F(PacingTest, TheSessionsBudgetCoversMessagesWithoutARow) {
-    const uint8_t type = TypeByte(ClientType::StartWedding);
-    ASSERT_TRUE(Server->Table().Passes(type, SessionState::InGame));
+    // The first request the world does not serve yet.
+    uint8_t type = 0;
+    for (int t = 1; t < 256 && !type; ++t)
+        if (Server->Table().Passes(static_cast<uint8_t>(t), SessionState::InGame))
+            type = static_cast<uint8_t>(t);
+    ASSERT_NE(type, 0);
     TBot& a = Enter("Alice", 5, 5);
     const TSession& session = *a.Connection->Session;
     for (int i = 0; i < TSession::kWorldMessageBudget; ++i) a.Connection->End.SendRaw(type, {});

@@ -138,6 +138,8 @@ spawns
 22 2 6 0 1 60 quest 2 name "Hilda"
 22 2 8 0 1 60 quest 3 name "Horst"
 1 6 6 0 1 30
+28 14 2 0 1 60 priest name "Father Anselm"
+197 14 6 0 1 60 wedding
 end
 objects
 13 11 block warp scenery 6
@@ -162,7 +164,9 @@ const char* const kCreatures =
     "192\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
     "187\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
     "29\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
-    "22\t10\t200\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n";
+    "22\t10\t200\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
+    "28\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
+    "197\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n";
 
 namespace {
 

@@ -100,7 +100,8 @@ extern const char* const kMeadowMap;
 /// the Market Clerk at (10, 7), the givers of quests 1, 2 and 3 at (2, 4), (2, 6) and (2, 8) and a
 /// chicken that never moves at (6, 6); on its last row a locker tile at (2, 11) and the tiles of
 /// chest 1 at (6, 11) and chest 2 at (10, 11); the tile of board 1 "Market board" at (13, 11).
-/// Skill master 1 stands at (12, 8), placed before the quest givers.
+/// Skill master 1 stands at (12, 8), placed before the quest givers; a priest at (14, 2) and a
+/// wedding altar at (14, 6) come after the chicken.
 extern const char* const kMarketMap;
 extern const char* const kCreatures;
 
