@@ -11,6 +11,7 @@
 #include "server/core/GuildStore.h"
 #include "server/core/ItemLedger.h"
 #include "server/core/MarketStore.h"
+#include "server/core/PetStore.h"
 #include "server/core/PostStore.h"
 #include "server/core/QuestStore.h"
 
@@ -74,6 +75,8 @@ public:
     virtual IMarketStore* Market() { return nullptr; }
     /// The characters' quests; none where the storage keeps no quests.
     virtual IQuestStore* Quests() { return nullptr; }
+    /// The characters' pets; none where the storage keeps no pets.
+    virtual IPetStore* Pets() { return nullptr; }
 };
 
 /// Characters in the server's SQLite database.
@@ -100,6 +103,7 @@ public:
     IPostStore* Posts() override { return &PostRows; }
     IMarketStore* Market() override { return &MarketRows; }
     IQuestStore* Quests() override { return &QuestRows; }
+    IPetStore* Pets() override { return &PetRows; }
 
     /// Committed timer and shutdown saves so far (each one transaction), for the tests.
     int SaveTransactions() const { return Saves; }
@@ -115,6 +119,7 @@ private:
     TPostStore PostRows{Db};
     TMarketStore MarketRows{Db};
     TQuestStore QuestRows{Db, Ledger};
+    TPetStore PetRows{Db};
     std::unique_ptr<TStatement> MoveStack;
     std::unique_ptr<TStatement> WriteLook;
     int Saves = 0;

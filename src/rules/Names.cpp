@@ -40,6 +40,11 @@ bool IsValidCharacterName(const std::string& name) {
     return Check(name, kMinCharacterName, kMaxCharacterName, IsLetter);
 }
 
+bool IsValidPetName(const std::string& name) {
+    return Check(name, kMinPetName, kMaxPetName, [](char c) { return IsLetter(c) || c == ' '; }) &&
+           IsLetter(name.front());
+}
+
 std::string CanonicalName(const std::string& name) {
     std::string out = LowerName(name);
     if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 32);

@@ -21,9 +21,9 @@
 #include "server/game/market/Market.h"
 #include "server/game/masters/Masters.h"
 #include "server/game/movement/Movement.h"
-#include "server/game/notavailable/NotAvailable.h"
 #include "server/game/online/OnlineList.h"
 #include "server/game/parties/Parties.h"
+#include "server/game/pets/Pets.h"
 #include "server/game/ping/Ping.h"
 #include "server/game/quests/Quests.h"
 #include "server/game/shops/Shops.h"
@@ -65,7 +65,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TSpells>());
     features.push_back(std::make_unique<TMasters>());
     features.push_back(std::make_unique<TQuests>());
-    features.push_back(std::make_unique<TNotAvailable>());
+    features.push_back(std::make_unique<TPets>());
     return features;
 }
 
