@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
          quests.Load(std::filesystem::path(settings.CreaturesFile).parent_path().string()))
         contentErrors.push_back(e);
     for (const auto& e : quests.CheckSpawns(maps)) contentErrors.push_back(e);
+    for (const auto& e : quests.CheckPets(creatures)) contentErrors.push_back(e);
     if (!contentErrors.empty()) {
         for (const auto& e : contentErrors) LogLine("error: " + e);
         return 1;

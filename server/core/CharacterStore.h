@@ -12,6 +12,7 @@
 #include "server/core/ItemLedger.h"
 #include "server/core/MarketStore.h"
 #include "server/core/MarriageStore.h"
+#include "server/core/PetStore.h"
 #include "server/core/PostStore.h"
 #include "server/core/QuestStore.h"
 #include "server/core/ReputationStore.h"
@@ -80,6 +81,8 @@ public:
     virtual IReputationStore* Reputation() { return nullptr; }
     /// Marriages and their approvals; none where the storage keeps none.
     virtual IMarriageStore* Marriages() { return nullptr; }
+    /// The characters' pets; none where the storage keeps no pets.
+    virtual IPetStore* Pets() { return nullptr; }
 };
 
 /// Characters in the server's SQLite database.
@@ -108,6 +111,7 @@ public:
     IQuestStore* Quests() override { return &QuestRows; }
     IReputationStore* Reputation() override { return &ReputationRows; }
     IMarriageStore* Marriages() override { return &MarriageRows; }
+    IPetStore* Pets() override { return &PetRows; }
 
     /// Committed timer and shutdown saves so far (each one transaction), for the tests.
     int SaveTransactions() const { return Saves; }
@@ -125,6 +129,7 @@ private:
     TQuestStore QuestRows{Db, Ledger};
     TReputationStore ReputationRows{Db};
     TMarriageStore MarriageRows{Db, Ledger};
+    TPetStore PetRows{Db};
     std::unique_ptr<TStatement> MoveStack;
     std::unique_ptr<TStatement> WriteLook;
     int Saves = 0;

@@ -40,7 +40,7 @@ bool TQuestStore::SaveQuest(int64_t character, const QuestRecord& quest) {
 }
 
 bool TQuestStore::FinishQuest(int64_t character, const QuestRecord& quest, uint32_t experience,
-                              std::span<const ItemTransfer> transfers) {
+                              std::span<const ItemTransfer> transfers, PetRecord* pet) {
     try {
         TDatabase::Transaction transaction(Db);
         Ledger.Apply(transfers, static_cast<int64_t>(std::time(nullptr)));
@@ -48,6 +48,7 @@ bool TQuestStore::FinishQuest(int64_t character, const QuestRecord& quest, uint3
         TStatement s(Db.Handle(), "UPDATE characters SET experience = ? WHERE id = ?");
         s.Bind(1, int64_t{experience}).Bind(2, character);
         RunOne(Db.Handle(), s, "no such character");
+        if (pet) TPetStore::Insert(Db, character, *pet);
         transaction.Commit();
         return true;
     } catch (const TDatabaseError& e) {

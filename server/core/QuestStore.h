@@ -5,6 +5,7 @@
 
 #include "server/core/Database.h"
 #include "server/core/ItemLedger.h"
+#include "server/core/PetStore.h"
 
 #include <cstdint>
 #include <span>
@@ -27,10 +28,11 @@ public:
     /// Writes the quest's row (taken, or its count changed), committed before returning; false
     /// when the commit failed.
     virtual bool SaveQuest(int64_t character, const QuestRecord& quest) = 0;
-    /// The quest's row, the character's experience and every transfer in one transaction; false
-    /// when anything failed, and then nothing changed.
+    /// The quest's row, the character's experience, every transfer and the pet it gives (none:
+    /// nullptr; its Id is set) in one transaction; false when anything failed, and then nothing
+    /// changed.
     virtual bool FinishQuest(int64_t character, const QuestRecord& quest, uint32_t experience,
-                             std::span<const ItemTransfer> transfers) = 0;
+                             std::span<const ItemTransfer> transfers, PetRecord* pet) = 0;
 };
 
 class TQuestStore : public IQuestStore {
@@ -39,7 +41,7 @@ public:
     std::vector<QuestRecord> LoadQuests(int64_t character) override;
     bool SaveQuest(int64_t character, const QuestRecord& quest) override;
     bool FinishQuest(int64_t character, const QuestRecord& quest, uint32_t experience,
-                     std::span<const ItemTransfer> transfers) override;
+                     std::span<const ItemTransfer> transfers, PetRecord* pet) override;
 
 private:
     void Write(int64_t character, const QuestRecord& quest);

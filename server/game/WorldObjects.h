@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace TarnelServer {
@@ -50,8 +51,9 @@ struct TCreature : TWorldObject {
     TCreature() : TWorldObject(ObjectKind::Creature) {}
 
     const CreatureKind* Kind = nullptr;
-    const SpawnDef* Spawn = nullptr;
-    uint32_t InstanceId = 0;  ///< unique on its map, 1..2^kNPCIdBits - 1
+    const SpawnDef* Spawn = nullptr;  ///< none for a pet, which follows its owner
+    std::string Name;                 ///< a pet's name; a spawned creature's is its spawn's
+    uint32_t InstanceId = 0;          ///< unique on its map, 1..2^kNPCIdBits - 1
     int32_t HitPoints = 0;
     CreatureMode Mode = CreatureMode::Dead;
     int64_t Target = 0;  ///< character id of the player chased

@@ -51,7 +51,8 @@ void Show(TPlayer& viewer, TWorldObject& object) {
             S::EnteringNPC seen;
             seen.Kind = static_cast<uint8_t>(c.Kind->Kind);
             // Without a name of its own the client shows the kind's.
-            if (!c.Spawn->Name.empty()) seen.Name = c.Spawn->Name;
+            const std::string& name = c.Spawn ? c.Spawn->Name : c.Name;
+            if (!name.empty()) seen.Name = name;
             seen.X = c.X;
             seen.Y = c.Y;
             seen.InstanceId = c.InstanceId;

@@ -41,6 +41,10 @@ bool IsValidCharacterName(const std::string& name) {
 }
 
 bool IsValidMarriageName(const std::string& name) { return Check(name, kMinMarriageName, kMaxMarriageName, IsLetter); }
+bool IsValidPetName(const std::string& name) {
+    return Check(name, kMinPetName, kMaxPetName, [](char c) { return IsLetter(c) || c == ' '; }) &&
+           IsLetter(name.front());
+}
 
 std::string CanonicalName(const std::string& name) {
     std::string out = LowerName(name);

@@ -18,6 +18,8 @@ inline constexpr size_t kMaxFullName = 30, kMaxLocation = 15;
 inline constexpr size_t kMinEmail = 6, kMaxEmail = 30;
 /// Character names: letters.
 inline constexpr size_t kMinCharacterName = 4, kMaxCharacterName = 13;
+/// Pet names: letters and spaces, beginning with a letter.
+inline constexpr size_t kMinPetName = 3, kMaxPetName = 20;
 
 bool IsValidAccountName(const std::string& name);
 bool IsValidPassword(const std::string& password);
@@ -28,6 +30,7 @@ bool IsValidCharacterName(const std::string& name);
 /// The partner's name asked at the priest: letters, 4 to 15 (what the request's length carries).
 inline constexpr size_t kMinMarriageName = 4, kMaxMarriageName = 15;
 bool IsValidMarriageName(const std::string& name);
+bool IsValidPetName(const std::string& name);
 /// The form a name reads back in from the Name encoding: first letter upper case, rest lower.
 std::string CanonicalName(const std::string& name);
 /// Lower case, for keys that compare names without case.

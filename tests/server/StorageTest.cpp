@@ -720,16 +720,24 @@ TEST(StorageTest, AVersionNineFileGainsQuestsThatFinishInOneTransaction) {
         const ItemTransfer tooMany[] = {
             {59, 4, ItemPlace::Inventory(hero, 5), ItemPlace::Outside(), "quest"},
             {0, 20, ItemPlace::Outside(), ItemPlace::Inventory(hero, 1), "quest"}};
-        EXPECT_FALSE(quests.FinishQuest(hero, {7, 1, 0}, 500, tooMany));
+        PetRecord rex{0, 130, "Rex", 1, 0};
+        EXPECT_FALSE(quests.FinishQuest(hero, {7, 1, 0}, 500, tooMany, &rex));
         const ItemTransfer reward[] = {
             {59, 3, ItemPlace::Inventory(hero, 5), ItemPlace::Outside(), "quest"},
             {0, 20, ItemPlace::Outside(), ItemPlace::Inventory(hero, 1), "quest"}};
-        ASSERT_TRUE(quests.FinishQuest(hero, {7, 1, 0}, 500, reward));
+        ASSERT_TRUE(quests.FinishQuest(hero, {7, 1, 0}, 500, reward, &rex));
+        EXPECT_NE(rex.Id, 0);
+        // The owner has a Rex already (letter case ignored): the second finish changes nothing.
+        PetRecord again{0, 130, "REX", 1, 0};
+        EXPECT_FALSE(quests.FinishQuest(hero, {2, 1, 3}, 900, {}, &again));
     }
     TDatabase db(path);
     TItemLedger ledger(db);
     TQuestStore quests(db, ledger);
     EXPECT_EQ(quests.LoadQuests(hero), (std::vector<QuestRecord>{{2, 0, 3}, {7, 1, 0}}));
+    EXPECT_EQ(Rows(db, "SELECT kind || ':' || name || ':' || level FROM pets WHERE owner_id = " +
+                           std::to_string(hero)),
+              "130:Rex:1 ");
     EXPECT_EQ(Rows(db, "SELECT experience FROM characters WHERE id = " + std::to_string(hero)),
               "500 ");
     EXPECT_EQ(

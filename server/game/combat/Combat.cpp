@@ -180,6 +180,8 @@ void TCombat::GrantExperience(TWorld& world, TPlayer& player, uint32_t amount) {
     while (c.Level < Content::kMaxLevel && c.Experience >= Content::ExperienceForLevel(c.Level + 1))
         LevelUp(player);
     world.MarkDirty(player);
+    world.ForEachFeature<IExperienceShares>(
+        [&](IExperienceShares& shares) { shares.ExperienceGranted(world, player, amount); });
 }
 
 void TCombat::LevelUp(TPlayer& player) {

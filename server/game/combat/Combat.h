@@ -12,6 +12,13 @@ namespace TarnelServer {
 
 class TMapWorld;
 
+/// Experience granted to a player, as the slices that take a share of it hear it (a summoned pet).
+class IExperienceShares {
+public:
+    virtual ~IExperienceShares() = default;
+    virtual void ExperienceGranted(TWorld& world, TPlayer& player, uint32_t amount) = 0;
+};
+
 class TCombat : public IWorldFeature, public ICreatureHits {
 public:
     /// A player's pace of fighting and healing.
@@ -34,7 +41,7 @@ public:
     void Attack(TWorld& world, TPlayer& player);
     void HurtPlayer(TWorld& world, TPlayer& player, uint32_t damage) override;
     /// Grants experience through the one path every source uses (kills now, skills later):
-    /// message 28, then the level ups it reaches.
+    /// message 28, then the level ups it reaches; every IExperienceShares hears it.
     void GrantExperience(TWorld& world, TPlayer& player, uint32_t amount);
     TCombat::Vitals& VitalsOf(const TPlayer& player) { return Pace[player]; }
     /// The one damage path of a player's harm (blows and spells): 27 to the creature's viewers,

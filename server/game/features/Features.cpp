@@ -22,9 +22,9 @@
 #include "server/game/marriage/Marriage.h"
 #include "server/game/masters/Masters.h"
 #include "server/game/movement/Movement.h"
-#include "server/game/notavailable/NotAvailable.h"
 #include "server/game/online/OnlineList.h"
 #include "server/game/parties/Parties.h"
+#include "server/game/pets/Pets.h"
 #include "server/game/ping/Ping.h"
 #include "server/game/quests/Quests.h"
 #include "server/game/reputation/Reputation.h"
@@ -69,7 +69,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TQuests>());
     features.push_back(std::make_unique<TReputation>());
     features.push_back(std::make_unique<TMarriage>());
-    features.push_back(std::make_unique<TNotAvailable>());
+    features.push_back(std::make_unique<TPets>());
     return features;
 }
 

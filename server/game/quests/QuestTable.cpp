@@ -4,6 +4,7 @@
 #include "content/Experience.h"
 #include "protocol/player_service_messages.h"
 #include "rules/InventoryGrid.h"
+#include "rules/Names.h"
 #include "server/game/DataTables.h"
 
 #include <algorithm>
@@ -46,6 +47,20 @@ bool ParseRewards(const std::string& text, std::vector<TQuestReward>& rewards) {
         rewards.push_back({static_cast<uint16_t>(item), static_cast<uint32_t>(amount)});
     }
     return !rewards.empty() && rewards.size() <= TQuestTable::kMaxRewards;
+}
+
+/// "kind:Name" or "-": a creature kind with a picture and a pet name.
+bool ParsePet(const std::string& text, TQuest& quest) {
+    if (text == "-") return true;
+    const size_t colon = text.find(':');
+    uint64_t kind = 0;
+    if (colon == std::string::npos ||
+        !TableNumber(text.substr(0, colon), 0, Protocol::kNPCCount - 1, kind) ||
+        !Rules::IsValidPetName(text.substr(colon + 1)))
+        return false;
+    quest.PetKind = static_cast<uint8_t>(kind);
+    quest.PetName = text.substr(colon + 1);
+    return true;
 }
 
 /// "A line|Another\nThe second page": "|" parts lines, "\n" ends a page.
@@ -114,8 +129,8 @@ std::vector<std::string> TQuestTable::Parse(const TQuestSource& quests,
                  experience = 0;
         TQuest q;
         const bool goalKnown =
-            f.size() == 12 && (f[6] == "talk" || f[6] == "kill" || f[6] == "bring");
-        if (f.size() != 12 || !TableNumber(f[0], 1, 0xFFFF, id) || f[1].empty() ||
+            f.size() == 13 && (f[6] == "talk" || f[6] == "kill" || f[6] == "bring");
+        if (f.size() != 13 || !TableNumber(f[0], 1, 0xFFFF, id) || f[1].empty() ||
             f[1].size() > kMaxName || f[2].size() > kMaxDescription || f[3].empty() ||
             !TableNumber(f[4], 0, 7, icon) || !TableNumber(f[5], 0, 0xFFFF, prerequisite) ||
             !goalKnown || !TableNumber(f[7], 0, 0xFFFF, target) ||
@@ -125,7 +140,7 @@ std::vector<std::string> TQuestTable::Parse(const TQuestSource& quests,
             fail(quests, line,
                  "a quest is: id (1..65535), name (1..63 characters), description (at most 127), "
                  "progress word, icon (0..7), prerequisite, talk|kill|bring, target, amount "
-                 "(1..65535), gold, experience, items");
+                 "(1..65535), gold, experience, items, pet");
             continue;
         }
         q.Id = static_cast<uint16_t>(id);
@@ -157,6 +172,10 @@ std::vector<std::string> TQuestTable::Parse(const TQuestSource& quests,
         }
         if (!ParseRewards(f[11], q.Items)) {
             fail(quests, line, "items are - or item:amount, comma separated (at most 8)");
+            continue;
+        }
+        if (!ParsePet(f[12], q)) {
+            fail(quests, line, "a pet is - or kind:name, the kind 0..216, the name 3..20 letters and spaces");
             continue;
         }
         if (Quests.count(q.Id)) {
@@ -232,6 +251,19 @@ std::vector<std::string> TQuestTable::Load(const std::string& folder) {
 
 std::vector<std::string> TQuestTable::CheckSpawns(const TMapStore& maps) const {
     return CheckRoleNumbers(maps, "quest", [this](uint32_t id) { return Find(id) != nullptr; });
+}
+
+std::vector<std::string> TQuestTable::CheckPets(const TCreatureTable& creatures) const {
+    std::vector<std::string> errors;
+    for (const auto& [id, q] : Quests) {
+        if (q.PetName.empty()) continue;
+        const CreatureKind* kind = creatures.Find(q.PetKind);
+        if (!kind || kind->Attackable || kind->Aggressive)
+            errors.push_back("quest " + std::to_string(id) + ": pet kind " +
+                             std::to_string(q.PetKind) +
+                             " is no creature kind that is neither attackable nor aggressive");
+    }
+    return errors;
 }
 
 const TQuest* TQuestTable::Find(uint32_t id) const {

@@ -1,12 +1,13 @@
 #pragma once
 // The quests the NPCs give, read at start-up from two tab-separated files beside the creature
 // table: quests.tsv (Quest, Name, Description, Progress, Icon, Prerequisite, Goal, Target, Amount,
-// Gold, Experience, Items) and quest_dialogue.tsv (Quest, Node, Title, Lines, Options). Each has a
-// header line; `#` lines are comments. What the wire cannot carry or the content does not know is
-// refused with file:line.
+// Gold, Experience, Items, Pet) and quest_dialogue.tsv (Quest, Node, Title, Lines, Options). Each
+// has a header line; `#` lines are comments. What the wire cannot carry or the content does not
+// know is refused with file:line.
 
 #include "server/core/MapStore.h"
 #include "server/game/DataTables.h"
+#include "server/game/CreatureTable.h"
 
 #include <cstdint>
 #include <map>
@@ -58,6 +59,9 @@ struct TQuest {
     uint16_t Amount = 1;
     uint32_t Gold = 0, Experience = 0;
     std::vector<TQuestReward> Items;
+    /// The pet it gives, of this creature kind with this name; PetName empty for none.
+    uint8_t PetKind = 0;
+    std::string PetName;
     std::map<uint8_t, TQuestDialogueNode> Nodes;
 
     const TQuestDialogueNode* Node(uint8_t node) const;
@@ -76,6 +80,8 @@ public:
     std::vector<std::string> Load(const std::string& folder);
     /// Every `quest N` spawn must name a quest of the table.
     std::vector<std::string> CheckSpawns(const TMapStore& maps) const;
+    /// Every pet a quest gives must be of a creature kind nobody can attack.
+    std::vector<std::string> CheckPets(const TCreatureTable& creatures) const;
 
     const TQuest* Find(uint32_t id) const;
     const std::map<uint16_t, TQuest>& All() const { return Quests; }

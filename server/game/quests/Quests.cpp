@@ -223,14 +223,21 @@ void TQuests::Complete(TWorld& world, TPlayer& player, uint32_t npc, const TQues
     done.State = 1;
     const uint32_t experience = static_cast<uint32_t>(
         std::min<uint64_t>(Content::kMaxExperience, uint64_t{c.Experience} + quest.Experience));
+    PetRecord pet{0, quest.PetKind, quest.PetName, 1, 0};
+    PetRecord* givesPet = quest.PetName.empty() ? nullptr : &pet;
     IQuestStore* store = world.Store().Quests();
-    if (!store || !store->FinishQuest(c.Id, done, experience, t)) return Close(player);
+    if (!store || !store->FinishQuest(c.Id, done, experience, t, givesPet)) return Close(player);
     c = std::move(after);
     Players[player].Rows[quest.Id] = done;
     if (quest.Goal == TQuestGoal::Bring) Send(player, S::ItemTaken{quest.Target, quest.Amount});
     for (const TQuestReward& r : rewards) Send(player, S::ItemGiven{r.Item, r.Amount});
     if (auto* combat = world.Feature<TCombat>())
         combat->GrantExperience(world, player, quest.Experience);
+    if (givesPet) {
+        world.ForEachFeature<IQuestPets>(
+            [&](IQuestPets& pets) { pets.PetGiven(world, player, pet); });
+        Inform(player, "You got a pet: " + pet.Name + ".");
+    }
     Show(player, npc, quest, kFinishedNode);
 }
 

@@ -20,6 +20,14 @@
 
 namespace TarnelServer {
 
+/// A pet given as a quest's reward, as the slice that keeps the players' pets hears it: its row
+/// is stored already.
+class IQuestPets {
+public:
+    virtual ~IQuestPets() = default;
+    virtual void PetGiven(TWorld& world, TPlayer& player, const PetRecord& pet) = 0;
+};
+
 class TQuests : public IWorldFeature, public ICreatureKills, public ICreatureTalk {
 public:
     /// A giver serves the player's answers while he stands this close.

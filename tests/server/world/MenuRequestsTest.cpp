@@ -1,5 +1,4 @@
-// The game screen's requests through real sessions: the online list (41 → 65) and the buttons
-// whose features do not exist yet.
+// The game screen's requests through real sessions: the online list (41 → 65).
 
 #include "BotFixture.h"
 
@@ -121,20 +120,6 @@ TEST(OnlineListTest, AListThatWouldPassOneFrameIsCutToIt) {
     // Every player fits when there are few.
     all.resize(10);
     EXPECT_EQ(OnlineListOf(all).Players.size(), 10u);
-}
-
-TEST_F(MenuRequestsTest, ButtonsWithoutTheirFeatureAreAnsweredOnTheInformationBar) {
-    TBot& a = Enter("Alice", 5, 5);
-    a.Send(C::PetListRequest{});
-    PumpAll();
-    auto notices = a.All(ServerType::ServerNotice);
-    ASSERT_EQ(notices.size(), 1u);
-    for (const SeenMessage* n : notices) {
-        const auto& notice = std::get<S::ServerNotice>(n->Message);
-        EXPECT_EQ(notice.Mode, S::ServerNotice::kInformation);
-        EXPECT_EQ(notice.Text, "[Information] Not available yet.");
-    }
-    ExpectClean();
 }
 
 }  // namespace

@@ -112,6 +112,8 @@ std::vector<BurstCase> Cases() {
         {ClientType::ExperienceDetailsRequest, item(C::ExperienceDetailsRequest{})},
         {ClientType::EnteredGame, item(C::EnteredGame{})},
         {ClientType::PetListRequest, item(C::PetListRequest{})},
+        {ClientType::SummonOrDismissPet, item(C::SummonOrDismissPet{false, "Rex"})},
+        {ClientType::NewPetName, item(C::NewPetName{"Rex"})},
         {ClientType::GameMenuRequest74, item(C::GameMenuRequest74{})},
         {ClientType::GameMenuRequest76, item(C::GameMenuRequest76{})},
         {ClientType::QuestAnswer, item(C::QuestAnswer{{1, 1, 0, 1}, 0})},

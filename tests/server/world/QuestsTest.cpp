@@ -27,10 +27,10 @@ constexpr uint16_t kPotion = 45, kFoxFur = 59;
 
 const char* const kQuestsFile =
     "Quest\tName\tDescription\tProgress\tIcon\tPrerequisite\tGoal\tTarget\tAmount\tGold\t"
-    "Experience\tItems\n"
-    "1\tChicken Trouble\tKill two chickens.\tChicken\t4\t0\tkill\t1\t2\t10\t500\t45:2\n"
-    "2\tA Word with Greta\tTalk to Greta.\tGreta\t3\t1\ttalk\t23\t1\t0\t100\t-\n"
-    "3\tFurs\tBring three fox furs.\tFox Fur\t5\t0\tbring\t59\t3\t60\t0\t-\n";
+    "Experience\tItems\tPet\n"
+    "1\tChicken Trouble\tKill two chickens.\tChicken\t4\t0\tkill\t1\t2\t10\t500\t45:2\t-\n"
+    "2\tA Word with Greta\tTalk to Greta.\tGreta\t3\t1\ttalk\t23\t1\t0\t100\t-\t-\n"
+    "3\tFurs\tBring three fox furs.\tFox Fur\t5\t0\tbring\t59\t3\t60\t0\t-\t-\n";
 
 std::string Nodes(int quest, bool prerequisite) {
     const std::string q = std::to_string(quest);
@@ -288,28 +288,32 @@ TEST(QuestTableTest, TheGameContentLoadsAndItsGiversNameQuests) {
 TEST(QuestTableTest, LinesTheWireOrTheContentCannotCarryAreRefusedWithTheirPlace) {
     const std::string header =
         "Quest\tName\tDescription\tProgress\tIcon\tPrerequisite\tGoal\tTarget\tAmount\tGold\t"
-        "Experience\tItems\n";
-    const std::string good = "1\tQ\tD\tRat\t0\t0\tkill\t0\t5\t0\t0\t-\n";
+        "Experience\tItems\tPet\n";
+    const std::string good = "1\tQ\tD\tRat\t0\t0\tkill\t0\t5\t0\t0\t-\t-\n";
     const std::string nodes = "Quest\tNode\tTitle\tLines\tOptions\n" + Nodes(1, false);
     struct Case {
         std::string quests, dialogue, error;
     };
     // quests line 2, or dialogue line 7 (the one after the good nodes)
     const Case kCases[] = {
-        {"1\tQ\tD\tRat\t8\t0\tkill\t0\t5\t0\t0\t-\n", nodes, "quests.tsv:2: a quest is"},
-        {"0\tQ\tD\tRat\t0\t0\tkill\t0\t5\t0\t0\t-\n", nodes, "quests.tsv:2: a quest is"},
-        {"1\tQ\tD\tRat\t0\t0\tfetch\t0\t5\t0\t0\t-\n", nodes, "quests.tsv:2: a quest is"},
-        {"1\t" + std::string(64, 'n') + "\tD\tRat\t0\t0\tkill\t0\t5\t0\t0\t-\n", nodes,
+        {"1\tQ\tD\tRat\t8\t0\tkill\t0\t5\t0\t0\t-\t-\n", nodes, "quests.tsv:2: a quest is"},
+        {"0\tQ\tD\tRat\t0\t0\tkill\t0\t5\t0\t0\t-\t-\n", nodes, "quests.tsv:2: a quest is"},
+        {"1\tQ\tD\tRat\t0\t0\tfetch\t0\t5\t0\t0\t-\t-\n", nodes, "quests.tsv:2: a quest is"},
+        {"1\t" + std::string(64, 'n') + "\tD\tRat\t0\t0\tkill\t0\t5\t0\t0\t-\t-\n", nodes,
          "quests.tsv:2: a quest is"},
-        {"1\tQ\t" + std::string(128, 'd') + "\tRat\t0\t0\tkill\t0\t5\t0\t0\t-\n", nodes,
+        {"1\tQ\t" + std::string(128, 'd') + "\tRat\t0\t0\tkill\t0\t5\t0\t0\t-\t-\n", nodes,
          "quests.tsv:2: a quest is"},
-        {"1\tQ\tD\t" + std::string(20, 'p') + "\t0\t0\tkill\t0\t65535\t0\t0\t-\n", nodes,
+        {"1\tQ\tD\t" + std::string(20, 'p') + "\t0\t0\tkill\t0\t65535\t0\t0\t-\t-\n", nodes,
          "quests.tsv:2: the progress word"},
-        {"1\tQ\tD\tRat\t0\t0\ttalk\t0\t2\t0\t0\t-\n", nodes, "quests.tsv:2: a talk goal"},
-        {"1\tQ\tD\tRat\t0\t0\tbring\t52\t2\t0\t0\t-\n", nodes, "quests.tsv:2: item 52 cannot"},
-        {"1\tQ\tD\tRat\t0\t0\tkill\t0\t5\t0\t0\t45\n", nodes, "quests.tsv:2: items are"},
-        {"1\tQ\tD\tRat\t0\t0\tkill\t0\t5\t16777216\t0\t-\n", nodes, "quests.tsv:2: a quest is"},
-        {"1\tQ\tD\tRat\t0\t9\tkill\t0\t5\t0\t0\t-\n", nodes, "quests.tsv:2: prerequisite 9"},
+        {"1\tQ\tD\tRat\t0\t0\ttalk\t0\t2\t0\t0\t-\t-\n", nodes, "quests.tsv:2: a talk goal"},
+        {"1\tQ\tD\tRat\t0\t0\tbring\t52\t2\t0\t0\t-\t-\n", nodes, "quests.tsv:2: item 52 cannot"},
+        {"1\tQ\tD\tRat\t0\t0\tkill\t0\t5\t0\t0\t45\t-\n", nodes, "quests.tsv:2: items are"},
+        {"1\tQ\tD\tRat\t0\t0\tkill\t0\t5\t16777216\t0\t-\t-\n", nodes, "quests.tsv:2: a quest is"},
+        {"1\tQ\tD\tRat\t0\t0\tkill\t0\t5\t0\t0\t-\t217:Rex\n", nodes, "quests.tsv:2: a pet is"},
+        {"1\tQ\tD\tRat\t0\t0\tkill\t0\t5\t0\t0\t-\t130:Re\n", nodes, "quests.tsv:2: a pet is"},
+        {"1\tQ\tD\tRat\t0\t0\tkill\t0\t5\t0\t0\t-\t130:Rex2\n", nodes, "quests.tsv:2: a pet is"},
+        {"1\tQ\tD\tRat\t0\t0\tkill\t0\t5\t0\t0\t-\t130\n", nodes, "quests.tsv:2: a pet is"},
+        {"1\tQ\tD\tRat\t0\t9\tkill\t0\t5\t0\t0\t-\t-\n", nodes, "quests.tsv:2: prerequisite 9"},
         {good + good, nodes, "quests.tsv:3: quest 1 is listed twice"},
         {good, "Quest\tNode\tTitle\tLines\tOptions\n1\t0\tT\tL\t-\n",
          "quests.tsv:2: quest 1 has no dialogue node 1"},

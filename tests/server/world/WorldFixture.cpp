@@ -166,7 +166,8 @@ const char* const kCreatures =
     "29\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
     "22\t10\t200\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
     "28\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
-    "197\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n";
+    "197\t5\t100\t0\t2000\t1000\t0\t0\t0\t0\t-\t-\n"
+    "130\t1\t30\t0\t2000\t600\t0\t0\t0\t0\t-\t-\n";
 
 namespace {
 
