@@ -221,6 +221,8 @@ public:
             sqlite3_close(Db);
             throw TDatabaseError("open " + path + " for checkpoints: " + message);
         }
+        // A connection finds the log only once it reads: until then a checkpoint does nothing.
+        sqlite3_exec(Db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         Worker = std::thread([this] { Run(); });
     }
     ~Checkpointer() {
