@@ -1,6 +1,7 @@
 // What an item request costs the server: the body read, the rules, the transaction (debit,
 // credit, log, commit) and the answer written, against its peer, a bare one-row UPDATE in its own
-// transaction on the same database file (WAL, synchronous=NORMAL, as the server runs it).
+// transaction on the same database file (WAL, synchronous=NORMAL, checkpoints on their own
+// thread, as the server runs it).
 
 #include "BenchGoals.h"
 
@@ -51,6 +52,7 @@ struct TScene {
         Folder = std::filesystem::temp_directory_path() / ("tarnel-bench-items-" + std::to_string(::getpid()));
         std::filesystem::create_directories(Folder);
         Db = std::make_unique<TDatabase>((Folder / "tarnel.db").string());
+        Db->CheckpointInBackground();
         Maps.LoadFolder(std::string(TARNEL_GAME_DIR) + "/maps");
         TAccountStore accounts(*Db);
         accounts.CreateAccount({"bench", "hash", "", "", "", true, "127.0.0.1"}, 0);
@@ -146,6 +148,7 @@ struct TTradeScene {
         Folder = std::filesystem::temp_directory_path() / ("tarnel-bench-trade-" + std::to_string(::getpid()));
         std::filesystem::create_directories(Folder);
         Db = std::make_unique<TDatabase>((Folder / "tarnel.db").string());
+        Db->CheckpointInBackground();
         Maps.LoadFolder(std::string(TARNEL_GAME_DIR) + "/maps");
         std::vector<uint16_t> small;
         for (uint16_t id = 1; id < 715 && small.size() < 2 * kKinds; ++id) {
@@ -276,6 +279,7 @@ struct TMarketScene {
         Folder = std::filesystem::temp_directory_path() / ("tarnel-bench-market-" + std::to_string(::getpid()));
         std::filesystem::create_directories(Folder);
         Db = std::make_unique<TDatabase>((Folder / "tarnel.db").string());
+        Db->CheckpointInBackground();
         Maps.LoadFolder(std::string(TARNEL_GAME_DIR) + "/maps");
         TAccountStore accounts(*Db);
         CharacterRecord buyer;

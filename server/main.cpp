@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
     }
     try {
         TDatabase db(DatabaseFile(settings));
+        db.CheckpointInBackground();
         TPasswordHasher hasher(settings.HashWorkers, settings.HashOpsLimit,
                                settings.HashMemLimitMiB << 20);
         TGameServer server(settings, db, maps, hasher);

@@ -7,8 +7,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace TarnelServer {
@@ -210,7 +213,75 @@ std::string TStatement::Text(int column) const {
                 : std::string();
 }
 
-TDatabase::TDatabase(const std::string& path) {
+class TDatabase::Checkpointer {
+public:
+    explicit Checkpointer(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &Db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            std::string message = Db ? sqlite3_errmsg(Db) : "out of memory";
+            sqlite3_close(Db);
+            throw TDatabaseError("open " + path + " for checkpoints: " + message);
+        }
+        // A connection finds the log only once it reads: until then a checkpoint does nothing.
+        sqlite3_exec(Db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        Worker = std::thread([this] { Run(); });
+    }
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(Mutex);
+            Stop = true;
+        }
+        Wake.notify_one();
+        Worker.join();
+        sqlite3_close(Db);
+    }
+
+    /// After each commit of the writing connection, with the pages its log now holds.
+    void Committed(int pages) {
+        if (pages < kCheckpointPages) return;
+        {
+            std::lock_guard lock(Mutex);
+            if (Due) return;
+            Due = true;
+        }
+        Wake.notify_one();
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(Mutex);
+        for (;;) {
+            Wake.wait(lock, [this] { return Stop || Due; });
+            if (Stop) return;
+            lock.unlock();
+            // Passive: never waits for the writer nor holds it up; pages a reader still needs
+            // are copied at the next one. The writer starts the log over once all were copied.
+            sqlite3_wal_checkpoint_v2(Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+            Due = false;
+        }
+    }
+
+    sqlite3* Db = nullptr;
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    bool Stop = false, Due = false;
+    std::thread Worker;
+};
+
+void TDatabase::CheckpointInBackground() {
+    if (Background) return;
+    Background = std::make_unique<Checkpointer>(Path);
+    // The hook takes the place of the automatic checkpoint on this connection.
+    sqlite3_wal_hook(
+        Db,
+        [](void* background, sqlite3*, const char*, int pages) {
+            static_cast<Checkpointer*>(background)->Committed(pages);
+            return SQLITE_OK;
+        },
+        Background.get());
+}
+
+TDatabase::TDatabase(const std::string& path) : Path(path) {
     if (sqlite3_open_v2(path.c_str(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         std::string message = Db ? sqlite3_errmsg(Db) : "out of memory";
@@ -225,6 +296,10 @@ TDatabase::TDatabase(const std::string& path) {
         // A migration rebuilds tables that others refer to: the references are checked once it
         // is done, not enforced row by row while the old table goes.
         Migrate();
+        // Offers are read whole into the market at start-up and found in memory: an index by
+        // item served no query and cost every listing and sale a page more. Files made before
+        // still have it.
+        Exec("DROP INDEX IF EXISTS market_offers_item");
         Exec("PRAGMA foreign_keys=ON");
     } catch (...) {
         sqlite3_close(Db);
@@ -233,7 +308,13 @@ TDatabase::TDatabase(const std::string& path) {
     }
 }
 
-TDatabase::~TDatabase() { sqlite3_close(Db); }
+TDatabase::~TDatabase() {
+    if (Background) {
+        sqlite3_wal_hook(Db, nullptr, nullptr);
+        Background.reset();
+    }
+    sqlite3_close(Db);
+}
 
 void TDatabase::SetBusyTimeout(int ms) { sqlite3_busy_timeout(Db, ms); }
 
@@ -529,7 +610,6 @@ void TDatabase::MigrateToV9() {
         " amount INTEGER NOT NULL CHECK (amount IN (1, 5, 25, 100, 500)),"
         " price INTEGER NOT NULL CHECK (price BETWEEN 1 AND 10000000),"
         " listed_at INTEGER NOT NULL)");
-    Exec("CREATE INDEX IF NOT EXISTS market_offers_item ON market_offers(item, amount, price, id)");
     Exec("CREATE INDEX IF NOT EXISTS market_offers_seller ON market_offers(seller_id)");
     Exec(
         "CREATE TABLE IF NOT EXISTS market_gold ("

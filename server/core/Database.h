@@ -3,6 +3,7 @@
 // bound parameter; statement texts are constants of the code.
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -70,6 +71,13 @@ public:
     static constexpr int kBusyTimeoutMs = 2000;
     void SetBusyTimeout(int ms);
 
+    /// Checkpoints the log on a thread of its own, through a second connection, from when the
+    /// log holds this many pages: a commit here then never copies pages back into the file or
+    /// waits for the disk's flush. Durability is unchanged (a checkpoint copies only what is
+    /// committed). Not for ":memory:".
+    static constexpr int kCheckpointPages = 1000;
+    void CheckpointInBackground();
+
     /// Begins a transaction that rolls back unless Commit() is called.
     class Transaction {
     public:
@@ -94,7 +102,10 @@ private:
     void MigrateToV10();
     void MigrateToV11();
 
+    class Checkpointer;
     sqlite3* Db = nullptr;
+    std::string Path;
+    std::unique_ptr<Checkpointer> Background;
 };
 
 }  // namespace TarnelServer

@@ -4,13 +4,16 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 namespace TarnelServer {
 
 namespace {
 
-constexpr uint16_t kGuildBankItem = 0;  // gold
+constexpr uint16_t kGold = 0;
+constexpr uint16_t kGuildBankItem = kGold;
 
 /// The statements of one entry list (a locker, a chest): rows (holder, seq, item, amount) with
 /// seq counting 0, 1, … without gaps, in the order the client shows them.
@@ -91,6 +94,9 @@ struct ListStatements {
 
 }  // namespace
 
+// A transaction's log rows go in groups of up to this many, one statement each.
+constexpr size_t kLogRowsAtOnce = 8;
+
 const char* const kItemBalanceQuery =
     "WITH held(item, amount) AS ("
     "  SELECT item, amount FROM inventory UNION ALL SELECT item, 1 FROM equipment"
@@ -110,8 +116,8 @@ struct TItemLedger::Statements {
         : TakeStack(db,
                     "UPDATE inventory SET amount = amount - ?3 "
                     "WHERE character_id = ?1 AND item = ?2 AND amount >= ?3"),
-          DropEmpty(db,
-                    "DELETE FROM inventory WHERE character_id = ? AND item = ? AND amount = 0 "
+          TakeWhole(db,
+                    "DELETE FROM inventory WHERE character_id = ? AND item = ? AND amount = ? "
                     "AND item <> 0"),
           GiveStack(db,
                     "INSERT INTO inventory (character_id, item, amount, position) "
@@ -123,9 +129,6 @@ struct TItemLedger::Statements {
           Lay(db,
               "INSERT INTO ground_items (id, map, x, y, item, amount, owner, protected_until, "
               "expires_at, dropper) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-          Log(db,
-              "INSERT INTO item_log (time, item, amount, from_place, to_place, reason) "
-              "VALUES (?, ?, ?, ?, ?, ?)"),
           Unlist(db,
                  "DELETE FROM market_offers WHERE id = ? AND seller_id = ? AND item = ? AND "
                  "amount = ?"),
@@ -145,10 +148,24 @@ struct TItemLedger::Statements {
                        std::to_string(Rules::InventoryGrid::kMaxStack))
                           .c_str()) {}
 
-    TStatement TakeStack, DropEmpty, GiveStack, TakeOff, PutOn, Lift, Lay, Log;
+    TStatement TakeStack, TakeWhole, GiveStack, TakeOff, PutOn, Lift, Lay;
     TStatement Unlist, List, Collect, Earn;
     ListStatements Locker, Chest;
     TStatement Withdraw, Deposit;  ///< a guild's bank
+    /// LogRows[n - 1] writes n log rows in one statement, prepared when first needed.
+    std::array<std::unique_ptr<TStatement>, kLogRowsAtOnce> LogRows;
+
+    TStatement& LogStatement(sqlite3* db, size_t rows) {
+        std::unique_ptr<TStatement>& s = LogRows[rows - 1];
+        if (!s) {
+            std::string sql =
+                "INSERT INTO item_log (time, item, amount, from_place, to_place, reason) VALUES ";
+            for (size_t i = 0; i < rows; ++i)
+                sql += i ? ", (?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?)";
+            s = std::make_unique<TStatement>(db, sql.c_str());
+        }
+        return *s;
+    }
 };
 
 /// Runs a statement that must change exactly one row; anything else fails the transaction.
@@ -185,32 +202,47 @@ void TItemLedger::Apply(std::span<const ItemTransfer> transfers, int64_t now) {
         Debit(t);
         if (BetweenDebitAndCredit) BetweenDebitAndCredit();
         Credit(t);
-        S->Log.Bind(1, now).Bind(2, t.Item).Bind(3, t.Amount);
-        S->Log.Bind(4, PlaceName(t.From)).Bind(5, PlaceName(t.To));
-        S->Log.Bind(6, std::string(t.Reason)).Run();
-        S->Log.Reset();
+    }
+    for (size_t first = 0; first < transfers.size(); first += kLogRowsAtOnce) {
+        const size_t rows = std::min(kLogRowsAtOnce, transfers.size() - first);
+        TStatement& log = S->LogStatement(Db.Handle(), rows);
+        for (const ItemTransfer& t : transfers.subspan(first, rows)) {
+            log.BindNext(now).BindNext(int64_t{t.Item}).BindNext(int64_t{t.Amount});
+            log.BindNext(PlaceName(t.From)).BindNext(PlaceName(t.To));
+            log.BindNext(std::string(t.Reason));
+        }
+        log.Run();
+        log.Reset();
     }
 }
 
 void TItemLedger::Reset() {
     for (TStatement* s :
-         {&S->TakeStack, &S->DropEmpty, &S->GiveStack, &S->TakeOff, &S->PutOn, &S->Lift, &S->Lay,
-          &S->Log, &S->Withdraw, &S->Deposit, &S->Unlist, &S->List, &S->Collect, &S->Earn})
+         {&S->TakeStack, &S->TakeWhole, &S->GiveStack, &S->TakeOff, &S->PutOn, &S->Lift, &S->Lay,
+          &S->Withdraw, &S->Deposit, &S->Unlist, &S->List, &S->Collect, &S->Earn})
         s->Reset();
     S->Locker.Reset();
     S->Chest.Reset();
+    for (auto& log : S->LogRows)
+        if (log) log->Reset();
 }
 
 void TItemLedger::Debit(const ItemTransfer& t) {
     sqlite3* db = Db.Handle();
     const ItemPlace& p = t.From;
     switch (p.Where) {
-        case ItemPlace::Kind::Inventory:
+        case ItemPlace::Kind::Inventory: {
+            // A stack taken whole leaves in one statement; gold keeps its row at 0.
+            if (t.Item != kGold) {
+                S->TakeWhole.Bind(1, p.Character).Bind(2, t.Item).Bind(3, t.Amount).Run();
+                const bool gone = sqlite3_changes(db) == 1;
+                S->TakeWhole.Reset();
+                if (gone) break;
+            }
             S->TakeStack.Bind(1, p.Character).Bind(2, t.Item).Bind(3, t.Amount);
             RunOne(db, S->TakeStack, "not held");
-            S->DropEmpty.Bind(1, p.Character).Bind(2, t.Item).Run();
-            S->DropEmpty.Reset();
             break;
+        }
         case ItemPlace::Kind::Equipment:
             S->TakeOff.Bind(1, p.Character).Bind(2, p.Spot).Bind(3, t.Item);
             RunOne(db, S->TakeOff, "not worn");

@@ -23,8 +23,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -466,6 +469,39 @@ TEST(StorageTest, AFailureBetweenDebitAndCreditLeavesTheFileAsItWas) {
     TDatabase db(path);
     EXPECT_EQ(Rows(db, kSnapshot), "i0:0@1 i1:1@4 e8=1 g6:0x20 l7 ") << "before: " << before;
     SetLogEnabled(true);
+}
+
+// With the checkpoints on their own thread, the log's pages still reach the file: rows committed
+// one by one past the threshold grow the database file itself, and all of them are there after
+// reopening. The file grows only through a checkpoint (new pages live in the log until then).
+TEST(StorageTest, CheckpointsOnTheirOwnThreadCarryTheLogIntoTheFile) {
+    TTempFolder folder("storage");
+    const std::string path = folder / "tarnel.db";
+    constexpr int kRows = 3000;  // about 1,500 new pages: more than one checkpoint's worth
+    std::uintmax_t sizeBefore = 0, sizeAfter = 0;
+    {
+        TDatabase db(path);
+        db.CheckpointInBackground();
+        db.Exec("CREATE TABLE filler (id INTEGER PRIMARY KEY, text TEXT NOT NULL)");
+        sizeBefore = std::filesystem::file_size(path);
+        TStatement put(db.Handle(), "INSERT INTO filler (text) VALUES (?)");
+        for (int i = 0; i < kRows; ++i) {
+            TDatabase::Transaction t(db);
+            put.Bind(1, std::string(2000, static_cast<char>('a' + i % 26))).Run();
+            put.Reset();
+            t.Commit();
+        }
+        // The checkpointer works beside this thread: wait for the file to grow, within bounds.
+        for (int wait = 0; wait < 200; ++wait) {
+            sizeAfter = std::filesystem::file_size(path);
+            if (sizeAfter >= sizeBefore + (std::uintmax_t{1} << 20)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_GE(sizeAfter, sizeBefore + (std::uintmax_t{1} << 20))
+            << "no checkpoint carried the log into the file";
+    }
+    TDatabase db(path);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM filler"), kRows);
 }
 
 // A character with the locker and a chest, the ledger's entry lists, on a file of the current
