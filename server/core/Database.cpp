@@ -296,10 +296,6 @@ TDatabase::TDatabase(const std::string& path) : Path(path) {
         // A migration rebuilds tables that others refer to: the references are checked once it
         // is done, not enforced row by row while the old table goes.
         Migrate();
-        // Offers are read whole into the market at start-up and found in memory: an index by
-        // item served no query and cost every listing and sale a page more. Files made before
-        // still have it.
-        Exec("DROP INDEX IF EXISTS market_offers_item");
         Exec("PRAGMA foreign_keys=ON");
     } catch (...) {
         sqlite3_close(Db);
@@ -669,6 +665,9 @@ void TDatabase::MigrateToV11() {
     Exec("CREATE INDEX ratings_rated ON ratings(rated_id)");
     // When the character last took a new name (seconds since the epoch; 0 never).
     Exec("ALTER TABLE characters ADD COLUMN renamed_at INTEGER NOT NULL DEFAULT 0");
+    // Offers are read whole into the market at start-up and found in memory: the index by item
+    // that version 9 made served no query and cost every listing and sale a page more.
+    Exec("DROP INDEX IF EXISTS market_offers_item");
 }
 
 TDatabase::Transaction::Transaction(TDatabase& db) : Db(db) { Db.Exec("BEGIN IMMEDIATE"); }
