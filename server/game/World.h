@@ -42,8 +42,8 @@ struct WorldSettings {
     std::map<uint16_t, uint8_t> MinimumLevels;
     int LockerCapacity = 40;     ///< entries a player's locker holds, 1..255
     int RenameIntervalDays = 7;  ///< a character takes a new name at most once in this many days
-    int MarriageLevel = 5;      ///< the least level that may buy a marriage approval
-    int DivorceWaitHours = 24;  ///< hours after the wedding before a divorce is granted
+    int MarriageLevel = 5;       ///< the least level that may buy a marriage approval
+    int DivorceWaitHours = 24;   ///< hours after the wedding before a divorce is granted
 };
 
 /// The health bar's level 0..15 of points out of a maximum.

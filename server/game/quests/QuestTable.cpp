@@ -175,7 +175,8 @@ std::vector<std::string> TQuestTable::Parse(const TQuestSource& quests,
             continue;
         }
         if (!ParsePet(f[12], q)) {
-            fail(quests, line, "a pet is - or kind:name, the kind 0..216, the name 3..20 letters and spaces");
+            fail(quests, line,
+                 "a pet is - or kind:name, the kind 0..216, the name 3..20 letters and spaces");
             continue;
         }
         if (Quests.count(q.Id)) {

@@ -6,8 +6,8 @@
 // know is refused with file:line.
 
 #include "server/core/MapStore.h"
-#include "server/game/DataTables.h"
 #include "server/game/CreatureTable.h"
+#include "server/game/DataTables.h"
 
 #include <cstdint>
 #include <map>
