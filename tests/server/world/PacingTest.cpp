@@ -217,7 +217,8 @@ TEST_F(PacingTest, ABurstOfAnyRequestIsPacedAndEndsInFlooding) {
 // Disabled: every message now has its row, and lifting 62's rate does not yet take effect (59 of
 // 60 are still dropped); to be mended before the budget changes.
 TEST_F(PacingTest, DISABLED_TheSessionsBudgetCoversMessagesWhateverTheirOwnRate) {
-    const TSessionRow* row = Server->Table().Find(TypeByte(ClientType::EnteredGame), SessionState::InGame);
+    const TSessionRow* row =
+        Server->Table().Find(TypeByte(ClientType::EnteredGame), SessionState::InGame);
     ASSERT_TRUE(row);
     const_cast<TSessionRow*>(row)->Rate = {100 * TSession::kWorldMessageBudget, 1000};
     TBot& a = Enter("Alice", 5, 5);
