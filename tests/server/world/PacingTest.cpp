@@ -212,15 +212,15 @@ TEST_F(PacingTest, ABurstOfAnyRequestIsPacedAndEndsInFlooding) {
     }
 }
 
-// Every message shares the session's budget, whatever its own rate: here 62 in the game, read and
-// ignored, with its row's rate lifted past the budget for this server.
-// Disabled: every message now has its row, and lifting 62's rate does not yet take effect (59 of
-// 60 are still dropped); to be mended before the budget changes.
-TEST_F(PacingTest, DISABLED_TheSessionsBudgetCoversMessagesWhateverTheirOwnRate) {
-    const TSessionRow* row =
-        Server->Table().Find(TypeByte(ClientType::EnteredGame), SessionState::InGame);
-    ASSERT_TRUE(row);
-    const_cast<TSessionRow*>(row)->Rate = {100 * TSession::kWorldMessageBudget, 1000};
+// Every message shares the session's budget, whatever its own rate: here 62, read and ignored in
+// the game, with its rows' rate lifted past the budget for this server (a session keeps one rate
+// per type, made by the first 62 it took, on entering).
+TEST_F(PacingTest, TheSessionsBudgetCoversMessagesWhateverTheirOwnRate) {
+    for (SessionState state : {SessionState::AwaitEntered, SessionState::InGame}) {
+        const TSessionRow* row = Server->Table().Find(TypeByte(ClientType::EnteredGame), state);
+        ASSERT_TRUE(row);
+        const_cast<TSessionRow*>(row)->Rate = {100 * TSession::kWorldMessageBudget, 1000};
+    }
     TBot& a = Enter("Alice", 5, 5);
     const TSession& session = *a.Connection->Session;
     for (int i = 0; i < TSession::kWorldMessageBudget; ++i) a.Send(C::EnteredGame{});
