@@ -30,18 +30,14 @@ TEST_F(E2eFixture, TheSmallButtonShowsTheExperienceDetails) {
         return steps;
     });
     ASSERT_TRUE(Completed(run));
-    const char* const kShown[] = {"Total exp=133",      "Next level=864",  "Exp needed=731", "Today exp=0",
-                                  "Total av/hour=7980", "Today av/hour=0", "Best kill=0",    "Last kill=0"};
+    const char* const kShown[] = {"Total exp=133",   "Next level=864",  "Exp needed=731", "Today exp=0",
+                                  "Total av/hour=0", "Today av/hour=0", "Best kill=0",    "Last kill=0"};
     for (size_t i = 0; i < 8; ++i) {
         const std::string key = "exp" + std::to_string(i);
         ASSERT_TRUE(run.count(key)) << key;
-        if (i == 4) continue;  // the rate depends on the time played: checked below
         EXPECT_EQ(run.at(key), kShown[i]);
     }
-    // 133 over the time played, a minute at the least: 7980 an hour at most.
-    const long long rate = std::stoll(run.at("exp4").substr(run.at("exp4").find('=') + 1));
-    EXPECT_GT(rate, 0);
-    EXPECT_LE(rate, 7980);
+    // Nothing earned yet: the 133 a new character is given make no rate.
     StopServer();
     const auto rows = Query("SELECT played_ms > 0, exp_day > 0, exp_today, exp_best_kill FROM characters");
     EXPECT_EQ(rows, std::vector<std::string>{"1|1|0|0"}) << "the time in the world and the day stored";
