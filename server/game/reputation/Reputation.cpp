@@ -88,7 +88,7 @@ void TReputation::ShowScore(TWorld& world, TPlayer& player) {
     notice.Mode = S::ServerNotice::kNoticeWindow;
     notice.Caption = "Reputation";
     notice.Text = "Your reputation is " + std::string(score > 0 ? "+" : "") +
-                  std::to_string(score) + ".\nEach raise adds one, each lower takes one.";
+                  std::to_string(score) + ".\nRaises add one, lowers take one.";
     Send(player, notice);
 }
 
