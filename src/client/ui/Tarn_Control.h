@@ -54,6 +54,29 @@ struct Tarn_KillCheck {
 /// Drops one reference; the last reference of a killed record frees it.
 void ReleaseKillCheck(Tarn_KillCheck* check);
 
+/// A control a feature opened and may close, held with a reference that tells when the toolkit
+/// deleted it meanwhile (message 1, leaving the game): Get() is then null.
+template <typename T>
+struct TKeptControl {
+    T* Control = nullptr;
+    Tarn_KillCheck* Check = nullptr;
+
+    T* Get() {
+        if (Check && Check->Killed) Forget();
+        return Control;
+    }
+    void Keep(T* control) {
+        Forget();
+        Control = control;
+        Check = control->Reference();
+    }
+    void Forget() {
+        if (Check) ReleaseKillCheck(Check);
+        Control = nullptr;
+        Check = nullptr;
+    }
+};
+
 class Tarn_Control;
 using TControlEvent = std::function<void(Tarn_Control* Caller)>;
 

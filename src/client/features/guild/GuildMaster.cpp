@@ -48,30 +48,8 @@ constexpr int kRankNumberLength = 2;
 /// The room a text row has between the menu's left edge and the scroll bar.
 constexpr int kRowTextWidth = 226;
 
-/// A window or box the feature opened, with a reference that tells when the toolkit deleted it.
-template <typename T>
-struct TKept {
-    T* Control = nullptr;
-    Tarn_KillCheck* Check = nullptr;
-
-    T* Get() {
-        if (Check && Check->Killed) Forget();
-        return Control;
-    }
-    void Keep(T* control) {
-        Forget();
-        Control = control;
-        Check = control->Reference();
-    }
-    void Forget() {
-        if (Check) ReleaseKillCheck(Check);
-        Control = nullptr;
-        Check = nullptr;
-    }
-};
-
-TKept<Tarn_NPC_InteractionWindow> Window;
-TKept<Tarn_Dialog> Box;
+TKeptControl<Tarn_NPC_InteractionWindow> Window;
+TKeptControl<Tarn_Dialog> Box;
 TGuildMenu Shown = TGuildMenu::Main;
 
 void CloseBox() {

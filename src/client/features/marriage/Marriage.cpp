@@ -44,31 +44,9 @@ constexpr const char* kWeddingText =
     "partner\nand you will be bound by the law of Vazad.\nPlease bring your partner here to start the\nceremony. "
     "Make sure to invite friends.";
 
-/// A window or box the feature opened, with a reference that tells when the toolkit deleted it.
-template <typename T>
-struct TKept {
-    T* Control = nullptr;
-    Tarn_KillCheck* Check = nullptr;
-
-    T* Get() {
-        if (Check && Check->Killed) Forget();
-        return Control;
-    }
-    void Keep(T* control) {
-        Forget();
-        Control = control;
-        Check = control->Reference();
-    }
-    void Forget() {
-        if (Check) ReleaseKillCheck(Check);
-        Control = nullptr;
-        Check = nullptr;
-    }
-};
-
-TKept<Tarn_NPC_InteractionWindow> Window;
-TKept<Tarn_Dialog> Box;
-TKept<Tarn_LargePromptWindow> Prompt;
+TKeptControl<Tarn_NPC_InteractionWindow> Window;
+TKeptControl<Tarn_Dialog> Box;
+TKeptControl<Tarn_LargePromptWindow> Prompt;
 TPriestMenu Shown = TPriestMenu::Main;
 
 void CloseBox() {
