@@ -127,7 +127,7 @@ BENCHMARK(BM_EquipUnequipPair)->Unit(benchmark::kMicrosecond);
 
 void BM_BareUpdatePeer(benchmark::State& state) {
     TScene scene;
-    TStatement update(scene.Db->Handle(), "UPDATE characters SET x = ? WHERE id = ?");
+    TStatement update(*scene.Db, "UPDATE characters SET x = ? WHERE id = ?");
     int64_t x = 0;
     for (auto _ : state) {
         TDatabase::Transaction t(*scene.Db);

@@ -7,7 +7,6 @@
 #include "server/core/MarriageStore.h"
 
 #include <sodium.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -67,7 +66,7 @@ CharacterRecord ReadCharacter(const TStatement& s) {
 }
 
 void ReadEquipment(TDatabase& db, CharacterRecord& c) {
-    TStatement s(db.Handle(), "SELECT slot, item FROM equipment WHERE character_id = ?");
+    TStatement s(db, "SELECT slot, item FROM equipment WHERE character_id = ?");
     s.Bind(1, c.Id);
     while (s.Step()) {
         int64_t slot = s.Int(0);
@@ -103,7 +102,7 @@ Protocol::CharacterEntry CharacterRecord::Entry() const {
 }
 
 std::optional<AccountRecord> TAccountStore::FindAccount(const std::string& name) {
-    TStatement s(Db.Handle(),
+    TStatement s(Db,
                  "SELECT id, name, password_hash, activated, banned, staff FROM accounts "
                  "WHERE name = ?");
     s.Bind(1, name);
@@ -117,7 +116,7 @@ CreateStatus TAccountStore::CreateAccount(const NewAccount& a, int64_t now,
     TDatabase::Transaction t(Db);
     if (quota.Limit > 0 && CountAccountsCreatedFrom(a.Address, quota.Since) >= quota.Limit)
         return CreateStatus::QuotaReached;
-    TStatement s(Db.Handle(),
+    TStatement s(Db,
                  "INSERT INTO accounts (name, password_hash, full_name, location, email, "
                  "activated, created_at, created_from) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     s.Bind(1, a.Name).Bind(2, a.PasswordHash).Bind(3, a.FullName).Bind(4, a.Location);
@@ -129,33 +128,33 @@ CreateStatus TAccountStore::CreateAccount(const NewAccount& a, int64_t now,
 }
 
 void TAccountStore::SetPasswordHash(int64_t accountId, const std::string& hash) {
-    TStatement s(Db.Handle(), "UPDATE accounts SET password_hash = ? WHERE id = ?");
+    TStatement s(Db, "UPDATE accounts SET password_hash = ? WHERE id = ?");
     s.Bind(1, hash).Bind(2, accountId).Run();
 }
 
 void TAccountStore::SetBanned(int64_t accountId, bool banned) {
-    TStatement s(Db.Handle(), "UPDATE accounts SET banned = ? WHERE id = ?");
+    TStatement s(Db, "UPDATE accounts SET banned = ? WHERE id = ?");
     s.Bind(1, banned ? 1 : 0).Bind(2, accountId).Run();
 }
 
 void TAccountStore::SetActivated(int64_t accountId, bool activated) {
-    TStatement s(Db.Handle(), "UPDATE accounts SET activated = ? WHERE id = ?");
+    TStatement s(Db, "UPDATE accounts SET activated = ? WHERE id = ?");
     s.Bind(1, activated ? 1 : 0).Bind(2, accountId).Run();
 }
 
 bool TAccountStore::SetStaff(const std::string& name, bool staff) {
-    TStatement s(Db.Handle(), "UPDATE accounts SET staff = ? WHERE name = ?");
+    TStatement s(Db, "UPDATE accounts SET staff = ? WHERE name = ?");
     s.Bind(1, staff ? 1 : 0).Bind(2, name).Run();
-    return sqlite3_changes(Db.Handle()) > 0;
+    return Db.Changes() > 0;
 }
 
 void TAccountStore::RecordLogin(int64_t accountId, int64_t now, uint32_t clientIdentifier,
                                 const std::string& address) {
     TDatabase::Transaction t(Db);
-    TStatement s(Db.Handle(), "UPDATE accounts SET last_login = ? WHERE id = ?");
+    TStatement s(Db, "UPDATE accounts SET last_login = ? WHERE id = ?");
     s.Bind(1, now).Bind(2, accountId).Run();
     if (clientIdentifier != 0) {
-        TStatement id(Db.Handle(),
+        TStatement id(Db,
                       "INSERT INTO client_ids (id, first_seen, last_seen, address) "
                       "VALUES (?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET "
                       "last_seen = excluded.last_seen, address = excluded.address");
@@ -165,14 +164,13 @@ void TAccountStore::RecordLogin(int64_t accountId, int64_t now, uint32_t clientI
 }
 
 int TAccountStore::CountAccountsCreatedFrom(const std::string& address, int64_t since) {
-    TStatement s(Db.Handle(),
-                 "SELECT COUNT(*) FROM accounts WHERE created_from = ? AND created_at >= ?");
+    TStatement s(Db, "SELECT COUNT(*) FROM accounts WHERE created_from = ? AND created_at >= ?");
     s.Bind(1, address).Bind(2, since);
     return s.Step() ? static_cast<int>(s.Int(0)) : 0;
 }
 
 std::vector<CharacterRecord> TAccountStore::ListCharacters(int64_t accountId) {
-    TStatement s(Db.Handle(), CharacterQuery("account_id = ? ORDER BY id").c_str());
+    TStatement s(Db, CharacterQuery("account_id = ? ORDER BY id").c_str());
     s.Bind(1, accountId);
     std::vector<CharacterRecord> list;
     while (s.Step()) list.push_back(ReadCharacter(s));
@@ -183,12 +181,12 @@ std::vector<CharacterRecord> TAccountStore::ListCharacters(int64_t accountId) {
 CreateStatus TAccountStore::CreateCharacter(int64_t accountId, CharacterRecord& c, int64_t now) {
     TDatabase::Transaction t(Db);
     {
-        TStatement count(Db.Handle(), "SELECT COUNT(*) FROM characters WHERE account_id = ?");
+        TStatement count(Db, "SELECT COUNT(*) FROM characters WHERE account_id = ?");
         count.Bind(1, accountId);
         if (count.Step() && count.Int(0) >= Protocol::kMaxCharacters) return CreateStatus::Full;
     }
     TStatement s(
-        Db.Handle(),
+        Db,
         "INSERT INTO characters (account_id, name, title, blocked, female, skin, "
         "hair_style, hair_colour, level, experience, hit_points, max_hit_points, "
         "second_points, max_second_points, stat_points, stat_str, stat_int, stat_wis, "
@@ -220,20 +218,18 @@ CreateStatus TAccountStore::CreateCharacter(int64_t accountId, CharacterRecord& 
 void TAccountStore::SaveLists(const CharacterRecord& c, int64_t now) {
     // Only a new character's lists are written whole; items move later only through the item
     // transactions of the character store, each logged.
-    TStatement log(Db.Handle(),
+    TStatement log(Db,
                    "INSERT INTO item_log (time, item, amount, from_place, to_place, reason) "
                    "VALUES (?, ?, ?, 'outside', ?, 'new character')");
     TStatement inv(
-        Db.Handle(),
-        "INSERT INTO inventory (character_id, item, amount, position) VALUES (?, ?, ?, ?)");
+        Db, "INSERT INTO inventory (character_id, item, amount, position) VALUES (?, ?, ?, ?)");
     for (const auto& e : c.Inventory) {
         inv.Bind(1, c.Id).Bind(2, e.Item).Bind(3, e.Amount).Bind(4, e.Position).Run();
         inv.Reset();
         log.Bind(1, now).Bind(2, e.Item).Bind(3, e.Amount).Bind(4, InventoryPlace(c.Id)).Run();
         log.Reset();
     }
-    TStatement worn(Db.Handle(),
-                    "INSERT INTO equipment (character_id, slot, item) VALUES (?, ?, ?)");
+    TStatement worn(Db, "INSERT INTO equipment (character_id, slot, item) VALUES (?, ?, ?)");
     for (int slot = 0; slot < Protocol::kPaperdollSlotCount; ++slot) {
         uint16_t item = c.Equipment[static_cast<size_t>(slot)];
         if (item == Protocol::kNoneItem) continue;
@@ -242,18 +238,17 @@ void TAccountStore::SaveLists(const CharacterRecord& c, int64_t now) {
         log.Bind(1, now).Bind(2, item).Bind(3, 1).Bind(4, EquipmentPlace(c.Id, slot)).Run();
         log.Reset();
     }
-    TStatement clearSpells(Db.Handle(), "DELETE FROM spells WHERE character_id = ?");
+    TStatement clearSpells(Db, "DELETE FROM spells WHERE character_id = ?");
     clearSpells.Bind(1, c.Id).Run();
-    TStatement spell(Db.Handle(),
-                     "INSERT INTO spells (character_id, slot, spell) VALUES (?, ?, ?)");
+    TStatement spell(Db, "INSERT INTO spells (character_id, slot, spell) VALUES (?, ?, ?)");
     for (size_t slot = 0; slot < c.Spells.size(); ++slot) {
         if (c.Spells[slot] == 0) continue;
         spell.Bind(1, c.Id).Bind(2, static_cast<int64_t>(slot)).Bind(3, c.Spells[slot]).Run();
         spell.Reset();
     }
-    TStatement clearKeys(Db.Handle(), "DELETE FROM hotkeys WHERE character_id = ?");
+    TStatement clearKeys(Db, "DELETE FROM hotkeys WHERE character_id = ?");
     clearKeys.Bind(1, c.Id).Run();
-    TStatement key(Db.Handle(), "INSERT INTO hotkeys (character_id, slot, item) VALUES (?, ?, ?)");
+    TStatement key(Db, "INSERT INTO hotkeys (character_id, slot, item) VALUES (?, ?, ?)");
     for (size_t slot = 0; slot < c.Hotkeys.size(); ++slot) {
         if (c.Hotkeys[slot] == Protocol::kNoneItem) continue;
         key.Bind(1, c.Id).Bind(2, static_cast<int64_t>(slot)).Bind(3, c.Hotkeys[slot]).Run();
@@ -264,13 +259,13 @@ void TAccountStore::SaveLists(const CharacterRecord& c, int64_t now) {
 std::optional<CharacterDeletion> TAccountStore::DeleteCharacter(int64_t accountId,
                                                                 int64_t characterId, int64_t now) {
     TDatabase::Transaction t(Db);
-    TStatement owned(Db.Handle(), "SELECT 1 FROM characters WHERE id = ? AND account_id = ?");
+    TStatement owned(Db, "SELECT 1 FROM characters WHERE id = ? AND account_id = ?");
     owned.Bind(1, characterId).Bind(2, accountId);
     if (!owned.Step()) return std::nullopt;
     // What the character carries, wears and keeps in the locker leaves the game through the ledger,
     // so the log still accounts for every item once its rows are gone.
     std::vector<ItemTransfer> transfers;
-    TStatement carried(Db.Handle(),
+    TStatement carried(Db,
                        "SELECT item, amount, position FROM inventory WHERE character_id = ? AND "
                        "amount > 0 ORDER BY rowid");
     carried.Bind(1, characterId);
@@ -278,31 +273,28 @@ std::optional<CharacterDeletion> TAccountStore::DeleteCharacter(int64_t accountI
         transfers.push_back({Narrow<uint16_t>(carried.Int(0)), Narrow<uint32_t>(carried.Int(1)),
                              ItemPlace::Inventory(characterId, Narrow<uint8_t>(carried.Int(2))),
                              ItemPlace::Outside(), "character deleted"});
-    TStatement worn(Db.Handle(), "SELECT slot, item FROM equipment WHERE character_id = ?");
+    TStatement worn(Db, "SELECT slot, item FROM equipment WHERE character_id = ?");
     worn.Bind(1, characterId);
     while (worn.Step())
         transfers.push_back({Narrow<uint16_t>(worn.Int(1)), 1,
                              ItemPlace::Equipment(characterId, Narrow<uint8_t>(worn.Int(0))),
                              ItemPlace::Outside(), "character deleted"});
     // Each locker entry leaves from the front: the next one has moved down into its place.
-    TStatement stored(Db.Handle(),
-                      "SELECT item, amount FROM locker WHERE character_id = ? ORDER BY seq");
+    TStatement stored(Db, "SELECT item, amount FROM locker WHERE character_id = ? ORDER BY seq");
     stored.Bind(1, characterId);
     while (stored.Step())
         transfers.push_back({Narrow<uint16_t>(stored.Int(0)), Narrow<uint32_t>(stored.Int(1)),
                              ItemPlace::Locker(characterId, 0, 0), ItemPlace::Outside(),
                              "character deleted"});
     // His market offers and the gold his sales earned leave with him.
-    TStatement offers(Db.Handle(),
-                      "SELECT id, item, amount, price FROM market_offers WHERE seller_id = ?");
+    TStatement offers(Db, "SELECT id, item, amount, price FROM market_offers WHERE seller_id = ?");
     offers.Bind(1, characterId);
     while (offers.Step())
         transfers.push_back(
             {Narrow<uint16_t>(offers.Int(1)), Narrow<uint32_t>(offers.Int(2)),
              ItemPlace::MarketOffer(offers.Int(0), characterId, Narrow<uint32_t>(offers.Int(3))),
              ItemPlace::Outside(), "character deleted"});
-    TStatement earned(Db.Handle(),
-                      "SELECT gold FROM market_gold WHERE character_id = ? AND gold > 0");
+    TStatement earned(Db, "SELECT gold FROM market_gold WHERE character_id = ? AND gold > 0");
     earned.Bind(1, characterId);
     if (earned.Step())
         transfers.push_back({0, Narrow<uint32_t>(earned.Int(0)), ItemPlace::MarketGold(characterId),
@@ -312,7 +304,7 @@ std::optional<CharacterDeletion> TAccountStore::DeleteCharacter(int64_t accountI
     TItemLedger ledger(Db);
     ledger.Apply(transfers, now);
     CharacterDeletion deletion{characterId, ReleaseGuildOf(Db, ledger, characterId, now)};
-    TStatement s(Db.Handle(), "DELETE FROM characters WHERE id = ?");
+    TStatement s(Db, "DELETE FROM characters WHERE id = ?");
     s.Bind(1, characterId).Run();
     t.Commit();
     return deletion;
@@ -320,7 +312,7 @@ std::optional<CharacterDeletion> TAccountStore::DeleteCharacter(int64_t accountI
 
 std::optional<CharacterRecord> TAccountStore::LoadCharacter(int64_t accountId,
                                                             int64_t characterId) {
-    TStatement s(Db.Handle(), CharacterQuery("id = ? AND account_id = ?").c_str());
+    TStatement s(Db, CharacterQuery("id = ? AND account_id = ?").c_str());
     s.Bind(1, characterId).Bind(2, accountId);
     if (!s.Step()) return std::nullopt;
     CharacterRecord c = ReadCharacter(s);
@@ -328,14 +320,14 @@ std::optional<CharacterRecord> TAccountStore::LoadCharacter(int64_t accountId,
     // Rows from before levels followed the experience curve start at their level's requirement.
     c.Experience = std::max(c.Experience, Content::ExperienceForLevel(c.Level));
 
-    TStatement inv(Db.Handle(),
+    TStatement inv(Db,
                    "SELECT item, amount, position FROM inventory WHERE character_id = ? "
                    "ORDER BY rowid");
     inv.Bind(1, c.Id);
     while (inv.Step())
         c.Inventory.push_back({Narrow<uint16_t>(inv.Int(0)), Narrow<uint32_t>(inv.Int(1)),
                                Narrow<uint8_t>(inv.Int(2))});
-    TStatement spells(Db.Handle(), "SELECT slot, spell FROM spells WHERE character_id = ?");
+    TStatement spells(Db, "SELECT slot, spell FROM spells WHERE character_id = ?");
     spells.Bind(1, c.Id);
     while (spells.Step()) {
         int64_t slot = spells.Int(0);
@@ -343,7 +335,7 @@ std::optional<CharacterRecord> TAccountStore::LoadCharacter(int64_t accountId,
             c.Spells[static_cast<size_t>(slot)] = Narrow<uint8_t>(spells.Int(1));
     }
     c.Hotkeys.fill(Protocol::kNoneItem);
-    TStatement keys(Db.Handle(), "SELECT slot, item FROM hotkeys WHERE character_id = ?");
+    TStatement keys(Db, "SELECT slot, item FROM hotkeys WHERE character_id = ?");
     keys.Bind(1, c.Id);
     while (keys.Step()) {
         int64_t slot = keys.Int(0);
@@ -357,7 +349,7 @@ std::optional<CharacterRecord> TAccountStore::LoadCharacter(int64_t accountId,
 
 void TAccountStore::SavePosition(int64_t accountId, int64_t characterId, uint16_t map, uint16_t x,
                                  uint16_t y, uint8_t direction) {
-    TStatement s(Db.Handle(),
+    TStatement s(Db,
                  "UPDATE characters SET map = ?, x = ?, y = ?, direction = ? "
                  "WHERE id = ? AND account_id = ?");
     s.Bind(1, map).Bind(2, x).Bind(3, y).Bind(4, direction).Bind(5, characterId).Bind(6, accountId);
@@ -369,7 +361,7 @@ uint32_t TAccountStore::NewClientIdentifier() {
     for (;;) {
         uint32_t id = randombytes_random();
         if (id == 0) continue;
-        TStatement s(Db.Handle(), "SELECT 1 FROM client_ids WHERE id = ?");
+        TStatement s(Db, "SELECT 1 FROM client_ids WHERE id = ?");
         s.Bind(1, id);
         if (!s.Step()) return id;
     }

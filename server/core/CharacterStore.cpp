@@ -4,8 +4,6 @@
 #include "protocol/content_widths.h"
 #include "server/core/Log.h"
 
-#include <sqlite3.h>
-
 #include <ctime>
 
 namespace TarnelServer {
@@ -14,8 +12,8 @@ TCharacterStore::TCharacterStore(TDatabase& db)
     : Db(db),
       Ledger(db),
       MoveStack(std::make_unique<TStatement>(
-          db.Handle(), "UPDATE inventory SET position = ? WHERE character_id = ? AND item = ?")),
-      WriteLook(std::make_unique<TStatement>(db.Handle(),
+          db, "UPDATE inventory SET position = ? WHERE character_id = ? AND item = ?")),
+      WriteLook(std::make_unique<TStatement>(db,
                                              "UPDATE characters SET skin = ?, hair_style = ?, "
                                              "hair_colour = ? WHERE id = ? AND account_id = ?")) {}
 
@@ -25,7 +23,7 @@ void TCharacterStore::SaveStates(const std::vector<const CharacterRecord*>& char
     if (characters.empty()) return;
     TDatabase::Transaction t(Db);
     TStatement s(
-        Db.Handle(),
+        Db,
         "UPDATE characters SET map = ?, x = ?, y = ?, direction = ?, posture = ?, "
         "hit_points = ?, max_hit_points = ?, second_points = ?, max_second_points = ?, "
         "level = ?, experience = ?, stat_points = ?, max_weight = ?, skin = ?, "
@@ -73,11 +71,10 @@ bool TCharacterStore::CommitItems(std::span<const ItemTransfer> transfers) {
 bool TCharacterStore::SaveHotkey(int64_t character, uint8_t slot, uint16_t item) {
     try {
         TDatabase::Transaction transaction(Db);
-        TStatement clear(Db.Handle(), "DELETE FROM hotkeys WHERE character_id = ? AND slot = ?");
+        TStatement clear(Db, "DELETE FROM hotkeys WHERE character_id = ? AND slot = ?");
         clear.Bind(1, character).Bind(2, slot).Run();
         if (item != Protocol::kNoneItem) {
-            TStatement put(Db.Handle(),
-                           "INSERT INTO hotkeys (character_id, slot, item) VALUES (?, ?, ?)");
+            TStatement put(Db, "INSERT INTO hotkeys (character_id, slot, item) VALUES (?, ?, ?)");
             put.Bind(1, character).Bind(2, slot).Bind(3, item).Run();
         }
         transaction.Commit();
@@ -93,10 +90,9 @@ bool TCharacterStore::CommitSpellMove(int64_t character, uint8_t from, uint8_t t
     try {
         TDatabase::Transaction transaction(Db);
         // The primary key (character, slot) refuses a filled target.
-        TStatement move(Db.Handle(),
-                        "UPDATE spells SET slot = ? WHERE character_id = ? AND slot = ?");
+        TStatement move(Db, "UPDATE spells SET slot = ? WHERE character_id = ? AND slot = ?");
         move.Bind(1, to).Bind(2, character).Bind(3, from).Run();
-        if (sqlite3_changes(Db.Handle()) != 1) return false;
+        if (Db.Changes() != 1) return false;
         transaction.Commit();
         return true;
     } catch (const TDatabaseError& e) {
@@ -116,7 +112,7 @@ bool TCharacterStore::CommitLook(const CharacterRecord& c, std::span<const ItemT
             .Bind(3, c.Look.HairColour)
             .Bind(4, c.Id)
             .Bind(5, c.AccountId);
-        RunOne(Db.Handle(), *WriteLook, "no such character");
+        RunOne(Db, *WriteLook, "no such character");
         transaction.Commit();
         return true;
     } catch (const TDatabaseError& e) {
@@ -132,7 +128,7 @@ namespace {
 /// The six stats, the unspent points, the maxima and the current points of a character, inside
 /// the caller's transaction.
 void WriteStats(TDatabase& db, const CharacterRecord& c) {
-    TStatement s(db.Handle(),
+    TStatement s(db,
                  "UPDATE characters SET stat_str = ?, stat_int = ?, stat_wis = ?, stat_agi = ?, "
                  "stat_con = ?, stat_cha = ?, stat_points = ?, max_weight = ?, hit_points = ?, "
                  "max_hit_points = ?, second_points = ?, max_second_points = ? "
@@ -142,7 +138,7 @@ void WriteStats(TDatabase& db, const CharacterRecord& c) {
                       int64_t{c.MaxHitPoints}, int64_t{c.SecondPoints}, int64_t{c.MaxSecondPoints},
                       c.Id, c.AccountId})
         s.BindNext(v);
-    RunOne(db.Handle(), s, "no such character");
+    RunOne(db, s, "no such character");
 }
 
 }  // namespace
@@ -166,14 +162,13 @@ bool TCharacterStore::CommitSkills(const CharacterRecord& c,
         Ledger.BetweenDebitAndCredit = BetweenDebitAndCredit;
         if (!payment.empty()) Ledger.Apply(payment, static_cast<int64_t>(std::time(nullptr)));
         WriteStats(Db, c);
-        TStatement clear(Db.Handle(), "DELETE FROM spells WHERE character_id = ?");
+        TStatement clear(Db, "DELETE FROM spells WHERE character_id = ?");
         clear.Bind(1, c.Id).Run();
-        TStatement put(Db.Handle(),
-                       "INSERT INTO spells (character_id, slot, spell) VALUES (?, ?, ?)");
+        TStatement put(Db, "INSERT INTO spells (character_id, slot, spell) VALUES (?, ?, ?)");
         for (size_t slot = 0; slot < c.Spells.size(); ++slot) {
             if (c.Spells[slot] == 0) continue;
             put.Bind(1, c.Id).Bind(2, static_cast<int64_t>(slot)).Bind(3, c.Spells[slot]);
-            RunOne(Db.Handle(), put, "the spell row");
+            RunOne(Db, put, "the spell row");
         }
         transaction.Commit();
         return true;
@@ -189,7 +184,7 @@ bool TCharacterStore::CommitMove(int64_t character, uint16_t item, uint8_t posit
     try {
         TDatabase::Transaction transaction(Db);
         MoveStack->Bind(1, position).Bind(2, character).Bind(3, item);
-        RunOne(Db.Handle(), *MoveStack, "not held");
+        RunOne(Db, *MoveStack, "not held");
         transaction.Commit();
         return true;
     } catch (const TDatabaseError& e) {
@@ -201,7 +196,7 @@ bool TCharacterStore::CommitMove(int64_t character, uint16_t item, uint8_t posit
 }
 
 std::vector<GroundRecord> TCharacterStore::LoadGround() {
-    TStatement s(Db.Handle(),
+    TStatement s(Db,
                  "SELECT id, map, x, y, item, amount, owner, protected_until, "
                  "expires_at, dropper FROM ground_items ORDER BY id");
     std::vector<GroundRecord> rows;
@@ -217,7 +212,7 @@ namespace {
 
 /// The entries of one list of the ledger (a locker, a chest) in their order.
 std::vector<Protocol::ItemEntry> LoadEntries(TDatabase& db, const char* sql, int64_t holder) {
-    TStatement s(db.Handle(), sql);
+    TStatement s(db, sql);
     s.Bind(1, holder);
     std::vector<Protocol::ItemEntry> entries;
     while (s.Step())

@@ -161,6 +161,8 @@ const char* const kV1SlotColumns[15] = {"ring1",   "ring2",    "bracelet1", "bra
 
 }  // namespace
 
+TStatement::TStatement(TDatabase& db, const char* sql) : TStatement(db.Db, sql) {}
+
 TStatement::TStatement(sqlite3* db, const char* sql) : Db(db) {
     if (sqlite3_prepare_v2(db, sql, -1, &Handle, nullptr) != SQLITE_OK)
         throw TDatabaseError(std::string("prepare: ") + sqlite3_errmsg(db));
@@ -325,6 +327,8 @@ void TDatabase::Exec(const char* sql) {
 
 int64_t TDatabase::LastInsertId() const { return sqlite3_last_insert_rowid(Db); }
 
+int TDatabase::Changes() const { return sqlite3_changes(Db); }
+
 int TDatabase::SchemaVersion() {
     TStatement s(Db, "PRAGMA user_version");
     return s.Step() ? static_cast<int>(s.Int(0)) : 0;
@@ -348,6 +352,7 @@ void TDatabase::Migrate() {
     if (version < 9) MigrateToV9();
     if (version < 10) MigrateToV10();
     if (version < 11) MigrateToV11();
+    if (version < 12) MigrateToV12();
     Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     t.Commit();
 }
@@ -668,6 +673,20 @@ void TDatabase::MigrateToV11() {
     // Offers are read whole into the market at start-up and found in memory: the index by item
     // that version 9 made served no query and cost every listing and sale a page more.
     Exec("DROP INDEX IF EXISTS market_offers_item");
+}
+
+void TDatabase::MigrateToV12() {
+    // Several world processes (shards) over one database. An account is logged in on at most one
+    // shard: the lease names it and lapses unless its shard renews it (seconds since the epoch),
+    // so a crashed process frees its players. Ground items belong to one shard's world.
+    Exec(
+        "CREATE TABLE account_leases ("
+        " account_id INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,"
+        " shard TEXT NOT NULL,"
+        " expires_at INTEGER NOT NULL)");
+    Exec("CREATE INDEX account_leases_shard ON account_leases(shard)");
+    Exec("ALTER TABLE ground_items ADD COLUMN shard TEXT NOT NULL DEFAULT 'main'");
+    Exec("CREATE INDEX ground_items_shard ON ground_items(shard)");
 }
 
 TDatabase::Transaction::Transaction(TDatabase& db) : Db(db) { Db.Exec("BEGIN IMMEDIATE"); }

@@ -17,9 +17,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class TDatabase;
+
 class TStatement {
 public:
-    TStatement(sqlite3* db, const char* sql);
+    TStatement(TDatabase& db, const char* sql);
     ~TStatement();
     TStatement(const TStatement&) = delete;
     TStatement& operator=(const TStatement&) = delete;
@@ -44,6 +46,9 @@ public:
     bool ConstraintFailed() const { return Constraint; }
 
 private:
+    friend class TDatabase;
+    TStatement(sqlite3* db, const char* sql);
+
     sqlite3* Db;
     sqlite3_stmt* Handle = nullptr;
     bool Constraint = false;
@@ -59,12 +64,13 @@ public:
     TDatabase(const TDatabase&) = delete;
     TDatabase& operator=(const TDatabase&) = delete;
 
-    static constexpr int kSchemaVersion = 11;
+    static constexpr int kSchemaVersion = 12;
 
     void Exec(const char* sql);
     int64_t LastInsertId() const;
+    /// Rows the last INSERT, UPDATE or DELETE changed.
+    int Changes() const;
     int SchemaVersion();
-    sqlite3* Handle() const { return Db; }
 
     /// How long a statement waits for another connection's write lock before it fails (and the
     /// request it serves is refused); the whole server waits meanwhile, so it stays short.
@@ -91,6 +97,7 @@ public:
     };
 
 private:
+    friend class TStatement;
     void Migrate();
     void MigrateToV2();
     void MigrateToV3();
@@ -101,6 +108,7 @@ private:
     void MigrateToV9();
     void MigrateToV10();
     void MigrateToV11();
+    void MigrateToV12();
 
     class Checkpointer;
     sqlite3* Db = nullptr;

@@ -2,8 +2,6 @@
 
 #include "rules/InventoryGrid.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <array>
 #include <string>
@@ -18,7 +16,7 @@ constexpr uint16_t kGuildBankItem = kGold;
 /// The statements of one entry list (a locker, a chest): rows (holder, seq, item, amount) with
 /// seq counting 0, 1, … without gaps, in the order the client shows them.
 struct ListStatements {
-    ListStatements(sqlite3* db, const std::string& table, const std::string& holder)
+    ListStatements(TDatabase& db, const std::string& table, const std::string& holder)
         : At(db, ("SELECT item, amount FROM " + table + " WHERE " + holder + " = ? AND seq = ?")
                      .c_str()),
           Take(db, ("UPDATE " + table + " SET amount = amount - ?3 WHERE " + holder +
@@ -47,7 +45,7 @@ struct ListStatements {
 
     /// Takes the amount of the item from the entry at `index`; an emptied entry leaves and the
     /// later ones move down one, as the client deletes it from its list.
-    void Debit(sqlite3* db, int64_t holder, int index, const ItemTransfer& t) {
+    void Debit(TDatabase& db, int64_t holder, int index, const ItemTransfer& t) {
         At.Bind(1, holder).Bind(2, index);
         const bool found = At.Step();
         const int64_t item = found ? At.Int(0) : -1, amount = found ? At.Int(1) : 0;
@@ -64,14 +62,14 @@ struct ListStatements {
         // the key never sees two rows at one seq.
         for (int seq = index + 1;; ++seq) {
             MoveDown.Bind(1, holder).Bind(2, seq).Run();
-            const bool moved = sqlite3_changes(db) == 1;
+            const bool moved = db.Changes() == 1;
             MoveDown.Reset();
             if (!moved) break;
         }
     }
 
     /// Adds to the first entry of the item, or appends an entry while fewer than `capacity`.
-    void Credit(sqlite3* db, int64_t holder, int capacity, const ItemTransfer& t) {
+    void Credit(TDatabase& db, int64_t holder, int capacity, const ItemTransfer& t) {
         Find.Bind(1, holder).Bind(2, t.Item);
         const bool found = Find.Step();
         const int64_t seq = found ? Find.Int(0) : 0;
@@ -112,7 +110,7 @@ const char* const kItemBalanceQuery =
 
 // Prepared once: an item request is a handful of these in one transaction.
 struct TItemLedger::Statements {
-    explicit Statements(sqlite3* db)
+    explicit Statements(TDatabase& db)
         : TakeStack(db,
                     "UPDATE inventory SET amount = amount - ?3 "
                     "WHERE character_id = ?1 AND item = ?2 AND amount >= ?3"),
@@ -155,7 +153,7 @@ struct TItemLedger::Statements {
     /// LogRows[n - 1] writes n log rows in one statement, prepared when first needed.
     std::array<std::unique_ptr<TStatement>, kLogRowsAtOnce> LogRows;
 
-    TStatement& LogStatement(sqlite3* db, size_t rows) {
+    TStatement& LogStatement(TDatabase& db, size_t rows) {
         std::unique_ptr<TStatement>& s = LogRows[rows - 1];
         if (!s) {
             std::string sql =
@@ -169,9 +167,9 @@ struct TItemLedger::Statements {
 };
 
 /// Runs a statement that must change exactly one row; anything else fails the transaction.
-void RunOne(sqlite3* db, TStatement& s, const char* what) {
+void RunOne(TDatabase& db, TStatement& s, const char* what) {
     s.Run();
-    bool changed = !s.ConstraintFailed() && sqlite3_changes(db) == 1;
+    bool changed = !s.ConstraintFailed() && db.Changes() == 1;
     s.Reset();
     if (!changed) throw TDatabaseError(what);
 }
@@ -191,7 +189,7 @@ std::string PlaceName(const ItemPlace& p) {
     return "outside";
 }
 
-TItemLedger::TItemLedger(TDatabase& db) : Db(db), S(std::make_unique<Statements>(db.Handle())) {}
+TItemLedger::TItemLedger(TDatabase& db) : Db(db), S(std::make_unique<Statements>(db)) {}
 
 TItemLedger::~TItemLedger() = default;
 
@@ -205,7 +203,7 @@ void TItemLedger::Apply(std::span<const ItemTransfer> transfers, int64_t now) {
     }
     for (size_t first = 0; first < transfers.size(); first += kLogRowsAtOnce) {
         const size_t rows = std::min(kLogRowsAtOnce, transfers.size() - first);
-        TStatement& log = S->LogStatement(Db.Handle(), rows);
+        TStatement& log = S->LogStatement(Db, rows);
         for (const ItemTransfer& t : transfers.subspan(first, rows)) {
             log.BindNext(now).BindNext(int64_t{t.Item}).BindNext(int64_t{t.Amount});
             log.BindNext(PlaceName(t.From)).BindNext(PlaceName(t.To));
@@ -228,14 +226,14 @@ void TItemLedger::Reset() {
 }
 
 void TItemLedger::Debit(const ItemTransfer& t) {
-    sqlite3* db = Db.Handle();
+    TDatabase& db = Db;
     const ItemPlace& p = t.From;
     switch (p.Where) {
         case ItemPlace::Kind::Inventory: {
             // A stack taken whole leaves in one statement; gold keeps its row at 0.
             if (t.Item != kGold) {
                 S->TakeWhole.Bind(1, p.Character).Bind(2, t.Item).Bind(3, t.Amount).Run();
-                const bool gone = sqlite3_changes(db) == 1;
+                const bool gone = db.Changes() == 1;
                 S->TakeWhole.Reset();
                 if (gone) break;
             }
@@ -272,7 +270,7 @@ void TItemLedger::Debit(const ItemTransfer& t) {
 }
 
 void TItemLedger::Credit(const ItemTransfer& t) {
-    sqlite3* db = Db.Handle();
+    TDatabase& db = Db;
     const ItemPlace& p = t.To;
     switch (p.Where) {
         case ItemPlace::Kind::Inventory:

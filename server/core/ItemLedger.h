@@ -122,7 +122,7 @@ private:
 };
 
 /// Runs a statement that must change exactly one row; anything else throws TDatabaseError.
-void RunOne(sqlite3* db, TStatement& s, const char* what);
+void RunOne(TDatabase& db, TStatement& s, const char* what);
 
 /// How the item log names a place.
 std::string PlaceName(const ItemPlace& place);

@@ -3,8 +3,7 @@
 namespace TarnelServer {
 
 std::vector<MarketOfferRecord> TMarketStore::LoadOffers() {
-    TStatement s(Db.Handle(),
-                 "SELECT id, seller_id, item, amount, price FROM market_offers ORDER BY id");
+    TStatement s(Db, "SELECT id, seller_id, item, amount, price FROM market_offers ORDER BY id");
     std::vector<MarketOfferRecord> offers;
     while (s.Step())
         offers.push_back({s.Int(0), s.Int(1), static_cast<uint16_t>(s.Int(2)),
@@ -13,7 +12,7 @@ std::vector<MarketOfferRecord> TMarketStore::LoadOffers() {
 }
 
 std::map<int64_t, uint32_t> TMarketStore::LoadGold() {
-    TStatement s(Db.Handle(), "SELECT character_id, gold FROM market_gold WHERE gold > 0");
+    TStatement s(Db, "SELECT character_id, gold FROM market_gold WHERE gold > 0");
     std::map<int64_t, uint32_t> gold;
     while (s.Step()) gold[s.Int(0)] = static_cast<uint32_t>(s.Int(1));
     return gold;

@@ -7,15 +7,14 @@
 namespace TarnelServer {
 
 std::optional<MarriageCandidate> TMarriageStore::FindCandidate(const std::string& name) {
-    TStatement s(Db.Handle(),
-                 "SELECT id, account_id, name FROM characters WHERE name = ? COLLATE NOCASE");
+    TStatement s(Db, "SELECT id, account_id, name FROM characters WHERE name = ? COLLATE NOCASE");
     s.Bind(1, name);
     if (!s.Step()) return std::nullopt;
     return MarriageCandidate{s.Int(0), s.Int(1), s.Text(2)};
 }
 
 std::optional<MarriageRecord> TMarriageStore::MarriageOf(int64_t character) {
-    TStatement s(Db.Handle(),
+    TStatement s(Db,
                  "SELECT m.partner_id, c.name, m.married_at FROM marriages m "
                  "JOIN characters c ON c.id = m.partner_id WHERE m.character_id = ?");
     s.Bind(1, character);
@@ -24,7 +23,7 @@ std::optional<MarriageRecord> TMarriageStore::MarriageOf(int64_t character) {
 }
 
 std::optional<int64_t> TMarriageStore::ApprovalOf(int64_t character) {
-    TStatement s(Db.Handle(), "SELECT partner_id FROM marriage_approvals WHERE character_id = ?");
+    TStatement s(Db, "SELECT partner_id FROM marriage_approvals WHERE character_id = ?");
     s.Bind(1, character);
     if (!s.Step()) return std::nullopt;
     return s.Int(0);
@@ -35,12 +34,12 @@ bool TMarriageStore::Approve(int64_t character, int64_t partner, int64_t at,
     try {
         TDatabase::Transaction transaction(Db);
         Ledger.Apply(fee, static_cast<int64_t>(std::time(nullptr)));
-        TStatement s(Db.Handle(),
+        TStatement s(Db,
                      "INSERT INTO marriage_approvals (character_id, partner_id, approved_at) "
                      "VALUES (?, ?, ?) ON CONFLICT (character_id) DO UPDATE SET "
                      "partner_id = excluded.partner_id, approved_at = excluded.approved_at");
         s.Bind(1, character).Bind(2, partner).Bind(3, at);
-        RunOne(Db.Handle(), s, "refused");
+        RunOne(Db, s, "refused");
         transaction.Commit();
         return true;
     } catch (const TDatabaseError& e) {
@@ -54,15 +53,15 @@ bool TMarriageStore::Approve(int64_t character, int64_t partner, int64_t at,
 bool TMarriageStore::Marry(int64_t first, int64_t second, int64_t at) {
     try {
         TDatabase::Transaction transaction(Db);
-        TStatement used(Db.Handle(), "DELETE FROM marriage_approvals WHERE character_id IN (?, ?)");
+        TStatement used(Db, "DELETE FROM marriage_approvals WHERE character_id IN (?, ?)");
         used.Bind(1, first).Bind(2, second);
         used.Run();
         for (auto [character, partner] : {std::pair{first, second}, std::pair{second, first}}) {
-            TStatement s(Db.Handle(),
+            TStatement s(Db,
                          "INSERT INTO marriages (character_id, partner_id, married_at) "
                          "VALUES (?, ?, ?)");
             s.Bind(1, character).Bind(2, partner).Bind(3, at);
-            RunOne(Db.Handle(), s, "already married");
+            RunOne(Db, s, "already married");
         }
         transaction.Commit();
         return true;
@@ -78,10 +77,9 @@ bool TMarriageStore::Divorce(int64_t first, int64_t second, std::span<const Item
         TDatabase::Transaction transaction(Db);
         Ledger.Apply(fee, static_cast<int64_t>(std::time(nullptr)));
         for (auto [character, partner] : {std::pair{first, second}, std::pair{second, first}}) {
-            TStatement s(Db.Handle(),
-                         "DELETE FROM marriages WHERE character_id = ? AND partner_id = ?");
+            TStatement s(Db, "DELETE FROM marriages WHERE character_id = ? AND partner_id = ?");
             s.Bind(1, character).Bind(2, partner);
-            RunOne(Db.Handle(), s, "not married");
+            RunOne(Db, s, "not married");
         }
         transaction.Commit();
         return true;
@@ -94,7 +92,7 @@ bool TMarriageStore::Divorce(int64_t first, int64_t second, std::span<const Item
 }
 
 std::string LoadPartnerName(TDatabase& db, int64_t character) {
-    TStatement s(db.Handle(),
+    TStatement s(db,
                  "SELECT c.name FROM marriages m JOIN characters c ON c.id = m.partner_id "
                  "WHERE m.character_id = ?");
     s.Bind(1, character);

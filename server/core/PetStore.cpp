@@ -3,14 +3,11 @@
 #include "server/core/ItemLedger.h"
 #include "server/core/Log.h"
 
-#include <sqlite3.h>
-
 namespace TarnelServer {
 
 std::vector<PetRecord> TPetStore::LoadPets(int64_t owner) {
     TStatement s(
-        Db.Handle(),
-        "SELECT id, kind, name, level, experience FROM pets WHERE owner_id = ? ORDER BY id");
+        Db, "SELECT id, kind, name, level, experience FROM pets WHERE owner_id = ? ORDER BY id");
     s.Bind(1, owner);
     std::vector<PetRecord> pets;
     while (s.Step())
@@ -21,22 +18,21 @@ std::vector<PetRecord> TPetStore::LoadPets(int64_t owner) {
 
 void TPetStore::Insert(TDatabase& db, int64_t owner, PetRecord& pet) {
     TStatement s(
-        db.Handle(),
-        "INSERT INTO pets (owner_id, kind, name, level, experience) VALUES (?, ?, ?, ?, ?)");
+        db, "INSERT INTO pets (owner_id, kind, name, level, experience) VALUES (?, ?, ?, ?, ?)");
     s.Bind(1, owner).Bind(2, pet.Kind).Bind(3, pet.Name).Bind(4, pet.Level);
     s.Bind(5, int64_t{pet.Experience});
-    RunOne(db.Handle(), s, "pet refused");
+    RunOne(db, s, "pet refused");
     pet.Id = db.LastInsertId();
 }
 
 PetRenameResult TPetStore::RenamePet(int64_t owner, int64_t pet, const std::string& name) {
     try {
         TDatabase::Transaction transaction(Db);
-        TStatement s(Db.Handle(), "UPDATE pets SET name = ? WHERE id = ? AND owner_id = ?");
+        TStatement s(Db, "UPDATE pets SET name = ? WHERE id = ? AND owner_id = ?");
         s.Bind(1, name).Bind(2, pet).Bind(3, owner);
         s.Run();
         if (s.ConstraintFailed()) return PetRenameResult::NameTaken;
-        if (sqlite3_changes(Db.Handle()) != 1) return PetRenameResult::Failed;
+        if (Db.Changes() != 1) return PetRenameResult::Failed;
         transaction.Commit();
         return PetRenameResult::Renamed;
     } catch (const TDatabaseError& e) {
@@ -48,9 +44,9 @@ PetRenameResult TPetStore::RenamePet(int64_t owner, int64_t pet, const std::stri
 bool TPetStore::SavePetProgress(const PetRecord& pet) {
     try {
         TDatabase::Transaction transaction(Db);
-        TStatement s(Db.Handle(), "UPDATE pets SET level = ?, experience = ? WHERE id = ?");
+        TStatement s(Db, "UPDATE pets SET level = ?, experience = ? WHERE id = ?");
         s.Bind(1, pet.Level).Bind(2, int64_t{pet.Experience}).Bind(3, pet.Id);
-        RunOne(Db.Handle(), s, "no such pet");
+        RunOne(Db, s, "no such pet");
         transaction.Commit();
         return true;
     } catch (const TDatabaseError& e) {

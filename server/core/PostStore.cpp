@@ -1,7 +1,5 @@
 #include "server/core/PostStore.h"
 
-#include <sqlite3.h>
-
 namespace TarnelServer {
 
 namespace {
@@ -34,7 +32,7 @@ std::vector<std::string> SplitLines(const std::string& body) {
 }
 
 std::vector<StoredHeading> TPostStore::LoadMailbox(int64_t recipient, size_t limit) {
-    TStatement s(Db.Handle(),
+    TStatement s(Db,
                  "SELECT id, sender_name, subject, sent_at, flags FROM mails "
                  "WHERE recipient_id = ? ORDER BY id DESC LIMIT ?");
     s.Bind(1, recipient).Bind(2, static_cast<int64_t>(limit));
@@ -45,8 +43,7 @@ std::vector<StoredHeading> TPostStore::LoadMailbox(int64_t recipient, size_t lim
 }
 
 size_t TPostStore::UnreadMails(int64_t recipient) {
-    TStatement s(Db.Handle(),
-                 "SELECT COUNT(*) FROM mails WHERE recipient_id = ? AND (flags & 1) = 0");
+    TStatement s(Db, "SELECT COUNT(*) FROM mails WHERE recipient_id = ? AND (flags & 1) = 0");
     s.Bind(1, recipient);
     return static_cast<size_t>(CountOf(s));
 }
@@ -55,17 +52,16 @@ TWriteOutcome TPostStore::SendMail(int64_t recipient, const NewText& mail,
                                    const TMailLimits& limits) {
     try {
         TDatabase::Transaction t(Db);
-        TStatement held(Db.Handle(), "SELECT COUNT(*) FROM mails WHERE recipient_id = ?");
+        TStatement held(Db, "SELECT COUNT(*) FROM mails WHERE recipient_id = ?");
         held.Bind(1, recipient);
         if (static_cast<size_t>(CountOf(held)) >= limits.MailboxSize)
             return TWriteOutcome::MailboxFull;
         // Mails the recipients deleted meanwhile no longer count: the pace guards the mailboxes.
-        TStatement sent(Db.Handle(),
-                        "SELECT COUNT(*) FROM mails WHERE sender_id = ? AND sent_at > ?");
+        TStatement sent(Db, "SELECT COUNT(*) FROM mails WHERE sender_id = ? AND sent_at > ?");
         sent.Bind(1, mail.AuthorId).Bind(2, mail.NowMs - kHourMs);
         if (static_cast<size_t>(CountOf(sent)) >= limits.SentPerHour)
             return TWriteOutcome::TooOften;
-        TStatement insert(Db.Handle(),
+        TStatement insert(Db,
                           "INSERT INTO mails (recipient_id, sender_id, sender_name, subject, "
                           "body, sent_at, flags) VALUES (?, ?, ?, ?, ?, ?, 0)");
         insert.Bind(1, recipient)
@@ -86,14 +82,14 @@ TWriteOutcome TPostStore::SendMail(int64_t recipient, const NewText& mail,
 std::optional<StoredText> TPostStore::ReadMail(int64_t recipient, int64_t mail) {
     try {
         TDatabase::Transaction t(Db);
-        TStatement s(Db.Handle(),
+        TStatement s(Db,
                      "SELECT id, sender_name, subject, sent_at, flags, body FROM mails "
                      "WHERE id = ? AND recipient_id = ?");
         s.Bind(1, mail).Bind(2, recipient);
         if (!s.Step()) return std::nullopt;
         StoredText text{{s.Int(0), s.Text(1), s.Text(2), s.Int(3), static_cast<uint8_t>(s.Int(4))},
                         SplitLines(s.Text(5))};
-        TStatement mark(Db.Handle(), "UPDATE mails SET flags = flags | 1 WHERE id = ?");
+        TStatement mark(Db, "UPDATE mails SET flags = flags | 1 WHERE id = ?");
         mark.Bind(1, mail).Run();
         t.Commit();
         text.Heading.Flags |= 1;
@@ -106,9 +102,9 @@ std::optional<StoredText> TPostStore::ReadMail(int64_t recipient, int64_t mail) 
 bool TPostStore::DeleteMail(int64_t recipient, int64_t mail) {
     try {
         TDatabase::Transaction t(Db);
-        TStatement s(Db.Handle(), "DELETE FROM mails WHERE id = ? AND recipient_id = ?");
+        TStatement s(Db, "DELETE FROM mails WHERE id = ? AND recipient_id = ?");
         s.Bind(1, mail).Bind(2, recipient).Run();
-        if (sqlite3_changes(Db.Handle()) != 1) return false;
+        if (Db.Changes() != 1) return false;
         t.Commit();
         return true;
     } catch (const TDatabaseError&) {
@@ -117,14 +113,14 @@ bool TPostStore::DeleteMail(int64_t recipient, int64_t mail) {
 }
 
 void TPostStore::NameBoard(uint16_t board, const std::string& name) {
-    TStatement s(Db.Handle(),
+    TStatement s(Db,
                  "INSERT INTO boards (id, name) VALUES (?1, ?2) "
                  "ON CONFLICT(id) DO UPDATE SET name = ?2 WHERE name <> ?2");
     s.Bind(1, int64_t{board}).Bind(2, name).Run();
 }
 
 std::vector<StoredHeading> TPostStore::LoadBoard(uint16_t board, size_t limit) {
-    TStatement s(Db.Handle(),
+    TStatement s(Db,
                  "SELECT id, author_name, subject, posted_at FROM board_posts "
                  "WHERE board_id = ? ORDER BY id DESC LIMIT ?");
     s.Bind(1, int64_t{board}).Bind(2, static_cast<int64_t>(limit));
@@ -136,7 +132,7 @@ std::vector<StoredHeading> TPostStore::LoadBoard(uint16_t board, size_t limit) {
 TWriteOutcome TPostStore::AddPost(uint16_t board, const NewText& post, const TBoardLimits& limits) {
     try {
         TDatabase::Transaction t(Db);
-        TStatement own(Db.Handle(),
+        TStatement own(Db,
                        "SELECT COUNT(*), COALESCE(MAX(posted_at), 0) FROM board_posts "
                        "WHERE board_id = ? AND author_id = ?");
         own.Bind(1, int64_t{board}).Bind(2, post.AuthorId);
@@ -145,7 +141,7 @@ TWriteOutcome TPostStore::AddPost(uint16_t board, const NewText& post, const TBo
         if (static_cast<size_t>(own.Int(0)) >= limits.LivePostsPerAuthor ||
             (any && post.NowMs - own.Int(1) < limits.PostIntervalMs))
             return TWriteOutcome::TooOften;
-        TStatement insert(Db.Handle(),
+        TStatement insert(Db,
                           "INSERT INTO board_posts (board_id, author_id, author_name, subject, "
                           "body, posted_at) VALUES (?, ?, ?, ?, ?, ?)");
         insert.Bind(1, int64_t{board})
@@ -156,7 +152,7 @@ TWriteOutcome TPostStore::AddPost(uint16_t board, const NewText& post, const TBo
             .Bind(6, post.NowMs)
             .Run();
         if (insert.ConstraintFailed()) return TWriteOutcome::Failed;
-        TStatement trim(Db.Handle(),
+        TStatement trim(Db,
                         "DELETE FROM board_posts WHERE board_id = ?1 AND id NOT IN (SELECT id "
                         "FROM board_posts WHERE board_id = ?1 ORDER BY id DESC LIMIT ?2)");
         trim.Bind(1, int64_t{board}).Bind(2, static_cast<int64_t>(limits.PostsKept)).Run();
@@ -169,7 +165,7 @@ TWriteOutcome TPostStore::AddPost(uint16_t board, const NewText& post, const TBo
 
 std::optional<StoredText> TPostStore::ReadPost(uint16_t board, int64_t post) {
     try {
-        TStatement s(Db.Handle(),
+        TStatement s(Db,
                      "SELECT id, author_name, subject, posted_at, body FROM board_posts "
                      "WHERE id = ? AND board_id = ?");
         s.Bind(1, post).Bind(2, int64_t{board});

@@ -7,7 +7,7 @@
 namespace TarnelServer {
 
 std::vector<QuestRecord> TQuestStore::LoadQuests(int64_t character) {
-    TStatement s(Db.Handle(),
+    TStatement s(Db,
                  "SELECT quest, state, count FROM quests WHERE character_id = ? ORDER BY quest");
     s.Bind(1, character);
     std::vector<QuestRecord> rows;
@@ -18,12 +18,12 @@ std::vector<QuestRecord> TQuestStore::LoadQuests(int64_t character) {
 }
 
 void TQuestStore::Write(int64_t character, const QuestRecord& quest) {
-    TStatement s(Db.Handle(),
+    TStatement s(Db,
                  "INSERT INTO quests (character_id, quest, state, count) VALUES (?, ?, ?, ?) "
                  "ON CONFLICT (character_id, quest) DO UPDATE SET state = excluded.state, "
                  "count = excluded.count");
     s.Bind(1, character).Bind(2, quest.Quest).Bind(3, quest.State).Bind(4, quest.Count);
-    RunOne(Db.Handle(), s, "refused");
+    RunOne(Db, s, "refused");
 }
 
 bool TQuestStore::SaveQuest(int64_t character, const QuestRecord& quest) {
@@ -45,9 +45,9 @@ bool TQuestStore::FinishQuest(int64_t character, const QuestRecord& quest, uint3
         TDatabase::Transaction transaction(Db);
         Ledger.Apply(transfers, static_cast<int64_t>(std::time(nullptr)));
         Write(character, quest);
-        TStatement s(Db.Handle(), "UPDATE characters SET experience = ? WHERE id = ?");
+        TStatement s(Db, "UPDATE characters SET experience = ? WHERE id = ?");
         s.Bind(1, int64_t{experience}).Bind(2, character);
-        RunOne(Db.Handle(), s, "no such character");
+        RunOne(Db, s, "no such character");
         if (pet) TPetStore::Insert(Db, character, *pet);
         transaction.Commit();
         return true;

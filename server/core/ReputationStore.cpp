@@ -3,19 +3,17 @@
 #include "server/core/ItemLedger.h"
 #include "server/core/Log.h"
 
-#include <sqlite3.h>
-
 namespace TarnelServer {
 
 std::optional<NamedCharacter> TReputationStore::FindCharacter(const std::string& name) {
-    TStatement s(Db.Handle(), "SELECT id, account_id, name FROM characters WHERE name = ?");
+    TStatement s(Db, "SELECT id, account_id, name FROM characters WHERE name = ?");
     s.Bind(1, name);
     if (!s.Step()) return std::nullopt;
     return NamedCharacter{s.Int(0), s.Int(1), s.Text(2)};
 }
 
 int64_t TReputationStore::LastRatedAt(int64_t rater) {
-    TStatement s(Db.Handle(), "SELECT coalesce(max(rated_at), 0) FROM ratings WHERE rater_id = ?");
+    TStatement s(Db, "SELECT coalesce(max(rated_at), 0) FROM ratings WHERE rater_id = ?");
     s.Bind(1, rater);
     return s.Step() ? s.Int(0) : 0;
 }
@@ -24,12 +22,12 @@ bool TReputationStore::Rate(int64_t rater, int64_t rated, uint8_t rating, int64_
     try {
         TDatabase::Transaction transaction(Db);
         TStatement s(
-            Db.Handle(),
+            Db,
             "INSERT INTO ratings (rater_id, rated_id, rating, rated_at) VALUES (?, ?, ?, ?) "
             "ON CONFLICT (rater_id, rated_id) DO UPDATE SET rating = excluded.rating, "
             "rated_at = excluded.rated_at");
         s.Bind(1, rater).Bind(2, rated).Bind(3, int64_t{rating}).Bind(4, now);
-        RunOne(Db.Handle(), s, "refused");
+        RunOne(Db, s, "refused");
         transaction.Commit();
         return true;
     } catch (const TDatabaseError& e) {
@@ -40,14 +38,13 @@ bool TReputationStore::Rate(int64_t rater, int64_t rated, uint8_t rating, int64_
 }
 
 int64_t TReputationStore::Score(int64_t character) {
-    TStatement s(Db.Handle(),
-                 "SELECT coalesce(sum(rating - 1), 0) FROM ratings WHERE rated_id = ?");
+    TStatement s(Db, "SELECT coalesce(sum(rating - 1), 0) FROM ratings WHERE rated_id = ?");
     s.Bind(1, character);
     return s.Step() ? s.Int(0) : 0;
 }
 
 int64_t TReputationStore::RenamedAt(int64_t character) {
-    TStatement s(Db.Handle(), "SELECT renamed_at FROM characters WHERE id = ?");
+    TStatement s(Db, "SELECT renamed_at FROM characters WHERE id = ?");
     s.Bind(1, character);
     return s.Step() ? s.Int(0) : 0;
 }
@@ -55,14 +52,14 @@ int64_t TReputationStore::RenamedAt(int64_t character) {
 RenameStatus TReputationStore::Rename(int64_t character, const std::string& name, int64_t now) {
     try {
         TDatabase::Transaction transaction(Db);
-        TStatement taken(Db.Handle(), "SELECT 1 FROM characters WHERE name = ?");
+        TStatement taken(Db, "SELECT 1 FROM characters WHERE name = ?");
         taken.Bind(1, name);
         if (taken.Step()) return RenameStatus::Taken;
-        TStatement s(Db.Handle(), "UPDATE characters SET name = ?, renamed_at = ? WHERE id = ?");
+        TStatement s(Db, "UPDATE characters SET name = ?, renamed_at = ? WHERE id = ?");
         s.Bind(1, name).Bind(2, now).Bind(3, character);
         s.Run();
         if (s.ConstraintFailed()) return RenameStatus::Taken;
-        if (sqlite3_changes(Db.Handle()) != 1) throw TDatabaseError("no such character");
+        if (Db.Changes() != 1) throw TDatabaseError("no such character");
         transaction.Commit();
         return RenameStatus::Renamed;
     } catch (const TDatabaseError& e) {

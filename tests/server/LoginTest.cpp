@@ -47,7 +47,7 @@ TEST_F(LoginTest, AccountCreationAcceptsValidFormsAndStoresOnlyAHash) {
     ASSERT_TRUE(created);
     EXPECT_EQ(created->Code, 0u);
 
-    TStatement row(Db.Handle(), "SELECT password_hash, activated, full_name FROM accounts");
+    TStatement row(Db, "SELECT password_hash, activated, full_name FROM accounts");
     ASSERT_TRUE(row.Step());
     EXPECT_EQ(row.Text(0).rfind("$argon2id$", 0), 0u);
     EXPECT_EQ(row.Text(0).find("secret42"), std::string::npos);

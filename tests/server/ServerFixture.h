@@ -194,7 +194,7 @@ protected:
     }
 
     int64_t Count(const std::string& sql) {
-        TStatement s(Db.Handle(), sql.c_str());
+        TStatement s(Db, sql.c_str());
         return s.Step() ? s.Int(0) : -1;
     }
 

@@ -34,7 +34,7 @@ namespace {
 using namespace TarnelServer;
 
 int64_t Count(TDatabase& db, const std::string& sql) {
-    TStatement s(db.Handle(), sql.c_str());
+    TStatement s(db, sql.c_str());
     return s.Step() ? s.Int(0) : -1;
 }
 
@@ -65,11 +65,18 @@ void BackTo(TDatabase& db, int version) {
         {11, "marriages"},
         {11, "ratings"},
         {11, "characters.renamed_at"},
+        {12, "account_leases"},
+        {12, "INDEX ground_items_shard"},
+        {12, "ground_items.shard"},
     };
     for (const auto& [added, what] : kAdded) {
         if (added <= version) continue;
         const std::string name = what;
         const size_t dot = name.find('.');
+        if (name.rfind("INDEX ", 0) == 0) {
+            db.Exec(("DROP " + name).c_str());
+            continue;
+        }
         db.Exec((dot == std::string::npos ? "DROP TABLE " + name
                                           : "ALTER TABLE " + name.substr(0, dot) + " DROP COLUMN " +
                                                 name.substr(dot + 1))
@@ -79,7 +86,7 @@ void BackTo(TDatabase& db, int version) {
 }
 
 std::string Rows(TDatabase& db, const std::string& sql) {
-    TStatement s(db.Handle(), sql.c_str());
+    TStatement s(db, sql.c_str());
     std::string rows;
     while (s.Step()) rows += s.Text(0) + " ";
     return rows;
@@ -484,7 +491,7 @@ TEST(StorageTest, CheckpointsOnTheirOwnThreadCarryTheLogIntoTheFile) {
         db.CheckpointInBackground();
         db.Exec("CREATE TABLE filler (id INTEGER PRIMARY KEY, text TEXT NOT NULL)");
         sizeBefore = std::filesystem::file_size(path);
-        TStatement put(db.Handle(), "INSERT INTO filler (text) VALUES (?)");
+        TStatement put(db, "INSERT INTO filler (text) VALUES (?)");
         for (int i = 0; i < kRows; ++i) {
             TDatabase::Transaction t(db);
             put.Bind(1, std::string(2000, static_cast<char>('a' + i % 26))).Run();

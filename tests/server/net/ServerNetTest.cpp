@@ -119,7 +119,7 @@ protected:
 
     int64_t Count(const std::string& sql) {
         TDatabase db(Folder + "/tarnel.db");
-        TStatement s(db.Handle(), sql.c_str());
+        TStatement s(db, sql.c_str());
         return s.Step() ? s.Int(0) : -1;
     }
 

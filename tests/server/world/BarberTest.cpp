@@ -24,23 +24,21 @@ class BarberTest : public WorldFixture {
 public:
     TBarber& Barber() { return *World->Feature<TBarber>(); }
     int64_t Gold(const TPlayer& p) {
-        TStatement s(Db.Handle(),
-                     "SELECT amount FROM inventory WHERE character_id = ? AND item = 0");
+        TStatement s(Db, "SELECT amount FROM inventory WHERE character_id = ? AND item = 0");
         s.Bind(1, p.Character.Id);
         return s.Step() ? s.Int(0) : 0;
     }
     /// The stored look, "skin style colour".
     std::string StoredLook(const TPlayer& p) { return StoredLook(p.Character.Id); }
     std::string StoredLook(int64_t character) {
-        TStatement s(Db.Handle(),
-                     "SELECT skin, hair_style, hair_colour FROM characters WHERE id = ?");
+        TStatement s(Db, "SELECT skin, hair_style, hair_colour FROM characters WHERE id = ?");
         s.Bind(1, character);
         if (!s.Step()) return "none";
         return std::to_string(s.Int(0)) + " " + std::to_string(s.Int(1)) + " " +
                std::to_string(s.Int(2));
     }
     int BarberLogRows() {
-        TStatement s(Db.Handle(), "SELECT COUNT(*) FROM item_log WHERE reason = 'barber'");
+        TStatement s(Db, "SELECT COUNT(*) FROM item_log WHERE reason = 'barber'");
         return s.Step() ? static_cast<int>(s.Int(0)) : -1;
     }
 };

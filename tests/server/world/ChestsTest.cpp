@@ -46,8 +46,7 @@ public:
     }
 
     std::vector<std::string> StoredRows() {
-        TStatement s(Db.Handle(),
-                     "SELECT item, amount FROM chest_items WHERE chest = ? ORDER BY seq");
+        TStatement s(Db, "SELECT item, amount FROM chest_items WHERE chest = ? ORDER BY seq");
         s.Bind(1, kChest);
         std::vector<std::string> rows;
         while (s.Step()) rows.push_back(std::to_string(s.Int(0)) + "x" + std::to_string(s.Int(1)));

@@ -204,7 +204,7 @@ TEST_F(CrashTest, AKilledServerKeepsCarriedItemsOnceAndTheSavedPosition) {
     Kill(SIGTERM);
 
     TarnelServer::TDatabase db(Folder + "/tarnel.db");
-    TarnelServer::TStatement check(db.Handle(), "PRAGMA integrity_check");
+    TarnelServer::TStatement check(db, "PRAGMA integrity_check");
     ASSERT_TRUE(check.Step());
     EXPECT_EQ(check.Text(0), "ok");
 }
@@ -345,37 +345,34 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
 
     // Every item's places together hold what the log made minus what it destroyed.
     TarnelServer::TDatabase db(Folder + "/tarnel.db");
-    TarnelServer::TStatement balance(db.Handle(), TarnelServer::kItemBalanceQuery);
+    TarnelServer::TStatement balance(db, TarnelServer::kItemBalanceQuery);
     EXPECT_FALSE(balance.Step()) << "item " << balance.Int(0) << " is off by " << balance.Int(1);
-    TarnelServer::TStatement traded(db.Handle(),
-                                    "SELECT COUNT(*) FROM item_log WHERE reason = 'trade'");
+    TarnelServer::TStatement traded(db, "SELECT COUNT(*) FROM item_log WHERE reason = 'trade'");
     ASSERT_TRUE(traded.Step());
     EXPECT_GT(traded.Int(0), 0) << "no trade reached the database";
     TarnelServer::TStatement shopped(
-        db.Handle(), "SELECT COUNT(*) FROM item_log WHERE reason = 'buy' OR reason = 'sell'");
+        db, "SELECT COUNT(*) FROM item_log WHERE reason = 'buy' OR reason = 'sell'");
     ASSERT_TRUE(shopped.Step());
     EXPECT_GT(shopped.Int(0), 0) << "no purchase or sale reached the database";
-    TarnelServer::TStatement listed(db.Handle(),
+    TarnelServer::TStatement listed(db,
                                     "SELECT COUNT(*) FROM item_log WHERE reason = 'market sale'");
     ASSERT_TRUE(listed.Step());
     EXPECT_GT(listed.Int(0), 0) << "no market sale reached the database";
-    TarnelServer::TStatement junked(db.Handle(),
-                                    "SELECT COUNT(*) FROM item_log WHERE reason = 'junk'");
+    TarnelServer::TStatement junked(db, "SELECT COUNT(*) FROM item_log WHERE reason = 'junk'");
     ASSERT_TRUE(junked.Step());
     EXPECT_GT(junked.Int(0), 0) << "the traffic never reached the database";
-    TarnelServer::TStatement stored(db.Handle(),
-                                    "SELECT COUNT(*) FROM item_log WHERE reason = 'locker'");
+    TarnelServer::TStatement stored(db, "SELECT COUNT(*) FROM item_log WHERE reason = 'locker'");
     ASSERT_TRUE(stored.Step());
     EXPECT_GT(stored.Int(0), 0) << "no locker move reached the database";
-    TarnelServer::TStatement chested(db.Handle(),
+    TarnelServer::TStatement chested(db,
                                      "SELECT COUNT(*) FROM item_log WHERE reason = 'chest store'");
     ASSERT_TRUE(chested.Step());
     EXPECT_GT(chested.Int(0), 0) << "no chest move reached the database";
     TarnelServer::TStatement deposited(
-        db.Handle(), "SELECT COUNT(*) FROM item_log WHERE reason = 'guild deposit'");
+        db, "SELECT COUNT(*) FROM item_log WHERE reason = 'guild deposit'");
     ASSERT_TRUE(deposited.Step());
     EXPECT_GT(deposited.Int(0), 0) << "no guild deposit reached the database";
-    TarnelServer::TStatement check(db.Handle(), "PRAGMA integrity_check");
+    TarnelServer::TStatement check(db, "PRAGMA integrity_check");
     ASSERT_TRUE(check.Step());
     EXPECT_EQ(check.Text(0), "ok");
 }

@@ -35,7 +35,7 @@ protected:
     }
 
     std::string Rows(const std::string& sql) {
-        TStatement s(Db.Handle(), sql.c_str());
+        TStatement s(Db, sql.c_str());
         std::string rows;
         while (s.Step()) rows += (rows.empty() ? "" : ", ") + s.Text(0);
         return rows;

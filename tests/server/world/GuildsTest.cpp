@@ -86,11 +86,11 @@ public:
         p.Character.Guild = Tables().MembershipOf(p.Character.Id);
     }
     int64_t Query(const std::string& sql) {
-        TStatement s(Db.Handle(), sql.c_str());
+        TStatement s(Db, sql.c_str());
         return s.Step() ? s.Int(0) : -1;
     }
     std::string Rows(const std::string& sql) {
-        TStatement s(Db.Handle(), sql.c_str());
+        TStatement s(Db, sql.c_str());
         std::string rows;
         while (s.Step()) rows += (rows.empty() ? "" : ", ") + s.Text(0);
         return rows;

@@ -24,14 +24,14 @@ public:
     /// paperdoll, in key order.
     std::string Rows(const TPlayer& p) {
         std::string rows;
-        TStatement inv(Db.Handle(),
+        TStatement inv(Db,
                        "SELECT item, amount, position FROM inventory "
                        "WHERE character_id = ? ORDER BY item");
         inv.Bind(1, p.Character.Id);
         while (inv.Step())
             rows += std::to_string(inv.Int(0)) + ":" + std::to_string(inv.Int(1)) + "@" +
                     std::to_string(inv.Int(2)) + " ";
-        TStatement worn(Db.Handle(),
+        TStatement worn(Db,
                         "SELECT slot, item FROM equipment WHERE character_id = ? ORDER BY slot");
         worn.Bind(1, p.Character.Id);
         while (worn.Step())
@@ -53,7 +53,7 @@ public:
         return rows;
     }
     int64_t LogRows(const std::string& reason) {
-        TStatement s(Db.Handle(), "SELECT COUNT(*) FROM item_log WHERE reason = ?");
+        TStatement s(Db, "SELECT COUNT(*) FROM item_log WHERE reason = ?");
         s.Bind(1, reason);
         return s.Step() ? s.Int(0) : -1;
     }
@@ -291,7 +291,7 @@ TEST_F(InventoryTest, TwoPlayersTakingOneItemInOnePassGetOneItemAndOneRefusal) {
     Inventory().JunkItem(*World, a, kSword, 1);
     EXPECT_EQ(SinkOf(a).Count("21"), 0);
     EXPECT_EQ(Rows(a), "0:50@1 ");
-    TStatement ground(Db.Handle(), "SELECT COUNT(*) FROM ground_items WHERE item = 1");
+    TStatement ground(Db, "SELECT COUNT(*) FROM ground_items WHERE item = 1");
     ASSERT_TRUE(ground.Step());
     EXPECT_EQ(ground.Int(0), 1);
 }
@@ -316,7 +316,7 @@ TEST_F(InventoryTest, GroundItemsAreRowsThatARestartPutsBackAndDecayLogs) {
     Advance(180000);
     EXPECT_EQ(World->MapWorld(5)->ItemCount(), 0);
     EXPECT_EQ(LogRows("decay"), 3);
-    TStatement ground(Db.Handle(), "SELECT COUNT(*) FROM ground_items");
+    TStatement ground(Db, "SELECT COUNT(*) FROM ground_items");
     ASSERT_TRUE(ground.Step());
     EXPECT_EQ(ground.Int(0), 0);
 }

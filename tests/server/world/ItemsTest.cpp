@@ -14,8 +14,7 @@ using Rules::InventoryGrid;
 class ItemsTest : public WorldFixture {
 public:
     int64_t StoredAmount(const TPlayer& p, int item) {
-        TStatement s(Db.Handle(),
-                     "SELECT amount FROM inventory WHERE character_id = ? AND item = ?");
+        TStatement s(Db, "SELECT amount FROM inventory WHERE character_id = ? AND item = ?");
         s.Bind(1, p.Character.Id).Bind(2, item);
         return s.Step() ? s.Int(0) : -1;
     }

@@ -35,8 +35,7 @@ public:
     /// The stored locker rows, in their order.
     std::vector<ItemEntry> Rows(const TPlayer& p) { return Rows(p.Character.Id); }
     std::vector<ItemEntry> Rows(int64_t character) {
-        TStatement s(Db.Handle(),
-                     "SELECT item, amount FROM locker WHERE character_id = ? ORDER BY seq");
+        TStatement s(Db, "SELECT item, amount FROM locker WHERE character_id = ? ORDER BY seq");
         s.Bind(1, character);
         std::vector<ItemEntry> rows;
         while (s.Step())
@@ -49,8 +48,7 @@ public:
         return 0;
     }
     int64_t StoredInGrid(const TPlayer& p, int item) {
-        TStatement s(Db.Handle(),
-                     "SELECT amount FROM inventory WHERE character_id = ? AND item = ?");
+        TStatement s(Db, "SELECT amount FROM inventory WHERE character_id = ? AND item = ?");
         s.Bind(1, p.Character.Id).Bind(2, item);
         return s.Step() ? s.Int(0) : 0;
     }

@@ -173,7 +173,7 @@ TEST_F(MailTest, RefusalsNameTheirReason) {
     bruno.Send(C::ChangeFriendOrIgnoreList{Protocol::kIgnoreList, 0, true, "Alice", 0});
     PumpAll();
     // Cyrus ignores Alice in the stored list only: he is away.
-    TStatement ignore(Db.Handle(),
+    TStatement ignore(Db,
                       "INSERT INTO friend_lists (character_id, kind, position, listed_id) "
                       "SELECT c.id, 1, 0, a.id FROM characters c, characters a "
                       "WHERE c.name = 'Cyrus' AND a.name = 'Alice'");
@@ -204,7 +204,7 @@ TEST_F(MailTest, FloodLimitsRefuseWithANotice) {
     TBot& cyrus = Enter("Cyrus", 7, 5);
     // A full mailbox: 100 mails from elsewhere, then one more.
     for (int i = 0; i < 100; ++i) {
-        TStatement s(Db.Handle(),
+        TStatement s(Db,
                      "INSERT INTO mails (recipient_id, sender_id, sender_name, subject, body, "
                      "sent_at, flags) SELECT id, NULL, 'Gone', 'Old', 'old text here', 0, 1 "
                      "FROM characters WHERE name = 'Cyrus'");
@@ -280,7 +280,7 @@ TEST_F(MailTest, TheBoardShowsItsPostsAndKeepsItsLimits) {
 TEST_F(MailTest, ABoardKeepsItsNewestPosts) {
     TBot& alice = Enter("Alice", 12, 11, 7);
     for (int i = 0; i < 203; ++i) {
-        TStatement s(Db.Handle(),
+        TStatement s(Db,
                      "INSERT INTO board_posts (board_id, author_id, author_name, subject, body, "
                      "posted_at) VALUES (1, NULL, 'Gone', ?, 'old text here', 0)");
         s.Bind(1, "Old " + std::to_string(i)).Run();

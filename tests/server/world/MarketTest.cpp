@@ -51,13 +51,12 @@ public:
         return 0;
     }
     int64_t Count(const std::string& sql) {
-        TStatement s(Db.Handle(), sql.c_str());
+        TStatement s(Db, sql.c_str());
         return s.Step() ? s.Int(0) : -1;
     }
     /// The stored offers, oldest first: " 57x5@12 by 1".
     std::string StoredOffers() {
-        TStatement s(Db.Handle(),
-                     "SELECT item, amount, price, seller_id FROM market_offers ORDER BY id");
+        TStatement s(Db, "SELECT item, amount, price, seller_id FROM market_offers ORDER BY id");
         std::string text;
         while (s.Step())
             text += " " + std::to_string(s.Int(0)) + "x" + std::to_string(s.Int(1)) + "@" +
@@ -69,7 +68,7 @@ public:
                      std::to_string(p.Character.Id));
     }
     std::string Balance() {
-        TStatement s(Db.Handle(), kItemBalanceQuery);
+        TStatement s(Db, kItemBalanceQuery);
         std::string off;
         while (s.Step()) off += std::to_string(s.Int(0)) + " off by " + std::to_string(s.Int(1));
         return off;
@@ -351,7 +350,7 @@ TEST_F(MarketTest, AFailureBeforeTheCommitLeavesOfferGoldAndInventoriesUntouched
     Give(buyer, kGold, 100);
     Market().Sell(*World, seller, kRatTail, 5, 12);
     auto rows = [&] {
-        TStatement s(Db.Handle(), "SELECT character_id, item, amount FROM inventory ORDER BY 1, 2");
+        TStatement s(Db, "SELECT character_id, item, amount FROM inventory ORDER BY 1, 2");
         std::string text;
         while (s.Step())
             text += std::to_string(s.Int(0)) + ":" + std::to_string(s.Int(1)) + "x" +

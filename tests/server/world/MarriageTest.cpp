@@ -53,7 +53,7 @@ public:
         Marriage().Wed(*World, p, C::StartWedding{kAltar});
     }
     std::string Rows(const std::string& sql) {
-        TStatement s(Db.Handle(), sql.c_str());
+        TStatement s(Db, sql.c_str());
         std::string rows;
         while (s.Step()) rows += (rows.empty() ? "" : ", ") + s.Text(0);
         return rows;
@@ -74,8 +74,7 @@ public:
             "'divorce') ORDER BY rowid");
     }
     int64_t Gold(const TPlayer& p) {
-        TStatement s(Db.Handle(),
-                     "SELECT amount FROM inventory WHERE character_id = ? AND item = 0");
+        TStatement s(Db, "SELECT amount FROM inventory WHERE character_id = ? AND item = 0");
         s.Bind(1, p.Character.Id);
         return s.Step() ? s.Int(0) : 0;
     }

@@ -51,15 +51,13 @@ public:
         return p;
     }
     int64_t Gold(const TPlayer& p) {
-        TStatement s(Db.Handle(),
-                     "SELECT amount FROM inventory WHERE character_id = ? AND item = 0");
+        TStatement s(Db, "SELECT amount FROM inventory WHERE character_id = ? AND item = 0");
         s.Bind(1, p.Character.Id);
         return s.Step() ? s.Int(0) : 0;
     }
     /// The stored spell rows, "slot:spell" each in slot order.
     std::string StoredSpells(const TPlayer& p) {
-        TStatement s(Db.Handle(),
-                     "SELECT slot, spell FROM spells WHERE character_id = ? ORDER BY slot");
+        TStatement s(Db, "SELECT slot, spell FROM spells WHERE character_id = ? ORDER BY slot");
         s.Bind(1, p.Character.Id);
         std::string rows;
         while (s.Step())
@@ -69,7 +67,7 @@ public:
     }
     /// The stored stats and unspent points, "str int wis agi con cha / points".
     std::string StoredStats(const TPlayer& p) {
-        TStatement s(Db.Handle(),
+        TStatement s(Db,
                      "SELECT stat_str, stat_int, stat_wis, stat_agi, stat_con, stat_cha, "
                      "stat_points FROM characters WHERE id = ?");
         s.Bind(1, p.Character.Id);

@@ -51,7 +51,7 @@ public:
     }
     std::string Stored(const TPlayer& p) {
         TStatement s(
-            Db.Handle(),
+            Db,
             "SELECT name || ':' || level || ':' || experience FROM pets WHERE owner_id = ? "
             "ORDER BY id");
         s.Bind(1, p.Character.Id);

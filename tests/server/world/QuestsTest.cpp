@@ -85,7 +85,7 @@ public:
         return rows;
     }
     std::vector<std::string> StoredQuests(const TPlayer& p) {
-        TStatement s(Db.Handle(),
+        TStatement s(Db,
                      "SELECT quest || ':' || state || ':' || count FROM quests WHERE "
                      "character_id = ? ORDER BY quest");
         s.Bind(1, p.Character.Id);

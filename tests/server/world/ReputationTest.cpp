@@ -62,7 +62,7 @@ public:
     int64_t Id(const std::string& name) {
         return Count("SELECT id FROM characters WHERE name = '" + name + "'");
     }
-    void Exec(const std::string& sql) { TStatement(Db.Handle(), sql.c_str()).Run(); }
+    void Exec(const std::string& sql) { TStatement(Db, sql.c_str()).Run(); }
 };
 
 TEST_F(ReputationTest, RatingsFollowTheRulesAndTheNewestOfAPairReplacesTheOlder) {

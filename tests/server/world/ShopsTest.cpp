@@ -51,8 +51,7 @@ public:
         return 0;
     }
     int64_t Stored(const TPlayer& p, int item) {
-        TStatement s(Db.Handle(),
-                     "SELECT amount FROM inventory WHERE character_id = ? AND item = ?");
+        TStatement s(Db, "SELECT amount FROM inventory WHERE character_id = ? AND item = ?");
         s.Bind(1, p.Character.Id).Bind(2, item);
         return s.Step() ? s.Int(0) : 0;
     }
@@ -277,8 +276,7 @@ TEST_F(ShopsTest, ATransactionFailingHalfwayMovesNothingAndConfirmsNothing) {
     Give(p, 2, 1);
     Give(p, 59, 2);
     auto rows = [&] {
-        TStatement s(Db.Handle(),
-                     "SELECT item, amount FROM inventory WHERE character_id = ? ORDER BY item");
+        TStatement s(Db, "SELECT item, amount FROM inventory WHERE character_id = ? ORDER BY item");
         s.Bind(1, p.Character.Id);
         std::string text;
         while (s.Step()) text += std::to_string(s.Int(0)) + ":" + std::to_string(s.Int(1)) + " ";

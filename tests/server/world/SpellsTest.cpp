@@ -34,8 +34,7 @@ public:
     void GiveSpell(TPlayer& p, uint8_t slot, uint8_t spell) {
         p.Character.Spells[slot] = spell;
         TStatement put(
-            Db.Handle(),
-            "INSERT OR REPLACE INTO spells (character_id, slot, spell) VALUES (?, ?, ?)");
+            Db, "INSERT OR REPLACE INTO spells (character_id, slot, spell) VALUES (?, ?, ?)");
         put.Bind(1, p.Character.Id).Bind(2, slot).Bind(3, spell).Run();
     }
     TPlayer& Caster(int x = 9, int y = 4) {

@@ -75,7 +75,7 @@ public:
     std::string Rows(const TPlayer& p) {
         std::string rows;
         TStatement inv(
-            Db.Handle(),
+            Db,
             "SELECT item, amount, position FROM inventory WHERE character_id = ? ORDER BY item");
         inv.Bind(1, p.Character.Id);
         while (inv.Step())
@@ -94,7 +94,7 @@ public:
         return rows;
     }
     int64_t LogRows(const std::string& reason) {
-        TStatement s(Db.Handle(), "SELECT COUNT(*) FROM item_log WHERE reason = ?");
+        TStatement s(Db, "SELECT COUNT(*) FROM item_log WHERE reason = ?");
         s.Bind(1, reason);
         return s.Step() ? s.Int(0) : -1;
     }

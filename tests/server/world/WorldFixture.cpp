@@ -259,8 +259,7 @@ void WorldFixture::Chat(TPlayer& player, const std::string& text) {
 
 std::vector<std::string> WorldFixture::LoggedMoves(const std::string& reason) {
     TStatement s(
-        Db.Handle(),
-        "SELECT item, amount, from_place, to_place FROM item_log WHERE reason = ? ORDER BY id");
+        Db, "SELECT item, amount, from_place, to_place FROM item_log WHERE reason = ? ORDER BY id");
     s.Bind(1, reason);
     std::vector<std::string> rows;
     while (s.Step())
