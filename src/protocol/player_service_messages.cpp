@@ -1,17 +1,18 @@
 #include "protocol/player_service_messages.h"
 
+#include "protocol/item_entries.h"
+
 #include <algorithm>
 
 namespace Protocol {
 
 namespace {
 
-// count texts of Text(lengthBits); a count beyond the body stops at its end.
-void ReadTexts(TBitStream& stream, std::vector<std::string>& texts, uint32_t count,
+// count texts of Text(lengthBits); a count beyond the body keeps the texts read whole.
+bool ReadTexts(TBitStream& stream, std::vector<std::string>& texts, uint32_t count,
                int lengthBits) {
-    texts.clear();
-    for (uint32_t i = 0; i < count && !stream.ReadPastEnd(); ++i)
-        texts.push_back(ReadText(stream, lengthBits));
+    return ReadEntries(stream, count, texts,
+                       [lengthBits](TBitStream& s) { return ReadText(s, lengthBits); });
 }
 
 void WriteTexts(TBitStream& stream, const std::vector<std::string>& texts, size_t count,
@@ -120,10 +121,13 @@ bool QuestDialogue::Read(TBitStream& stream) {
     for (size_t i = 0; i < Numbers.size(); ++i)
         Numbers[i] = stream.ReadEscalating(kNumberWidths[i][0], kNumberWidths[i][1]);
     Title = ReadText(stream, kTextBits);
-    ReadTexts(stream, Lines, stream.ReadEscalating(kLineCountBits1, kLineCountBits2), kTextBits);
-    ReadTexts(stream, Options, stream.ReadEscalating(kOptionCountBits1, kOptionCountBits2),
-              kTextBits);
-    return !stream.ReadPastEnd();
+    const uint32_t lines = stream.ReadEscalating(kLineCountBits1, kLineCountBits2);
+    if (stream.ReadPastEnd()) return false;
+    // A server's count past its body costs the entries it did not send, not the whole page.
+    if (!ReadTexts(stream, Lines, lines, kTextBits)) return true;
+    const uint32_t options = stream.ReadEscalating(kOptionCountBits1, kOptionCountBits2);
+    if (!stream.ReadPastEnd()) ReadTexts(stream, Options, options, kTextBits);
+    return true;
 }
 
 void QuestDialogue::Write(TBitStream& stream) const {
@@ -147,15 +151,18 @@ void QuestDialogue::Write(TBitStream& stream) const {
 bool QuestProgress::Read(TBitStream& stream) {
     const uint32_t count = stream.ReadEscalating(kCountBits1, kCountBits2);
     Quests.clear();
-    for (uint32_t i = 0; i < count && !stream.ReadPastEnd(); ++i) {
-        Quest& quest = Quests.emplace_back();
-        quest.State = static_cast<uint8_t>(stream.ReadBits(kStateBits));
-        quest.Name = ReadText(stream, kNameBits);
-        quest.Description = ReadText(stream, kDescriptionBits);
-        quest.Step = static_cast<uint8_t>(stream.ReadBits(kStepBits));
-        quest.Progress = ReadText(stream, kProgressBits);
-    }
-    return !stream.ReadPastEnd();
+    if (stream.ReadPastEnd()) return false;
+    // A count past the body keeps the entries read whole.
+    ReadEntries(stream, count, Quests, [](TBitStream& s) {
+        Quest quest;
+        quest.State = static_cast<uint8_t>(s.ReadBits(kStateBits));
+        quest.Name = ReadText(s, kNameBits);
+        quest.Description = ReadText(s, kDescriptionBits);
+        quest.Step = static_cast<uint8_t>(s.ReadBits(kStepBits));
+        quest.Progress = ReadText(s, kProgressBits);
+        return quest;
+    });
+    return true;
 }
 
 void QuestProgress::Write(TBitStream& stream) const {
@@ -176,14 +183,17 @@ bool PetList::Read(TBitStream& stream) {
     const uint32_t count = stream.ReadEscalating(kCountBits1, kCountBits2);
     FirstSummoned = stream.ReadBool();
     Pets.clear();
-    for (uint32_t i = 0; i < count && !stream.ReadPastEnd(); ++i) {
-        Pet& pet = Pets.emplace_back();
-        pet.Kind = static_cast<uint8_t>(stream.ReadBits(kNPCIdBits));
-        pet.Name = ReadText5(stream);
-        pet.Level = static_cast<uint8_t>(stream.ReadBits(kLevelBits));
-        pet.Value = static_cast<uint8_t>(stream.ReadBits(kValueBits));
-    }
-    return !stream.ReadPastEnd();
+    if (stream.ReadPastEnd()) return false;
+    // A count past the body keeps the entries read whole.
+    ReadEntries(stream, count, Pets, [](TBitStream& s) {
+        Pet pet;
+        pet.Kind = static_cast<uint8_t>(s.ReadBits(kNPCIdBits));
+        pet.Name = ReadText5(s);
+        pet.Level = static_cast<uint8_t>(s.ReadBits(kLevelBits));
+        pet.Value = static_cast<uint8_t>(s.ReadBits(kValueBits));
+        return pet;
+    });
+    return true;
 }
 
 void PetList::Write(TBitStream& stream) const {

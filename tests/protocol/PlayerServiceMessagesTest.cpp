@@ -81,14 +81,74 @@ TEST(PlayerServiceMessages, ValuesWithoutAMeaningAreRefused) {
     for (uint32_t action : {2u, 15u}) EXPECT_FALSE(Decode(Layout({{action, 4}, {0, 60}}), dialogue)) << action;
 }
 
-TEST(PlayerServiceMessages, ACountBeyondTheBodyFails) {
-    // Each count at the largest its escalating integer carries, then nothing.
+TEST(PlayerServiceMessages, ACountBeyondTheBodyKeepsTheEntriesReadWhole) {
+    // Counts of three over two entries written whole: the two stay, the third is dropped.
+    using Progress = Server::QuestProgress;
+    std::vector<Field> progress = {{3, Progress::kCountBits1}};
+    for (const char* name : {"Rats", "Eggs"}) {
+        progress.push_back({1, Progress::kStateBits});
+        AppendText(progress, name, Progress::kNameBits);
+        AppendText(progress, "Go", Progress::kDescriptionBits);
+        progress.push_back({2, Progress::kStepBits});
+        AppendText(progress, "1/5", Progress::kProgressBits);
+    }
+    Progress quests;
+    ASSERT_TRUE(Decode(Layout(progress), quests));
+    ASSERT_EQ(quests.Quests.size(), 2u);
+    EXPECT_EQ(quests.Quests[1].Name, "Eggs");
+    EXPECT_EQ(quests.Quests[1].Progress, "1/5");
+
+    std::vector<Field> pets = {{3, 4}, {1, 1}};
+    for (const char* name : {"Rex", "Tom"}) {
+        pets.push_back({130, 8});
+        AppendText(pets, name, 5);
+        pets.insert(pets.end(), {{2, 8}, {40, 7}});
+    }
+    Server::PetList list;
+    ASSERT_TRUE(Decode(Layout(pets), list));
+    ASSERT_EQ(list.Pets.size(), 2u);
+    EXPECT_EQ(list.Pets[1].Name, "Tom");
+    EXPECT_TRUE(list.FirstSummoned);
+
+    // The dialogue: lines cut short leave no options; whole lines keep the options read whole.
+    const std::vector<Field> head = {{0, 4}, {5, 22}, {7, 8}, {1, 5}, {2, 5}};
+    std::vector<Field> shortLines = head;
+    AppendText(shortLines, "Hi", 8);
+    shortLines.push_back({3, 6});
+    AppendText(shortLines, "One", 8);
+    AppendText(shortLines, "Two", 8);
+    std::vector<Field> shortOptions = head;
+    AppendText(shortOptions, "Hi", 8);
+    shortOptions.push_back({1, 6});
+    AppendText(shortOptions, "One", 8);
+    shortOptions.push_back({3, 3});
+    AppendText(shortOptions, "Yes", 8);
+    struct Case {
+        std::vector<Field> Fields;
+        std::vector<std::string> Lines, Options;
+    } cases[] = {{shortLines, {"One", "Two"}, {}}, {shortOptions, {"One"}, {"Yes"}}};
+    for (const Case& c : cases) {
+        Server::QuestDialogue dialogue;
+        ASSERT_TRUE(Decode(Layout(c.Fields), dialogue));
+        EXPECT_EQ(dialogue.Numbers[0], 5u);
+        EXPECT_EQ(dialogue.Title, "Hi");
+        EXPECT_EQ(dialogue.Lines, c.Lines);
+        EXPECT_EQ(dialogue.Options, c.Options);
+    }
+}
+
+TEST(PlayerServiceMessages, AHeadCutShortOrAHugeCountOverNothingIsRefusedOrEmpty) {
+    // The largest counts over an empty rest: nothing is allocated for them, nothing is kept.
     Server::QuestProgress progress;
-    EXPECT_FALSE(Decode(Layout({{255, 8}, {65534, 16}}), progress));
+    ASSERT_TRUE(Decode(Layout({{255, 8}, {65534, 16}}), progress));
+    EXPECT_TRUE(progress.Quests.empty());
     Server::PetList pets;
-    EXPECT_FALSE(Decode(Layout({{15, 4}, {65534, 16}, {0, 1}}), pets));
+    ASSERT_TRUE(Decode(Layout({{15, 4}, {65534, 16}, {0, 1}}), pets));
+    EXPECT_TRUE(pets.Pets.empty());
+    // A body that ends inside what comes before the lists is no message.
     Server::QuestDialogue dialogue;
-    EXPECT_FALSE(Decode(Layout({{0, 4}, {0, 22}, {0, 8}, {0, 5}, {0, 5}, {0, 8}, {63, 6}, {1022, 10}}), dialogue));
+    EXPECT_FALSE(Decode(Layout({{0, 4}, {0, 22}, {0, 8}, {0, 5}}), dialogue));
+    EXPECT_FALSE(Decode(Layout({{15, 4}}), pets));
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include "protocol/message.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ProtocolTest {
 
@@ -23,6 +25,12 @@ inline std::string LongestText(int lengthBits) {
     std::string text(Top(lengthBits), '\0');
     for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(255 - i % 256);
     return text;
+}
+
+/// True when cut holds the first entries of sent, in order: what a cut body keeps of a list.
+template <typename T>
+bool IsCutPrefix(const std::vector<T>& cut, const std::vector<T>& sent) {
+    return cut.size() <= sent.size() && std::equal(cut.begin(), cut.end(), sent.begin());
 }
 
 /// Specialise with `static void Each(auto&& check)` calling `check(message, context...)` once per

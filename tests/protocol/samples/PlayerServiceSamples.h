@@ -116,6 +116,15 @@ struct Samples<Protocol::Server::QuestDialogue> {
         check(M{A::Open, {}, "", {}, {}});
         check(M{A::Close, {}, "", {}, {}});
     }
+    // Lines or options promised past the body keep those wholly inside it; the options only
+    // after every line; a body without its numbers, title or line count is refused.
+    static bool AcceptsCut(size_t, const Protocol::Server::QuestDialogue& sent,
+                           const Protocol::Server::QuestDialogue& cut) {
+        const bool linesWhole = cut.Lines.size() == sent.Lines.size();
+        return cut.Action == sent.Action && cut.Numbers == sent.Numbers && cut.Title == sent.Title &&
+               IsCutPrefix(cut.Lines, sent.Lines) && IsCutPrefix(cut.Options, sent.Options) &&
+               (linesWhole ? cut.Options.size() < sent.Options.size() : cut.Options.empty());
+    }
 };
 
 template <>
@@ -130,6 +139,10 @@ struct Samples<Protocol::Server::QuestProgress> {
         // 254 quests fit the count's first field; 255 escapes to the second.
         check(M{std::vector<M::Quest>(254, shortest)});
         check(M{std::vector<M::Quest>(255, shortest)});
+    }
+    static bool AcceptsCut(size_t, const Protocol::Server::QuestProgress& sent,
+                           const Protocol::Server::QuestProgress& cut) {
+        return cut.Quests.size() < sent.Quests.size() && IsCutPrefix(cut.Quests, sent.Quests);
     }
 };
 
@@ -152,6 +165,10 @@ struct Samples<Protocol::Server::PetList> {
         // 14 pets fit the count's first field; 15 escapes to the second.
         check(M{false, std::vector<M::Pet>(14, smallest)});
         check(M{true, std::vector<M::Pet>(15, largest)});
+    }
+    static bool AcceptsCut(size_t, const Protocol::Server::PetList& sent, const Protocol::Server::PetList& cut) {
+        return cut.FirstSummoned == sent.FirstSummoned && cut.Pets.size() < sent.Pets.size() &&
+               IsCutPrefix(cut.Pets, sent.Pets);
     }
 };
 
