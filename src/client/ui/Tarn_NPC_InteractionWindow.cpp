@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/graphics/Graphics.h"
 #include "client/net/Messages.h"
 #include "client/runtime/LoopState.h"
 #include "client/ui/Tarn_Button.h"
@@ -200,4 +201,39 @@ bool Tarn_NPC_InteractionWindow::HandleMouse(const Input::TMouseEvent& event) {
 
 void Tarn_NPC_InteractionWindow::HandleMessage(ServerMessage& message) {
     if (message.Type == Protocol::TypeByte(Protocol::ServerType::LostConnection)) delete this;
+}
+
+TMenuPointCallback OnMenuPress(std::function<void()> action) {
+    return [action = std::move(action)](bool pressed, int, int, Tarn_NPC_InteractionWindow*, int32_t) {
+        if (pressed) action();
+    };
+}
+
+Tarn_SymbolMenuPoint* NPCSymbolPoint(int symbol, const std::string& line1, const std::string& line2,
+                                     TMenuPointCallback callback, int32_t data) {
+    TSpriteBitmap* picture = ui::CutPicture(assets::kNpcMenuSymbols, symbol * assets::kNpcMenuSymbolSize, 0,
+                                            (symbol + 1) * assets::kNpcMenuSymbolSize, assets::kNpcMenuSymbolSize);
+    auto* point = new Tarn_SymbolMenuPoint(picture, line1, line2, data, std::move(callback));
+    if (point->Picture) point->Picture->AdoptBitmap(picture);
+    return point;
+}
+
+LinkedList<Tarn_Interaction_MenuPoint>* SymbolMenu(int symbol, const std::vector<Tarn_SymbolMenuEntry>& entries) {
+    auto* points = new LinkedList<Tarn_Interaction_MenuPoint>(true);
+    for (const Tarn_SymbolMenuEntry& entry : entries)
+        points->Append(NPCSymbolPoint(symbol, entry.Title, entry.Line, OnMenuPress(entry.Action)));
+    return points;
+}
+
+void AppendTextRows(LinkedList<Tarn_Interaction_MenuPoint>& points, const std::string& text) {
+    std::string rest = text;
+    while (Fonts.TextWidth(0, rest) > kNPCMenuRowTextWidth) {
+        size_t cut = rest.rfind(' ');
+        while (cut != std::string::npos && cut > 0 && Fonts.TextWidth(0, rest.substr(0, cut)) > kNPCMenuRowTextWidth)
+            cut = rest.rfind(' ', cut - 1);
+        if (cut == std::string::npos || cut == 0) break;
+        points.Append(new Tarn_SmallMenuPoint(rest.substr(0, cut), 0, nullptr));
+        rest = rest.substr(cut + 1);
+    }
+    points.Append(new Tarn_SmallMenuPoint(rest, 0, nullptr));
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/ui/Tarn_Dialog.h"
 #include "library/LinkedList.h"
@@ -69,6 +70,32 @@ public:
     TMenuPointDraw DrawHook;
     TMenuPointDraw ExtraDraw;
 };
+
+// ---- Building an NPC's menus ---------------------------------------------------------------------
+
+/// A callback that acts on a press only.
+TMenuPointCallback OnMenuPress(std::function<void()> action);
+
+/// A big row with the NPC menu symbol of that index (in the symbols' strip) at its left.
+Tarn_SymbolMenuPoint* NPCSymbolPoint(int symbol, const std::string& line1, const std::string& line2,
+                                     TMenuPointCallback callback, int32_t data = 0);
+
+/// One big row of an NPC's menu: its two lines and what a press does.
+struct Tarn_SymbolMenuEntry {
+    const char* Title;
+    const char* Line;
+    std::function<void()> Action;
+};
+
+/// A menu of big rows, every one with the same symbol.
+LinkedList<Tarn_Interaction_MenuPoint>* SymbolMenu(int symbol, const std::vector<Tarn_SymbolMenuEntry>& entries);
+
+/// The room a small row's text has between the menu's left edge and the scroll bar.
+constexpr int kNPCMenuRowTextWidth = 226;
+
+/// A text as small rows that fit beside the scroll bar: a line too wide breaks at its last space
+/// that fits (a word wider than the row stays whole).
+void AppendTextRows(LinkedList<Tarn_Interaction_MenuPoint>& points, const std::string& text);
 
 using TNPCWindowEvent = std::function<void(Tarn_NPC_InteractionWindow* Caller)>;
 

@@ -45,8 +45,6 @@ constexpr int kRankNameLength = 31;
 /// Long enough for any amount a player types; ParseTypedAmount saturates what does not fit.
 constexpr int kAmountLength = 13;
 constexpr int kRankNumberLength = 2;
-/// The room a text row has between the menu's left edge and the scroll bar.
-constexpr int kRowTextWidth = 226;
 
 TKeptControl<Tarn_NPC_InteractionWindow> Window;
 TKeptControl<Tarn_Dialog> Box;
@@ -171,21 +169,6 @@ bool CheckedMemberName(const std::string& name) {
 
 int OwnRank() { return CharacterState.GuildRank; }
 
-/// A text as small rows that fit beside the scroll bar: a line too wide breaks at its last space
-/// that fits (a word wider than the row stays whole).
-void AppendRows(LinkedList<Tarn_Interaction_MenuPoint>& points, const std::string& text) {
-    std::string rest = text;
-    while (Fonts.TextWidth(0, rest) > kRowTextWidth) {
-        size_t cut = rest.rfind(' ');
-        while (cut != std::string::npos && cut > 0 && Fonts.TextWidth(0, rest.substr(0, cut)) > kRowTextWidth)
-            cut = rest.rfind(' ', cut - 1);
-        if (cut == std::string::npos || cut == 0) break;
-        points.Append(new Tarn_SmallMenuPoint(rest.substr(0, cut), 0, nullptr));
-        rest = rest.substr(cut + 1);
-    }
-    points.Append(new Tarn_SmallMenuPoint(rest, 0, nullptr));
-}
-
 // ---- Requests ------------------------------------------------------------------------------------
 
 void LookUp(uint8_t mode, const std::string& typed) {
@@ -200,7 +183,7 @@ void LookUp(uint8_t mode, const std::string& typed) {
                                             Tarn_NPC_InteractionWindow* window = Window.Get();
                                             if (!window) return;
                                             auto* points = new LinkedList<Tarn_Interaction_MenuPoint>(true);
-                                            for (const std::string& line : m.Lines) AppendRows(*points, line);
+                                            for (const std::string& line : m.Lines) AppendTextRows(*points, line);
                                             window->SetMenu(points, true);
                                             window->ShowTwoButtons();
                                             Shown = TGuildMenu::LookupLines;
@@ -412,33 +395,8 @@ void AskDeposit() {
 
 // ---- Menus and pages -----------------------------------------------------------------------------
 
-TMenuPointCallback OnPress(std::function<void()> action) {
-    return [action = std::move(action)](bool pressed, int, int, Tarn_NPC_InteractionWindow*, int32_t) {
-        if (pressed) action();
-    };
-}
-
-struct TEntry {
-    const char* Title;
-    const char* Line;
-    std::function<void()> Action;
-};
-
-LinkedList<Tarn_Interaction_MenuPoint>* SymbolMenu(const std::vector<TEntry>& entries) {
-    auto* points = new LinkedList<Tarn_Interaction_MenuPoint>(true);
-    for (const TEntry& entry : entries) {
-        TSpriteBitmap* picture =
-            ui::CutPicture(assets::kNpcMenuSymbols, kGuildSymbol * assets::kNpcMenuSymbolSize, 0,
-                           (kGuildSymbol + 1) * assets::kNpcMenuSymbolSize, assets::kNpcMenuSymbolSize);
-        auto* point = new Tarn_SymbolMenuPoint(picture, entry.Title, entry.Line, 0, OnPress(entry.Action));
-        if (point->Picture) point->Picture->AdoptBitmap(picture);
-        points->Append(point);
-    }
-    return points;
-}
-
-std::vector<TEntry> MainEntries() {
-    std::vector<TEntry> entries = {
+std::vector<Tarn_SymbolMenuEntry> MainEntries() {
+    std::vector<Tarn_SymbolMenuEntry> entries = {
         {"Information", "Learn more about a guild", [] { ShowGuildMenu(TGuildMenu::Information); }},
         {"Administration", "Join, leave, register", [] { ShowGuildMenu(TGuildMenu::Administration); }},
     };
@@ -449,21 +407,21 @@ std::vector<TEntry> MainEntries() {
     return entries;
 }
 
-std::vector<TEntry> InformationEntries() {
+std::vector<Tarn_SymbolMenuEntry> InformationEntries() {
     return {{"Guild lookup", "View guild details", [] { AskLookup(C::GuildLookup::kDetails); }},
             {"Member list", "View guild members", [] { AskLookup(C::GuildLookup::kMembers); }}};
 }
 
-std::vector<TEntry> AdministrationEntries() {
+std::vector<Tarn_SymbolMenuEntry> AdministrationEntries() {
     if (CharacterState.GuildMember)
         return {{"Leave guild", "Leave your current guild", [] { ShowGuildMenu(TGuildMenu::LeavePage); }}};
     return {{"Join guild", "Join an existing guild", [] { ShowGuildMenu(TGuildMenu::JoinPage); }},
             {"Register guild", "Create your own guild", [] { ShowGuildMenu(TGuildMenu::RegisterPage); }}};
 }
 
-std::vector<TEntry> ManagementEntries() {
+std::vector<Tarn_SymbolMenuEntry> ManagementEntries() {
     const int rank = OwnRank();
-    std::vector<TEntry> entries;
+    std::vector<Tarn_SymbolMenuEntry> entries;
     if (!CharacterState.GuildMember) return entries;
     if (Rules::MayModifyGuild(rank)) entries.push_back({"Modify guild", "Change your guild details", AskDescription});
     if (Rules::MayRenameRanks(rank))
@@ -562,9 +520,9 @@ LinkedList<Tarn_Interaction_MenuPoint>* PageMenu(const TPage& page) {
         while (!part.empty() && part.back() == ' ') part.pop_back();
         text += (text.empty() ? "" : " ") + part;
     }
-    AppendRows(*points, text);
+    AppendTextRows(*points, text);
     points->Append(new Tarn_SmallMenuPoint("", 0, nullptr));
-    points->Append(new Tarn_SmallMenuPoint(page.Click, 0, OnPress(page.Action)));
+    points->Append(new Tarn_SmallMenuPoint(page.Click, 0, OnMenuPress(page.Action)));
     return points;
 }
 
@@ -598,12 +556,14 @@ void ShowGuildMenu(TGuildMenu menu) {
     Shown = menu;
     switch (menu) {
         case TGuildMenu::Main:
-            window->SetMenu(SymbolMenu(MainEntries()), false);
+            window->SetMenu(SymbolMenu(kGuildSymbol, MainEntries()), false);
             window->ShowOneButton();
             return;
-        case TGuildMenu::Information: window->SetMenu(SymbolMenu(InformationEntries()), false); break;
-        case TGuildMenu::Administration: window->SetMenu(SymbolMenu(AdministrationEntries()), false); break;
-        case TGuildMenu::Management: window->SetMenu(SymbolMenu(ManagementEntries()), false); break;
+        case TGuildMenu::Information: window->SetMenu(SymbolMenu(kGuildSymbol, InformationEntries()), false); break;
+        case TGuildMenu::Administration:
+            window->SetMenu(SymbolMenu(kGuildSymbol, AdministrationEntries()), false);
+            break;
+        case TGuildMenu::Management: window->SetMenu(SymbolMenu(kGuildSymbol, ManagementEntries()), false); break;
         case TGuildMenu::LookupLines: break;  // only a lookup's answer fills it
         default: window->SetMenu(PageMenu(PageOf(menu)), true); break;
     }

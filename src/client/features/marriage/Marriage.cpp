@@ -37,7 +37,6 @@ constexpr int kPriestSymbol = 3;
 constexpr uint8_t kLetters = kFilterLower | kFilterUpper;
 constexpr int kNameLength = static_cast<int>(Rules::kMaxMarriageName);
 /// The room a text row has between the menu's left edge and the scroll bar.
-constexpr int kRowTextWidth = 226;
 
 constexpr const char* kWeddingText =
     "The priest can perform the ceremony of\nmarriage. A marriage is a great way to\nexpress your love for your "
@@ -132,45 +131,6 @@ void AskName(PriestService service) {
 
 // ---- Menus and pages -----------------------------------------------------------------------------
 
-TMenuPointCallback OnPress(std::function<void()> action) {
-    return [action = std::move(action)](bool pressed, int, int, Tarn_NPC_InteractionWindow*, int32_t) {
-        if (pressed) action();
-    };
-}
-
-struct TEntry {
-    const char* Title;
-    const char* Line;
-    std::function<void()> Action;
-};
-
-LinkedList<Tarn_Interaction_MenuPoint>* SymbolMenu(const std::vector<TEntry>& entries) {
-    auto* points = new LinkedList<Tarn_Interaction_MenuPoint>(true);
-    for (const TEntry& entry : entries) {
-        TSpriteBitmap* picture =
-            ui::CutPicture(assets::kNpcMenuSymbols, kPriestSymbol * assets::kNpcMenuSymbolSize, 0,
-                           (kPriestSymbol + 1) * assets::kNpcMenuSymbolSize, assets::kNpcMenuSymbolSize);
-        auto* point = new Tarn_SymbolMenuPoint(picture, entry.Title, entry.Line, 0, OnPress(entry.Action));
-        if (point->Picture) point->Picture->AdoptBitmap(picture);
-        points->Append(point);
-    }
-    return points;
-}
-
-/// A line as small rows: one that is too wide for the row breaks at its last space that fits.
-void AppendRows(LinkedList<Tarn_Interaction_MenuPoint>& points, const std::string& text) {
-    std::string rest = text;
-    while (Fonts.TextWidth(0, rest) > kRowTextWidth) {
-        size_t cut = rest.rfind(' ');
-        while (cut != std::string::npos && cut > 0 && Fonts.TextWidth(0, rest.substr(0, cut)) > kRowTextWidth)
-            cut = rest.rfind(' ', cut - 1);
-        if (cut == std::string::npos || cut == 0) break;
-        points.Append(new Tarn_SmallMenuPoint(rest.substr(0, cut), 0, nullptr));
-        rest = rest.substr(cut + 1);
-    }
-    points.Append(new Tarn_SmallMenuPoint(rest, 0, nullptr));
-}
-
 /// A page in the small rows: its lines, an empty row, and the line that acts.
 LinkedList<Tarn_Interaction_MenuPoint>* PageMenu(const std::vector<const char*>& lines, const char* click,
                                                  std::function<void()> action) {
@@ -179,9 +139,9 @@ LinkedList<Tarn_Interaction_MenuPoint>* PageMenu(const std::vector<const char*>&
     // longer ones would leave a word alone on a row.
     std::string text;
     for (const char* line : lines) text += (text.empty() ? "" : " ") + std::string(line);
-    AppendRows(*points, text);
+    AppendTextRows(*points, text);
     points->Append(new Tarn_SmallMenuPoint("", 0, nullptr));
-    points->Append(new Tarn_SmallMenuPoint(click, 0, OnPress(std::move(action))));
+    points->Append(new Tarn_SmallMenuPoint(click, 0, OnMenuPress(std::move(action))));
     return points;
 }
 
@@ -251,14 +211,15 @@ void ShowPriestMenu(TPriestMenu menu) {
     Shown = menu;
     switch (menu) {
         case TPriestMenu::Main:
-            window->SetMenu(SymbolMenu({{"Registration service", "Request marriage or divorce",
-                                         [] { ShowPriestMenu(TPriestMenu::Services); }}}),
+            window->SetMenu(SymbolMenu(kPriestSymbol, {{"Registration service", "Request marriage or divorce",
+                                                        [] { ShowPriestMenu(TPriestMenu::Services); }}}),
                             false);
             window->ShowOneButton();
             return;
         case TPriestMenu::Services:
             window->SetMenu(
-                SymbolMenu({{"Marriage", "Request wedding approval", [] { ShowPriestMenu(TPriestMenu::MarriagePage); }},
+                SymbolMenu(kPriestSymbol,
+                           {{"Marriage", "Request wedding approval", [] { ShowPriestMenu(TPriestMenu::MarriagePage); }},
                             {"Divorce", "Break up with partner", [] { ShowPriestMenu(TPriestMenu::DivorcePage); }}}),
                 false);
             window->ShowTwoButtons();

@@ -58,22 +58,6 @@ TSpriteBitmap* IconOf(int item) {
     return ui::RegistryPicture({assets::kGroupItems, static_cast<uint16_t>(data->IconGraphic)});
 }
 
-Tarn_SymbolMenuPoint* SymbolPoint(int symbol, const std::string& line1, const std::string& line2,
-                                  TMenuPointCallback onPress) {
-    TSpriteBitmap* picture = ui::CutPicture(assets::kNpcMenuSymbols, symbol * assets::kNpcMenuSymbolSize, 0,
-                                            (symbol + 1) * assets::kNpcMenuSymbolSize, assets::kNpcMenuSymbolSize);
-    auto* point = new Tarn_SymbolMenuPoint(picture, line1, line2, 0, std::move(onPress));
-    if (point->Picture) point->Picture->AdoptBitmap(picture);
-    return point;
-}
-
-/// A callback that acts on a press only.
-TMenuPointCallback OnPress(std::function<void()> action) {
-    return [action = std::move(action)](bool pressed, int, int, Tarn_NPC_InteractionWindow*, int32_t) {
-        if (pressed) action();
-    };
-}
-
 void ShowMenu(TShopMenu menu);
 
 void AskAmount(const Tarn_Shop_Item& entry, const char* verb, int maximum, int initial) {
@@ -111,15 +95,16 @@ void AskCraft(const Tarn_Craft_Item& craft) {
 LinkedList<Tarn_Interaction_MenuPoint>* MainMenu(const Tarn_Shop_NPC_Info& shop) {
     auto* points = new LinkedList<Tarn_Interaction_MenuPoint>(true);
     if (!shop.Selling.empty())
-        points->Append(SymbolPoint(kTradeSymbol, "Buy item(s)", std::to_string(shop.Selling.size()) + " items in store",
-                                   OnPress([] { ShowMenu(TShopMenu::Buy); })));
+        points->Append(NPCSymbolPoint(kTradeSymbol, "Buy item(s)",
+                                      std::to_string(shop.Selling.size()) + " items in store",
+                                      OnMenuPress([] { ShowMenu(TShopMenu::Buy); })));
     if (const int held = HeldKinds(shop); held > 0)
-        points->Append(SymbolPoint(kTradeSymbol, "Sell item(s)", std::to_string(held) + " items accepted",
-                                   OnPress([] { ShowMenu(TShopMenu::Sell); })));
+        points->Append(NPCSymbolPoint(kTradeSymbol, "Sell item(s)", std::to_string(held) + " items accepted",
+                                      OnMenuPress([] { ShowMenu(TShopMenu::Sell); })));
     if (!shop.Craftable.empty())
-        points->Append(SymbolPoint(kCraftSymbol, "Craft item(s)",
-                                   std::to_string(shop.Craftable.size()) + " items craftable",
-                                   OnPress([] { ShowMenu(TShopMenu::Craft); })));
+        points->Append(NPCSymbolPoint(kCraftSymbol, "Craft item(s)",
+                                      std::to_string(shop.Craftable.size()) + " items craftable",
+                                      OnMenuPress([] { ShowMenu(TShopMenu::Craft); })));
     return points;
 }
 
@@ -128,7 +113,7 @@ LinkedList<Tarn_Interaction_MenuPoint>* BuyList(const Tarn_Shop_NPC_Info& shop) 
     for (const Tarn_Shop_Item& entry : shop.Selling)
         points->Append(new Tarn_SymbolMenuPoint(IconOf(entry.Item), ItemName(entry.Item),
                                                 std::to_string(entry.Price) + " gold", entry.Item,
-                                                OnPress([entry] { AskAmount(entry, "buy", kMaxBuyAmount, 1); })));
+                                                OnMenuPress([entry] { AskAmount(entry, "buy", kMaxBuyAmount, 1); })));
     return points;
 }
 
@@ -138,7 +123,7 @@ LinkedList<Tarn_Interaction_MenuPoint>* SellList(const Tarn_Shop_NPC_Info& shop)
         const int64_t held = Inventory.AmountOf(entry.Item);
         if (held < 1) continue;
         points->Append(new Tarn_SymbolMenuPoint(IconOf(entry.Item), ItemName(entry.Item),
-                                                std::to_string(entry.Price) + " gold", entry.Item, OnPress([entry] {
+                                                std::to_string(entry.Price) + " gold", entry.Item, OnMenuPress([entry] {
                                                     const int64_t now = Inventory.AmountOf(entry.Item);
                                                     if (now < 1) return;
                                                     const int most = static_cast<int>(std::min<int64_t>(now, INT_MAX));
@@ -153,7 +138,7 @@ LinkedList<Tarn_Interaction_MenuPoint>* CraftList(const Tarn_Shop_NPC_Info& shop
     for (const Tarn_Craft_Item& craft : shop.Craftable)
         points->Append(new Tarn_SymbolMenuPoint(IconOf(craft.Item), CraftName(craft.Item),
                                                 std::to_string(craft.Ingredients.size()) + " ingredient(s)", craft.Item,
-                                                OnPress([craft] { AskCraft(craft); })));
+                                                OnMenuPress([craft] { AskCraft(craft); })));
     return points;
 }
 

@@ -69,12 +69,6 @@ TSpriteBitmap* SpellIcon(int spell) {
     return ui::CutPicture(assets::kSpellIcons, 0, top, assets::kSpellIconSize, top + assets::kSpellIconSize);
 }
 
-TMenuPointCallback OnPress(std::function<void()> action) {
-    return [action = std::move(action)](bool pressed, int, int, Tarn_NPC_InteractionWindow*, int32_t) {
-        if (pressed) action();
-    };
-}
-
 Tarn_SymbolMenuPoint* PointWithPicture(TSpriteBitmap* picture, const std::string& line1, const std::string& line2,
                                        int32_t data, TMenuPointCallback callback) {
     auto* point = new Tarn_SymbolMenuPoint(picture, line1, line2, data, std::move(callback));
@@ -83,10 +77,7 @@ Tarn_SymbolMenuPoint* PointWithPicture(TSpriteBitmap* picture, const std::string
 }
 
 Tarn_SymbolMenuPoint* SymbolPoint(const std::string& line1, const std::string& line2, std::function<void()> action) {
-    TSpriteBitmap* picture =
-        ui::CutPicture(assets::kNpcMenuSymbols, kMasterSymbol * assets::kNpcMenuSymbolSize, 0,
-                       (kMasterSymbol + 1) * assets::kNpcMenuSymbolSize, assets::kNpcMenuSymbolSize);
-    return PointWithPicture(picture, line1, line2, 0, OnPress(std::move(action)));
+    return NPCSymbolPoint(kMasterSymbol, line1, line2, OnMenuPress(std::move(action)));
 }
 
 void CloseMasterWindow() {
@@ -174,7 +165,7 @@ LinkedList<Tarn_Interaction_MenuPoint>* TextPage(const std::vector<std::string>&
                                                  std::function<void()> action = nullptr) {
     auto* points = new LinkedList<Tarn_Interaction_MenuPoint>(true);
     for (const std::string& line : lines) points->Append(new Tarn_SmallMenuPoint(line, 0, nullptr));
-    if (!click.empty()) points->Append(new Tarn_SmallMenuPoint(click, 0, OnPress(std::move(action))));
+    if (!click.empty()) points->Append(new Tarn_SmallMenuPoint(click, 0, OnMenuPress(std::move(action))));
     return points;
 }
 
