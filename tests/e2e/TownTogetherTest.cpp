@@ -4,10 +4,10 @@
 // what it dropped, walks out of the east gate, through the warp to Greenwood and back, and a
 // new login finds him where he left.
 
-#include <deque>
 #include <set>
 
 #include "E2eFixture.h"
+#include "Walking.h"
 #include "client/features/actions/PlayerActions.h"
 #include "client/ui/Tarn_Control.h"
 #include "client/world/AwarenessList.h"
@@ -33,85 +33,6 @@ constexpr int kBackWarpX = 0, kBackWarpY = 11;    // Greenwood's way back, to Ta
 
 std::string At(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 std::string PosText() { return MainChar ? At(MainChar->Pos.X, MainChar->Pos.Y) : "none"; }
-
-/// The arrow key of a direction.
-uint16_t KeyOf(int direction) {
-    static constexpr uint16_t kKeys[5] = {0, Platform::VK_DOWN, Platform::VK_LEFT, Platform::VK_RIGHT, Platform::VK_UP};
-    return kKeys[direction];
-}
-
-/// The direction of the first step of a shortest way from where the character stands (or is
-/// stepping to) to a tile the goal accepts, over the tiles passable says; 0 when there is none.
-int FirstStep(const std::function<bool(int, int)>& passable, const std::function<bool(int, int)>& goal) {
-    const int sx = MainChar->Pos.X, sy = MainChar->Pos.Y;
-    std::map<std::pair<int, int>, int> first{{{sx, sy}, 0}};
-    std::deque<std::pair<int, int>> open{{sx, sy}};
-    while (!open.empty()) {
-        const auto [x, y] = open.front();
-        open.pop_front();
-        if (goal(x, y)) return first[{x, y}];
-        for (int d = 1; d <= 4; ++d) {
-            const Rules::TStep s = Rules::StepOf(d);
-            const std::pair<int, int> next{x + s.Dx, y + s.Dy};
-            if (first.count(next) || !passable(next.first, next.second)) continue;
-            first[next] = first[{x, y}] ? first[{x, y}] : d;
-            open.push_back(next);
-        }
-    }
-    return 0;
-}
-
-/// Holds at most one key of a set at a time, as a player's finger does.
-class TKeys {
-public:
-    explicit TKeys(TPlayer& p) : P(p) {}
-    void Hold(uint16_t key) {
-        if (key == Held) return;
-        if (Held) P.KeyUp(Held);
-        if (key) P.KeyDown(key);
-        Held = key;
-    }
-
-private:
-    TPlayer& P;
-    uint16_t Held = 0;
-};
-
-/// Walks the character to a tile with the arrow keys, as a player would: the key of the first
-/// step of a shortest way over the tiles the client would step onto (and the doors and warps it
-/// is told to use, which walking into uses) is held, and let go before a step ends where the way
-/// turns, so the held-key continuation never overshoots.
-class TWalker {
-public:
-    TWalker(TPlayer& p, int x, int y, std::set<std::pair<int, int>> uses = {})
-        : Keys(p), X(x), Y(y), Uses(std::move(uses)) {}
-
-    /// True once standing on the goal, or once a warp took the character to another map.
-    bool Drive() {
-        if (!MainChar || !CurrentMap || !MainChar->Pos.Map) return false;
-        if (StartMap < 0) StartMap = CurrentMap->MapNumber;
-        if (CurrentMap->MapNumber != StartMap) {
-            Keys.Hold(0);
-            return Arrived();
-        }
-        if (ArrivalPending) return false;
-        const bool there = MainChar->Pos.X == X && MainChar->Pos.Y == Y;
-        const int direction = there ? 0
-                                    : FirstStep(
-                                          [this](int x, int y) {
-                                              return StepAllowed(x, y) || Uses.count({x, y}) > 0;
-                                          },
-                                          [this](int x, int y) { return x == X && y == Y; });
-        Keys.Hold(direction ? KeyOf(direction) : 0);
-        return there && !MainChar->Walking;
-    }
-
-private:
-    TKeys Keys;
-    int X, Y;
-    std::set<std::pair<int, int>> Uses;
-    int StartMap = -1;
-};
 
 /// Hunts a chicken of the yard: walks next to the nearest one, turns to it (a held arrow towards
 /// a creature only turns) and holds Ctrl until the server takes it away, killed.
