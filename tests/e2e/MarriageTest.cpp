@@ -119,8 +119,8 @@ void AskPriest(TPlayer& p, TSteps& steps, TReport& report, const std::string& wh
                          Tarn_NPC_InteractionWindow* w = marriage::PriestWindow();
                          p.Click(Shown(w->CancelButton) ? w->CancelButton : w->LeftCancelButton);
                      }});
-    steps.push_back({"the priest's window closed (" + what + ")", [] { return marriage::PriestWindow() == nullptr; },
-                     [] {}});
+    steps.push_back(
+        {"the priest's window closed (" + what + ")", [] { return marriage::PriestWindow() == nullptr; }, [] {}});
 }
 
 TScenario Partner(std::string data, TAccount account, std::string name, std::string other, int x, int y, bool leads) {
@@ -178,7 +178,7 @@ TEST_F(MarriagePlayThrough, TwoPlayersApproveMarryAtTheAltarAndDivorce) {
     // Hedda's tile (25, 4) is reached only through (25, 5), so Ivor waits beside that, at (24, 5).
     // Hedda starts the ceremony once both approvals are stored: without his, the server refuses.
     const auto [hedda, ivor] = PlayTogether(Partner(Data, kHedda, "Hedda", "Ivor", 25, 4, true),
-                                           Partner(Data, kIvor, "Ivor", "Hedda", 24, 5, false), "ivor");
+                                            Partner(Data, kIvor, "Ivor", "Hedda", 24, 5, false), "ivor");
     ASSERT_TRUE(Completed(hedda));
     ASSERT_TRUE(Completed(ivor));
     EXPECT_EQ(hedda.at("title"), "Father Anselm");

@@ -51,10 +51,12 @@ bool TWalker::Drive() {
     }
     if (ArrivalPending) return false;
     const bool there = MainChar->Pos.X == X && MainChar->Pos.Y == Y;
-    const int direction =
-        there ? 0
-              : FirstStep([this](int x, int y) { return actions::StepAllowed(x, y) || Uses.count({x, y}) > 0; },
-                          [this](int x, int y) { return x == X && y == Y; });
+    const int direction = there ? 0
+                                : FirstStep(
+                                      [this](int x, int y) {
+                                          return actions::StepAllowed(x, y) || Uses.count({x, y}) > 0;
+                                      },
+                                      [this](int x, int y) { return x == X && y == Y; });
     Keys.Hold(KeyOf(direction));
     return there && !MainChar->Walking;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -250,6 +251,33 @@ TEST(MapSourceTest, TheStartingTownLoadsWithEverythingATownNeeds) {
     EXPECT_TRUE(DecodeMapData(town->Data.data(), town->Data.size(), decoded).Ok());
     EXPECT_EQ(decoded, town->Content);
     EXPECT_TRUE(CheckMapLinks(store).empty()) << CheckMapLinks(store).front();
+}
+
+// A creature placed on a standing NPC's tile first keeps the NPC off the map (and talk to it
+// unanswered) until the wanderer moves on: every NPC that stands still stands on a walkable tile of
+// its own, outside every wanderer's square.
+TEST(MapSourceTest, StandingNPCsStandWhereNoWandererCanBePlaced) {
+    TMapStore store;
+    auto errors = store.LoadFolder(std::string(TARNEL_SOURCE_DIR) + "/content/maps");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    int standing = 0;
+    for (const auto& [number, map] : store.All()) {
+        for (const SpawnDef& npc : map.Spawns) {
+            if (npc.Radius != 0) continue;
+            ++standing;
+            const std::string who = "map " + std::to_string(number) + " " + npc.Name + " at " +
+                                    std::to_string(npc.X) + "," + std::to_string(npc.Y);
+            EXPECT_TRUE(map.IsWalkable(npc.X, npc.Y)) << who;
+            for (const SpawnDef& other : map.Spawns) {
+                if (&other == &npc) continue;
+                const bool inSquare = std::abs(npc.X - other.X) <= other.Radius &&
+                                      std::abs(npc.Y - other.Y) <= other.Radius;
+                EXPECT_FALSE(inSquare) << who << " is within the square of " << other.Name << " at "
+                                       << other.X << "," << other.Y << " radius " << other.Radius;
+            }
+        }
+    }
+    EXPECT_GE(standing, 10);
 }
 
 // The map data caps refuse crafted messages; every map the game ships must stay far below them
