@@ -30,7 +30,7 @@ const char* const kQuestsFile =
     "Experience\tItems\tPet\n"
     "1\tChicken Trouble\tKill two chickens.\tChicken\t4\t0\tkill\t1\t2\t10\t500\t45:2\t-\n"
     "2\tA Word with Greta\tTalk to Greta.\tGreta\t3\t1\ttalk\t23\t1\t0\t100\t-\t-\n"
-    "3\tFurs\tBring three fox furs.\tFox Fur\t5\t0\tbring\t59\t3\t60\t0\t-\t-\n";
+    "3\tFurs\tBring three fox furs.\tFox Fur\t5\t0\tbring\t59\t3\t60\t0\t-\t130:Rex\n";
 
 std::string Nodes(int quest, bool prerequisite) {
     const std::string q = std::to_string(quest);
@@ -88,6 +88,13 @@ public:
         TStatement s(Db,
                      "SELECT quest || ':' || state || ':' || count FROM quests WHERE "
                      "character_id = ? ORDER BY quest");
+        s.Bind(1, p.Character.Id);
+        std::vector<std::string> rows;
+        while (s.Step()) rows.push_back(s.Text(0));
+        return rows;
+    }
+    std::vector<std::string> StoredPets(const TPlayer& p) {
+        TStatement s(Db, "SELECT kind || ':' || name FROM pets WHERE owner_id = ? ORDER BY id");
         s.Bind(1, p.Character.Id);
         std::vector<std::string> rows;
         while (s.Step()) rows.push_back(s.Text(0));
@@ -226,6 +233,28 @@ TEST_F(QuestsTest, ABringQuestTakesTheItemsAndPaysInOneTransaction) {
     EXPECT_EQ(taken->Item, kFoxFur);
     EXPECT_EQ(taken->Amount, 3u);
     EXPECT_EQ(StoredQuests(p), (std::vector<std::string>{"3:1:0"}));
+    EXPECT_EQ(StoredPets(p), (std::vector<std::string>{"130:Rex"}));
+}
+
+TEST_F(QuestsTest, APetThatCannotBeGivenFailsTheWholeFinish) {
+    // A dog of the reward's name already hers: the pet's row is refused, and with it the furs
+    // taken, the gold paid and the quest marked done.
+    TPlayer& p = Join("Alice", 4, 8, 7);
+    TStatement owned(Db, "INSERT INTO pets (owner_id, kind, name) VALUES (?, 130, 'rex')");
+    owned.Bind(1, p.Character.Id).Run();
+    Acts().TalkTo(*World, p, kHorst);
+    Choose(p, 0);
+    Give(p, kFoxFur, 3);
+    Acts().TalkTo(*World, p, kHorst);
+    ASSERT_EQ(Shown(p), "Goal met");
+    const int64_t gold = Held(p, 0);
+    Choose(p, 0);
+    EXPECT_EQ(Shown(p), "closed");
+    EXPECT_EQ(Held(p, kFoxFur), 3);
+    EXPECT_EQ(Held(p, 0), gold);
+    EXPECT_EQ(StoredQuests(p), (std::vector<std::string>{"3:0:0"}));
+    EXPECT_EQ(StoredPets(p), (std::vector<std::string>{"130:rex"}));
+    EXPECT_TRUE(LoggedMoves("quest").empty());
 }
 
 // Each answer that does not match the dialogue the player was shown closes it and does nothing.
