@@ -41,6 +41,12 @@ void TSession::OnCreateCharacter(const Protocol::TClientLink::Message& message) 
         LogLine(who + "refused, invalid name or look");
         return;
     }
+    // The staff's titles and the creatures' names are as good as taken: nobody may pass for them.
+    if (IsReservedCharacterName(request.Name)) {
+        Send(Server::CharacterRefused{1});
+        LogLine(who + "refused, reserved name");
+        return;
+    }
     CharacterRecord character = NewCharacter(Rules::CanonicalName(request.Name), look, *start);
     switch (Server.Store().CreateCharacter(Account.Id, character, Server.WallSeconds())) {
         case CreateStatus::Full:

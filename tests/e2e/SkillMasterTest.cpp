@@ -87,7 +87,7 @@ TSteps LearnTwoForgetOne(TPlayer& p, TReport& report, Platform::THeadlessPlatfor
     TSteps steps;
     p.RealTime = true;  // three talks to the master: the server allows two a second
     NewAccount(p, steps, TAccount{"sage", "secret42"});
-    CreateCharacter(p, steps, "sage");
+    CreateCharacter(p, steps, "selma");
     EnterWithFirstSlot(p, steps, report, host);
     steps.push_back({"the gold a new character brings", [] { return Inventory.AmountOf(kGold) == 50; }, [] {}});
     Learn(p, steps, report, "thunder", 0, "Small Thunder|Fire Bolt|Self Heal|Heal|Ice Spike|Cure");

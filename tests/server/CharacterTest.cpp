@@ -93,6 +93,9 @@ TEST_F(CharacterTest, NamesAreUniqueAcrossAccountsAndThreeIsTheLimit) {
     EXPECT_EQ(Create(*ann, CharacterRequest("Second")), -1);
     EXPECT_EQ(Create(*ann, CharacterRequest("Third")), -1);
     EXPECT_EQ(Create(*ann, CharacterRequest("Fourth")), 0);
+    // A staff title or a creature's name, in any letter case, is taken before anyone asks.
+    for (const char* reserved : {"ADMIN", "Support", "chicken"})
+        EXPECT_EQ(Create(*bert, CharacterRequest(reserved)), 1) << reserved;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM characters"), 3);
 }
 
