@@ -77,6 +77,12 @@ void RegisterPaperdoll() {
         if (PaperdollWindow && PaperdollWindow->Own)
             PaperdollWindow->SetSlot(slot, ShownItem(CharacterState.Equipment[static_cast<size_t>(slot)]));
     });
+    // The partner and the guild's lines follow a wedding, a divorce or a guild change while open.
+    auto texts = [] {
+        if (PaperdollWindow && PaperdollWindow->Own) PaperdollWindow->SetTexts(OwnPaperdollView().Texts);
+    };
+    PartnerChanged.Subscribe(texts);
+    GuildChanged.Subscribe(texts);
 }
 
 void ResetPaperdoll() { PaperdollWindow = nullptr; }

@@ -158,6 +158,11 @@ bool Tarn_PaperdollWindow::HandleMouse(const Input::TMouseEvent& event) {
            !IsOverChild(event.X, event.Y);
 }
 
+void Tarn_PaperdollWindow::SetTexts(const std::array<std::string, 7>& texts) {
+    for (size_t i = 0; i < texts.size(); ++i) Labels[i + 1]->Text = texts[i];
+    RequestRedraw();
+}
+
 void Tarn_PaperdollWindow::SetSlot(int slot, int item) {
     if (slot < 0 || slot >= Protocol::kPaperdollSlotCount) return;
     Items[static_cast<size_t>(slot)]->SetItem(item);

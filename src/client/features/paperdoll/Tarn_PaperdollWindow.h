@@ -87,6 +87,8 @@ public:
 
     /// A slot shows another item; nothing for a slot outside 0..14.
     void SetSlot(int slot, int item);
+    /// The seven texts under the name show anew.
+    void SetTexts(const std::array<std::string, 7>& texts);
     /// The point lies on the window.
     bool Covers(double x, double y) const;
 

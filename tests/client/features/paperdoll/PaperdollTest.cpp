@@ -10,6 +10,7 @@
 #include "client/hud/GameScreen.h"
 #include "client/hud/GameWindows.h"
 #include "client/hud/ItemDrag.h"
+#include "client/player/CharacterState.h"
 #include "client/player/Equipment.h"
 #include "client/player/Inventory.h"
 #include "client/ui/Tarn_Button.h"
@@ -324,6 +325,25 @@ TEST_F(PaperdollTest, EquipAndUnequipUpdateTheOwnWindowOnly) {
     Receive(Server::Unequipped{kBow, 8, true});
     EXPECT_EQ(Shown(8), kBow) << "Bruno's bow stays on his paperdoll";
     EXPECT_EQ(ItemInSlot(8), NONE_ITEM);
+}
+
+TEST_F(PaperdollTest, TheOwnWindowsLinesFollowAWeddingAndAGuildWhileOpen) {
+    PressPaperdollButton();
+    ASSERT_TRUE(PaperdollWindow);
+    SetPartner("Hedda");
+    SetOwnGuild(true, "Wolves", "WLF", 2, "Scout");
+    EXPECT_EQ(PaperdollWindow->Labels[3]->Text, "Hedda");
+    EXPECT_EQ(PaperdollWindow->Labels[6]->Text, "Wolves");
+    EXPECT_EQ(PaperdollWindow->Labels[7]->Text, "Scout");
+    SetPartner("");
+    SetOwnGuild(false, "", "", 0, "");
+    EXPECT_EQ(PaperdollWindow->Labels[3]->Text, "");
+    EXPECT_EQ(PaperdollWindow->Labels[6]->Text, "");
+    // Another's window keeps his own lines.
+    Receive(Bruno());
+    const std::string brunos = PaperdollWindow->Labels[3]->Text;
+    SetPartner("Hedda");
+    EXPECT_EQ(PaperdollWindow->Labels[3]->Text, brunos);
 }
 
 TEST_F(PaperdollTest, TabStartsNoShoutWhileAWindowIsOpen) {
