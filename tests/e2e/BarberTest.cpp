@@ -30,12 +30,7 @@ constexpr int kGold = 0;
 constexpr uint32_t kGrant = 400;
 const TAccount kIlka{"ilka", "secret42"}, kVera{"vera", "secret42"};
 
-const Tarn_NPC* Barber() {
-    for (int i = 0; i < AwarenessList.Count(); ++i)
-        if (const auto* npc = dynamic_cast<const Tarn_NPC*>(AwarenessList.At(i)); npc && npc->Name == "Ilse")
-            return npc;
-    return nullptr;
-}
+const Tarn_NPC* Barber() { return NPCNamed("Ilse"); }
 
 void PressRow(TPlayer& p, int row) {
     const Tarn_Interaction_MenuPoint* point = BarberWindow()->Points->Items(row);

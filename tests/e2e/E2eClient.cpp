@@ -266,6 +266,25 @@ const Tarn_PC* InView(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+
+template <typename Matches>
+const Tarn_NPC* FirstNPC(Matches matches) {
+    for (int i = 0; i < AwarenessList.Count(); ++i)
+        if (const auto* npc = dynamic_cast<const Tarn_NPC*>(AwarenessList.At(i)); npc && matches(*npc)) return npc;
+    return nullptr;
+}
+
+}  // namespace
+
+const Tarn_NPC* NPCNamed(const std::string& name) {
+    return FirstNPC([&](const Tarn_NPC& npc) { return npc.Name == name; });
+}
+
+const Tarn_NPC* NPCOfKind(int kind) {
+    return FirstNPC([&](const Tarn_NPC& npc) { return npc.Record.Number == kind; });
+}
+
 bool Arrived() { return MainChar && MainChar->Pos.Map && GroundReady && !ArrivalPending && !MainChar->Walking; }
 
 // ---- Steps shared by the evenings ---------------------------------------------------------------

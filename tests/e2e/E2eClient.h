@@ -16,6 +16,7 @@
 class Tarn_Button;
 class Tarn_Control;
 class Tarn_NoticeWindow;
+class Tarn_NPC;
 class Tarn_PC;
 
 namespace E2e {
@@ -100,6 +101,10 @@ bool NoticeShown(const char* caption);
 bool Shown(const Tarn_Control* c);
 /// The player character of that name in the awareness list, or nullptr.
 const Tarn_PC* InView(const std::string& name);
+/// The first NPC in the awareness list of that name, or nullptr.
+const Tarn_NPC* NPCNamed(const std::string& name);
+/// The first NPC in the awareness list of that kind, or nullptr.
+const Tarn_NPC* NPCOfKind(int kind);
 /// MainChar stands placed on a map whose ground is drawn, not walking.
 bool Arrived();
 

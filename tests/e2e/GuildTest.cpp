@@ -164,12 +164,7 @@ bool PumpUntil(std::vector<std::unique_ptr<TPeer>>& peers, const std::function<b
     return false;
 }
 
-const Tarn_NPC* Gunther() {
-    for (int i = 0; i < AwarenessList.Count(); ++i)
-        if (const auto* npc = dynamic_cast<const Tarn_NPC*>(AwarenessList.At(i)); npc && npc->Name == "Gunther")
-            return npc;
-    return nullptr;
-}
+const Tarn_NPC* Gunther() { return NPCNamed("Gunther"); }
 
 std::pair<int, int> TilePoint(int x, int y) {
     const int dx = x - MainChar->Pos.X, dy = y - MainChar->Pos.Y;

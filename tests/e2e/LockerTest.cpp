@@ -29,12 +29,7 @@ constexpr int kGold = 0, kSword = 1;
 /// A point of the map view above the locker window.
 constexpr int kViewX = 320, kViewY = 60;
 
-const Tarn_NPC* Orla() {
-    for (int i = 0; i < AwarenessList.Count(); ++i)
-        if (const auto* npc = dynamic_cast<const Tarn_NPC*>(AwarenessList.At(i)); npc && npc->Name == "Orla")
-            return npc;
-    return nullptr;
-}
+const Tarn_NPC* Orla() { return NPCNamed("Orla"); }
 
 std::string Entries() {
     std::string lines;

@@ -31,12 +31,7 @@ using market::MarketWindow;
 constexpr int kGold = 0, kRatTail = 57;
 const TAccount kSella{"sella", "secret42"}, kBert{"bert", "secret42"};
 
-const Tarn_NPC* Clerk() {
-    for (int i = 0; i < AwarenessList.Count(); ++i)
-        if (const auto* npc = dynamic_cast<const Tarn_NPC*>(AwarenessList.At(i)); npc && npc->Name == "Vazad")
-            return npc;
-    return nullptr;
-}
+const Tarn_NPC* Clerk() { return NPCNamed("Vazad"); }
 
 template <typename W>
 W* Modal() {

@@ -36,13 +36,6 @@ constexpr int kGold = 0, kPriestKind = 28, kAltarKind = 197;
 constexpr uint32_t kGrant = 10000;
 const TAccount kHedda{"hedda", "secret42"}, kIvor{"ivor", "secret42"};
 
-const Tarn_NPC* NPCOfKind(int kind) {
-    for (int i = 0; i < AwarenessList.Count(); ++i)
-        if (const auto* npc = dynamic_cast<const Tarn_NPC*>(AwarenessList.At(i)); npc && npc->Record.Number == kind)
-            return npc;
-    return nullptr;
-}
-
 std::string Entries() {
     std::string lines;
     const Tarn_NPC_InteractionWindow* w = marriage::PriestWindow();

@@ -67,11 +67,7 @@ protected:
     }
 };
 
-const Tarn_NPC* Gil() {
-    for (int i = 0; i < AwarenessList.Count(); ++i)
-        if (const auto* npc = dynamic_cast<const Tarn_NPC*>(AwarenessList.At(i)); npc && npc->Name == "Gil") return npc;
-    return nullptr;
-}
+const Tarn_NPC* Gil() { return NPCNamed("Gil"); }
 
 bool Informs(const std::string& text) {
     return InformationBar && InformationBar->TextLabel->Text.find(text) != std::string::npos;
