@@ -79,8 +79,8 @@ TEST_F(SettingsTest, MistakesAreErrorsNotDefaults) {
 }
 
 // A shard's name goes into rows other processes read and into their logs, so only a plain name
-// passes; anything else stops the start-up with what a name may be.
-TEST_F(SettingsTest, AShardNameIsPlainOrTheStartUpStops) {
+// passes; anything else stops the start-up with what a name may be. The bus is PostgreSQL's.
+TEST_F(SettingsTest, ShardSettingsAreCheckedOrTheStartUpStops) {
     EXPECT_EQ(Parse({}).Settings.Shard, "main");
     EXPECT_EQ(Parse({}).Settings.LeaseSeconds, 30);
     // name, accepted
@@ -107,6 +107,11 @@ TEST_F(SettingsTest, AShardNameIsPlainOrTheStartUpStops) {
     EXPECT_EQ(fromFile.Settings.LeaseSeconds, 5);
     EXPECT_EQ(Parse({"--config", Write("lease.conf", "lease_seconds = 2\n").c_str()}).Errors.size(),
               1u);
+    EXPECT_TRUE(Parse({}).Settings.Bus.empty());
+    EXPECT_EQ(Parse({"--bus", "postgresql://tarnel@db/tarnel"}).Settings.Bus,
+              "postgresql://tarnel@db/tarnel");
+    for (const char* bad : {"", "sqlite", "mysql://db/tarnel", "db/tarnel"})
+        EXPECT_EQ(Parse({"--bus", bad}).Errors.size(), 1u) << bad;
 }
 
 // Staff are accounts marked in the database; a file naming staff characters would hand the right

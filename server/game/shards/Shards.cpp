@@ -5,9 +5,9 @@
 #include "server/game/shards/Shards.h"
 
 #include "protocol/chat_messages.h"
+#include "protocol/encodings.h"
 #include "protocol/interface_messages.h"
 #include "rules/Chat.h"
-#include "rules/Names.h"
 #include "server/core/Log.h"
 #include "server/game/FriendLists.h"
 #include "server/game/Ignoring.h"
@@ -37,6 +37,13 @@ bool Printable(const std::string& text, size_t longest) {
                const unsigned char u = static_cast<unsigned char>(c);
                return u >= 32 && u != 127;
            });
+}
+
+/// A character's name as a peer may announce it: what a name field carries, without spaces.
+/// Looser than the rules for new names, which a name stored long ago need not meet.
+bool Name(const std::string& text) {
+    return !text.empty() && Printable(text, Protocol::kMaxNameLength) &&
+           text.find(' ') == std::string::npos;
 }
 
 bool ChatText(const std::string& text) {
@@ -119,8 +126,8 @@ void TShardLink::Deliver(TWorld& world, const ShardNote& note) {
             for (const TPlayer* player : world.PlayersInGame()) Announce(*player);
         }
     } else if (note.Kind == "enter") {
-        if (f.size() != 5 || !Number(f[0], a) || !Rules::IsValidCharacterName(f[1]) ||
-            !Printable(f[2], kMaxTitle) || !Number(f[3], b) || !Printable(f[4], kMaxTag))
+        if (f.size() != 5 || !Number(f[0], a) || !Name(f[1]) || !Printable(f[2], kMaxTitle) ||
+            !Number(f[3], b) || !Printable(f[4], kMaxTag))
             return refuse();
         Entered(world, note);
     } else if (note.Kind == "leave") {
@@ -130,8 +137,7 @@ void TShardLink::Deliver(TWorld& world, const ShardNote& note) {
         Left(world, peer, a);
     } else if (note.Kind == "whisper") {
         // to, sender's id, sender's name, text
-        if (f.size() != 4 || !Rules::IsValidCharacterName(f[0]) || !Number(f[1], a) ||
-            !Rules::IsValidCharacterName(f[2]) || !ChatText(f[3]))
+        if (f.size() != 4 || !Name(f[0]) || !Number(f[1], a) || !Name(f[2]) || !ChatText(f[3]))
             return refuse();
         Peers[note.From].LastHeard = world.Now();
         TPlayer* target = world.FindPlayer(f[0]);
@@ -145,8 +151,7 @@ void TShardLink::Deliver(TWorld& world, const ShardNote& note) {
         Send(*target, S::WhisperReceived{f[2], f[3]});
     } else if (note.Kind == "unheard") {
         // the sender, the addressee, the reason
-        if (f.size() != 3 || !Rules::IsValidCharacterName(f[0]) ||
-            !Rules::IsValidCharacterName(f[1]) || !Number(f[2], a) ||
+        if (f.size() != 3 || !Name(f[0]) || !Name(f[1]) || !Number(f[2], a) ||
             (a != kNotFound && a != kIgnored))
             return refuse();
         if (TPlayer* sender = world.FindPlayer(f[0]))
@@ -156,7 +161,7 @@ void TShardLink::Deliver(TWorld& world, const ShardNote& note) {
         const bool guild = note.Kind == "guild";
         const size_t at = guild ? 1 : 0;
         if (f.size() != at + 3 || (guild && !Number(f[0], b)) || !Number(f[at], a) ||
-            !Rules::IsValidCharacterName(f[at + 1]) || !ChatText(f[at + 2]))
+            !Name(f[at + 1]) || !ChatText(f[at + 2]))
             return refuse();
         Peers[note.From].LastHeard = world.Now();
         for (TPlayer* player : world.Everyone()) {
@@ -177,11 +182,15 @@ void TShardLink::Entered(TWorld& world, const ShardNote& note) {
     RemotePlayer player{note.From, 0, note.Fields[1], note.Fields[2], 0, note.Fields[4]};
     Number(note.Fields[0], player.Id);
     Number(note.Fields[3], player.Guild);
-    // A character is in one shard at a time; announced again, he is where the last note says.
+    // A character is in one shard at a time; announced again, he is where the last note says,
+    // and his friends hear of him only the first time.
+    bool known = false;
     for (auto& [shard, other] : Peers)
-        std::erase_if(other.Players, [&](const RemotePlayer& p) { return p.Id == player.Id; });
+        known = std::erase_if(other.Players,
+                              [&](const RemotePlayer& p) { return p.Id == player.Id; }) > 0 ||
+                known;
     peer.Players.push_back(player);
-    TellFriends(world, player.Id, player.Name, true);
+    if (!known) TellFriends(world, player.Id, player.Name, true);
 }
 
 void TShardLink::Left(TWorld& world, Peer& peer, int64_t character) {

@@ -41,8 +41,10 @@ protected:
         Other->Feature<TShardLink>()->UseBus(South.get());
     }
     void TearDown() override {
-        // The other world leaves before the fixture's store goes.
+        // The other world goes before the fixture's store, and the fixture's world outlives the
+        // buses.
         Other.reset();
+        World->Feature<TShardLink>()->UseBus(nullptr);
     }
 
     /// A character entering the other world, as Join does for the fixture's.
@@ -162,7 +164,10 @@ protected:
         World->Feature<TShardLink>()->UseBus(North.get());
         Other->Feature<TShardLink>()->UseBus(South.get());
     }
-    ~ShardPeerTest() override { Other.reset(); }
+    ~ShardPeerTest() override {
+        Other.reset();
+        World->Feature<TShardLink>()->UseBus(nullptr);
+    }
     TPlayer& JoinThere(const std::string& name, int x, int y) {
         std::swap(World, Other);
         TPlayer& player = Join(name, x, y);

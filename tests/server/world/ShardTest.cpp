@@ -2,11 +2,15 @@
 // their inventories are shared, the ground is each shard's own, and an account is in the world on
 // one shard at a time, held by a lease that outlives a killed process by at most its time.
 
+#include "protocol/action_messages.h"
+#include "protocol/chat_messages.h"
 #include "protocol/enter_game.h"
 #include "protocol/inventory_messages.h"
 #include "protocol/login_messages.h"
 #include "server/clientend/TClientEnd.h"
 #include "server/core/Database.h"
+
+#include "support/PgCluster.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +60,7 @@ protected:
     }
 
     /// Starts a server of the shard over the shared folder; its port is 0 when it did not start.
-    Process Start(const std::string& shard) {
+    Process Start(const std::string& shard, const std::string& bus = {}) {
         Process p;
         const std::string log = Folder + "/" + shard + ".log";
         std::filesystem::remove(log);
@@ -65,8 +69,12 @@ protected:
             FILE* out = std::freopen(log.c_str(), "w", stderr);
             (void)out;
             const std::string server = std::string(TARNEL_GAME_DIR) + "/tarnel-server";
-            ::execl(server.c_str(), server.c_str(), "--data", Folder.c_str(), "--shard",
-                    shard.c_str(), nullptr);
+            if (bus.empty())
+                ::execl(server.c_str(), server.c_str(), "--data", Folder.c_str(), "--shard",
+                        shard.c_str(), nullptr);
+            else
+                ::execl(server.c_str(), server.c_str(), "--data", Folder.c_str(), "--shard",
+                        shard.c_str(), "--bus", bus.c_str(), nullptr);
             ::_exit(127);
         }
         for (int i = 0; i < 200 && p.Port == 0; ++i) {
@@ -156,6 +164,18 @@ protected:
         return 0;
     }
 
+    /// Both servers' logs, for a failure's message.
+    std::string Logs() {
+        std::string text;
+        for (const char* shard : {"north", "south"}) {
+            std::ifstream in(Folder + "/" + shard + ".log");
+            std::stringstream lines;
+            lines << in.rdbuf();
+            text += std::string("--- ") + shard + "\n" + lines.str();
+        }
+        return text;
+    }
+
     int64_t Count(const std::string& sql) {
         TarnelServer::TDatabase db(Folder + "/tarnel.db");
         TarnelServer::TStatement s(db, sql.c_str());
@@ -192,7 +212,7 @@ TEST_F(ShardTest, TheGroundIsEachShardsOwnAndTheInventoryFollowsThePlayer) {
         EXPECT_EQ(Gold(*there), Gold(*first) - 10);
         EXPECT_EQ(there->MapNumber, first->MapNumber);
         client.End.Send(C::PickUp{there->MapNumber, there->X, there->Y});
-        EXPECT_TRUE(client.WaitFor<S::PickUpRefused>());
+        EXPECT_TRUE(client.WaitFor(TypeByte(ServerType::PickUpRefused)));
         client.End.Send(C::DropItem{there->MapNumber, there->X, there->Y, 0, 4});
         ASSERT_TRUE(client.WaitFor<S::DropHappened>());
     }
@@ -208,7 +228,7 @@ TEST_F(ShardTest, TheGroundIsEachShardsOwnAndTheInventoryFollowsThePlayer) {
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->Amount, 10u);
     client.End.Send(C::PickUp{back->MapNumber, first->X, first->Y});
-    EXPECT_TRUE(client.WaitFor<S::PickUpRefused>());
+    EXPECT_TRUE(client.WaitFor(TypeByte(ServerType::PickUpRefused)));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ground_items"), 1);
 }
 
@@ -235,15 +255,19 @@ TEST_F(ShardTest, AnAccountIsInOneShardAndAKilledHoldersLeaseRunsOut) {
     Process* other = nullptr;
     for (auto [client, process, peer] :
          {std::tuple{&a, &North, &South}, std::tuple{&b, &South, &North}}) {
-        client->Pump(50);
-        for (int i = 0; i < 100 && client->End.Received.empty(); ++i) client->Pump(50);
-        if (client->End.Take<S::LoginAccepted>()) {
-            ++accepted;
-            holder = process;
-            other = peer;
-        } else if (auto no = client->End.Take<S::LoginRefused>()) {
-            EXPECT_EQ(no->Code, 0u);
-            ++refused;
+        for (int i = 0; i < 100; ++i) {
+            client->Pump(50);
+            if (client->End.Take<S::LoginAccepted>()) {
+                ++accepted;
+                holder = process;
+                other = peer;
+                break;
+            }
+            if (auto no = client->End.Take<S::LoginRefused>()) {
+                EXPECT_EQ(no->Code, 0u);
+                ++refused;
+                break;
+            }
         }
     }
     ASSERT_EQ(accepted, 1);
@@ -276,6 +300,44 @@ TEST_F(ShardTest, AnAccountIsInOneShardAndAKilledHoldersLeaseRunsOut) {
     }
     EXPECT_TRUE(refusedAtFirst);
     EXPECT_TRUE(entered);
+}
+
+// Over PostgreSQL's notifications the two processes are one game to talk in: a whisper, a shout
+// and the online list reach across.
+TEST_F(ShardTest, ChatAndTheOnlineListCrossBetweenProcesses) {
+    TPgCluster cluster;
+    ASSERT_FALSE(cluster.Url.empty()) << cluster.Output;
+    North = Start("north", cluster.Url);
+    South = Start("south", cluster.Url);
+    ASSERT_NE(North.Port, 0);
+    ASSERT_NE(South.Port, 0);
+    ASSERT_TRUE(CreateAccount(North.Port, "Alice"));
+    ASSERT_TRUE(CreateAccount(North.Port, "Bob"));
+    TLoopbackClient alice, bob;
+    ASSERT_TRUE(Enter(alice, North.Port, "Alice"));
+    ASSERT_TRUE(Enter(bob, South.Port, "Bob"));
+
+    // The online list, asked for once the other shard's announcement had time to come.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    alice.End.Send(C::OnlineListRequest{});
+    auto online = alice.WaitFor<S::OnlinePlayerList>();
+    ASSERT_TRUE(online) << Logs();
+    std::vector<std::string> names;
+    for (const auto& p : online->Players) names.push_back(p.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Alices", "Bobs"}));
+
+    alice.End.Send(C::ChatText{"!Bobs across the shards"});
+    alice.Pump(1);  // what a client sends leaves with its next pump
+    auto whisper = bob.WaitFor<S::WhisperReceived>();
+    ASSERT_TRUE(whisper) << Logs();
+    EXPECT_EQ(whisper->Text, "across the shards");
+    bob.End.Send(C::ChatText{"~heard you"});
+    bob.Pump(1);
+    auto shout = alice.WaitFor<S::ChannelChat>();
+    while (shout && shout->Channel != 1) shout = alice.WaitFor<S::ChannelChat>();  // the greeting
+    ASSERT_TRUE(shout) << Logs();
+    EXPECT_EQ(shout->Name, "Bobs");
+    EXPECT_EQ(shout->Text, "heard you");
 }
 
 }  // namespace
