@@ -44,7 +44,9 @@ public:
             LogLine("shards: a " + note.Kind + " note too long to send");
             return false;
         }
-        if (!Ready()) return false;
+        // Only Receive connects: the world learns of a join there and announces itself then, so
+        // nothing it says before that is taken for the whole story.
+        if (!Listening) return false;
         const char* values[] = {kChannel, payload->c_str()};
         PGresult* result =
             PQexecParams(Conn, "SELECT pg_notify($1, $2)", 2, nullptr, values, nullptr, nullptr, 0);
