@@ -8,12 +8,14 @@
 #include "server/core/NetworkLoop.h"
 #include "server/core/PasswordHasher.h"
 #include "server/core/ServerSettings.h"
+#include "server/core/ShardBus.h"
 #include "server/game/CreatureTable.h"
 #include "server/game/ItemLevels.h"
 #include "server/game/WorldSessions.h"
 #include "server/game/features/Features.h"
 #include "server/game/masters/Masters.h"
 #include "server/game/quests/Quests.h"
+#include "server/game/shards/Shards.h"
 #include "server/game/shops/Shops.h"
 #include "server/game/spells/Spells.h"
 
@@ -145,10 +147,16 @@ int main(int argc, char** argv) {
                                settings.HashMemLimitMiB << 20);
         TGameServer server(settings, db, maps, hasher);
         server.SetNowMs(MonotonicMs());
-        TCharacterStore characters(db);
+        TCharacterStore characters(db, settings.Shard);
+        // Alone on a hub of its own, nothing crosses; over PostgreSQL the other shards hear it.
+        TLocalShardHub alone;
+        std::unique_ptr<IShardBus> bus = settings.Bus.empty()
+                                             ? alone.Join(settings.Shard)
+                                             : MakePostgresShardBus(settings.Bus, settings.Shard);
         TWorldSessions world(server, creatures, characters, randombytes_random(),
                              std::move(minimumLevels));
         AddGameFeatures(server, world);
+        world.World().Feature<TShardLink>()->UseBus(bus.get());
         world.World().Feature<TShops>()->UseTable(std::move(shops));
         world.World().Feature<TSpells>()->UseRules(std::move(spellRules));
         world.World().Feature<TMasters>()->UseTable(std::move(masters));
@@ -168,8 +176,8 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, OnStopSignal);
         std::signal(SIGPIPE, SIG_IGN);
         LogLine("tarnel-server listening on " + settings.Address + ":" +
-                std::to_string(loop.Port()) + ", data " + settings.DataFolder + ", " +
-                std::to_string(maps.Count()) + " map(s)" +
+                std::to_string(loop.Port()) + ", shard " + settings.Shard + ", data " +
+                settings.DataFolder + ", " + std::to_string(maps.Count()) + " map(s)" +
                 (settings.ConfigFile.empty() ? "" : ", settings " + settings.ConfigFile));
         loop.Run();
         RunningLoop = nullptr;

@@ -151,6 +151,49 @@ bool TAccountStore::SetStaff(const std::string& name, bool staff) {
 void TAccountStore::RecordLogin(int64_t accountId, int64_t now, uint32_t clientIdentifier,
                                 const std::string& address) {
     TDatabase::Transaction t(Db);
+    WriteLogin(accountId, now, clientIdentifier, address);
+    t.Commit();
+}
+
+bool TAccountStore::RecordLeasedLogin(int64_t accountId, int64_t now, const std::string& shard,
+                                      int seconds, uint32_t clientIdentifier,
+                                      const std::string& address) {
+    TDatabase::Transaction t(Db);
+    const int64_t clock = Db.ClockSeconds();
+    TStatement expired(Db,
+                       "DELETE FROM account_leases WHERE account_id = ? AND "
+                       "(expires_at <= ? OR shard = ?)");
+    expired.Bind(1, accountId).Bind(2, clock).Bind(3, shard).Run();
+    TStatement take(Db,
+                    "INSERT INTO account_leases (account_id, shard, expires_at) VALUES (?, ?, ?) "
+                    "ON CONFLICT(account_id) DO NOTHING");
+    take.Bind(1, accountId).Bind(2, shard).Bind(3, clock + seconds).Run();
+    if (Db.Changes() != 1) return false;
+    WriteLogin(accountId, now, clientIdentifier, address);
+    t.Commit();
+    return true;
+}
+
+void TAccountStore::RenewLeases(const std::string& shard, int seconds) {
+    TDatabase::Transaction t(Db);
+    const int64_t clock = Db.ClockSeconds();
+    TStatement s(Db, "UPDATE account_leases SET expires_at = ? WHERE shard = ?");
+    s.Bind(1, clock + seconds).Bind(2, shard).Run();
+    t.Commit();
+}
+
+void TAccountStore::ReleaseLease(int64_t accountId, const std::string& shard) {
+    TStatement s(Db, "DELETE FROM account_leases WHERE account_id = ? AND shard = ?");
+    s.Bind(1, accountId).Bind(2, shard).Run();
+}
+
+void TAccountStore::ClearLeases(const std::string& shard) {
+    TStatement s(Db, "DELETE FROM account_leases WHERE shard = ?");
+    s.Bind(1, shard).Run();
+}
+
+void TAccountStore::WriteLogin(int64_t accountId, int64_t now, uint32_t clientIdentifier,
+                               const std::string& address) {
     TStatement s(Db, "UPDATE accounts SET last_login = ? WHERE id = ?");
     s.Bind(1, now).Bind(2, accountId).Run();
     if (clientIdentifier != 0) {
@@ -160,7 +203,6 @@ void TAccountStore::RecordLogin(int64_t accountId, int64_t now, uint32_t clientI
                       "last_seen = excluded.last_seen, address = excluded.address");
         id.Bind(1, clientIdentifier).Bind(2, now).Bind(3, now).Bind(4, address).Run();
     }
-    t.Commit();
 }
 
 int TAccountStore::CountAccountsCreatedFrom(const std::string& address, int64_t since) {

@@ -122,6 +122,18 @@ public:
                      const std::string& address = {});
     int CountAccountsCreatedFrom(const std::string& address, int64_t since);
 
+    /// Login's writes (RecordLogin's rows) in one transaction with the account's lease for the
+    /// shard, lasting `seconds` by the database's clock; false, and nothing written, while
+    /// another shard holds a lease that has not expired. An expired one is taken over, and so is
+    /// one of this shard (its process knows in memory whether the account is in use).
+    bool RecordLeasedLogin(int64_t accountId, int64_t now, const std::string& shard, int seconds,
+                           uint32_t clientIdentifier = 0, const std::string& address = {});
+    /// Every lease of the shard lasts `seconds` more from now, in one statement.
+    void RenewLeases(const std::string& shard, int seconds);
+    void ReleaseLease(int64_t accountId, const std::string& shard);
+    /// The shard's leases left by a process that stopped without releasing them.
+    void ClearLeases(const std::string& shard);
+
     /// The account's characters in creation order (slot 0 first), without inventory and lists.
     std::vector<CharacterRecord> ListCharacters(int64_t accountId);
     /// Adds the character with its inventory, spells and hotkeys; Full when the account already
@@ -142,6 +154,8 @@ public:
     uint32_t NewClientIdentifier();
 
 private:
+    void WriteLogin(int64_t accountId, int64_t now, uint32_t clientIdentifier,
+                    const std::string& address);
     /// Writes a new character's inventory, equipment, spell and hotkey rows.
     void SaveLists(const CharacterRecord& character, int64_t now);
 

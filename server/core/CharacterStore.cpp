@@ -8,9 +8,10 @@
 
 namespace TarnelServer {
 
-TCharacterStore::TCharacterStore(TDatabase& db)
+TCharacterStore::TCharacterStore(TDatabase& db, std::string shard)
     : Db(db),
-      Ledger(db),
+      Shard(std::move(shard)),
+      Ledger(db, Shard),
       MoveStack(std::make_unique<TStatement>(
           db, "UPDATE inventory SET position = ? WHERE character_id = ? AND item = ?")),
       WriteLook(std::make_unique<TStatement>(db,
@@ -198,7 +199,8 @@ bool TCharacterStore::CommitMove(int64_t character, uint16_t item, uint8_t posit
 std::vector<GroundRecord> TCharacterStore::LoadGround() {
     TStatement s(Db,
                  "SELECT id, map, x, y, item, amount, owner, protected_until, "
-                 "expires_at, dropper FROM ground_items ORDER BY id");
+                 "expires_at, dropper FROM ground_items WHERE shard = ? ORDER BY id");
+    s.Bind(1, Shard);
     std::vector<GroundRecord> rows;
     while (s.Step())
         rows.push_back({static_cast<uint64_t>(s.Int(0)), static_cast<uint16_t>(s.Int(1)),
@@ -206,6 +208,16 @@ std::vector<GroundRecord> TCharacterStore::LoadGround() {
                         static_cast<uint16_t>(s.Int(4)), static_cast<uint32_t>(s.Int(5)), s.Int(6),
                         s.Int(7), s.Int(8), s.Int(9)});
     return rows;
+}
+
+uint64_t TCharacterStore::NextGroundId() {
+    try {
+        TStatement s(Db, "SELECT COALESCE(MAX(id), 0) + 1 FROM ground_items");
+        return s.Step() ? static_cast<uint64_t>(s.Int(0)) : 0;
+    } catch (const TDatabaseError& e) {
+        LogLine(std::string("error: reading the next ground id: ") + e.what());
+        return 0;
+    }
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,8 +55,11 @@ public:
                               std::span<const ItemTransfer> payment) = 0;
     /// A carried stack takes another cell; false when it is not held or the commit failed.
     virtual bool CommitMove(int64_t character, uint16_t item, uint8_t position) = 0;
-    /// Every item lying on the ground, in placing order.
+    /// Every item lying on this shard's ground, in placing order.
     virtual std::vector<GroundRecord> LoadGround() = 0;
+    /// The least ground id no shard has used yet; 0 where the storage cannot tell. Ground ids are
+    /// shared by the shards over one database, their rows are not.
+    virtual uint64_t NextGroundId() { return 0; }
     /// The item of a hotkey slot (kNoneItem clears it), committed before returning; false when
     /// the commit failed.
     virtual bool SaveHotkey(int64_t character, uint8_t slot, uint16_t item) = 0;
@@ -85,10 +89,10 @@ public:
     virtual IPetStore* Pets() { return nullptr; }
 };
 
-/// Characters in the server's SQLite database.
+/// Characters in the server's SQLite database; the ground is the shard's.
 class TCharacterStore : public ICharacterStore {
 public:
-    explicit TCharacterStore(TDatabase& db);
+    explicit TCharacterStore(TDatabase& db, std::string shard = "main");
     ~TCharacterStore() override;
 
     void SaveStates(const std::vector<const CharacterRecord*>& characters) override;
@@ -100,6 +104,7 @@ public:
     bool CommitMove(int64_t character, uint16_t item, uint8_t position) override;
     bool CommitStats(const CharacterRecord& character) override;
     std::vector<GroundRecord> LoadGround() override;
+    uint64_t NextGroundId() override;
     bool SaveHotkey(int64_t character, uint8_t slot, uint16_t item) override;
     bool CommitSpellMove(int64_t character, uint8_t from, uint8_t to) override;
     std::vector<Protocol::ItemEntry> LoadLocker(int64_t character) override;
@@ -121,6 +126,7 @@ public:
 
 private:
     TDatabase& Db;
+    std::string Shard;
     TItemLedger Ledger;
     TFriendListStore Lists{Db};
     TGuildStore GuildTables{Db};

@@ -329,6 +329,12 @@ int64_t TDatabase::LastInsertId() const { return sqlite3_last_insert_rowid(Db); 
 
 int TDatabase::Changes() const { return sqlite3_changes(Db); }
 
+int64_t TDatabase::ClockSeconds() {
+    TStatement s(*this, "SELECT CAST(strftime('%s', 'now') AS INTEGER)");
+    if (!s.Step()) throw TDatabaseError("the database's clock gave no answer");
+    return s.Int(0);
+}
+
 int TDatabase::SchemaVersion() {
     TStatement s(Db, "PRAGMA user_version");
     return s.Step() ? static_cast<int>(s.Int(0)) : 0;

@@ -71,6 +71,9 @@ public:
     /// Rows the last INSERT, UPDATE or DELETE changed.
     int Changes() const;
     int SchemaVersion();
+    /// Seconds since 1970 by the database's clock: what several processes over one database
+    /// compare times of shared rows (account leases) by, so no process trusts its own clock.
+    int64_t ClockSeconds();
 
     /// How long a statement waits for another connection's write lock before it fails (and the
     /// request it serves is refused); the whole server waits meanwhile, so it stays short.

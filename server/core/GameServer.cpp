@@ -1,5 +1,6 @@
 #include "server/core/GameServer.h"
 
+#include "server/core/Log.h"
 #include "server/core/Session.h"
 
 #include <sodium.h>
@@ -22,6 +23,8 @@ TGameServer::TGameServer(const ServerSettings& settings, TDatabase& db, const TM
       AccountRequestLimiter(settings.AccountRequestsPerAddressPerMinute, 60000),
       ClientIdLimiter(settings.NewClientIdsPerAddressPerMinute, 60000) {
     TableValue.Add(TSession::ProtocolRows());
+    // Nobody is in this shard yet: leases of its name are left by a process that died.
+    Accounts.ClearLeases(SettingsValue.Shard);
 }
 
 int64_t TGameServer::WallSeconds() const { return static_cast<int64_t>(std::time(nullptr)); }
@@ -41,7 +44,27 @@ bool TGameServer::ClaimAccount(int64_t accountId, uint64_t sessionId) {
 
 void TGameServer::ReleaseAccount(int64_t accountId, uint64_t sessionId) {
     auto it = AccountsInUse.find(accountId);
-    if (it != AccountsInUse.end() && it->second == sessionId) AccountsInUse.erase(it);
+    if (it == AccountsInUse.end() || it->second != sessionId) return;
+    AccountsInUse.erase(it);
+    try {
+        Accounts.ReleaseLease(accountId, SettingsValue.Shard);
+    } catch (const TDatabaseError& e) {
+        // The lease runs out by itself, a little later.
+        LogLine("error: releasing the lease of account " + std::to_string(accountId) + ": " +
+                e.what());
+    }
+}
+
+void TGameServer::RenewLeases() {
+    try {
+        Accounts.RenewLeases(SettingsValue.Shard, SettingsValue.LeaseSeconds);
+        if (LeaseRenewalFailed) LogLine("leases renewed again");
+        LeaseRenewalFailed = false;
+    } catch (const TDatabaseError& e) {
+        // Once per outage: the next renewals try again quietly until one succeeds.
+        if (!LeaseRenewalFailed) LogLine(std::string("error: renewing leases: ") + e.what());
+        LeaseRenewalFailed = true;
+    }
 }
 
 TGameServer::HashAdmission TGameServer::Admit(const std::string& address) {
@@ -108,6 +131,11 @@ void TGameServer::Tick() {
     for (auto& [id, session] : Sessions) sessions.push_back(session);
     for (TSession* session : sessions) session->Tick();
     if (WorldValue) WorldValue->Tick();
+    // Three renewals per lease time: one may fail or come late without a lease running out.
+    if (Now >= NextLeaseRenewal) {
+        RenewLeases();
+        NextLeaseRenewal = Now + int64_t{SettingsValue.LeaseSeconds} * 1000 / 3;
+    }
     if (Now >= NextPrune) {
         for (TRateLimiter* limiter :
              {&AccountLimiter, &AddressLimiter, &AccountRequestLimiter, &ClientIdLimiter})

@@ -70,8 +70,10 @@ public:
     TSession* FindSession(uint64_t id) const;
     size_t SessionCount() const { return Sessions.size(); }
 
-    /// Marks the account as in use by the session; false when another session holds it.
+    /// Marks the account as in use by the session; false when another session holds it. Across
+    /// processes the login's lease row decides (TAccountStore::RecordLeasedLogin).
     bool ClaimAccount(int64_t accountId, uint64_t sessionId);
+    /// Frees the claim and the account's lease of this shard.
     void ReleaseAccount(int64_t accountId, uint64_t sessionId);
     bool IsAccountInUse(int64_t accountId) const { return AccountsInUse.count(accountId) != 0; }
 
@@ -86,6 +88,7 @@ public:
 
 private:
     HashAdmission Admit(const std::string& address);
+    void RenewLeases();
     TPasswordHasher::Done Releasing(const std::string& address, TPasswordHasher::Done done);
 
     ServerSettings SettingsValue;
@@ -101,6 +104,8 @@ private:
     std::unordered_map<std::string, int> AccountsPending;
     int64_t Now = 0;
     int64_t NextPrune = 0;
+    int64_t NextLeaseRenewal = 0;
+    bool LeaseRenewalFailed = false;
     uint64_t LastSessionId = 0;
     std::unordered_map<uint64_t, TSession*> Sessions;
     std::unordered_map<int64_t, uint64_t> AccountsInUse;

@@ -123,10 +123,11 @@ struct TItemLedger::Statements {
                     "amount = amount + excluded.amount"),
           TakeOff(db, "DELETE FROM equipment WHERE character_id = ? AND slot = ? AND item = ?"),
           PutOn(db, "INSERT INTO equipment (character_id, slot, item) VALUES (?, ?, ?)"),
-          Lift(db, "DELETE FROM ground_items WHERE id = ? AND item = ? AND amount = ?"),
+          Lift(db,
+               "DELETE FROM ground_items WHERE id = ? AND item = ? AND amount = ? AND shard = ?"),
           Lay(db,
               "INSERT INTO ground_items (id, map, x, y, item, amount, owner, protected_until, "
-              "expires_at, dropper) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              "expires_at, dropper, shard) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
           Unlist(db,
                  "DELETE FROM market_offers WHERE id = ? AND seller_id = ? AND item = ? AND "
                  "amount = ?"),
@@ -189,7 +190,8 @@ std::string PlaceName(const ItemPlace& p) {
     return "outside";
 }
 
-TItemLedger::TItemLedger(TDatabase& db) : Db(db), S(std::make_unique<Statements>(db)) {}
+TItemLedger::TItemLedger(TDatabase& db, std::string shard)
+    : Db(db), Shard(std::move(shard)), S(std::make_unique<Statements>(db)) {}
 
 TItemLedger::~TItemLedger() = default;
 
@@ -246,7 +248,10 @@ void TItemLedger::Debit(const ItemTransfer& t) {
             RunOne(db, S->TakeOff, "not worn");
             break;
         case ItemPlace::Kind::Ground:
-            S->Lift.Bind(1, static_cast<int64_t>(p.Ground.Id)).Bind(2, t.Item).Bind(3, t.Amount);
+            S->Lift.Bind(1, static_cast<int64_t>(p.Ground.Id))
+                .Bind(2, t.Item)
+                .Bind(3, t.Amount)
+                .Bind(4, Shard);
             RunOne(db, S->Lift, "not on the ground");
             break;
         case ItemPlace::Kind::Locker: S->Locker.Debit(db, p.Character, p.Spot, t); break;
@@ -287,6 +292,7 @@ void TItemLedger::Credit(const ItemTransfer& t) {
                               int64_t{g.Y}, int64_t{t.Item}, int64_t{t.Amount}, g.Owner,
                               g.ProtectedUntil, g.ExpiresAt, g.Dropper})
                 S->Lay.BindNext(v);
+            S->Lay.BindNext(Shard);
             RunOne(db, S->Lay, "ground row exists");
             break;
         }

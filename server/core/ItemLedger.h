@@ -94,10 +94,11 @@ struct ItemTransfer {
     std::string_view Reason;
 };
 
-/// Applies transfers inside a transaction the caller holds; prepared once per ledger.
+/// Applies transfers inside a transaction the caller holds; prepared once per ledger. The ground
+/// it lays and lifts is its shard's only: other shards' rows are never touched.
 class TItemLedger {
 public:
-    explicit TItemLedger(TDatabase& db);
+    explicit TItemLedger(TDatabase& db, std::string shard = "main");
     ~TItemLedger();
     TItemLedger(const TItemLedger&) = delete;
     TItemLedger& operator=(const TItemLedger&) = delete;
@@ -117,6 +118,7 @@ private:
     void Credit(const ItemTransfer& t);
 
     TDatabase& Db;
+    std::string Shard;
     int64_t Now = 0;
     std::unique_ptr<Statements> S;
 };

@@ -1,5 +1,6 @@
 #include "server/core/ServerSettings.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,13 @@ bool ParseInt(const std::string& text, int low, int high, int& out) {
     return ParseNumber<int>(text, low, high, out);
 }
 
+/// What a rejected value of the key should look like, where the key's name alone does not say.
+std::string Expected(const std::string& key) {
+    if (key == "shard") return " (1 to 32 letters, digits or '-')";
+    if (key == "bus") return " (a postgresql:// address)";
+    return {};
+}
+
 }  // namespace
 
 std::string DefaultDataFolder() {
@@ -39,6 +47,13 @@ std::string DefaultDataFolder() {
     const char* home = std::getenv("HOME");
     return (fs::path(home && *home ? home : ".") / ".local" / "share" / "tarnel" / "server")
         .string();
+}
+
+bool IsValidShardName(const std::string& name) {
+    if (name.empty() || name.size() > 32) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
+    return true;
 }
 
 bool ApplySetting(const std::string& key, const std::string& value, ServerSettings& s) {
@@ -108,6 +123,18 @@ bool ApplySetting(const std::string& key, const std::string& value, ServerSettin
     if (key == "rename_interval_days") return ParseInt(value, 0, 3650, s.RenameIntervalDays);
     if (key == "marriage_level") return ParseInt(value, 1, 255, s.MarriageLevel);
     if (key == "divorce_wait_hours") return ParseInt(value, 0, 100000, s.DivorceWaitHours);
+    if (key == "shard") {
+        if (!IsValidShardName(value)) return false;
+        s.Shard = value;
+        return true;
+    }
+    if (key == "bus") {
+        if (value.rfind("postgresql://", 0) != 0 && value.rfind("postgres://", 0) != 0)
+            return false;
+        s.Bus = value;
+        return true;
+    }
+    if (key == "lease_seconds") return ParseInt(value, 3, 3600, s.LeaseSeconds);
     return false;
 }
 
@@ -135,7 +162,7 @@ std::vector<std::string> LoadSettingsFile(const std::string& path, ServerSetting
             errors.push_back(where +
                              "staff are accounts now, marked with tarnel-server --staff ACCOUNT");
         else if (!ApplySetting(key, value, settings))
-            errors.push_back(where + "bad setting '" + key + "'");
+            errors.push_back(where + "bad setting '" + key + "'" + Expected(key));
     }
     return errors;
 }
@@ -170,6 +197,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const std::strin
             key = "maps";
         else if (arg == "--creatures")
             key = "creatures";
+        else if (arg == "--shard")
+            key = "shard";
+        else if (arg == "--bus")
+            key = "bus";
         else if (arg == "--config")
             key = "config";
         else {
@@ -205,19 +236,22 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const std::strin
     }
     for (const auto& o : overrides)
         if (!ApplySetting(o.Key, o.Value, s))
-            result.Errors.push_back("bad value for --" + o.Key + ": '" + o.Value + "'");
+            result.Errors.push_back("bad value for --" + o.Key + ": '" + o.Value + "'" +
+                                    Expected(o.Key));
     return result;
 }
 
 const char* UsageText() {
     return "usage: tarnel-server [--port N] [--data DIR] [--config FILE] [--maps DIR]\n"
-           "                     [--creatures FILE]\n"
+           "                     [--creatures FILE] [--shard NAME] [--bus ADDRESS]\n"
            "       tarnel-server [--data DIR] --staff ACCOUNT | --not-staff ACCOUNT ...\n"
            "  --port N       TCP port to listen on (default 4610; 0 picks a free one)\n"
            "  --data DIR     folder of the database (default $XDG_DATA_HOME/tarnel/server)\n"
            "  --config FILE  settings file (default DIR/server.conf when it exists)\n"
            "  --maps DIR     folder of the map sources (default: maps beside the program)\n"
            "  --creatures FILE  the creature table (default: creatures.tsv beside the program)\n"
+           "  --shard NAME   this world's name among several over one database (default main)\n"
+           "  --bus ADDRESS  postgresql:// address the shards' chat and presence cross\n"
            "  --staff ACCOUNT   let the account's characters use the staff commands, then exit\n"
            "  --not-staff ACCOUNT  take that right away again, then exit\n";
 }

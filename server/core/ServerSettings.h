@@ -65,7 +65,20 @@ struct ServerSettings {
     int RenameIntervalDays = 7;    ///< a character takes a new name at most once in this many days
     int MarriageLevel = 5;         ///< the least level that may buy a marriage approval
     int DivorceWaitHours = 24;     ///< hours after the wedding before a divorce is granted
+
+    /// This process's world among several over one database: its own ground items and the
+    /// leases of the accounts in it carry the name. Letters, digits and '-', 1 to 32 of them.
+    std::string Shard = "main";
+    /// An account's lease on the shard it is in lasts this long unless renewed (a third of it);
+    /// after a process dies, its players may log in elsewhere after at most this long.
+    int LeaseSeconds = 30;
+    /// Where the shards' notes cross (a PostgreSQL address, "postgresql://..."); empty: this
+    /// process is alone and nothing crosses.
+    std::string Bus;
 };
+
+/// Whether a shard name is usable: 1 to 32 letters, digits or '-'.
+bool IsValidShardName(const std::string& name);
 
 /// The default data folder: $XDG_DATA_HOME/tarnel/server, else ~/.local/share/tarnel/server.
 std::string DefaultDataFolder();
@@ -77,7 +90,7 @@ std::vector<std::string> LoadSettingsFile(const std::string& path, ServerSetting
 bool ApplySetting(const std::string& key, const std::string& value, ServerSettings& settings);
 
 /// Parses the command line (--port N, --data DIR, --config FILE, --maps DIR, --creatures FILE,
-/// --help).
+/// --shard NAME, --bus ADDRESS, --help).
 /// A config file is read first, then the other options override it. Without --config,
 /// DIR/server.conf is read when it exists. Errors are returned as texts.
 struct CommandLine {

@@ -151,7 +151,13 @@ void TSession::LoginVerified(bool ok, const AccountRecord& account, const std::s
             if (!Kept) Server.ReleaseAccount(Account, Session);
         }
     } claim{Server, account.Id, IdValue};
-    Server.Store().RecordLogin(account.Id, Server.WallSeconds(), ClientIdentifier, AddressValue);
+    const ServerSettings& settings = Server.Settings();
+    if (!Server.Store().RecordLeasedLogin(account.Id, Server.WallSeconds(), settings.Shard,
+                                          settings.LeaseSeconds, ClientIdentifier, AddressValue)) {
+        Send(Server::LoginRefused{0});
+        LogLine(who + "refused, already logged in on another shard");
+        return;
+    }
     Protocol::CharacterList characters = ListOf(account.Id);
     claim.Kept = true;
     Account = account;

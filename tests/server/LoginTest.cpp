@@ -274,6 +274,92 @@ TEST_F(LoginTest, KeepAliveEveryFewSecondsAndSilentClientsAreDropped) {
     EXPECT_TRUE(mute.Session->IsClosing());
 }
 
+// Another process over the same database holds the account while its lease row of another shard
+// has not run out by the database's clock; the shard's own row (left by this process) is no
+// obstacle, and an expired one is taken over.
+TEST_F(LoginTest, AnotherShardsLeaseRefusesTheLoginUntilItRunsOut) {
+    ASSERT_EQ(CreateAccount("Annabel", "secret42"), 5);
+    const int64_t account = Count("SELECT id FROM accounts WHERE name = 'Annabel'");
+    const int64_t clock = Db.ClockSeconds();
+    struct Case {
+        const char* Shard;
+        int64_t ExpiresIn;  ///< seconds from the database's clock
+        bool Enters;
+    };
+    // shard    expires in  enters
+    const Case cases[] = {
+        {"east", 20, false},
+        {"east", 0, true},
+        {"east", -100, true},
+        {"main", 20, true},
+    };
+    for (const Case& c : cases) {
+        TStatement lease(Db,
+                         "INSERT INTO account_leases (account_id, shard, expires_at) "
+                         "VALUES (?, ?, ?)");
+        lease.Bind(1, account).Bind(2, std::string(c.Shard)).Bind(3, clock + c.ExpiresIn).Run();
+        auto peer = Connect();
+        peer->Send(C::Login{"Annabel", "secret42"});
+        const std::string which = std::string(c.Shard) + " " + std::to_string(c.ExpiresIn);
+        if (!c.Enters) {
+            auto refused = peer->Take<S::LoginRefused>();
+            ASSERT_TRUE(refused) << which;
+            EXPECT_EQ(refused->Code, 0u) << which;
+            EXPECT_EQ(peer->Session->State(), SessionState::Lobby) << which;
+            // The other shard's lease is left as it was.
+            EXPECT_EQ(Count("SELECT COUNT(*) FROM account_leases WHERE shard = 'east' AND "
+                            "expires_at = " +
+                            std::to_string(clock + c.ExpiresIn)),
+                      1)
+                << which;
+            Db.Exec("DELETE FROM account_leases");
+            continue;
+        }
+        ASSERT_TRUE(peer->Take<S::LoginAccepted>()) << which;
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM account_leases WHERE shard = 'main' AND "
+                        "expires_at >= " +
+                        std::to_string(clock + Settings.LeaseSeconds)),
+                  1)
+            << which;
+        // Leaving gives the account back at once, not after the lease time.
+        peer.reset();
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM account_leases"), 0) << which;
+    }
+}
+
+// While the process lives its leases are renewed, all in one statement, and only its own; a
+// process starting under the shard's name clears what a dead one of that name left.
+TEST_F(LoginTest, AShardRenewsItsLeasesAndClearsThemWhenItStarts) {
+    ASSERT_EQ(CreateAccount("Annabel", "secret42"), 5);
+    ASSERT_EQ(CreateAccount("Bertram", "secret42"), 5);
+    ASSERT_EQ(CreateAccount("Cordelia", "secret42"), 5);
+    auto annabel = LoggedIn("Annabel", "secret42");
+    auto bertram = LoggedIn("Bertram", "secret42");
+    const int64_t clock = Db.ClockSeconds();
+    Db.Exec("UPDATE account_leases SET expires_at = 5");
+    Db.Exec(
+        "INSERT INTO account_leases (account_id, shard, expires_at) "
+        "SELECT id, 'east', 7 FROM accounts WHERE name = 'Cordelia'");
+    Advance(int64_t{Settings.LeaseSeconds} * 1000);
+    Server->Tick();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM account_leases WHERE shard = 'main' AND expires_at >= " +
+                    std::to_string(clock + Settings.LeaseSeconds)),
+              2);
+    EXPECT_EQ(Count("SELECT expires_at FROM account_leases WHERE shard = 'east'"), 7);
+
+    // A process of the shard's name that died left a lease behind; the next one starts clean and
+    // leaves the other shard alone.
+    annabel.reset();
+    bertram.reset();
+    Db.Exec(
+        "INSERT INTO account_leases (account_id, shard, expires_at) "
+        "SELECT id, 'main', 9999999999 FROM accounts WHERE name = 'Annabel'");
+    MakeServer();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM account_leases WHERE shard = 'main'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM account_leases WHERE shard = 'east'"), 1);
+    LoggedIn("Annabel", "secret42");
+}
+
 TEST_F(LoginTest, PingIsAnswered) {
     auto peer = Connect();
     peer->Send(C::PingRequest{});

@@ -78,6 +78,42 @@ TEST_F(SettingsTest, MistakesAreErrorsNotDefaults) {
         EXPECT_EQ(Parse(args).Errors.size(), errors) << args.front();
 }
 
+// A shard's name goes into rows other processes read and into their logs, so only a plain name
+// passes; anything else stops the start-up with what a name may be. The bus is PostgreSQL's.
+TEST_F(SettingsTest, ShardSettingsAreCheckedOrTheStartUpStops) {
+    EXPECT_EQ(Parse({}).Settings.Shard, "main");
+    EXPECT_EQ(Parse({}).Settings.LeaseSeconds, 30);
+    // name, accepted
+    const std::pair<std::string, bool> cases[] = {
+        {"north-2", true},  {std::string(32, 'a'), true},
+        {"", false},        {std::string(33, 'a'), false},
+        {"north_2", false}, {"n\u00f6rd", false},
+        {"a b", false},     {"x'; --", false},
+    };
+    for (const auto& [name, accepted] : cases) {
+        auto parsed = Parse({"--shard", name.c_str()});
+        EXPECT_EQ(parsed.Errors.empty(), accepted) << name;
+        if (accepted) {
+            EXPECT_EQ(parsed.Settings.Shard, name);
+        } else if (!parsed.Errors.empty()) {
+            EXPECT_NE(parsed.Errors[0].find("letters, digits or '-'"), std::string::npos)
+                << parsed.Errors[0];
+        }
+    }
+    auto fromFile =
+        Parse({"--config", Write("shard.conf", "shard = east\nlease_seconds = 5\n").c_str()});
+    ASSERT_TRUE(fromFile.Errors.empty());
+    EXPECT_EQ(fromFile.Settings.Shard, "east");
+    EXPECT_EQ(fromFile.Settings.LeaseSeconds, 5);
+    EXPECT_EQ(Parse({"--config", Write("lease.conf", "lease_seconds = 2\n").c_str()}).Errors.size(),
+              1u);
+    EXPECT_TRUE(Parse({}).Settings.Bus.empty());
+    EXPECT_EQ(Parse({"--bus", "postgresql://tarnel@db/tarnel"}).Settings.Bus,
+              "postgresql://tarnel@db/tarnel");
+    for (const char* bad : {"", "sqlite", "mysql://db/tarnel", "db/tarnel"})
+        EXPECT_EQ(Parse({"--bus", bad}).Errors.size(), 1u) << bad;
+}
+
 // Staff are accounts marked in the database; a file naming staff characters would hand the right
 // to whoever registers the name, so it is refused with the way to do it instead.
 TEST_F(SettingsTest, StaffAreMarkedByTheCommandLineNotBySettings) {

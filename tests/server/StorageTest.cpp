@@ -838,4 +838,43 @@ TEST(StorageTest, AVersionTenFileGainsPetsMarriagesAndRatingsThatFollowTheCharac
     SetLogEnabled(true);
 }
 
+// Version 12 lets several shards share the file: the ground already there is the main shard's,
+// which a shard of another name neither loads nor lifts, and every account may hold one lease,
+// gone with the account.
+TEST(StorageTest, AVersionElevenFileGainsLeasesAndItsGroundStaysTheMainShards) {
+    SetLogEnabled(false);
+    TTempFolder folder("storage");
+    const std::string path = folder / "tarnel.db";
+    {
+        TDatabase db(path);
+        TAccountStore accounts(db);
+        accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0);
+        db.Exec(
+            "INSERT INTO ground_items (id, map, x, y, item, amount, expires_at) "
+            "VALUES (4, 1, 2, 3, 45, 2, 0), (9, 1, 5, 5, 0, 30, 0)");
+        BackTo(db, 11);
+    }
+    TDatabase db(path);
+    EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
+    EXPECT_EQ(Rows(db, "SELECT id || ':' || shard FROM ground_items ORDER BY id"),
+              "4:main 9:main ");
+    TCharacterStore main(db), east(db, "east");
+    EXPECT_EQ(main.LoadGround().size(), 2u);
+    EXPECT_TRUE(east.LoadGround().empty());
+    EXPECT_EQ(east.NextGroundId(), 10u);
+    const GroundRecord potions{4, 1, 2, 3, 45, 2, 0, 0, 0, 0};
+    const ItemTransfer decay{45, 2, ItemPlace::OnGround(potions), ItemPlace::Outside(), "decay"};
+    EXPECT_FALSE(east.CommitItems({&decay, 1}));
+    EXPECT_TRUE(main.CommitItems({&decay, 1}));
+
+    TAccountStore accounts(db);
+    const int64_t account = accounts.FindAccount("annabel")->Id;
+    EXPECT_TRUE(accounts.RecordLeasedLogin(account, 0, "east", 30));
+    EXPECT_FALSE(accounts.RecordLeasedLogin(account, 0, "main", 30));
+    db.Exec("PRAGMA foreign_keys=ON");
+    db.Exec("DELETE FROM accounts");
+    EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM account_leases"), "0 ");
+    SetLogEnabled(true);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "server/game/Ignoring.h"
 #include "server/game/World.h"
 #include "server/game/WorldRow.h"
+#include "server/game/shards/Shards.h"
 
 #include "protocol/encodings.h"
 #include "rules/Chat.h"
@@ -78,6 +79,7 @@ void TChat::Shout(TWorld& world, TPlayer& player, const std::string& text) {
     for (TPlayer* other : world.Everyone())
         if (other != &player && !Ignores(world, *other, player))
             Send(*other, S::ChannelChat{kGlobalChannel, player.Character.Name, text});
+    if (TShardLink* shards = world.Feature<TShardLink>()) shards->Shout(world, player, text);
 }
 
 void TChat::PartyChat(TWorld& world, TPlayer& player, const std::string& text) {
@@ -101,6 +103,8 @@ void TChat::GuildChat(TWorld& world, TPlayer& player, const std::string& text) {
     for (TPlayer* member : members)
         if (!Ignores(world, *member, player))
             Send(*member, S::ChannelChat{kGuildChannel, player.Character.Name, text});
+    if (TShardLink* shards = world.Feature<TShardLink>(); shards && player.Character.Guild)
+        shards->GuildLine(world, player, player.Character.Guild->Guild, text);
 }
 
 void TChat::Whisper(TWorld& world, TPlayer& player, const std::string& text) {
@@ -108,6 +112,10 @@ void TChat::Whisper(TWorld& world, TPlayer& player, const std::string& text) {
     std::string name = text.substr(0, space);
     std::string message = space == std::string::npos ? std::string() : text.substr(space + 1);
     TPlayer* target = name.empty() ? nullptr : world.FindPlayer(name);
+    // A player on another shard: that shard delivers it, or answers why not.
+    if (TShardLink* shards = world.Feature<TShardLink>();
+        !target && !message.empty() && shards && shards->Whisper(world, player, name, message))
+        return;
     if (!target || message.empty()) {
         // The refusal names the addressee in at most the 15 characters a name field holds.
         Send(player, S::WhisperNotDelivered{name.substr(0, Protocol::kMaxNameLength), kNotFound});

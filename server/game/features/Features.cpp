@@ -28,6 +28,7 @@
 #include "server/game/ping/Ping.h"
 #include "server/game/quests/Quests.h"
 #include "server/game/reputation/Reputation.h"
+#include "server/game/shards/Shards.h"
 #include "server/game/shops/Shops.h"
 #include "server/game/sounds/SoundCommands.h"
 #include "server/game/spells/Spells.h"
@@ -46,6 +47,7 @@ std::vector<std::unique_ptr<IWorldFeature>> MakeFeatures() {
     features.push_back(std::make_unique<TCombat>());
     features.push_back(std::make_unique<TInventory>());
     features.push_back(std::make_unique<TActs>());
+    features.push_back(std::make_unique<TShardLink>());
     features.push_back(std::make_unique<TChat>());
     features.push_back(std::make_unique<TSoundCommands>());
     features.push_back(std::make_unique<TOnlineList>());

@@ -6,6 +6,7 @@
 #include "server/game/Outbound.h"
 #include "server/game/WorldRow.h"
 #include "server/game/WorldSessions.h"
+#include "server/game/shards/Shards.h"
 
 #include <algorithm>
 #include <cctype>
@@ -110,19 +111,27 @@ void TFriends::CharacterRenamed(TWorld& world, TPlayer& renamed) {
 }
 
 bool TFriends::HasFriend(const TPlayer& owner, const TPlayer& other) const {
+    return HasFriendCharacter(owner, other.Character.Id);
+}
+
+bool TFriends::HasFriendCharacter(const TPlayer& owner, int64_t other) const {
     const TLists* lists = Lists.Find(owner);
     if (!lists) return false;
     const auto& friends = lists->Of[0];
     return std::any_of(friends.begin(), friends.end(),
-                       [&](const ListedCharacter& e) { return e.Id == other.Character.Id; });
+                       [&](const ListedCharacter& e) { return e.Id == other; });
 }
 
 bool TFriends::Ignores(const TPlayer& listener, const TPlayer& speaker) const {
+    return IgnoresCharacter(listener, speaker.Character.Id);
+}
+
+bool TFriends::IgnoresCharacter(const TPlayer& listener, int64_t speaker) const {
     // Asking makes the listener's row, empty until he enters, which loads it.
     auto* self = const_cast<TFriends*>(this);
     const auto& ignored = self->Lists.Of(listener).Of[1];
     return std::any_of(ignored.begin(), ignored.end(),
-                       [&](const ListedCharacter& e) { return e.Id == speaker.Character.Id; });
+                       [&](const ListedCharacter& e) { return e.Id == speaker; });
 }
 
 void TFriends::Show(TWorld& world, TPlayer& player, const C::ShowFriendOrIgnoreList& request) {
@@ -136,8 +145,10 @@ void TFriends::Show(TWorld& world, TPlayer& player, const C::ShowFriendOrIgnoreL
     }
     Send(player, contents);
     S::ListWithOnlineStates states{kind, {}};
+    const TShardLink* shards = world.Feature<TShardLink>();
     for (const ListedCharacter& entry : list)
-        states.Online.push_back(world.FindPlayer(entry.Name) != nullptr);
+        states.Online.push_back(world.FindPlayer(entry.Name) != nullptr ||
+                                (shards && shards->IsRemoteCharacter(entry.Id)));
     Send(player, states);
 }
 
@@ -181,7 +192,9 @@ void TFriends::Change(TWorld& world, TPlayer& player, const C::ChangeFriendOrIgn
         return refuse(S::FriendListChange::Refused);
     list.push_back(*listed);
     lists.Changes.push_back(now);
-    answer.Online = world.FindPlayer(listed->Name) != nullptr;
+    const TShardLink* shards = world.Feature<TShardLink>();
+    answer.Online = world.FindPlayer(listed->Name) != nullptr ||
+                    (shards && shards->IsRemoteCharacter(listed->Id));
     Send(player, answer);
 }
 

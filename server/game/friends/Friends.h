@@ -30,6 +30,8 @@ public:
     void Leave(TWorld& world, TPlayer& player) override;
     bool Ignores(const TPlayer& listener, const TPlayer& speaker) const override;
     bool HasFriend(const TPlayer& owner, const TPlayer& other) const override;
+    bool IgnoresCharacter(const TPlayer& listener, int64_t speaker) const override;
+    bool HasFriendCharacter(const TPlayer& owner, int64_t other) const override;
     /// The stored lists lost their rows naming him: the lists in the world follow, so an index
     /// and a checksum keep naming the same rows.
     void CharacterDeleted(TWorld& world, const CharacterDeletion& deletion) override;

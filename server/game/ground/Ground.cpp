@@ -103,7 +103,26 @@ GroundRecord TGround::RecordOf(TWorld& world, const TMapWorld& map, const TGroun
             g.ExpiresAt + world.Settings().WallOffsetMs};
 }
 
+bool TGround::CommitLay(TWorld& world, GroundRecord& ground, const ItemPlace& from,
+                        std::string_view reason) {
+    // Another shard over the same database may have used the id meanwhile: a refused lay learns
+    // the highest id there and tries once more; when the id was not the trouble, it stays refused.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ground.Id = NextItemId;
+        const ItemTransfer t{ground.Item, ground.Amount, from, ItemPlace::OnGround(ground), reason};
+        if (world.Store().CommitItems({&t, 1})) {
+            ++NextItemId;
+            return true;
+        }
+        const uint64_t next = world.Store().NextGroundId();
+        if (next <= NextItemId) return false;
+        NextItemId = next;
+    }
+    return false;
+}
+
 void TGround::LoadGround(TWorld& world) {
+    NextItemId = std::max(NextItemId, world.Store().NextGroundId());
     for (const GroundRecord& record : world.Store().LoadGround()) {
         NextItemId = std::max(NextItemId, record.Id + 1);
         // Rows of a map this server does not run stay stored for the one that does.
@@ -135,11 +154,8 @@ void TGround::DropItem(TWorld& world, TPlayer& player, uint16_t mapNumber, uint1
 
     GroundRecord ground = NewGround(world, map, x, y, item, amount, 0);
     ground.Dropper = c.Id;
-    const ItemTransfer t{item, amount, ItemPlace::Inventory(c.Id, entry->Position),
-                         ItemPlace::OnGround(ground), "drop"};
-    if (!world.Store().CommitItems({&t, 1}))
+    if (!CommitLay(world, ground, ItemPlace::Inventory(c.Id, entry->Position), "drop"))
         return Send(player, S::DropRefused{Code(DropRefusal::NoRoom)});
-    ++NextItemId;
     TakeFromInventory(c, item, amount);
     Send(player, S::DropHappened{item, amount});
     TGroundItem& placed = PlaceItem(world, map, ground);
@@ -215,10 +231,7 @@ void TGround::DropLoot(TWorld& world, TMapWorld& map, TCreature& creature) {
                 }
         if (!placed) continue;
         GroundRecord ground = NewGround(world, map, x, y, drop.Item, amount, owner);
-        const ItemTransfer t{drop.Item, amount, ItemPlace::Outside(), ItemPlace::OnGround(ground),
-                             "loot"};
-        if (!world.Store().CommitItems({&t, 1})) continue;
-        ++NextItemId;
+        if (!CommitLay(world, ground, ItemPlace::Outside(), "loot")) continue;
         PlaceItem(world, map, ground);
         for (const auto& hit : creature.Hits)
             if (TPlayer* p = world.FindCharacter(hit.Character))

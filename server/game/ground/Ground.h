@@ -7,6 +7,7 @@
 #include "server/game/Feature.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace TarnelServer {
 
@@ -32,6 +33,9 @@ private:
     GroundRecord NewGround(TWorld& world, const TMapWorld& map, int x, int y, uint16_t item,
                            uint32_t amount, int64_t owner) const;
     GroundRecord RecordOf(TWorld& world, const TMapWorld& map, const TGroundItem& item) const;
+    /// Commits the item from `from` onto the ground with the next id; true when it lies there.
+    bool CommitLay(TWorld& world, GroundRecord& ground, const ItemPlace& from,
+                   std::string_view reason);
     void ExpireItems(TWorld& world, TMapWorld& map);
 
     uint64_t NextItemId = 1;

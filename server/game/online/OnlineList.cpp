@@ -13,7 +13,8 @@
 namespace TarnelServer {
 
 Protocol::Server::OnlinePlayerList OnlineListOf(const std::vector<const TPlayer*>& players,
-                                                const TWorld* world, const TPlayer* asker) {
+                                                const TWorld* world, const TPlayer* asker,
+                                                const std::vector<const RemotePlayer*>& remote) {
     Protocol::Server::OnlinePlayerList list;
     list.Players.reserve(players.size());
     const auto& ownGuild = asker ? asker->Character.Guild : std::nullopt;
@@ -25,6 +26,15 @@ Protocol::Server::OnlinePlayerList OnlineListOf(const std::vector<const TPlayer*
         if (guild) entry.Tag = guild->Tag;
         entry.Flag8 = asker && world && HasFriend(*world, *asker, *p);
         entry.Flag16 = ownGuild && guild && guild->Guild == ownGuild->Guild;
+        list.Players.push_back(std::move(entry));
+    }
+    for (const RemotePlayer* p : remote) {
+        Protocol::Server::OnlinePlayerList::Player entry;
+        entry.Name = p->Name;
+        if (!p->Title.empty()) entry.Title = p->Title;
+        if (p->Guild != 0) entry.Tag = p->Tag;
+        entry.Flag8 = asker && world && HasFriendCharacter(*world, *asker, p->Id);
+        entry.Flag16 = ownGuild && p->Guild == ownGuild->Guild;
         list.Players.push_back(std::move(entry));
     }
     // The list travels in one frame: with more players online than it holds, it ends where the
@@ -53,8 +63,10 @@ void TOnlineList::AddRows(TSessionTable& table, TWorldSessions& world) {
                    auto [sent, first] = LastSent.try_emplace(session.Id(), now);
                    if (!first && now - sent->second < kPauseMs) return;
                    sent->second = now;
-                   Send(*player,
-                        OnlineListOf(world.World().PlayersInGame(), &world.World(), player));
+                   const TShardLink* shards = world.World().Feature<TShardLink>();
+                   Send(*player, OnlineListOf(world.World().PlayersInGame(), &world.World(), player,
+                                              shards ? shards->RemotePlayers()
+                                                     : std::vector<const RemotePlayer*>{}));
                },
                nullptr,
                {2, 1000}});

@@ -4,6 +4,7 @@
 #include "protocol/chat_messages.h"
 #include "server/game/Feature.h"
 #include "server/game/WorldObjects.h"
+#include "server/game/shards/Shards.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -27,10 +28,11 @@ private:
     int64_t NextPrune = 0;
 };
 
-/// Everyone given, in order, cut where one frame ends when there are more than it holds, with his
-/// guild's tag; for an asker, flag 8 marks those on his friend list and flag 16 those in his guild.
-Protocol::Server::OnlinePlayerList OnlineListOf(const std::vector<const TPlayer*>& players,
-                                                const TWorld* world = nullptr,
-                                                const TPlayer* asker = nullptr);
+/// Everyone given, in order (this world's players, then those the other shards announced), cut
+/// where one frame ends when there are more than it holds, with his guild's tag; for an asker,
+/// flag 8 marks those on his friend list and flag 16 those in his guild.
+Protocol::Server::OnlinePlayerList OnlineListOf(
+    const std::vector<const TPlayer*>& players, const TWorld* world = nullptr,
+    const TPlayer* asker = nullptr, const std::vector<const RemotePlayer*>& remote = {});
 
 }  // namespace TarnelServer
