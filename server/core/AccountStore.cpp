@@ -174,12 +174,17 @@ bool TAccountStore::RecordLeasedLogin(int64_t accountId, int64_t now, const std:
     return true;
 }
 
-void TAccountStore::RenewLeases(const std::string& shard, int seconds) {
+std::vector<int64_t> TAccountStore::RenewLeases(const std::string& shard, int seconds) {
     TDatabase::Transaction t(Db);
     const int64_t clock = Db.ClockSeconds();
     TStatement s(Db, "UPDATE account_leases SET expires_at = ? WHERE shard = ?");
     s.Bind(1, clock + seconds).Bind(2, shard).Run();
+    std::vector<int64_t> held;
+    TStatement list(Db, "SELECT account_id FROM account_leases WHERE shard = ?");
+    list.Bind(1, shard);
+    while (list.Step()) held.push_back(list.Int(0));
     t.Commit();
+    return held;
 }
 
 void TAccountStore::ReleaseLease(int64_t accountId, const std::string& shard) {

@@ -128,8 +128,10 @@ public:
     /// one of this shard (its process knows in memory whether the account is in use).
     bool RecordLeasedLogin(int64_t accountId, int64_t now, const std::string& shard, int seconds,
                            uint32_t clientIdentifier = 0, const std::string& address = {});
-    /// Every lease of the shard lasts `seconds` more from now, in one statement.
-    void RenewLeases(const std::string& shard, int seconds);
+    /// Every lease of the shard lasts `seconds` more from now, in one statement. Returns the
+    /// accounts whose leases the shard still holds: one missing was taken over by another shard
+    /// while this one did not renew (a stalled process).
+    std::vector<int64_t> RenewLeases(const std::string& shard, int seconds);
     void ReleaseLease(int64_t accountId, const std::string& shard);
     /// The shard's leases left by a process that stopped without releasing them.
     void ClearLeases(const std::string& shard);

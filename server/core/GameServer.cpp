@@ -6,6 +6,7 @@
 #include <sodium.h>
 
 #include <ctime>
+#include <unordered_set>
 #include <vector>
 
 namespace TarnelServer {
@@ -57,9 +58,19 @@ void TGameServer::ReleaseAccount(int64_t accountId, uint64_t sessionId) {
 
 void TGameServer::RenewLeases() {
     try {
-        Accounts.RenewLeases(SettingsValue.Shard, SettingsValue.LeaseSeconds);
+        const std::vector<int64_t> list =
+            Accounts.RenewLeases(SettingsValue.Shard, SettingsValue.LeaseSeconds);
         if (LeaseRenewalFailed) LogLine("leases renewed again");
         LeaseRenewalFailed = false;
+        // An account in use here whose lease is gone was let in elsewhere while this process
+        // did not renew (stopped, not killed): its session here ends without writing its state
+        // over what the other shard now plays.
+        const std::unordered_set<int64_t> held(list.begin(), list.end());
+        std::vector<uint64_t> lost;
+        for (const auto& [account, session] : AccountsInUse)
+            if (!held.count(account)) lost.push_back(session);
+        for (uint64_t id : lost)
+            if (TSession* session = FindSession(id)) session->LoseLease();
     } catch (const TDatabaseError& e) {
         // Once per outage: the next renewals try again quietly until one succeeds.
         if (!LeaseRenewalFailed) LogLine(std::string("error: renewing leases: ") + e.what());
@@ -124,6 +135,13 @@ void TGameServer::ReleaseAccountSlot(const std::string& address) {
 }
 
 void TGameServer::Tick() {
+    // Three renewals per lease time: one may fail or come late without a lease running out.
+    // Before the world's tick, so a process back from a stall learns of leases it lost before
+    // its periodic save could write those players' states.
+    if (Now >= NextLeaseRenewal) {
+        RenewLeases();
+        NextLeaseRenewal = Now + int64_t{SettingsValue.LeaseSeconds} * 1000 / 3;
+    }
     // Ticking may close sessions but never destroys them (the loop does), so a copy of the
     // pointers stays valid for the whole pass.
     std::vector<TSession*> sessions;
@@ -131,11 +149,6 @@ void TGameServer::Tick() {
     for (auto& [id, session] : Sessions) sessions.push_back(session);
     for (TSession* session : sessions) session->Tick();
     if (WorldValue) WorldValue->Tick();
-    // Three renewals per lease time: one may fail or come late without a lease running out.
-    if (Now >= NextLeaseRenewal) {
-        RenewLeases();
-        NextLeaseRenewal = Now + int64_t{SettingsValue.LeaseSeconds} * 1000 / 3;
-    }
     if (Now >= NextPrune) {
         for (TRateLimiter* limiter :
              {&AccountLimiter, &AddressLimiter, &AccountRequestLimiter, &ClientIdLimiter})

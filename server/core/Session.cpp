@@ -35,6 +35,16 @@ void TSession::Close(const std::string& reason, bool flushFirst) {
     CloseReasonValue = reason;
 }
 
+void TSession::LoseLease() {
+    if (LeaseLostValue) return;
+    LeaseLostValue = true;
+    LogLine("session #" + std::to_string(IdValue) + " " + AddressValue + ": account " +
+            std::to_string(Account.Id) + " was let in on another shard; closing without a save");
+    Close("its account's lease was taken over by another shard");
+    // Out of the world at once, before a periodic save in this pass could write its state.
+    if (StateValue == SessionState::InGame && Server.World()) Server.World()->Leave(*this);
+}
+
 void TSession::Violation(const std::string& what) {
     LogLine("error #" + std::to_string(IdValue) + " " + AddressValue + ": " + what);
     Close(what);

@@ -62,6 +62,10 @@ public:
     std::vector<uint8_t>& Outgoing() { return Link.Outgoing; }
 
     bool IsClosing() const { return Closing; }
+    /// Another shard took this session's account lease: the session closes, and its character
+    /// leaves the world without a save (the other shard plays the stored state now).
+    void LoseLease();
+    bool LeaseLost() const { return LeaseLostValue; }
     /// Whether the bytes already queued should still reach the client before the socket closes.
     bool FlushBeforeClose() const { return FlushFirst; }
     const std::string& CloseReason() const { return CloseReasonValue; }
@@ -136,6 +140,7 @@ private:
     bool Busy = false;
     bool Processing = false;
     bool Closing = false;
+    bool LeaseLostValue = false;
     bool FlushFirst = false;
     std::string CloseReasonValue;
     size_t Received = 0, Consumed = 0;

@@ -99,7 +99,7 @@ TPlayer* TWorld::Enter(const CharacterRecord& character, TPlayerSink& sink) {
     return &p;
 }
 
-void TWorld::Leave(TPlayer& player) {
+void TWorld::Leave(TPlayer& player, bool save) {
     for (auto& feature : Features) feature->Leave(*this, player);
     if (player.OnMap)
         Vanish(MapOf(player), player);
@@ -109,10 +109,14 @@ void TWorld::Leave(TPlayer& player) {
     for (TWorldObject* o : player.Aware) std::erase(o->Watchers, &player);
     player.Aware.clear();
     TellLeftMap(player);
-    if (player.Dead) MarkDirty(player);
-    SavePlayers({&player});
-    // A save that failed keeps what it would have written until a later one succeeds.
-    if (player.Dirty) Unsaved[player.Character.Id] = SavedRecord(player);
+    if (save) {
+        if (player.Dead) MarkDirty(player);
+        SavePlayers({&player});
+        // A save that failed keeps what it would have written until a later one succeeds.
+        if (player.Dirty) Unsaved[player.Character.Id] = SavedRecord(player);
+    } else {
+        Unsaved.erase(player.Character.Id);
+    }
     int64_t id = player.Character.Id;
     auto name = Names.find(Rules::LowerName(player.Character.Name));
     if (name != Names.end() && name->second == &player) Names.erase(name);

@@ -85,9 +85,9 @@ public:
     /// The character arrives (client 18 after entering): he appears on his map, sees and is
     /// seen. The sink must outlive the player. nullptr when the character is in the world already.
     TPlayer* Enter(const CharacterRecord& character, TPlayerSink& sink);
-    /// The player leaves: viewers forget him, followers let go, his state is saved. The player
-    /// is gone afterwards.
-    void Leave(TPlayer& player);
+    /// The player leaves: viewers forget him, followers let go, his state is saved (unless `save`
+    /// is false: what he did since the last save is dropped). The player is gone afterwards.
+    void Leave(TPlayer& player, bool save = true);
     /// Saves every changed character in one transaction (the timer, and at shutdown), with the
     /// saves of those who left that failed.
     void SaveAll();

@@ -65,7 +65,7 @@ void TWorldSessions::Leave(TSession& session) {
     auto it = Entries.find(session.Id());
     if (it == Entries.end()) return;
     WorldValue.SetNow(Server.NowMs());
-    if (it->second.Player) WorldValue.Leave(*it->second.Player);
+    if (it->second.Player) WorldValue.Leave(*it->second.Player, !session.LeaseLost());
     Entries.erase(it);
 }
 

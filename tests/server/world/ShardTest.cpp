@@ -50,8 +50,9 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         Folder = pattern;
         std::ofstream conf(Folder + "/server.conf");
-        conf << "port = 0\nhash_opslimit = 1\nhash_memlimit_mib = 1\nlease_seconds = "
-             << kLeaseSeconds << "\n";
+        // No periodic save within a test: what a shard writes is what a leave writes.
+        conf << "port = 0\nhash_opslimit = 1\nhash_memlimit_mib = 1\nsave_interval = 3600\n"
+             << "lease_seconds = " << kLeaseSeconds << "\n";
     }
     void TearDown() override {
         for (Process* p : {&North, &South})
@@ -300,6 +301,39 @@ TEST_F(ShardTest, AnAccountIsInOneShardAndAKilledHoldersLeaseRunsOut) {
     }
     EXPECT_TRUE(refusedAtFirst);
     EXPECT_TRUE(entered);
+}
+
+// A process stopped (not killed) past its lease time finds, once it runs again, that another
+// shard let the account in: it closes its session there without writing the character's state
+// over the one the other shard now plays.
+TEST_F(ShardTest, AStalledHolderThatLostItsLeaseLetsGoWithoutASave) {
+    North = Start("north");
+    South = Start("south");
+    ASSERT_NE(North.Port, 0);
+    ASSERT_NE(South.Port, 0);
+    ASSERT_TRUE(CreateAccount(North.Port, "Sleeper"));
+    TLoopbackClient a;
+    auto entered = Enter(a, North.Port, "Sleeper");
+    ASSERT_TRUE(entered) << Logs();
+    const std::string direction = "SELECT direction FROM characters WHERE name = 'Sleepers'";
+    const int64_t stored = Count(direction);
+    ASSERT_EQ(stored, entered->Direction);
+
+    // A turn North holds unsaved, then North stalls past the lease time.
+    const uint8_t turned = static_cast<uint8_t>(entered->Direction % 4 + 1);
+    a.End.Send(C::WalkOrTurn{turned, false, entered->X, entered->Y, 1});
+    a.Pump(200);
+    ::kill(North.Pid, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLeaseSeconds * 1000 + 1000));
+    TLoopbackClient b;
+    auto there = EnterOnceFree(b, South.Port, "Sleeper");
+    ::kill(North.Pid, SIGCONT);
+    ASSERT_TRUE(there) << Logs();
+    EXPECT_EQ(there->Direction, stored);
+
+    EXPECT_TRUE(a.WaitForClose(kLeaseSeconds * 1000)) << Logs();
+    EXPECT_EQ(Count(direction), stored) << Logs();
+    EXPECT_NE(Logs().find("was let in on another shard"), std::string::npos) << Logs();
 }
 
 // Over PostgreSQL's notifications the two processes are one game to talk in: a whisper, a shout
