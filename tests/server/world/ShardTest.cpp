@@ -332,6 +332,9 @@ TEST_F(ShardTest, AStalledHolderThatLostItsLeaseLetsGoWithoutASave) {
     EXPECT_EQ(there->Direction, stored);
 
     EXPECT_TRUE(a.WaitForClose(kLeaseSeconds * 1000)) << Logs();
+    // Gone from North's world: leaving it now writes nothing either.
+    a.Close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(Count(direction), stored) << Logs();
     EXPECT_NE(Logs().find("was let in on another shard"), std::string::npos) << Logs();
 }
