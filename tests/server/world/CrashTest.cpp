@@ -1,5 +1,6 @@
 // The real tarnel-server killed without warning (SIGKILL) after a pick-up and a timer save, then
-// started again: the item is there once, the saved position holds, and the database is whole.
+// started again: the item is there once, the saved position holds, and the database is whole. On
+// each store engine: the data folder's SQLite file and a PostgreSQL database.
 
 #include "protocol/action_messages.h"
 #include "protocol/enter_game.h"
@@ -14,6 +15,7 @@
 #include "server/core/Database.h"
 #include "server/core/ItemLedger.h"
 #include "server/core/MapStore.h"
+#include "support/TestStore.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +39,7 @@ using Protocol::ServerType;
 using Protocol::TypeByte;
 using TarnelClientEnd::TLoopbackClient;
 
-class CrashTest : public ::testing::Test {
+class CrashTest : public ::testing::TestWithParam<TestEngine> {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/tarnel-crash-XXXXXX";
@@ -45,6 +47,11 @@ protected:
         Folder = pattern;
         std::ofstream conf(Folder + "/server.conf");
         conf << "port = 0\nsave_interval = 1\nhash_opslimit = 1\nhash_memlimit_mib = 1\n";
+        if (GetParam() == TestEngine::Postgres) conf << "store = " << Store.Address << "\n";
+    }
+    /// What the server opens: the file in its data folder, or the PostgreSQL database.
+    std::string Database() const {
+        return GetParam() == TestEngine::Sqlite ? Folder + "/tarnel.db" : Store.Address;
     }
     void TearDown() override {
         if (Pid > 0) {
@@ -166,11 +173,15 @@ protected:
         return 0;
     }
 
+    TTestStore Store{GetParam()};
     std::string Folder;
     pid_t Pid = -1;
 };
 
-TEST_F(CrashTest, AKilledServerKeepsCarriedItemsOnceAndTheSavedPosition) {
+INSTANTIATE_TEST_SUITE_P(Engines, CrashTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(CrashTest, AKilledServerKeepsCarriedItemsOnceAndTheSavedPosition) {
     uint16_t port = Start();
     ASSERT_NE(port, 0);
     ASSERT_TRUE(CreateAccount(port));
@@ -203,13 +214,13 @@ TEST_F(CrashTest, AKilledServerKeepsCarriedItemsOnceAndTheSavedPosition) {
     again.Close();
     Kill(SIGTERM);
 
-    TarnelServer::TDatabase db(Folder + "/tarnel.db");
+    TarnelServer::TDatabase db(Database());
     TarnelServer::TStatement check(db, "PRAGMA integrity_check");
     ASSERT_TRUE(check.Step());
     EXPECT_EQ(check.Text(0), "ok");
 }
 
-TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
+TEST_P(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
     uint16_t port = Start();
     ASSERT_NE(port, 0);
     ASSERT_TRUE(CreateAccount(port));
@@ -240,7 +251,7 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         if (round == 0) {
             // The survivor owns a guild, alone, so the burst's deposits reach its bank; the
             // server reads the membership from the tables at each request.
-            TarnelServer::TDatabase db(Folder + "/tarnel.db");
+            TarnelServer::TDatabase db(Database());
             db.Exec(
                 "INSERT INTO guilds (tag, name, description, bank, created_at) "
                 "VALUES ('CT', 'Crash testers', 'Banking under fire.', 0, 0)");
@@ -344,7 +355,7 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
     Kill(SIGTERM);
 
     // Every item's places together hold what the log made minus what it destroyed.
-    TarnelServer::TDatabase db(Folder + "/tarnel.db");
+    TarnelServer::TDatabase db(Database());
     TarnelServer::TStatement balance(db, TarnelServer::kItemBalanceQuery);
     EXPECT_FALSE(balance.Step()) << "item " << balance.Int(0) << " is off by " << balance.Int(1);
     TarnelServer::TStatement traded(db, "SELECT COUNT(*) FROM item_log WHERE reason = 'trade'");
