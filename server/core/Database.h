@@ -16,6 +16,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The database server cannot be reached (its connection is lost and not back yet): the request
+/// is refused like any failed one, and the engine has logged the outage once already.
+class TDatabaseUnavailable : public TDatabaseError {
+public:
+    using TDatabaseError::TDatabaseError;
+};
+
 class TDatabase;
 
 /// One engine's statement and connection (DatabaseEngine.h).

@@ -3,10 +3,13 @@
 
 #include "server/core/DatabaseEngine.h"
 
+#include "server/core/Log.h"
+
 #include <libpq-fe.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -20,6 +23,20 @@ namespace {
 // libpq's type ids of the two kinds of value the stores bind (catalog/pg_type.h).
 constexpr Oid kInt8Oid = 20;
 constexpr Oid kTextOid = 25;
+
+// After the connection is lost, the first attempt to connect again waits this long, each failed
+// one doubles the wait up to the last; meanwhile every request that needs the database is
+// refused at once, so the world keeps its tick.
+constexpr int64_t kFirstRetryMs = 500;
+constexpr int64_t kLastRetryMs = 30000;
+// Seconds a connection attempt may take (libpq's connect_timeout): the world waits meanwhile.
+const char* const kConnectTimeout = "2";
+
+int64_t MonotonicMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Taken by the transaction that creates the schema, so processes starting together over an
 // empty database create it once.
@@ -343,23 +360,8 @@ private:
 
 class TPostgresEngine final : public IDatabaseEngine {
 public:
-    explicit TPostgresEngine(const std::string& address) {
-        Connection = PQconnectdb(address.c_str());
-        if (PQstatus(Connection) != CONNECTION_OK) {
-            std::string message = Connection ? PQerrorMessage(Connection) : "out of memory";
-            PQfinish(Connection);
-            throw TDatabaseError("connect to PostgreSQL: " + Trimmed(message));
-        }
-        // Notices ("already exists, skipping", "no transaction in progress") are no news.
-        PQsetNoticeProcessor(
-            Connection, [](void*, const char*) {}, nullptr);
-        // Text is the game's bytes, one character each, as SQLite keeps it: every byte value
-        // is a Latin-1 character and comes back as the byte it was.
-        if (PQsetClientEncoding(Connection, "LATIN1") != 0) {
-            std::string message = PQerrorMessage(Connection);
-            PQfinish(Connection);
-            throw TDatabaseError("PostgreSQL client encoding: " + Trimmed(message));
-        }
+    explicit TPostgresEngine(const std::string& address) : Address(address) {
+        Connection = Connect();
         try {
             CreateSchema();
         } catch (...) {
@@ -373,6 +375,7 @@ public:
         return std::make_unique<TPostgresStatement>(*this, sql);
     }
     void Exec(const char* sql) override {
+        Usable();
         TResult r(PQexec(Connection, sql));
         Check(r, sql);
     }
@@ -388,11 +391,27 @@ public:
         return static_cast<int>(Single("SELECT COALESCE(MAX(version), 0) FROM schema_version"));
     }
     void SetBusyTimeout(int ms) override {
+        LockTimeoutMs = ms;
         Exec(("SET lock_timeout = " + std::to_string(ms)).c_str());
     }
-    void Begin() override { Exec("BEGIN ISOLATION LEVEL SERIALIZABLE"); }
-    void Commit() override { Exec("COMMIT"); }
-    void Rollback() override { Exec("ROLLBACK"); }
+    void Begin() override {
+        Exec("BEGIN ISOLATION LEVEL SERIALIZABLE");
+        InTransaction = true;
+        TransactionLost = false;
+    }
+    void Commit() override {
+        // A COMMIT on a new connection would commit nothing and say it did.
+        if (TransactionLost)
+            throw TDatabaseUnavailable("the transaction was lost with the connection");
+        InTransaction = false;
+        Exec("COMMIT");
+    }
+    void Rollback() override {
+        const bool lost = TransactionLost;
+        InTransaction = TransactionLost = false;
+        // The server rolled it back when the connection went.
+        if (!lost) Exec("ROLLBACK");
+    }
     void CheckpointInBackground() override {}
     bool Postgres() const override { return true; }
 
@@ -400,6 +419,7 @@ public:
     IStatementEngine::StepResult Run(const std::string& sql,
                                      const std::vector<std::optional<std::string>>& values,
                                      const std::vector<Oid>& types, TResult& result) {
+        Usable();
         std::vector<const char*> pointers;
         pointers.reserve(values.size());
         for (const auto& v : values) pointers.push_back(v ? v->c_str() : nullptr);
@@ -439,10 +459,66 @@ private:
         }
         std::string message = r.Handle ? PQresultErrorMessage(r.Handle) : "";
         if (message.empty()) message = PQerrorMessage(Connection);
+        if (PQstatus(Connection) != CONNECTION_OK) {
+            Lost(Trimmed(message));
+            throw TDatabaseUnavailable(Trimmed(message));
+        }
         throw TDatabaseError(Trimmed(message) + " [" + std::string(sql).substr(0, 200) + "]");
     }
 
+    /// A new connection, speaking Latin-1: the game's text is bytes, and each byte value is a
+    /// Latin-1 character, so every byte goes in and comes back as it was (as SQLite keeps it).
+    PGconn* Connect() {
+        const char* const keys[] = {"dbname", "client_encoding", "connect_timeout", nullptr};
+        const char* const values[] = {Address.c_str(), "LATIN1", kConnectTimeout, nullptr};
+        PGconn* c = PQconnectdbParams(keys, values, 1);
+        if (PQstatus(c) != CONNECTION_OK) {
+            std::string message = c ? PQerrorMessage(c) : "out of memory";
+            PQfinish(c);
+            throw TDatabaseError("connect to PostgreSQL: " + Trimmed(message));
+        }
+        // Notices ("already exists, skipping", "no transaction in progress") are no news.
+        PQsetNoticeProcessor(
+            c, [](void*, const char*) {}, nullptr);
+        return c;
+    }
+
+    /// Throws unless the connection is up: a lost one is tried again once its pause is over.
+    void Usable() {
+        if (TransactionLost)
+            throw TDatabaseUnavailable("the transaction was lost with the connection");
+        if (!Down) return;
+        if (MonotonicMs() < RetryAt) throw TDatabaseUnavailable("the database is unreachable");
+        PGconn* fresh = nullptr;
+        try {
+            fresh = Connect();
+        } catch (const TDatabaseError& e) {
+            RetryAt = MonotonicMs() + RetryDelay;
+            RetryDelay = std::min(RetryDelay * 2, kLastRetryMs);
+            throw TDatabaseUnavailable(e.what());
+        }
+        PQfinish(Connection);
+        Connection = fresh;
+        Down = false;
+        RetryDelay = kFirstRetryMs;
+        LogLine("store: PostgreSQL reachable again");
+        TResult r(
+            PQexec(Connection, ("SET lock_timeout = " + std::to_string(LockTimeoutMs)).c_str()));
+        Check(r, "SET lock_timeout");
+    }
+
+    /// The connection went: logged once per outage; an open transaction is gone with it.
+    void Lost(const std::string& why) {
+        if (InTransaction) TransactionLost = true;
+        if (Down) return;
+        Down = true;
+        LogLine("error: store: PostgreSQL connection lost (" + why +
+                "); requests that write are refused until it is back");
+        RetryAt = MonotonicMs() + RetryDelay;
+    }
+
     int64_t Single(const char* sql) {
+        Usable();
         TResult r(PQexec(Connection, sql));
         Check(r, sql);
         if (PQntuples(r.Handle) < 1 || PQgetisnull(r.Handle, 0, 0))
@@ -476,8 +552,13 @@ private:
                                  std::to_string(TDatabase::kSchemaVersion));
     }
 
+    std::string Address;
     PGconn* Connection = nullptr;
     int LastChanges = 0;
+    int LockTimeoutMs = TDatabase::kBusyTimeoutMs;
+    bool Down = false;  ///< the connection was lost and is not back yet
+    int64_t RetryAt = 0, RetryDelay = kFirstRetryMs;
+    bool InTransaction = false, TransactionLost = false;
 };
 
 IStatementEngine::StepResult TPostgresStatement::Step() {

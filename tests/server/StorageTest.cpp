@@ -17,6 +17,7 @@
 #include "server/core/MarketStore.h"
 #include "server/core/PostStore.h"
 #include "server/core/QuestStore.h"
+#include "support/PgCluster.h"
 #include "support/TempFolder.h"
 #include "support/TestStore.h"
 
@@ -538,6 +539,63 @@ TEST_P(StoreEngineTest, AFailureBetweenDebitAndCreditLeavesTheFileAsItWas) {
     // Reopening shows the state after the four that committed, none of the failed ones.
     TDatabase db(path);
     EXPECT_EQ(Rows(db, kSnapshot), "i0:0@1 i1:1@4 e8=1 g6:0x20 l7 ") << "before: " << before;
+}
+
+// The database server stopped under a stream of item moves and started again: moves meanwhile
+// are refused at once (none waits for the server), the store connects again by itself after its
+// pause, the outage is logged once, and every move it confirmed is in the rows once.
+TEST(StoreOutageTest, AStoppedServerRefusesMovesThenServesAgainWithNothingLostOrDoubled) {
+    TPgCluster cluster;  // its own: this test stops it
+    ASSERT_FALSE(cluster.Url.empty()) << cluster.Output;
+    SetLogEnabled(false);
+    TDatabase db(cluster.Url);
+    TAccountStore accounts(db);
+    ASSERT_EQ(accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0),
+              CreateStatus::Created);
+    ServerMap map;
+    map.Number = 1;
+    CharacterRecord c = NewCharacter("Annabel", {}, map);
+    ASSERT_EQ(accounts.CreateCharacter(accounts.FindAccount("annabel")->Id, c, 0),
+              CreateStatus::Created);
+    TCharacterStore store(db);
+    const int64_t goldBefore = Count(db, "SELECT amount FROM inventory WHERE item = 0");
+    const int64_t logBefore = Count(db, "SELECT COUNT(*) FROM item_log");
+    int confirmed = 0;
+    auto give = [&] {
+        const ItemTransfer t{0, 1, ItemPlace::Outside(), ItemPlace::Inventory(c.Id, 1), "give"};
+        const bool done = store.CommitItems({&t, 1});
+        confirmed += done ? 1 : 0;
+        return done;
+    };
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(give());
+
+    const uint64_t linesBefore = LogLineCount();
+    cluster.Stop();
+    const auto stopped = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FALSE(give()) << "a move was confirmed with the server down";
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(5))
+        << "refusals waited for the server";
+    EXPECT_THROW(Count(db, "SELECT COUNT(*) FROM item_log"), TDatabaseError);
+
+    cluster.Start();
+    ASSERT_FALSE(cluster.Url.empty()) << cluster.Output;
+    // The first attempt again comes after half a second, the next ones after a doubling pause.
+    bool back = false;
+    for (int i = 0; i < 100 && !back; ++i) {
+        back = give();
+        if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(back) << "the store did not connect again";
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(give());
+    EXPECT_EQ(LogLineCount() - linesBefore, 2u) << "the outage and the return, once each";
+
+    EXPECT_EQ(Count(db, "SELECT amount FROM inventory WHERE item = 0"), goldBefore + confirmed);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM item_log"), logBefore + confirmed);
+    EXPECT_EQ(Rows(db, "SELECT item || ' off by ' || off FROM (" + std::string(kItemBalanceQuery) +
+                           ") AS balance"),
+              "");
+    SetLogEnabled(true);
 }
 
 // With the checkpoints on their own thread, the log's pages still reach the file: rows committed
