@@ -8,18 +8,10 @@
 namespace ServerTest {
 namespace {
 
-/// The store of one test on the engine of its parameter, made before the fixture opens it.
-struct EngineStore : ::testing::WithParamInterface<TestEngine> {
-    explicit EngineStore(std::string& databasePath) : TestStore(GetParam()) {
-        databasePath = TestStore.Address;
-    }
-    TTestStore TestStore;
-};
-
 // The character screen's requests on each store engine: the same answers and rows.
-class CharacterTest : public EngineStore, public ServerFixture {
+class CharacterTest : public TEngineStore, public ServerFixture {
 protected:
-    CharacterTest() : EngineStore(DatabasePath) {}
+    CharacterTest() : TEngineStore(DatabasePath) {}
     ~CharacterTest() override { DatabasePath = ":memory:"; }
 
     void SetUp() override {

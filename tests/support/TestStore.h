@@ -90,3 +90,10 @@ public:
 private:
     std::string Name;  ///< the PostgreSQL database, made for this test alone
 };
+
+/// A first base of a fixture that opens its database in its own constructor from a path it keeps
+/// (ServerFixture's DatabasePath): the test's store on the engine of its parameter, made first.
+struct TEngineStore : ::testing::WithParamInterface<TestEngine> {
+    explicit TEngineStore(std::string& databasePath) : TestStore(GetParam()) { databasePath = TestStore.Address; }
+    TTestStore TestStore;
+};
