@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,6 +58,16 @@ protected:
         if (Pid > 0) {
             ::kill(Pid, SIGKILL);
             ::waitpid(Pid, nullptr, 0);
+        }
+        // A failure shows the last server's error lines: the folder goes with the test.
+        if (HasFailure()) {
+            std::ifstream log(Folder + "/server.log");
+            int shown = 0;
+            for (std::string line; std::getline(log, line) && shown < 20;)
+                if (line.find("error") != std::string::npos) {
+                    std::printf("server: %s\n", line.c_str());
+                    ++shown;
+                }
         }
         std::filesystem::remove_all(Folder);
     }
@@ -215,9 +226,11 @@ TEST_P(CrashTest, AKilledServerKeepsCarriedItemsOnceAndTheSavedPosition) {
     Kill(SIGTERM);
 
     TarnelServer::TDatabase db(Database());
-    TarnelServer::TStatement check(db, "PRAGMA integrity_check");
-    ASSERT_TRUE(check.Step());
-    EXPECT_EQ(check.Text(0), "ok");
+    if (GetParam() == TestEngine::Sqlite) {  // PostgreSQL's pages are its server's to check
+        TarnelServer::TStatement check(db, "PRAGMA integrity_check");
+        ASSERT_TRUE(check.Step());
+        EXPECT_EQ(check.Text(0), "ok");
+    }
 }
 
 TEST_P(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
@@ -342,7 +355,9 @@ TEST_P(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
             client.End.Send(C::MarketRetrieve{45, 1});
             client.End.Send(C::MarketSale{45, 1, 1});
         }
-        client.Pump(2 + 3 * round);
+        // A PostgreSQL commit is a round trip and a flush of its server: the burst takes longer,
+        // and so does the wait for the kill to land inside it rather than before its later kinds.
+        client.Pump((2 + 3 * round) * (GetParam() == TestEngine::Postgres ? 10 : 1));
         Kill(SIGKILL);
         port = Start();
         ASSERT_NE(port, 0);
@@ -383,9 +398,11 @@ TEST_P(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         db, "SELECT COUNT(*) FROM item_log WHERE reason = 'guild deposit'");
     ASSERT_TRUE(deposited.Step());
     EXPECT_GT(deposited.Int(0), 0) << "no guild deposit reached the database";
-    TarnelServer::TStatement check(db, "PRAGMA integrity_check");
-    ASSERT_TRUE(check.Step());
-    EXPECT_EQ(check.Text(0), "ok");
+    if (GetParam() == TestEngine::Sqlite) {  // PostgreSQL's pages are its server's to check
+        TarnelServer::TStatement check(db, "PRAGMA integrity_check");
+        ASSERT_TRUE(check.Step());
+        EXPECT_EQ(check.Text(0), "ok");
+    }
 }
 
 }  // namespace
