@@ -15,6 +15,7 @@
 #include "server/core/Database.h"
 #include "server/core/ItemLedger.h"
 #include "server/core/MapStore.h"
+#include "support/PgCluster.h"
 #include "support/TestStore.h"
 
 #include <gtest/gtest.h>
@@ -403,6 +404,75 @@ TEST_P(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         ASSERT_TRUE(check.Step());
         EXPECT_EQ(check.Text(0), "ok");
     }
+}
+
+// The PostgreSQL server stopped under a playing tarnel-server and started again (a cluster of the
+// test's own, since it stops it): a drop meanwhile is refused, never confirmed; what needs no write
+// goes on (a ping is answered, the session stays); the store comes back by itself and the next
+// drop commits; the outage is one line of the log and its end another; the balance holds.
+class StoreOutageTest : public CrashTest {
+protected:
+    void SetUp() override {
+        CrashTest::SetUp();
+        ASSERT_FALSE(Cluster.Url.empty()) << Cluster.Output;
+        // A later line wins: the store is this cluster's.
+        std::ofstream(Folder + "/server.conf", std::ios::app) << "store = " << Cluster.Url << "\n";
+    }
+    int LogLines(const std::string& text) const {
+        std::ifstream log(Folder + "/server.log");
+        int lines = 0;
+        for (std::string line; std::getline(log, line);)
+            lines += line.find(text) != std::string::npos;
+        return lines;
+    }
+    TPgCluster Cluster;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreOutageTest, ::testing::Values(TestEngine::Postgres),
+                         EngineName);
+
+TEST_P(StoreOutageTest, ADatabaseOutageRefusesDropsKeepsThePlayerAndEndsByItself) {
+    const uint16_t port = Start();
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(CreateAccount(port));
+    TLoopbackClient client;
+    auto enter = Enter(client, port);
+    ASSERT_TRUE(enter);
+    const uint32_t gold = Gold(*enter);
+    ASSERT_GE(gold, 15u);
+    const uint16_t map = enter->MapNumber, x = enter->X, y = enter->Y;
+    client.End.Send(C::DropItem{map, x, y, 0, 5});
+    ASSERT_TRUE(client.WaitFor<S::DropHappened>());
+
+    Cluster.Stop();
+    for (int i = 0; i < 3; ++i) {
+        client.End.Send(C::DropItem{map, x, y, 0, 5});
+        EXPECT_TRUE(client.WaitFor<S::DropRefused>()) << "drop " << i << " was not refused";
+    }
+    client.End.Send(C::PingRequest{});
+    EXPECT_TRUE(client.WaitFor(TypeByte(ServerType::PingAnswer))) << "the world stopped serving";
+
+    Cluster.Start();
+    ASSERT_FALSE(Cluster.Url.empty()) << Cluster.Output;
+    // The store tries again after a pause doubling from half a second: within a few seconds.
+    bool dropped = false;
+    for (int i = 0; i < 20 && !dropped; ++i) {
+        client.End.Send(C::DropItem{map, x, y, 0, 5});
+        dropped = client.WaitFor<S::DropHappened>(500).has_value();
+        if (!dropped) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(dropped) << "the store did not come back";
+    client.Close();
+    Kill(SIGTERM);
+    EXPECT_EQ(LogLines("PostgreSQL connection lost"), 1);
+    EXPECT_EQ(LogLines("PostgreSQL reachable again"), 1);
+
+    TarnelServer::TDatabase db(Cluster.Url);
+    TarnelServer::TStatement ground(db, "SELECT COALESCE(SUM(amount), 0) FROM ground_items");
+    ASSERT_TRUE(ground.Step());
+    EXPECT_EQ(ground.Int(0), 10) << "the two confirmed drops, and nothing of the refused ones";
+    TarnelServer::TStatement balance(db, TarnelServer::kItemBalanceQuery);
+    EXPECT_FALSE(balance.Step()) << "the item balance is off";
 }
 
 }  // namespace
