@@ -53,7 +53,7 @@ struct World {
         Server->Store().CreateCharacter(bystander->Id, c, 0);
     }
     int64_t BystanderCharacters() {
-        TStatement s(Db.Handle(),
+        TStatement s(Db,
                      "SELECT COUNT(*) FROM characters c JOIN accounts a ON a.id = c.account_id "
                      "WHERE a.name = 'Bystander' AND c.name = 'Witness'");
         return s.Step() ? s.Int(0) : -1;

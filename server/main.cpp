@@ -43,7 +43,9 @@ std::string ExecutableDir(const char* argv0) {
     return self.parent_path().string();
 }
 
+/// The store setting as TDatabase opens it: the data folder's file, or the PostgreSQL address.
 std::string DatabaseFile(const ServerSettings& settings) {
+    if (settings.Store != "sqlite") return settings.Store;
     return (std::filesystem::path(settings.DataFolder) / "tarnel.db").string();
 }
 
@@ -177,7 +179,8 @@ int main(int argc, char** argv) {
         std::signal(SIGPIPE, SIG_IGN);
         LogLine("tarnel-server listening on " + settings.Address + ":" +
                 std::to_string(loop.Port()) + ", shard " + settings.Shard + ", data " +
-                settings.DataFolder + ", " + std::to_string(maps.Count()) + " map(s)" +
+                settings.DataFolder + (settings.Store == "sqlite" ? "" : ", store PostgreSQL") +
+                ", " + std::to_string(maps.Count()) + " map(s)" +
                 (settings.ConfigFile.empty() ? "" : ", settings " + settings.ConfigFile));
         loop.Run();
         RunningLoop = nullptr;

@@ -60,6 +60,9 @@ bool TCharacterStore::CommitItems(std::span<const ItemTransfer> transfers) {
         Ledger.Apply(transfers, static_cast<int64_t>(std::time(nullptr)));
         transaction.Commit();
         return true;
+    } catch (const TDatabaseUnavailable&) {
+        Ledger.Reset();  // refused; the outage itself is logged once, not each request it refuses
+        return false;
     } catch (const TDatabaseError& e) {
         Ledger.Reset();
         const ItemTransfer& first = transfers.front();

@@ -1,5 +1,7 @@
 #include "server/core/Database.h"
 
+#include "server/core/DatabaseEngine.h"
+
 #include "content/Content.h"
 #include "protocol/content_widths.h"
 #include "rules/InventoryGrid.h"
@@ -161,63 +163,52 @@ const char* const kV1SlotColumns[15] = {"ring1",   "ring2",    "bracelet1", "bra
 
 }  // namespace
 
-TStatement::TStatement(TDatabase& db, const char* sql) : TStatement(db.Db, sql) {}
+namespace {
 
-TStatement::TStatement(sqlite3* db, const char* sql) : Db(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &Handle, nullptr) != SQLITE_OK)
-        throw TDatabaseError(std::string("prepare: ") + sqlite3_errmsg(db));
-}
-
-TStatement::~TStatement() { sqlite3_finalize(Handle); }
-
-TStatement& TStatement::Bind(int index, int64_t value) {
-    if (sqlite3_bind_int64(Handle, index, value) != SQLITE_OK)
-        throw TDatabaseError(std::string("bind: ") + sqlite3_errmsg(Db));
-    return *this;
-}
-
-TStatement& TStatement::Bind(int index, const std::string& value) {
-    if (sqlite3_bind_text(Handle, index, value.data(), static_cast<int>(value.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK)
-        throw TDatabaseError(std::string("bind: ") + sqlite3_errmsg(Db));
-    return *this;
-}
-
-bool TStatement::Step() {
-    int rc = sqlite3_step(Handle);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    if ((rc & 0xFF) == SQLITE_CONSTRAINT) {
-        Constraint = true;
-        return false;
-    }
-    throw TDatabaseError(std::string("step: ") + sqlite3_errmsg(Db));
-}
-
-void TStatement::Run() {
-    while (Step()) {
-    }
-}
-
-void TStatement::Reset() {
-    sqlite3_reset(Handle);
-    sqlite3_clear_bindings(Handle);
-    Constraint = false;
-    NextIndex = 0;
-}
-
-int64_t TStatement::Int(int column) const { return sqlite3_column_int64(Handle, column); }
-
-std::string TStatement::Text(int column) const {
-    const unsigned char* text = sqlite3_column_text(Handle, column);
-    int size = sqlite3_column_bytes(Handle, column);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size))
-                : std::string();
-}
-
-class TDatabase::Checkpointer {
+class TSqliteStatement final : public IStatementEngine {
 public:
-    explicit Checkpointer(const std::string& path) {
+    TSqliteStatement(sqlite3* db, const char* sql) : Db(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &Handle, nullptr) != SQLITE_OK)
+            throw TDatabaseError(std::string("prepare: ") + sqlite3_errmsg(db));
+    }
+    ~TSqliteStatement() override { sqlite3_finalize(Handle); }
+
+    void Bind(int index, int64_t value) override {
+        if (sqlite3_bind_int64(Handle, index, value) != SQLITE_OK)
+            throw TDatabaseError(std::string("bind: ") + sqlite3_errmsg(Db));
+    }
+    void Bind(int index, const std::string& value) override {
+        if (sqlite3_bind_text(Handle, index, value.data(), static_cast<int>(value.size()),
+                              SQLITE_TRANSIENT) != SQLITE_OK)
+            throw TDatabaseError(std::string("bind: ") + sqlite3_errmsg(Db));
+    }
+    StepResult Step() override {
+        int rc = sqlite3_step(Handle);
+        if (rc == SQLITE_ROW) return StepResult::Row;
+        if (rc == SQLITE_DONE) return StepResult::Done;
+        if ((rc & 0xFF) == SQLITE_CONSTRAINT) return StepResult::Constraint;
+        throw TDatabaseError(std::string("step: ") + sqlite3_errmsg(Db));
+    }
+    void Reset() override {
+        sqlite3_reset(Handle);
+        sqlite3_clear_bindings(Handle);
+    }
+    int64_t Int(int column) const override { return sqlite3_column_int64(Handle, column); }
+    std::string Text(int column) const override {
+        const unsigned char* text = sqlite3_column_text(Handle, column);
+        int size = sqlite3_column_bytes(Handle, column);
+        return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size))
+                    : std::string();
+    }
+
+private:
+    sqlite3* Db;
+    sqlite3_stmt* Handle = nullptr;
+};
+
+class TCheckpointer {
+public:
+    explicit TCheckpointer(const std::string& path) {
         if (sqlite3_open_v2(path.c_str(), &Db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             std::string message = Db ? sqlite3_errmsg(Db) : "out of memory";
             sqlite3_close(Db);
@@ -227,7 +218,7 @@ public:
         sqlite3_exec(Db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         Worker = std::thread([this] { Run(); });
     }
-    ~Checkpointer() {
+    ~TCheckpointer() {
         {
             std::lock_guard lock(Mutex);
             Stop = true;
@@ -239,7 +230,7 @@ public:
 
     /// After each commit of the writing connection, with the pages its log now holds.
     void Committed(int pages) {
-        if (pages < kCheckpointPages) return;
+        if (pages < TDatabase::kCheckpointPages) return;
         {
             std::lock_guard lock(Mutex);
             if (Due) return;
@@ -270,75 +261,148 @@ private:
     std::thread Worker;
 };
 
-void TDatabase::CheckpointInBackground() {
-    if (Background) return;
-    Background = std::make_unique<Checkpointer>(Path);
-    // The hook takes the place of the automatic checkpoint on this connection.
-    sqlite3_wal_hook(
-        Db,
-        [](void* background, sqlite3*, const char*, int pages) {
-            static_cast<Checkpointer*>(background)->Committed(pages);
-            return SQLITE_OK;
-        },
-        Background.get());
+class TSqliteEngine final : public IDatabaseEngine {
+public:
+    explicit TSqliteEngine(const std::string& path) : Path(path) {
+        if (sqlite3_open_v2(path.c_str(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK) {
+            std::string message = Db ? sqlite3_errmsg(Db) : "out of memory";
+            sqlite3_close(Db);
+            throw TDatabaseError("open " + path + ": " + message);
+        }
+    }
+    ~TSqliteEngine() override {
+        if (Background) {
+            sqlite3_wal_hook(Db, nullptr, nullptr);
+            Background.reset();
+        }
+        sqlite3_close(Db);
+    }
+
+    std::unique_ptr<IStatementEngine> Prepare(const char* sql) override {
+        return std::make_unique<TSqliteStatement>(Db, sql);
+    }
+    void Exec(const char* sql) override {
+        char* error = nullptr;
+        if (sqlite3_exec(Db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            std::string message = error ? error : "unknown error";
+            sqlite3_free(error);
+            throw TDatabaseError(message);
+        }
+    }
+    int64_t LastInsertId() override { return sqlite3_last_insert_rowid(Db); }
+    int Changes() const override { return sqlite3_changes(Db); }
+    int64_t ClockSeconds() override {
+        TSqliteStatement s(Db, "SELECT CAST(strftime('%s', 'now') AS INTEGER)");
+        if (s.Step() != IStatementEngine::StepResult::Row)
+            throw TDatabaseError("the database's clock gave no answer");
+        return s.Int(0);
+    }
+    int SchemaVersion() override {
+        TSqliteStatement s(Db, "PRAGMA user_version");
+        return s.Step() == IStatementEngine::StepResult::Row ? static_cast<int>(s.Int(0)) : 0;
+    }
+    void SetBusyTimeout(int ms) override { sqlite3_busy_timeout(Db, ms); }
+    void Begin() override { Exec("BEGIN IMMEDIATE"); }
+    void Commit() override { Exec("COMMIT"); }
+    void Rollback() override { Exec("ROLLBACK"); }
+    void CheckpointInBackground() override {
+        if (Background) return;
+        Background = std::make_unique<TCheckpointer>(Path);
+        // The hook takes the place of the automatic checkpoint on this connection.
+        sqlite3_wal_hook(
+            Db,
+            [](void* background, sqlite3*, const char*, int pages) {
+                static_cast<TCheckpointer*>(background)->Committed(pages);
+                return SQLITE_OK;
+            },
+            Background.get());
+    }
+    bool Postgres() const override { return false; }
+
+private:
+    sqlite3* Db = nullptr;
+    std::string Path;
+    std::unique_ptr<TCheckpointer> Background;
+};
+
+}  // namespace
+
+TStatement::TStatement(TDatabase& db, const char* sql) : Engine(db.Engine->Prepare(sql)) {}
+
+TStatement::~TStatement() = default;
+
+TStatement& TStatement::Bind(int index, int64_t value) {
+    Engine->Bind(index, value);
+    return *this;
 }
 
-TDatabase::TDatabase(const std::string& path) : Path(path) {
-    if (sqlite3_open_v2(path.c_str(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        std::string message = Db ? sqlite3_errmsg(Db) : "out of memory";
-        sqlite3_close(Db);
-        Db = nullptr;
-        throw TDatabaseError("open " + path + ": " + message);
+TStatement& TStatement::Bind(int index, const std::string& value) {
+    Engine->Bind(index, value);
+    return *this;
+}
+
+bool TStatement::Step() {
+    switch (Engine->Step()) {
+        case IStatementEngine::StepResult::Row: return true;
+        case IStatementEngine::StepResult::Done: return false;
+        case IStatementEngine::StepResult::Constraint: Constraint = true; return false;
     }
+    return false;
+}
+
+void TStatement::Run() {
+    while (Step()) {
+    }
+}
+
+void TStatement::Reset() {
+    Engine->Reset();
+    Constraint = false;
+    NextIndex = 0;
+}
+
+int64_t TStatement::Int(int column) const { return Engine->Int(column); }
+
+std::string TStatement::Text(int column) const { return Engine->Text(column); }
+
+bool TDatabase::IsPostgresAddress(const std::string& address) {
+    return address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0;
+}
+
+TDatabase::TDatabase(const std::string& path) {
+    if (IsPostgresAddress(path)) {
+        Engine = OpenPostgres(path);
+        SetBusyTimeout(kBusyTimeoutMs);
+        return;
+    }
+    Engine = std::make_unique<TSqliteEngine>(path);
     SetBusyTimeout(kBusyTimeoutMs);
-    try {
-        Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=NORMAL");
-        // A migration rebuilds tables that others refer to: the references are checked once it
-        // is done, not enforced row by row while the old table goes.
-        Migrate();
-        Exec("PRAGMA foreign_keys=ON");
-    } catch (...) {
-        sqlite3_close(Db);
-        Db = nullptr;
-        throw;
-    }
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");
+    // A migration rebuilds tables that others refer to: the references are checked once it
+    // is done, not enforced row by row while the old table goes.
+    Migrate();
+    Exec("PRAGMA foreign_keys=ON");
 }
 
-TDatabase::~TDatabase() {
-    if (Background) {
-        sqlite3_wal_hook(Db, nullptr, nullptr);
-        Background.reset();
-    }
-    sqlite3_close(Db);
-}
+TDatabase::~TDatabase() = default;
 
-void TDatabase::SetBusyTimeout(int ms) { sqlite3_busy_timeout(Db, ms); }
+bool TDatabase::Postgres() const { return Engine->Postgres(); }
 
-void TDatabase::Exec(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(Db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error ? error : "unknown error";
-        sqlite3_free(error);
-        throw TDatabaseError(message);
-    }
-}
+void TDatabase::CheckpointInBackground() { Engine->CheckpointInBackground(); }
 
-int64_t TDatabase::LastInsertId() const { return sqlite3_last_insert_rowid(Db); }
+void TDatabase::SetBusyTimeout(int ms) { Engine->SetBusyTimeout(ms); }
 
-int TDatabase::Changes() const { return sqlite3_changes(Db); }
+void TDatabase::Exec(const char* sql) { Engine->Exec(sql); }
 
-int64_t TDatabase::ClockSeconds() {
-    TStatement s(*this, "SELECT CAST(strftime('%s', 'now') AS INTEGER)");
-    if (!s.Step()) throw TDatabaseError("the database's clock gave no answer");
-    return s.Int(0);
-}
+int64_t TDatabase::LastInsertId() const { return Engine->LastInsertId(); }
 
-int TDatabase::SchemaVersion() {
-    TStatement s(Db, "PRAGMA user_version");
-    return s.Step() ? static_cast<int>(s.Int(0)) : 0;
-}
+int TDatabase::Changes() const { return Engine->Changes(); }
+
+int64_t TDatabase::ClockSeconds() { return Engine->ClockSeconds(); }
+
+int TDatabase::SchemaVersion() { return Engine->SchemaVersion(); }
 
 void TDatabase::Migrate() {
     int version = SchemaVersion();
@@ -366,7 +430,7 @@ void TDatabase::Migrate() {
 void TDatabase::MigrateToV2() {
     Exec(kSchemaV2Tables);
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    TStatement log(Db,
+    TStatement log(*this,
                    "INSERT INTO item_log (time, item, amount, from_place, to_place, reason) "
                    "VALUES (?, ?, ?, 'outside', ?, 'migration')");
     auto logged = [&](int64_t item, int64_t amount, const std::string& place) {
@@ -378,10 +442,10 @@ void TDatabase::MigrateToV2() {
     // takes the first free place; a stack that fits nowhere keeps cell 56 and is laid out again
     // by the client's own search on the next entry.
     {
-        TStatement rows(Db,
+        TStatement rows(*this,
                         "SELECT character_id, item, amount, position FROM inventory "
                         "ORDER BY character_id, rowid");
-        TStatement put(Db,
+        TStatement put(*this,
                        "INSERT INTO inventory_v2 (character_id, item, amount, position) "
                        "VALUES (?, ?, ?, ?)");
         int64_t character = -1;
@@ -417,11 +481,11 @@ void TDatabase::MigrateToV2() {
     }
     // Every character carries a gold entry, at 0 when it has none, so message 12 always lists it.
     {
-        TStatement missing(Db,
+        TStatement missing(*this,
                            "SELECT id FROM characters WHERE id NOT IN "
                            "(SELECT character_id FROM inventory_v2 WHERE item = 0)");
-        TStatement cells(Db, "SELECT item, position FROM inventory_v2 WHERE character_id = ?");
-        TStatement put(Db,
+        TStatement cells(*this, "SELECT item, position FROM inventory_v2 WHERE character_id = ?");
+        TStatement put(*this,
                        "INSERT INTO inventory_v2 (character_id, item, amount, position) "
                        "VALUES (?, 0, 0, ?)");
         std::vector<int64_t> characters;
@@ -445,8 +509,8 @@ void TDatabase::MigrateToV2() {
     {
         std::string columns = "id, female";
         for (const char* c : kV1SlotColumns) columns += std::string(", ") + c;
-        TStatement rows(Db, ("SELECT " + columns + " FROM characters").c_str());
-        TStatement put(Db, "INSERT INTO equipment (character_id, slot, item) VALUES (?, ?, ?)");
+        TStatement rows(*this, ("SELECT " + columns + " FROM characters").c_str());
+        TStatement put(*this, "INSERT INTO equipment (character_id, slot, item) VALUES (?, ?, ?)");
         while (rows.Step()) {
             bool female = rows.Int(1) != 0;
             for (int slot = 0; slot < 15; ++slot) {
@@ -474,7 +538,7 @@ void TDatabase::MigrateToV3() {
     // table that guarantee only when its key is declared so, which means building it anew.
     std::string sql;
     {
-        TStatement s(Db,
+        TStatement s(*this,
                      "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'characters'");
         if (s.Step()) sql = s.Text(0);
     }
@@ -494,9 +558,9 @@ void TDatabase::MigrateToV3() {
     // names is where the sequence starts.
     int64_t highest = 0;
     {
-        TStatement max(Db, "SELECT COALESCE(MAX(id), 0) FROM characters");
+        TStatement max(*this, "SELECT COALESCE(MAX(id), 0) FROM characters");
         if (max.Step()) highest = max.Int(0);
-        TStatement places(Db,
+        TStatement places(*this,
                           "SELECT from_place FROM item_log UNION SELECT to_place FROM item_log");
         while (places.Step()) {
             const std::string place = places.Text(0);
@@ -508,10 +572,10 @@ void TDatabase::MigrateToV3() {
         }
     }
     Exec("DELETE FROM sqlite_sequence WHERE name = 'characters'");
-    TStatement seed(Db, "INSERT INTO sqlite_sequence (name, seq) VALUES ('characters', ?)");
+    TStatement seed(*this, "INSERT INTO sqlite_sequence (name, seq) VALUES ('characters', ?)");
     seed.Bind(1, highest).Run();
 
-    TStatement check(Db, "PRAGMA foreign_key_check");
+    TStatement check(*this, "PRAGMA foreign_key_check");
     if (check.Step()) throw TDatabaseError("version 3: rows refer to missing characters");
 }
 
@@ -592,7 +656,7 @@ void TDatabase::MigrateToV7() {
     // the last kill, and the time played in all and on that day.
     std::vector<std::string> have;
     {
-        TStatement s(Db, "SELECT name FROM pragma_table_info('characters')");
+        TStatement s(*this, "SELECT name FROM pragma_table_info('characters')");
         while (s.Step()) have.push_back(s.Text(0));
     }
     for (const char* column : {"exp_today", "exp_day", "exp_best_kill", "exp_last_kill",
@@ -695,19 +759,19 @@ void TDatabase::MigrateToV12() {
     Exec("CREATE INDEX ground_items_shard ON ground_items(shard)");
 }
 
-TDatabase::Transaction::Transaction(TDatabase& db) : Db(db) { Db.Exec("BEGIN IMMEDIATE"); }
+TDatabase::Transaction::Transaction(TDatabase& db) : Db(db) { Db.Engine->Begin(); }
 
 TDatabase::Transaction::~Transaction() {
     if (!Done) {
         try {
-            Db.Exec("ROLLBACK");
+            Db.Engine->Rollback();
         } catch (...) {
         }
     }
 }
 
 void TDatabase::Transaction::Commit() {
-    Db.Exec("COMMIT");
+    Db.Engine->Commit();
     Done = true;
 }
 

@@ -1,14 +1,13 @@
 #pragma once
-// A thin owner of one SQLite connection and its prepared statements. Every value reaches SQL as a
-// bound parameter; statement texts are constants of the code.
+// A thin owner of one database connection and its prepared statements, on one of two engines: an
+// SQLite file (the default, embedded) or a PostgreSQL server (an address "postgresql://..."). The
+// stores write one SQL for both; every value reaches SQL as a bound parameter and statement texts
+// are constants of the code.
 
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace TarnelServer {
 
@@ -17,7 +16,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The database server cannot be reached (its connection is lost and not back yet): the request
+/// is refused like any failed one, and the engine has logged the outage once already.
+class TDatabaseUnavailable : public TDatabaseError {
+public:
+    using TDatabaseError::TDatabaseError;
+};
+
 class TDatabase;
+
+/// One engine's statement and connection (DatabaseEngine.h).
+class IStatementEngine;
+class IDatabaseEngine;
 
 class TStatement {
 public:
@@ -46,11 +56,7 @@ public:
     bool ConstraintFailed() const { return Constraint; }
 
 private:
-    friend class TDatabase;
-    TStatement(sqlite3* db, const char* sql);
-
-    sqlite3* Db;
-    sqlite3_stmt* Handle = nullptr;
+    std::unique_ptr<IStatementEngine> Engine;
     bool Constraint = false;
     int NextIndex = 0;
 };
@@ -58,7 +64,9 @@ private:
 class TDatabase {
 public:
     /// Opens (creating when missing) the file, or ":memory:", in WAL mode with foreign keys on,
-    /// and brings its schema to the current version.
+    /// and brings its schema to the current version. An address that starts "postgresql://" (or
+    /// "postgres://") connects to that PostgreSQL database instead and creates the schema there
+    /// when it has none.
     explicit TDatabase(const std::string& path);
     ~TDatabase();
     TDatabase(const TDatabase&) = delete;
@@ -75,6 +83,9 @@ public:
     /// compare times of shared rows (account leases) by, so no process trusts its own clock.
     int64_t ClockSeconds();
 
+    /// True for a PostgreSQL database.
+    bool Postgres() const;
+
     /// How long a statement waits for another connection's write lock before it fails (and the
     /// request it serves is refused); the whole server waits meanwhile, so it stays short.
     static constexpr int kBusyTimeoutMs = 2000;
@@ -83,11 +94,14 @@ public:
     /// Checkpoints the log on a thread of its own, through a second connection, from when the
     /// log holds this many pages: a commit here then never copies pages back into the file or
     /// waits for the disk's flush. Durability is unchanged (a checkpoint copies only what is
-    /// committed). Not for ":memory:".
+    /// committed). Not for ":memory:"; nothing to do on PostgreSQL.
     static constexpr int kCheckpointPages = 1000;
     void CheckpointInBackground();
 
-    /// Begins a transaction that rolls back unless Commit() is called.
+    /// Begins a transaction that rolls back unless Commit() is called. SQLite: BEGIN IMMEDIATE,
+    /// one writer at a time. PostgreSQL: SERIALIZABLE, so a read that decides a write is still
+    /// true at the commit; a serialization failure throws TDatabaseError from a statement or
+    /// from Commit, and the request it served is refused.
     class Transaction {
     public:
         explicit Transaction(TDatabase& db);
@@ -98,6 +112,9 @@ public:
         TDatabase& Db;
         bool Done = false;
     };
+
+    /// True when the given address names a PostgreSQL database.
+    static bool IsPostgresAddress(const std::string& address);
 
 private:
     friend class TStatement;
@@ -113,10 +130,7 @@ private:
     void MigrateToV11();
     void MigrateToV12();
 
-    class Checkpointer;
-    sqlite3* Db = nullptr;
-    std::string Path;
-    std::unique_ptr<Checkpointer> Background;
+    std::unique_ptr<IDatabaseEngine> Engine;
 };
 
 }  // namespace TarnelServer

@@ -105,7 +105,7 @@ std::vector<GuildMemberRecord> TGuildStore::Members(int64_t guild) {
     TStatement s(Db,
                  "SELECT m.character_id, c.name, m.rank FROM guild_members m JOIN characters c "
                  "ON c.id = m.character_id WHERE m.guild_id = ? "
-                 "ORDER BY m.rank, m.joined_at, m.rowid");
+                 "ORDER BY m.rank, m.joined_at, m.character_id");
     s.Bind(1, guild);
     std::vector<GuildMemberRecord> members;
     while (s.Step()) members.push_back({s.Int(0), s.Text(1), RankOf(s.Int(2))});
@@ -206,7 +206,7 @@ std::optional<int64_t> ReleaseGuildOf(TDatabase& db, TItemLedger& ledger, int64_
     const int64_t guild = own.Int(0);
     TStatement next(db,
                     "SELECT character_id FROM guild_members WHERE guild_id = ? AND "
-                    "character_id <> ? ORDER BY rank, joined_at, rowid LIMIT 1");
+                    "character_id <> ? ORDER BY rank, joined_at, character_id LIMIT 1");
     next.Bind(1, guild).Bind(2, character);
     if (!next.Step()) {
         EndGuildIn(db, ledger, guild, "guild owner deleted", now);

@@ -106,7 +106,7 @@ const char* const kItemBalanceQuery =
     "  SELECT item, amount FROM item_log WHERE from_place = 'outside'"
     "  UNION ALL SELECT item, -amount FROM item_log WHERE to_place = 'outside')"
     " SELECT item, SUM(amount) AS off FROM (SELECT item, amount FROM held UNION ALL"
-    "  SELECT item, -amount FROM logged) GROUP BY item HAVING SUM(amount) <> 0";
+    "  SELECT item, -amount FROM logged) AS moves GROUP BY item HAVING SUM(amount) <> 0";
 
 // Prepared once: an item request is a handful of these in one transaction.
 struct TItemLedger::Statements {
@@ -120,7 +120,7 @@ struct TItemLedger::Statements {
           GiveStack(db,
                     "INSERT INTO inventory (character_id, item, amount, position) "
                     "VALUES (?, ?, ?, ?) ON CONFLICT(character_id, item) DO UPDATE SET "
-                    "amount = amount + excluded.amount"),
+                    "amount = inventory.amount + excluded.amount"),
           TakeOff(db, "DELETE FROM equipment WHERE character_id = ? AND slot = ? AND item = ?"),
           PutOn(db, "INSERT INTO equipment (character_id, slot, item) VALUES (?, ?, ?)"),
           Lift(db,
@@ -139,7 +139,7 @@ struct TItemLedger::Statements {
                   "gold >= ?2"),
           Earn(db,
                "INSERT INTO market_gold (character_id, gold) VALUES (?, ?) "
-               "ON CONFLICT(character_id) DO UPDATE SET gold = gold + excluded.gold"),
+               "ON CONFLICT(character_id) DO UPDATE SET gold = market_gold.gold + excluded.gold"),
           Locker(db, "locker", "character_id"),
           Chest(db, "chest_items", "chest"),
           Withdraw(db, "UPDATE guilds SET bank = bank - ?2 WHERE id = ?1 AND bank >= ?2"),

@@ -115,7 +115,7 @@ bool TPostStore::DeleteMail(int64_t recipient, int64_t mail) {
 void TPostStore::NameBoard(uint16_t board, const std::string& name) {
     TStatement s(Db,
                  "INSERT INTO boards (id, name) VALUES (?1, ?2) "
-                 "ON CONFLICT(id) DO UPDATE SET name = ?2 WHERE name <> ?2");
+                 "ON CONFLICT(id) DO UPDATE SET name = ?2 WHERE boards.name <> ?2");
     s.Bind(1, int64_t{board}).Bind(2, name).Run();
 }
 

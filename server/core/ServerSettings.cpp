@@ -35,6 +35,7 @@ bool ParseInt(const std::string& text, int low, int high, int& out) {
 std::string Expected(const std::string& key) {
     if (key == "shard") return " (1 to 32 letters, digits or '-')";
     if (key == "bus") return " (a postgresql:// address)";
+    if (key == "store") return " (sqlite or a postgresql:// address)";
     return {};
 }
 
@@ -134,6 +135,13 @@ bool ApplySetting(const std::string& key, const std::string& value, ServerSettin
         s.Bus = value;
         return true;
     }
+    if (key == "store") {
+        if (value != "sqlite" && value.rfind("postgresql://", 0) != 0 &&
+            value.rfind("postgres://", 0) != 0)
+            return false;
+        s.Store = value;
+        return true;
+    }
     if (key == "lease_seconds") return ParseInt(value, 3, 3600, s.LeaseSeconds);
     return false;
 }
@@ -201,6 +209,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const std::strin
             key = "shard";
         else if (arg == "--bus")
             key = "bus";
+        else if (arg == "--store")
+            key = "store";
         else if (arg == "--config")
             key = "config";
         else {
@@ -244,6 +254,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const std::strin
 const char* UsageText() {
     return "usage: tarnel-server [--port N] [--data DIR] [--config FILE] [--maps DIR]\n"
            "                     [--creatures FILE] [--shard NAME] [--bus ADDRESS]\n"
+           "                     [--store sqlite|ADDRESS]\n"
            "       tarnel-server [--data DIR] --staff ACCOUNT | --not-staff ACCOUNT ...\n"
            "  --port N       TCP port to listen on (default 4610; 0 picks a free one)\n"
            "  --data DIR     folder of the database (default $XDG_DATA_HOME/tarnel/server)\n"
@@ -252,6 +263,8 @@ const char* UsageText() {
            "  --creatures FILE  the creature table (default: creatures.tsv beside the program)\n"
            "  --shard NAME   this world's name among several over one database (default main)\n"
            "  --bus ADDRESS  postgresql:// address the shards' chat and presence cross\n"
+           "  --store sqlite|ADDRESS  where accounts and characters are kept: the file\n"
+           "                 tarnel.db in DIR (default), or a postgresql:// database\n"
            "  --staff ACCOUNT   let the account's characters use the staff commands, then exit\n"
            "  --not-staff ACCOUNT  take that right away again, then exit\n";
 }

@@ -75,6 +75,10 @@ struct ServerSettings {
     /// Where the shards' notes cross (a PostgreSQL address, "postgresql://..."); empty: this
     /// process is alone and nothing crosses.
     std::string Bus;
+    /// Where accounts, characters and items are kept: "sqlite" (the default) is the file
+    /// tarnel.db in DataFolder; a PostgreSQL address ("postgresql://...") a database server,
+    /// which several shards share.
+    std::string Store = "sqlite";
 };
 
 /// Whether a shard name is usable: 1 to 32 letters, digits or '-'.
@@ -90,7 +94,7 @@ std::vector<std::string> LoadSettingsFile(const std::string& path, ServerSetting
 bool ApplySetting(const std::string& key, const std::string& value, ServerSettings& settings);
 
 /// Parses the command line (--port N, --data DIR, --config FILE, --maps DIR, --creatures FILE,
-/// --shard NAME, --bus ADDRESS, --help).
+/// --shard NAME, --bus ADDRESS, --store ADDRESS, --help).
 /// A config file is read first, then the other options override it. Without --config,
 /// DIR/server.conf is read when it exists. Errors are returned as texts.
 struct CommandLine {

@@ -3,12 +3,17 @@
 #include "library/Crc32.h"
 #include "server/core/Characters.h"
 #include "server/core/ItemLedger.h"
+#include "support/TestStore.h"
 
 namespace ServerTest {
 namespace {
 
-class CharacterTest : public ServerFixture {
+// The character screen's requests on each store engine: the same answers and rows.
+class CharacterTest : public TEngineStore, public ServerFixture {
 protected:
+    CharacterTest() : TEngineStore(DatabasePath) {}
+    ~CharacterTest() override { DatabasePath = ":memory:"; }
+
     void SetUp() override {
         ServerFixture::SetUp();
         ASSERT_EQ(CreateAccount("Annabel", "secret42"), 5);
@@ -30,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(CharacterTest, CreateStoresTheCharacterUnderItsReadBackName) {
+TEST_P(CharacterTest, CreateStoresTheCharacterUnderItsReadBackName) {
     auto peer = LoggedIn("Annabel", "secret42");
     peer->Send(CharacterRequest("tOMAS"));
     auto created = peer->Take<S::CharacterCreated>();
@@ -53,7 +58,7 @@ TEST_F(CharacterTest, CreateStoresTheCharacterUnderItsReadBackName) {
     EXPECT_EQ(accepted->List, created->List);
 }
 
-TEST_F(CharacterTest, NameAndLookRulesRefuseWithReasonZero) {
+TEST_P(CharacterTest, NameAndLookRulesRefuseWithReasonZero) {
     auto peer = LoggedIn("Annabel", "secret42");
     auto with = [](const std::string& name, auto change) {
         C::CreateCharacter r = CharacterRequest(name);
@@ -84,7 +89,7 @@ TEST_F(CharacterTest, NameAndLookRulesRefuseWithReasonZero) {
         EXPECT_EQ(Create(*peer, request), expected) << request.Name;
 }
 
-TEST_F(CharacterTest, NamesAreUniqueAcrossAccountsAndThreeIsTheLimit) {
+TEST_P(CharacterTest, NamesAreUniqueAcrossAccountsAndThreeIsTheLimit) {
     auto ann = LoggedIn("Annabel", "secret42");
     auto bert = LoggedIn("Bertram", "secret42");
     EXPECT_EQ(Create(*ann, CharacterRequest("Tomas")), -1);
@@ -99,7 +104,7 @@ TEST_F(CharacterTest, NamesAreUniqueAcrossAccountsAndThreeIsTheLimit) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM characters"), 3);
 }
 
-TEST_F(CharacterTest, DeleteNeedsTheNameShownInTheSlotAndTouchesOnlyOwnCharacters) {
+TEST_P(CharacterTest, DeleteNeedsTheNameShownInTheSlotAndTouchesOnlyOwnCharacters) {
     auto ann = LoggedIn("Annabel", "secret42");
     auto bert = LoggedIn("Bertram", "secret42");
     ASSERT_EQ(Create(*ann, CharacterRequest("Alpha")), -1);
@@ -131,7 +136,7 @@ TEST_F(CharacterTest, DeleteNeedsTheNameShownInTheSlotAndTouchesOnlyOwnCharacter
 // A deletion takes the character's items out of the game through the log, so every item's
 // places still hold what the log made minus what it destroyed; and the deleted id never comes
 // back, so the log's "inventory:N" keeps naming one character.
-TEST_F(CharacterTest, DeletionLogsEveryItemAndItsIdIsNeverUsedAgain) {
+TEST_P(CharacterTest, DeletionLogsEveryItemAndItsIdIsNeverUsedAgain) {
     auto ann = LoggedIn("Annabel", "secret42");
     ASSERT_EQ(Create(*ann, CharacterRequest("Alpha")), -1);
     ASSERT_EQ(Create(*ann, CharacterRequest("Beta")), -1);
@@ -151,13 +156,13 @@ TEST_F(CharacterTest, DeletionLogsEveryItemAndItsIdIsNeverUsedAgain) {
                     "from_place IN ('inventory:" +
                     std::to_string(beta) + "', 'equipment:" + std::to_string(beta) + ":8')"),
               3);  // the gold, the wooden sword carried, the sword worn
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM (" + std::string(kItemBalanceQuery) + ")"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM (" + std::string(kItemBalanceQuery) + ") AS balance"), 0);
 
     ASSERT_EQ(Create(*ann, CharacterRequest("Gamma")), -1);
     EXPECT_GT(Count("SELECT id FROM characters WHERE name = 'Gamma'"), beta);
 }
 
-TEST_F(CharacterTest, SelectRefusesEmptySlotsAndBlockedCharacters) {
+TEST_P(CharacterTest, SelectRefusesEmptySlotsAndBlockedCharacters) {
     auto peer = LoggedIn("Annabel", "secret42");
     ASSERT_EQ(Create(*peer, CharacterRequest("Alpha")), -1);
     ASSERT_EQ(Create(*peer, CharacterRequest("Beta")), -1);
@@ -174,7 +179,7 @@ TEST_F(CharacterTest, SelectRefusesEmptySlotsAndBlockedCharacters) {
 }
 
 // The order of entering: 44 -> 26 -> 45 when asked -> 12 -> 62 -> 30 -> 46 -> 18.
-TEST_F(CharacterTest, EnteringTheWorldSendsTheMapOnlyWhenAskedThenTheWholeState) {
+TEST_P(CharacterTest, EnteringTheWorldSendsTheMapOnlyWhenAskedThenTheWholeState) {
     for (uint8_t cached : {0, 1}) {
         auto peer = LoggedIn("Annabel", "secret42");
         if (cached == 0) {
@@ -230,7 +235,7 @@ TEST_F(CharacterTest, EnteringTheWorldSendsTheMapOnlyWhenAskedThenTheWholeState)
     }
 }
 
-TEST_F(CharacterTest, ACharacterOnAMissingMapStartsAgainOnTheStartMap) {
+TEST_P(CharacterTest, ACharacterOnAMissingMapStartsAgainOnTheStartMap) {
     auto peer = LoggedIn("Annabel", "secret42");
     ASSERT_EQ(Create(*peer, CharacterRequest("Alpha")), -1);
     Db.Exec("UPDATE characters SET map = 99, x = 500, y = 500");
@@ -240,6 +245,9 @@ TEST_F(CharacterTest, ACharacterOnAMissingMapStartsAgainOnTheStartMap) {
     EXPECT_EQ(check->MapNumber, 7);
     EXPECT_EQ(Count("SELECT map * 10000 + x * 100 + y FROM characters"), 70101);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, CharacterTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
 
 TEST(CharacterRulesTest, CarriedWeightCountsOnlyPlacedItemsRoundedUp) {
     CharacterRecord c;

@@ -1,11 +1,21 @@
 #include "ServerFixture.h"
 
+#include "support/TestStore.h"
+
 namespace ServerTest {
 namespace {
 
-using LoginTest = ServerFixture;
+// The front door's requests on each store engine: the same answers and rows.
+class LoginTest : public TEngineStore, public ServerFixture {
+protected:
+    LoginTest() : TEngineStore(DatabasePath) {}
+    ~LoginTest() override { DatabasePath = ":memory:"; }
+};
 
-TEST_F(LoginTest, HelloIssuesAnIdentifierOnlyToClientsWithoutOneAndLoginStoresIt) {
+INSTANTIATE_TEST_SUITE_P(Engines, LoginTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(LoginTest, HelloIssuesAnIdentifierOnlyToClientsWithoutOneAndLoginStoresIt) {
     ASSERT_EQ(CreateAccount("Annabel", "secret42"), 5);
     const int64_t before = Count("SELECT COUNT(*) FROM client_ids");
     auto fresh = Connect();
@@ -25,7 +35,7 @@ TEST_F(LoginTest, HelloIssuesAnIdentifierOnlyToClientsWithoutOneAndLoginStoresIt
     EXPECT_EQ(Count("SELECT COUNT(*) FROM client_ids"), before + 1);
 }
 
-TEST_F(LoginTest, AnotherVersionIsToldTheServersAndTheConnectionEnds) {
+TEST_P(LoginTest, AnotherVersionIsToldTheServersAndTheConnectionEnds) {
     Peer peer;
     peer.Session = std::make_unique<TSession>(*Server, "127.0.0.1");
     peer.End.SendHello(1, 0, 0, 35, 9);
@@ -40,7 +50,7 @@ TEST_F(LoginTest, AnotherVersionIsToldTheServersAndTheConnectionEnds) {
     EXPECT_TRUE(peer.Session->FlushBeforeClose());
 }
 
-TEST_F(LoginTest, AccountCreationAcceptsValidFormsAndStoresOnlyAHash) {
+TEST_P(LoginTest, AccountCreationAcceptsValidFormsAndStoresOnlyAHash) {
     auto peer = Connect();
     peer->Send(AccountRequest("Annabel", "secret42"));
     auto created = peer->Take<S::AccountCreated>();
@@ -55,7 +65,7 @@ TEST_F(LoginTest, AccountCreationAcceptsValidFormsAndStoresOnlyAHash) {
     EXPECT_EQ(row.Text(2), "Ann Smith");
 }
 
-TEST_F(LoginTest, AccountCreationRefusesInvalidFieldsWithReasonZero) {
+TEST_P(LoginTest, AccountCreationRefusesInvalidFieldsWithReasonZero) {
     struct Case {
         const char* what;
         C::CreateAccount request;
@@ -91,7 +101,7 @@ TEST_F(LoginTest, AccountCreationRefusesInvalidFieldsWithReasonZero) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM accounts"), 0);
 }
 
-TEST_F(LoginTest, AccountNamesAreUniqueWithoutRegardToCase) {
+TEST_P(LoginTest, AccountNamesAreUniqueWithoutRegardToCase) {
     EXPECT_EQ(CreateAccount("Annabel", "secret42"), 5);
     auto peer = Connect();
     peer->Send(AccountRequest("aNNABEL", "other123"));
@@ -100,7 +110,7 @@ TEST_F(LoginTest, AccountNamesAreUniqueWithoutRegardToCase) {
     EXPECT_EQ(refused->Code, 1u);
 }
 
-TEST_F(LoginTest, SignUpModesAndThePerAddressLimit) {
+TEST_P(LoginTest, SignUpModesAndThePerAddressLimit) {
     // mode, expected answer type, code
     struct Case {
         SignUpMode mode;
@@ -136,7 +146,7 @@ TEST_F(LoginTest, SignUpModesAndThePerAddressLimit) {
     EXPECT_EQ(CreateAccount("Third", "pw1234", "10.0.0.9"), 5);
 }
 
-TEST_F(LoginTest, LoginRefusalsByReason) {
+TEST_P(LoginTest, LoginRefusalsByReason) {
     ASSERT_EQ(CreateAccount("Annabel", "secret42"), 5);
     ASSERT_EQ(CreateAccount("Banned", "secret42"), 5);
     Settings.SignUps = SignUpMode::Activation;
@@ -170,7 +180,7 @@ TEST_F(LoginTest, LoginRefusalsByReason) {
     }
 }
 
-TEST_F(LoginTest, AnAccountIsInUseUntilItsSessionEnds) {
+TEST_P(LoginTest, AnAccountIsInUseUntilItsSessionEnds) {
     ASSERT_EQ(CreateAccount("Annabel", "secret42"), 5);
     auto first = LoggedIn("Annabel", "secret42");
     auto second = Connect();
@@ -184,7 +194,7 @@ TEST_F(LoginTest, AnAccountIsInUseUntilItsSessionEnds) {
     EXPECT_TRUE(second->Take<S::LoginAccepted>());
 }
 
-TEST_F(LoginTest, FailedLoginsAreLimitedPerAccountAndPerAddress) {
+TEST_P(LoginTest, FailedLoginsAreLimitedPerAccountAndPerAddress) {
     ASSERT_EQ(CreateAccount("Annabel", "secret42"), 5);
     ASSERT_EQ(CreateAccount("Bertram", "secret42"), 5);
     auto attempt = [&](const std::string& account, const std::string& password,
@@ -217,7 +227,7 @@ TEST_F(LoginTest, FailedLoginsAreLimitedPerAccountAndPerAddress) {
     EXPECT_EQ(attempt("Bertram", "secret42", "10.9.9.9"), 3);
 }
 
-TEST_F(LoginTest, PasswordChangeResults) {
+TEST_P(LoginTest, PasswordChangeResults) {
     ASSERT_EQ(CreateAccount("Annabel", "secret42"), 5);
     ASSERT_EQ(CreateAccount("Bertram", "secret42"), 5);
     auto peer = LoggedIn("Annabel", "secret42");
@@ -249,7 +259,7 @@ TEST_F(LoginTest, PasswordChangeResults) {
     LoggedIn("Bertram", "secret42");
 }
 
-TEST_F(LoginTest, KeepAliveEveryFewSecondsAndSilentClientsAreDropped) {
+TEST_P(LoginTest, KeepAliveEveryFewSecondsAndSilentClientsAreDropped) {
     auto peer = Connect();
     Advance(int64_t{Settings.KeepAliveSeconds} * 1000);
     Server->Tick();
@@ -277,7 +287,7 @@ TEST_F(LoginTest, KeepAliveEveryFewSecondsAndSilentClientsAreDropped) {
 // Another process over the same database holds the account while its lease row of another shard
 // has not run out by the database's clock; the shard's own row (left by this process) is no
 // obstacle, and an expired one is taken over.
-TEST_F(LoginTest, AnotherShardsLeaseRefusesTheLoginUntilItRunsOut) {
+TEST_P(LoginTest, AnotherShardsLeaseRefusesTheLoginUntilItRunsOut) {
     ASSERT_EQ(CreateAccount("Annabel", "secret42"), 5);
     const int64_t account = Count("SELECT id FROM accounts WHERE name = 'Annabel'");
     const int64_t clock = Db.ClockSeconds();
@@ -329,7 +339,7 @@ TEST_F(LoginTest, AnotherShardsLeaseRefusesTheLoginUntilItRunsOut) {
 
 // While the process lives its leases are renewed, all in one statement, and only its own; a
 // process starting under the shard's name clears what a dead one of that name left.
-TEST_F(LoginTest, AShardRenewsItsLeasesAndClearsThemWhenItStarts) {
+TEST_P(LoginTest, AShardRenewsItsLeasesAndClearsThemWhenItStarts) {
     ASSERT_EQ(CreateAccount("Annabel", "secret42"), 5);
     ASSERT_EQ(CreateAccount("Bertram", "secret42"), 5);
     ASSERT_EQ(CreateAccount("Cordelia", "secret42"), 5);
@@ -360,7 +370,7 @@ TEST_F(LoginTest, AShardRenewsItsLeasesAndClearsThemWhenItStarts) {
     LoggedIn("Annabel", "secret42");
 }
 
-TEST_F(LoginTest, PingIsAnswered) {
+TEST_P(LoginTest, PingIsAnswered) {
     auto peer = Connect();
     peer->Send(C::PingRequest{});
     EXPECT_TRUE(peer->Got(ServerType::PingAnswer));

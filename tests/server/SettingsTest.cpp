@@ -114,6 +114,38 @@ TEST_F(SettingsTest, ShardSettingsAreCheckedOrTheStartUpStops) {
         EXPECT_EQ(Parse({"--bus", bad}).Errors.size(), 1u) << bad;
 }
 
+// The store is the data folder's SQLite file unless a PostgreSQL address names another; anything
+// else stops the start-up rather than opening a file of that name.
+TEST_F(SettingsTest, TheStoreIsSqliteOrAPostgresAddress) {
+    EXPECT_EQ(Parse({}).Settings.Store, "sqlite");
+    // value                                    accepted
+    const std::pair<const char*, bool> cases[] = {
+        {"sqlite", true},
+        {"postgresql://tarnel@db/tarnel", true},
+        {"postgres://tarnel@%2Ftmp%2Frun:5432/tarnel", true},
+        {"", false},
+        {"SQLite", false},
+        {"mysql://db/tarnel", false},
+        {"/var/lib/tarnel/tarnel.db", false},
+    };
+    for (const auto& [value, accepted] : cases) {
+        auto parsed = Parse({"--store", value});
+        EXPECT_EQ(parsed.Errors.empty(), accepted) << value;
+        if (accepted) {
+            EXPECT_EQ(parsed.Settings.Store, value);
+        } else if (!parsed.Errors.empty()) {
+            EXPECT_NE(parsed.Errors[0].find("sqlite or a postgresql:// address"), std::string::npos)
+                << parsed.Errors[0];
+        }
+    }
+    auto fromFile =
+        Parse({"--config", Write("store.conf", "store = postgresql://tarnel@db/world\n").c_str()});
+    ASSERT_TRUE(fromFile.Errors.empty());
+    EXPECT_EQ(fromFile.Settings.Store, "postgresql://tarnel@db/world");
+    EXPECT_EQ(Parse({"--config", Write("bad.conf", "store = tarnel.db\n").c_str()}).Errors.size(),
+              1u);
+}
+
 // Staff are accounts marked in the database; a file naming staff characters would hand the right
 // to whoever registers the name, so it is refused with the way to do it instead.
 TEST_F(SettingsTest, StaffAreMarkedByTheCommandLineNotBySettings) {

@@ -17,13 +17,16 @@
 #include "server/core/MarketStore.h"
 #include "server/core/PostStore.h"
 #include "server/core/QuestStore.h"
+#include "support/PgCluster.h"
 #include "support/TempFolder.h"
+#include "support/TestStore.h"
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -91,6 +94,17 @@ std::string Rows(TDatabase& db, const std::string& sql) {
     while (s.Step()) rows += s.Text(0) + " ";
     return rows;
 }
+
+/// A store test on each engine (TestStore.h): the same requests give the same rows and answers.
+class StoreEngineTest : public ::testing::TestWithParam<TestEngine> {
+protected:
+    StoreEngineTest() { SetLogEnabled(false); }
+    ~StoreEngineTest() override { SetLogEnabled(true); }
+    TTestStore Store{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreEngineTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
 
 /// A file of the given version holding account "annabel" with the named characters; their ids.
 std::vector<int64_t> CharactersAtVersion(const std::string& path, std::vector<std::string> names,
@@ -395,8 +409,8 @@ TEST(StorageTest, AVersionFiveFileGainsTheExperienceFiguresWhichTheSavesThenWrit
     SetLogEnabled(true);
 }
 
-TEST(StorageTest, TheTablesRefuseRowsOutOfRange) {
-    TDatabase db(":memory:");
+TEST_P(StoreEngineTest, TheTablesRefuseRowsOutOfRange) {
+    TDatabase db(Store.Address);
     db.Exec(
         "INSERT INTO accounts (id, name, password_hash, full_name, location, email, "
         "activated, created_at, created_from) VALUES (1, 'a', 'h', '', '', '', 1, 0, '')");
@@ -424,17 +438,67 @@ TEST(StorageTest, TheTablesRefuseRowsOutOfRange) {
     EXPECT_NO_THROW(db.Exec("INSERT INTO inventory VALUES (1, 714, 16777215, 56)"));
 }
 
-TEST(StorageTest, AFailureBetweenDebitAndCreditLeavesTheFileAsItWas) {
-    SetLogEnabled(false);
-    TTempFolder folder("storage");
-    std::string path = folder / "tarnel.db";
+// A fresh store is created at the current version and opens again as it is; what the stores rely
+// on beyond plain SQL behaves alike on both engines.
+TEST_P(StoreEngineTest, AFreshStoreIsCreatedAtTheCurrentVersion) {
+    int64_t firstCharacter = 0;
+    {
+        TDatabase db(Store.Address);
+        EXPECT_EQ(db.SchemaVersion(), TDatabase::kSchemaVersion);
+        EXPECT_EQ(db.Postgres(), GetParam() == TestEngine::Postgres);
+        TAccountStore accounts(db);
+        ASSERT_EQ(accounts.CreateAccount({"Annabel", "h", "", "", "", true, "1.2.3.4"}, 0),
+                  CreateStatus::Created);
+        // Names are one in any letter case, as the client's names are.
+        EXPECT_EQ(accounts.CreateAccount({"ANNABEL", "h", "", "", "", true, "1.2.3.4"}, 0),
+                  CreateStatus::NameTaken);
+        ASSERT_TRUE(accounts.FindAccount("aNNABEL"));
+        const int64_t account = accounts.FindAccount("annabel")->Id;
+        ServerMap map;
+        map.Number = 1;
+        CharacterRecord first = NewCharacter("Annabel", {}, map);
+        ASSERT_EQ(accounts.CreateCharacter(account, first, 0), CreateStatus::Created);
+        firstCharacter = first.Id;
+        CharacterRecord same = NewCharacter("annabel", {}, map);
+        EXPECT_EQ(accounts.CreateCharacter(account, same, 0), CreateStatus::NameTaken);
+        // The item log names characters by id: a deleted one's id never comes back.
+        ASSERT_TRUE(accounts.DeleteCharacter(account, first.Id, 0));
+        CharacterRecord next = NewCharacter("Bertram", {}, map);
+        ASSERT_EQ(accounts.CreateCharacter(account, next, 0), CreateStatus::Created);
+        EXPECT_GT(next.Id, first.Id);
+        // Text is the game's bytes, those from 0x80 too.
+        const std::string bytes = "Caf\xe9 \xff\x80!";
+        TStatement put(db, "UPDATE accounts SET full_name = ? WHERE id = ?");
+        put.Bind(1, bytes).Bind(2, account).Run();
+        EXPECT_EQ(db.Changes(), 1);
+        TStatement none(db, "UPDATE accounts SET banned = 1 WHERE id = ?");
+        none.Bind(1, account + 1000).Run();
+        EXPECT_EQ(db.Changes(), 0);
+        TStatement get(db, "SELECT full_name FROM accounts WHERE id = ?");
+        get.Bind(1, account);
+        ASSERT_TRUE(get.Step());
+        EXPECT_EQ(get.Text(0), bytes);
+        EXPECT_NEAR(static_cast<double>(db.ClockSeconds()), static_cast<double>(std::time(nullptr)),
+                    5.0);
+    }
+    TDatabase again(Store.Address);
+    EXPECT_EQ(again.SchemaVersion(), TDatabase::kSchemaVersion);
+    EXPECT_EQ(Count(again, "SELECT COUNT(*) FROM characters"), 1);
+    EXPECT_EQ(Count(again, "SELECT COUNT(*) FROM accounts"), 1);
+    EXPECT_GT(Count(again, "SELECT MIN(id) FROM characters"), firstCharacter);
+}
+
+TEST_P(StoreEngineTest, AFailureBetweenDebitAndCreditLeavesTheFileAsItWas) {
+    const std::string path = Store.Address;
     int64_t id = 0;
     std::string before;
     const std::string kSnapshot =
-        "SELECT 'i' || item || ':' || amount || '@' || position FROM inventory UNION ALL "
-        "SELECT 'e' || slot || '=' || item FROM equipment UNION ALL "
-        "SELECT 'g' || id || ':' || item || 'x' || amount FROM ground_items UNION ALL "
-        "SELECT 'l' || COUNT(*) FROM item_log";
+        "SELECT r FROM ("
+        "SELECT 1 AS k, item AS o, 'i' || item || ':' || amount || '@' || position AS r "
+        "FROM inventory UNION ALL "
+        "SELECT 2, slot, 'e' || slot || '=' || item FROM equipment UNION ALL "
+        "SELECT 3, id, 'g' || id || ':' || item || 'x' || amount FROM ground_items UNION ALL "
+        "SELECT 4, 0, 'l' || COUNT(*) FROM item_log) AS rows ORDER BY k, o";
     GroundRecord lying{5, 1, 10, 11, 1, 1, 0, 0, 999999};
     {
         TDatabase db(path);
@@ -475,6 +539,62 @@ TEST(StorageTest, AFailureBetweenDebitAndCreditLeavesTheFileAsItWas) {
     // Reopening shows the state after the four that committed, none of the failed ones.
     TDatabase db(path);
     EXPECT_EQ(Rows(db, kSnapshot), "i0:0@1 i1:1@4 e8=1 g6:0x20 l7 ") << "before: " << before;
+}
+
+// The database server stopped under a stream of item moves and started again: moves meanwhile
+// are refused at once (none waits for the server), the store connects again by itself after its
+// pause, the outage is logged once, and every move it confirmed is in the rows once.
+TEST(StoreOutageTest, AStoppedServerRefusesMovesThenServesAgainWithNothingLostOrDoubled) {
+    TPgCluster cluster;  // its own: this test stops it
+    ASSERT_FALSE(cluster.Url.empty()) << cluster.Output;
+    SetLogEnabled(false);
+    TDatabase db(cluster.Url);
+    TAccountStore accounts(db);
+    ASSERT_EQ(accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0),
+              CreateStatus::Created);
+    ServerMap map;
+    map.Number = 1;
+    CharacterRecord c = NewCharacter("Annabel", {}, map);
+    ASSERT_EQ(accounts.CreateCharacter(accounts.FindAccount("annabel")->Id, c, 0),
+              CreateStatus::Created);
+    TCharacterStore store(db);
+    const int64_t goldBefore = Count(db, "SELECT amount FROM inventory WHERE item = 0");
+    const int64_t logBefore = Count(db, "SELECT COUNT(*) FROM item_log");
+    int confirmed = 0;
+    auto give = [&] {
+        const ItemTransfer t{0, 1, ItemPlace::Outside(), ItemPlace::Inventory(c.Id, 1), "give"};
+        const bool done = store.CommitItems({&t, 1});
+        confirmed += done ? 1 : 0;
+        return done;
+    };
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(give());
+
+    const uint64_t linesBefore = LogLineCount();
+    cluster.Stop();
+    const auto stopped = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FALSE(give()) << "a move was confirmed with the server down";
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(5))
+        << "refusals waited for the server";
+    EXPECT_THROW(Count(db, "SELECT COUNT(*) FROM item_log"), TDatabaseError);
+
+    cluster.Start();
+    ASSERT_FALSE(cluster.Url.empty()) << cluster.Output;
+    // The first attempt again comes after half a second, the next ones after a doubling pause.
+    bool back = false;
+    for (int i = 0; i < 100 && !back; ++i) {
+        back = give();
+        if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(back) << "the store did not connect again";
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(give());
+    EXPECT_EQ(LogLineCount() - linesBefore, 2u) << "the outage and the return, once each";
+
+    EXPECT_EQ(Count(db, "SELECT amount FROM inventory WHERE item = 0"), goldBefore + confirmed);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM item_log"), logBefore + confirmed);
+    EXPECT_EQ(Rows(db, "SELECT item || ' off by ' || off FROM (" + std::string(kItemBalanceQuery) +
+                           ") AS balance"),
+              "");
     SetLogEnabled(true);
 }
 
@@ -514,14 +634,7 @@ TEST(StorageTest, CheckpointsOnTheirOwnThreadCarryTheLogIntoTheFile) {
 // A character with the locker and a chest, the ledger's entry lists, on a file of the current
 // version.
 struct ListFixture {
-    TTempFolder Folder{"storage"};
-    std::unique_ptr<TDatabase> Db = std::make_unique<TDatabase>(Folder / "tarnel.db");
-    TAccountStore Accounts{*Db};
-    TCharacterStore Store{*Db};
-    int64_t Account = 0, Id = 0;
-
-    ListFixture() {
-        SetLogEnabled(false);
+    explicit ListFixture(const std::string& address) : Db(std::make_unique<TDatabase>(address)) {
         Accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0);
         Account = Accounts.FindAccount("annabel")->Id;
         ServerMap map;
@@ -530,7 +643,11 @@ struct ListFixture {
         Accounts.CreateCharacter(Account, c, 0);
         Id = c.Id;
     }
-    ~ListFixture() { SetLogEnabled(true); }
+
+    std::unique_ptr<TDatabase> Db;
+    TAccountStore Accounts{*Db};
+    TCharacterStore Store{*Db};
+    int64_t Account = 0, Id = 0;
 
     std::string Locker() {
         return Rows(*Db,
@@ -544,8 +661,8 @@ struct ListFixture {
     }
 };
 
-TEST(StorageTest, LockerAndChestEntriesKeepTheOrderTheClientShows) {
-    ListFixture f;
+TEST_P(StoreEngineTest, LockerAndChestEntriesKeepTheOrderTheClientShows) {
+    ListFixture f(Store.Address);
     const int64_t id = f.Id;
     auto give = [&](uint16_t item, uint32_t amount, ItemPlace to) {
         const ItemTransfer t{item, amount, ItemPlace::Outside(), to, "give"};
@@ -617,7 +734,7 @@ TEST(StorageTest, LockerAndChestEntriesKeepTheOrderTheClientShows) {
                         std::to_string(id) + "'"),
               2);
     EXPECT_EQ(Rows(*f.Db, "SELECT item || ' off by ' || off FROM (" +
-                              std::string(kItemBalanceQuery) + ")"),
+                              std::string(kItemBalanceQuery) + ") AS balance"),
               "");
 }
 

@@ -1,5 +1,6 @@
 // The real tarnel-server killed without warning (SIGKILL) after a pick-up and a timer save, then
-// started again: the item is there once, the saved position holds, and the database is whole.
+// started again: the item is there once, the saved position holds, and the database is whole. On
+// each store engine: the data folder's SQLite file and a PostgreSQL database.
 
 #include "protocol/action_messages.h"
 #include "protocol/enter_game.h"
@@ -14,6 +15,8 @@
 #include "server/core/Database.h"
 #include "server/core/ItemLedger.h"
 #include "server/core/MapStore.h"
+#include "support/PgCluster.h"
+#include "support/TestStore.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,7 +41,7 @@ using Protocol::ServerType;
 using Protocol::TypeByte;
 using TarnelClientEnd::TLoopbackClient;
 
-class CrashTest : public ::testing::Test {
+class CrashTest : public ::testing::TestWithParam<TestEngine> {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/tarnel-crash-XXXXXX";
@@ -45,11 +49,26 @@ protected:
         Folder = pattern;
         std::ofstream conf(Folder + "/server.conf");
         conf << "port = 0\nsave_interval = 1\nhash_opslimit = 1\nhash_memlimit_mib = 1\n";
+        if (GetParam() == TestEngine::Postgres) conf << "store = " << Store.Address << "\n";
+    }
+    /// What the server opens: the file in its data folder, or the PostgreSQL database.
+    std::string Database() const {
+        return GetParam() == TestEngine::Sqlite ? Folder + "/tarnel.db" : Store.Address;
     }
     void TearDown() override {
         if (Pid > 0) {
             ::kill(Pid, SIGKILL);
             ::waitpid(Pid, nullptr, 0);
+        }
+        // A failure shows the last server's error lines: the folder goes with the test.
+        if (HasFailure()) {
+            std::ifstream log(Folder + "/server.log");
+            int shown = 0;
+            for (std::string line; std::getline(log, line) && shown < 20;)
+                if (line.find("error") != std::string::npos) {
+                    std::printf("server: %s\n", line.c_str());
+                    ++shown;
+                }
         }
         std::filesystem::remove_all(Folder);
     }
@@ -166,11 +185,15 @@ protected:
         return 0;
     }
 
+    TTestStore Store{GetParam()};
     std::string Folder;
     pid_t Pid = -1;
 };
 
-TEST_F(CrashTest, AKilledServerKeepsCarriedItemsOnceAndTheSavedPosition) {
+INSTANTIATE_TEST_SUITE_P(Engines, CrashTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(CrashTest, AKilledServerKeepsCarriedItemsOnceAndTheSavedPosition) {
     uint16_t port = Start();
     ASSERT_NE(port, 0);
     ASSERT_TRUE(CreateAccount(port));
@@ -203,13 +226,15 @@ TEST_F(CrashTest, AKilledServerKeepsCarriedItemsOnceAndTheSavedPosition) {
     again.Close();
     Kill(SIGTERM);
 
-    TarnelServer::TDatabase db(Folder + "/tarnel.db");
-    TarnelServer::TStatement check(db, "PRAGMA integrity_check");
-    ASSERT_TRUE(check.Step());
-    EXPECT_EQ(check.Text(0), "ok");
+    TarnelServer::TDatabase db(Database());
+    if (GetParam() == TestEngine::Sqlite) {  // PostgreSQL's pages are its server's to check
+        TarnelServer::TStatement check(db, "PRAGMA integrity_check");
+        ASSERT_TRUE(check.Step());
+        EXPECT_EQ(check.Text(0), "ok");
+    }
 }
 
-TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
+TEST_P(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
     uint16_t port = Start();
     ASSERT_NE(port, 0);
     ASSERT_TRUE(CreateAccount(port));
@@ -240,7 +265,7 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         if (round == 0) {
             // The survivor owns a guild, alone, so the burst's deposits reach its bank; the
             // server reads the membership from the tables at each request.
-            TarnelServer::TDatabase db(Folder + "/tarnel.db");
+            TarnelServer::TDatabase db(Database());
             db.Exec(
                 "INSERT INTO guilds (tag, name, description, bank, created_at) "
                 "VALUES ('CT', 'Crash testers', 'Banking under fire.', 0, 0)");
@@ -331,7 +356,9 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
             client.End.Send(C::MarketRetrieve{45, 1});
             client.End.Send(C::MarketSale{45, 1, 1});
         }
-        client.Pump(2 + 3 * round);
+        // A PostgreSQL commit is a round trip and a flush of its server: the burst takes longer,
+        // and so does the wait for the kill to land inside it rather than before its later kinds.
+        client.Pump((2 + 3 * round) * (GetParam() == TestEngine::Postgres ? 10 : 1));
         Kill(SIGKILL);
         port = Start();
         ASSERT_NE(port, 0);
@@ -344,7 +371,7 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
     Kill(SIGTERM);
 
     // Every item's places together hold what the log made minus what it destroyed.
-    TarnelServer::TDatabase db(Folder + "/tarnel.db");
+    TarnelServer::TDatabase db(Database());
     TarnelServer::TStatement balance(db, TarnelServer::kItemBalanceQuery);
     EXPECT_FALSE(balance.Step()) << "item " << balance.Int(0) << " is off by " << balance.Int(1);
     TarnelServer::TStatement traded(db, "SELECT COUNT(*) FROM item_log WHERE reason = 'trade'");
@@ -372,9 +399,80 @@ TEST_F(CrashTest, KillsDuringItemTrafficNeverLoseOrCopyAnItem) {
         db, "SELECT COUNT(*) FROM item_log WHERE reason = 'guild deposit'");
     ASSERT_TRUE(deposited.Step());
     EXPECT_GT(deposited.Int(0), 0) << "no guild deposit reached the database";
-    TarnelServer::TStatement check(db, "PRAGMA integrity_check");
-    ASSERT_TRUE(check.Step());
-    EXPECT_EQ(check.Text(0), "ok");
+    if (GetParam() == TestEngine::Sqlite) {  // PostgreSQL's pages are its server's to check
+        TarnelServer::TStatement check(db, "PRAGMA integrity_check");
+        ASSERT_TRUE(check.Step());
+        EXPECT_EQ(check.Text(0), "ok");
+    }
+}
+
+// The PostgreSQL server stopped under a playing tarnel-server and started again (a cluster of the
+// test's own, since it stops it): a drop meanwhile is refused, never confirmed; what needs no write
+// goes on (a ping is answered, the session stays); the store comes back by itself and the next
+// drop commits; the outage is one line of the log and its end another; the balance holds.
+class StoreOutageTest : public CrashTest {
+protected:
+    void SetUp() override {
+        CrashTest::SetUp();
+        ASSERT_FALSE(Cluster.Url.empty()) << Cluster.Output;
+        // A later line wins: the store is this cluster's.
+        std::ofstream(Folder + "/server.conf", std::ios::app) << "store = " << Cluster.Url << "\n";
+    }
+    int LogLines(const std::string& text) const {
+        std::ifstream log(Folder + "/server.log");
+        int lines = 0;
+        for (std::string line; std::getline(log, line);)
+            lines += line.find(text) != std::string::npos;
+        return lines;
+    }
+    TPgCluster Cluster;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreOutageTest, ::testing::Values(TestEngine::Postgres),
+                         EngineName);
+
+TEST_P(StoreOutageTest, ADatabaseOutageRefusesDropsKeepsThePlayerAndEndsByItself) {
+    const uint16_t port = Start();
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(CreateAccount(port));
+    TLoopbackClient client;
+    auto enter = Enter(client, port);
+    ASSERT_TRUE(enter);
+    const uint32_t gold = Gold(*enter);
+    ASSERT_GE(gold, 15u);
+    const uint16_t map = enter->MapNumber, x = enter->X, y = enter->Y;
+    client.End.Send(C::DropItem{map, x, y, 0, 5});
+    ASSERT_TRUE(client.WaitFor<S::DropHappened>());
+
+    Cluster.Stop();
+    for (int i = 0; i < 3; ++i) {
+        client.End.Send(C::DropItem{map, x, y, 0, 5});
+        EXPECT_TRUE(client.WaitFor<S::DropRefused>()) << "drop " << i << " was not refused";
+    }
+    client.End.Send(C::PingRequest{});
+    EXPECT_TRUE(client.WaitFor(TypeByte(ServerType::PingAnswer))) << "the world stopped serving";
+
+    Cluster.Start();
+    ASSERT_FALSE(Cluster.Url.empty()) << Cluster.Output;
+    // The store tries again after a pause doubling from half a second: within a few seconds.
+    bool dropped = false;
+    for (int i = 0; i < 20 && !dropped; ++i) {
+        client.End.Send(C::DropItem{map, x, y, 0, 5});
+        dropped = client.WaitFor<S::DropHappened>(500).has_value();
+        if (!dropped) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(dropped) << "the store did not come back";
+    client.Close();
+    Kill(SIGTERM);
+    EXPECT_EQ(LogLines("PostgreSQL connection lost"), 1);
+    EXPECT_EQ(LogLines("PostgreSQL reachable again"), 1);
+
+    TarnelServer::TDatabase db(Cluster.Url);
+    TarnelServer::TStatement ground(db, "SELECT COALESCE(SUM(amount), 0) FROM ground_items");
+    ASSERT_TRUE(ground.Step());
+    EXPECT_EQ(ground.Int(0), 10) << "the two confirmed drops, and nothing of the refused ones";
+    TarnelServer::TStatement balance(db, TarnelServer::kItemBalanceQuery);
+    EXPECT_FALSE(balance.Step()) << "the item balance is off";
 }
 
 }  // namespace

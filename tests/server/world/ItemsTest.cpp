@@ -5,13 +5,19 @@
 
 #include "content/Content.h"
 #include "rules/InventoryGrid.h"
+#include "support/TestStore.h"
 
 namespace WorldTest {
 namespace {
 
 using Rules::InventoryGrid;
 
-class ItemsTest : public WorldFixture {
+// Drops, pick-ups and the ground on each store engine: the same answers and rows.
+class ItemsTest : public TEngineStore, public WorldFixture {
+protected:
+    ItemsTest() : TEngineStore(DatabasePath) {}
+    ~ItemsTest() override { DatabasePath = ":memory:"; }
+
 public:
     int64_t StoredAmount(const TPlayer& p, int item) {
         TStatement s(Db, "SELECT amount FROM inventory WHERE character_id = ? AND item = ?");
@@ -40,7 +46,10 @@ public:
     }
 };
 
-TEST_F(ItemsTest, ADropIsCommittedThenAnsweredAndSeen) {
+INSTANTIATE_TEST_SUITE_P(Engines, ItemsTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(ItemsTest, ADropIsCommittedThenAnsweredAndSeen) {
     TPlayer& a = Join("Alice", 3, 3);
     TPlayer& b = Join("Bruno", 5, 5);
     EXPECT_EQ(Drop(a, 4, 3, 0, 20), -1);
@@ -59,7 +68,7 @@ TEST_F(ItemsTest, ADropIsCommittedThenAnsweredAndSeen) {
     ExpectViewsAgree();
 }
 
-TEST_F(ItemsTest, DropRefusals) {
+TEST_P(ItemsTest, DropRefusals) {
     struct Case {
         const char* What;
         int X, Y;
@@ -88,7 +97,7 @@ TEST_F(ItemsTest, DropRefusals) {
     EXPECT_EQ(Drop(a, 3, 4, 0, 1), -1);
 }
 
-TEST_F(ItemsTest, PickUpTakesTheItemPlacedLast) {
+TEST_P(ItemsTest, PickUpTakesTheItemPlacedLast) {
     TPlayer& a = Join("Alice", 3, 3);
     TPlayer& b = Join("Bruno", 5, 5);
     Drop(a, 4, 3, 0, 10);
@@ -104,7 +113,7 @@ TEST_F(ItemsTest, PickUpTakesTheItemPlacedLast) {
     ExpectViewsAgree();
 }
 
-TEST_F(ItemsTest, PickUpRefusals) {
+TEST_P(ItemsTest, PickUpRefusals) {
     TPlayer& a = Join("Alice", 3, 3);
     Drop(a, 5, 3, 0, 5);
     EXPECT_EQ(PickUp(a, 5, 3), 0);      // two tiles away
@@ -122,7 +131,7 @@ TEST_F(ItemsTest, PickUpRefusals) {
     EXPECT_EQ(PickUp(a, 5, 3), 4);
 }
 
-TEST_F(ItemsTest, NoSpaceFollowsTheClientsFreePlaceSearch) {
+TEST_P(ItemsTest, NoSpaceFollowsTheClientsFreePlaceSearch) {
     TPlayer& a = Join("Alice", 3, 3);
     Drop(a, 4, 3, 1, 1);  // the sword (1 x 3) goes to the ground; gold (2 x 1) stays at cell 1
     // Every other cell holds a small (1 x 1) item but a hole of two cells in column 0.
@@ -150,7 +159,7 @@ TEST_F(ItemsTest, NoSpaceFollowsTheClientsFreePlaceSearch) {
     EXPECT_EQ(inventory.back().Position, InventoryGrid::Position(0, 1));
 }
 
-TEST_F(ItemsTest, LootIsProtectedForItsKillerForThirtySeconds) {
+TEST_P(ItemsTest, LootIsProtectedForItsKillerForThirtySeconds) {
     TPlayer& a = Join("Alice", 9, 4);
     TPlayer& b = Join("Bruno", 10, 5);
     a.Direction = 1;
@@ -167,7 +176,7 @@ TEST_F(ItemsTest, LootIsProtectedForItsKillerForThirtySeconds) {
     EXPECT_EQ(PickUp(b, 10, 4), -1);
 }
 
-TEST_F(ItemsTest, GroundItemsVanishAfterTheirTime) {
+TEST_P(ItemsTest, GroundItemsVanishAfterTheirTime) {
     TPlayer& a = Join("Alice", 3, 3);
     Drop(a, 4, 3, 0, 5);
     Advance(179000);
@@ -179,7 +188,7 @@ TEST_F(ItemsTest, GroundItemsVanishAfterTheirTime) {
 
 // One player's share of a map's ground is bounded, so nobody can fill it with single coins and
 // leave no room for loot or anyone else's drop.
-TEST_F(ItemsTest, OnePlayersItemsOnAMapAreCappedAndOthersMayStillDrop) {
+TEST_P(ItemsTest, OnePlayersItemsOnAMapAreCappedAndOthersMayStillDrop) {
     TPlayer& a = Join("Alice", 15, 14);
     TPlayer& b = Join("Bruno", 15, 16);
     Db.Exec(("UPDATE inventory SET amount = 100 WHERE item = 0 AND character_id = " +

@@ -11,6 +11,7 @@
 #include "rules/InventoryGrid.h"
 #include "server/game/features/Features.h"
 #include "server/game/market/Market.h"
+#include "support/TestStore.h"
 
 namespace WorldTest {
 namespace {
@@ -28,7 +29,12 @@ std::string Offers(const std::vector<Protocol::MarketOffer>& offers) {
     return text;
 }
 
-class MarketTest : public WorldFixture {
+// The market on each store engine: the same answers and rows.
+class MarketTest : public TEngineStore, public WorldFixture {
+protected:
+    MarketTest() : TEngineStore(DatabasePath) {}
+    ~MarketTest() override { DatabasePath = ":memory:"; }
+
 public:
     TMarket& Market() { return *World->Feature<TMarket>(); }
     /// A player beside the clerk, the market open, without the gold a new character brings.
@@ -123,7 +129,10 @@ public:
 
 using V = std::vector<std::string>;
 
-TEST_F(MarketTest, TheClerkOpensTheMarketWithTheKindsOnSaleAndTheOwnOffers) {
+INSTANTIATE_TEST_SUITE_P(Engines, MarketTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(MarketTest, TheClerkOpensTheMarketWithTheKindsOnSaleAndTheOwnOffers) {
     TPlayer& seller = InMarket("Sella");
     Give(seller, kRatTail, 10);
     Market().Sell(*World, seller, kRatTail, 5, 12);
@@ -138,7 +147,7 @@ TEST_F(MarketTest, TheClerkOpensTheMarketWithTheKindsOnSaleAndTheOwnOffers) {
     EXPECT_EQ(Told(far, 0), V{});
 }
 
-TEST_F(MarketTest, ASaleListsTheLotAndEveryoneInTheMarketHearsIt) {
+TEST_P(MarketTest, ASaleListsTheLotAndEveryoneInTheMarketHearsIt) {
     TPlayer& seller = InMarket("Sella");
     TPlayer& viewer = InMarket("Vito", 11, 8);
     TPlayer& other = InMarket("Otto", 9, 8);
@@ -158,7 +167,7 @@ TEST_F(MarketTest, ASaleListsTheLotAndEveryoneInTheMarketHearsIt) {
     EXPECT_EQ(Balance(), "");
 }
 
-TEST_F(MarketTest, SalesThatBreakARuleAreRefusedAndMoveNothing) {
+TEST_P(MarketTest, SalesThatBreakARuleAreRefusedAndMoveNothing) {
     TPlayer& p = InMarket("Sella");
     Give(p, kGold, 1000);
     Give(p, kRatTail, 10);
@@ -194,7 +203,7 @@ TEST_F(MarketTest, SalesThatBreakARuleAreRefusedAndMoveNothing) {
     EXPECT_EQ(Told(p, mark), (V{"103 2"}));
 }
 
-TEST_F(MarketTest, TwentyOffersAreTheMostOneCharacterHasOnSale) {
+TEST_P(MarketTest, TwentyOffersAreTheMostOneCharacterHasOnSale) {
     TPlayer& p = InMarket("Sella");
     Give(p, kRatTail, 21);
     for (int i = 0; i < 20; ++i) Market().Sell(*World, p, kRatTail, 1, 1 + i);
@@ -205,7 +214,7 @@ TEST_F(MarketTest, TwentyOffersAreTheMostOneCharacterHasOnSale) {
     EXPECT_EQ(Held(p, kRatTail), 1);
 }
 
-TEST_F(MarketTest, ListingAKindSendsTheSixCheapestOfEachLotOlderFirstOnEqualPrices) {
+TEST_P(MarketTest, ListingAKindSendsTheSixCheapestOfEachLotOlderFirstOnEqualPrices) {
     TPlayer& seller = InMarket("Sella");
     Give(seller, kRatTail, 200);
     for (uint32_t price : {9, 3, 7, 3, 8, 1, 4, 6, 2, 5})
@@ -227,7 +236,7 @@ TEST_F(MarketTest, ListingAKindSendsTheSixCheapestOfEachLotOlderFirstOnEqualPric
     EXPECT_EQ(Told(buyer, after), V{});
 }
 
-TEST_F(MarketTest, APurchaseMovesGoldToTheSellersMarketGoldAndTheLotToTheBuyer) {
+TEST_P(MarketTest, APurchaseMovesGoldToTheSellersMarketGoldAndTheLotToTheBuyer) {
     TPlayer& seller = InMarket("Sella");
     TPlayer& buyer = InMarket("Bert", 11, 8);
     Give(seller, kRatTail, 5);
@@ -258,7 +267,7 @@ TEST_F(MarketTest, APurchaseMovesGoldToTheSellersMarketGoldAndTheLotToTheBuyer) 
     EXPECT_EQ(Balance(), "");
 }
 
-TEST_F(MarketTest, TwoBuyersForTheOnlyOfferGetItOnce) {
+TEST_P(MarketTest, TwoBuyersForTheOnlyOfferGetItOnce) {
     TPlayer& seller = InMarket("Sella");
     TPlayer& first = InMarket("Bert", 11, 8);
     TPlayer& second = InMarket("Carl", 9, 8);
@@ -280,7 +289,7 @@ TEST_F(MarketTest, TwoBuyersForTheOnlyOfferGetItOnce) {
     EXPECT_EQ(Balance(), "");
 }
 
-TEST_F(MarketTest, PurchasesThatCannotBeMadeAreRefusedWithTheirReason) {
+TEST_P(MarketTest, PurchasesThatCannotBeMadeAreRefusedWithTheirReason) {
     TPlayer& seller = InMarket("Sella");
     TPlayer& buyer = InMarket("Bert", 11, 8);
     Give(seller, kRatTail, 10);
@@ -319,7 +328,7 @@ TEST_F(MarketTest, PurchasesThatCannotBeMadeAreRefusedWithTheirReason) {
     EXPECT_EQ(Held(buyer, kGold), 60);
 }
 
-TEST_F(MarketTest, ASaleThatWouldLiftTheSellersGoldPastItsFieldIsRefused) {
+TEST_P(MarketTest, ASaleThatWouldLiftTheSellersGoldPastItsFieldIsRefused) {
     TPlayer& seller = InMarket("Sella");
     TPlayer& buyer = InMarket("Bert", 11, 8);
     Give(seller, kRatTail, 500);
@@ -343,7 +352,7 @@ TEST_F(MarketTest, ASaleThatWouldLiftTheSellersGoldPastItsFieldIsRefused) {
     EXPECT_EQ(Balance(), "");
 }
 
-TEST_F(MarketTest, AFailureBeforeTheCommitLeavesOfferGoldAndInventoriesUntouched) {
+TEST_P(MarketTest, AFailureBeforeTheCommitLeavesOfferGoldAndInventoriesUntouched) {
     TPlayer& seller = InMarket("Sella");
     TPlayer& buyer = InMarket("Bert", 11, 8);
     Give(seller, kRatTail, 10);
@@ -377,7 +386,7 @@ TEST_F(MarketTest, AFailureBeforeTheCommitLeavesOfferGoldAndInventoriesUntouched
     EXPECT_EQ(Held(buyer, kRatTail), 5);
 }
 
-TEST_F(MarketTest, RetrievingAnOwnOfferCancelsItAndGivesTheLotBack) {
+TEST_P(MarketTest, RetrievingAnOwnOfferCancelsItAndGivesTheLotBack) {
     TPlayer& seller = InMarket("Sella");
     TPlayer& viewer = InMarket("Vito", 11, 8);
     Give(seller, kRatTail, 30);
@@ -402,7 +411,7 @@ TEST_F(MarketTest, RetrievingAnOwnOfferCancelsItAndGivesTheLotBack) {
     EXPECT_EQ(Balance(), "");
 }
 
-TEST_F(MarketTest, EarnedGoldComesOutUpToTheCarriedGoldLimit) {
+TEST_P(MarketTest, EarnedGoldComesOutUpToTheCarriedGoldLimit) {
     TPlayer& seller = InMarket("Sella");
     TPlayer& buyer = InMarket("Bert", 11, 8);
     constexpr uint32_t kMaxStack = Rules::InventoryGrid::kMaxStack;
@@ -420,7 +429,7 @@ TEST_F(MarketTest, EarnedGoldComesOutUpToTheCarriedGoldLimit) {
     EXPECT_EQ(Balance(), "");
 }
 
-TEST_F(MarketTest, OffersAndEarnedGoldSurviveARestart) {
+TEST_P(MarketTest, OffersAndEarnedGoldSurviveARestart) {
     TPlayer& seller = InMarket("Sella");
     TPlayer& buyer = InMarket("Bert", 11, 8);
     Give(seller, kRatTail, 10);
@@ -441,7 +450,7 @@ TEST_F(MarketTest, OffersAndEarnedGoldSurviveARestart) {
     EXPECT_EQ(Balance(), "");
 }
 
-TEST_F(MarketTest, ADeletedSellersOffersAndGoldLeaveThroughTheLog) {
+TEST_P(MarketTest, ADeletedSellersOffersAndGoldLeaveThroughTheLog) {
     TPlayer& seller = InMarket("Sella");
     TPlayer& buyer = InMarket("Bert", 11, 8);
     Give(seller, kRatTail, 10);

@@ -1,6 +1,7 @@
-// Two real tarnel-server processes as shards over one database file: accounts, characters and
-// their inventories are shared, the ground is each shard's own, and an account is in the world on
-// one shard at a time, held by a lease that outlives a killed process by at most its time.
+// Two real tarnel-server processes as shards over one database (an SQLite file, or PostgreSQL, the
+// store several machines would share): accounts, characters and their inventories are shared, the
+// ground is each shard's own, and an account is in the world on one shard at a time, held by a
+// lease that outlives a killed process by at most its time.
 
 #include "protocol/action_messages.h"
 #include "protocol/chat_messages.h"
@@ -11,6 +12,7 @@
 #include "server/core/Database.h"
 
 #include "support/PgCluster.h"
+#include "support/TestStore.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +40,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kLeaseSeconds = 3;
 
-class ShardTest : public ::testing::Test {
+class ShardTest : public ::testing::TestWithParam<TestEngine> {
 protected:
     struct Process {
         pid_t Pid = -1;
@@ -53,6 +55,7 @@ protected:
         // No periodic save within a test: what a shard writes is what a leave writes.
         conf << "port = 0\nhash_opslimit = 1\nhash_memlimit_mib = 1\nsave_interval = 3600\n"
              << "lease_seconds = " << kLeaseSeconds << "\n";
+        if (GetParam() == TestEngine::Postgres) conf << "store = " << Store.Address << "\n";
     }
     void TearDown() override {
         for (Process* p : {&North, &South})
@@ -178,16 +181,21 @@ protected:
     }
 
     int64_t Count(const std::string& sql) {
-        TarnelServer::TDatabase db(Folder + "/tarnel.db");
+        TarnelServer::TDatabase db(GetParam() == TestEngine::Sqlite ? Folder + "/tarnel.db"
+                                                                    : Store.Address);
         TarnelServer::TStatement s(db, sql.c_str());
         return s.Step() ? s.Int(0) : -1;
     }
 
+    TTestStore Store{GetParam()};
     std::string Folder;
     Process North, South;
 };
 
-TEST_F(ShardTest, TheGroundIsEachShardsOwnAndTheInventoryFollowsThePlayer) {
+INSTANTIATE_TEST_SUITE_P(Engines, ShardTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(ShardTest, TheGroundIsEachShardsOwnAndTheInventoryFollowsThePlayer) {
     North = Start("north");
     South = Start("south");
     ASSERT_NE(North.Port, 0);
@@ -233,7 +241,7 @@ TEST_F(ShardTest, TheGroundIsEachShardsOwnAndTheInventoryFollowsThePlayer) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ground_items"), 1);
 }
 
-TEST_F(ShardTest, AnAccountIsInOneShardAndAKilledHoldersLeaseRunsOut) {
+TEST_P(ShardTest, AnAccountIsInOneShardAndAKilledHoldersLeaseRunsOut) {
     North = Start("north");
     South = Start("south");
     ASSERT_NE(North.Port, 0);
@@ -306,7 +314,7 @@ TEST_F(ShardTest, AnAccountIsInOneShardAndAKilledHoldersLeaseRunsOut) {
 // A process stopped (not killed) past its lease time finds, once it runs again, that another
 // shard let the account in: it closes its session there without writing the character's state
 // over the one the other shard now plays.
-TEST_F(ShardTest, AStalledHolderThatLostItsLeaseLetsGoWithoutASave) {
+TEST_P(ShardTest, AStalledHolderThatLostItsLeaseLetsGoWithoutASave) {
     North = Start("north");
     South = Start("south");
     ASSERT_NE(North.Port, 0);
@@ -341,7 +349,7 @@ TEST_F(ShardTest, AStalledHolderThatLostItsLeaseLetsGoWithoutASave) {
 
 // Over PostgreSQL's notifications the two processes are one game to talk in: a whisper, a shout
 // and the online list reach across.
-TEST_F(ShardTest, ChatAndTheOnlineListCrossBetweenProcesses) {
+TEST_P(ShardTest, ChatAndTheOnlineListCrossBetweenProcesses) {
     TPgCluster cluster;
     ASSERT_FALSE(cluster.Url.empty()) << cluster.Output;
     North = Start("north", cluster.Url);

@@ -167,7 +167,10 @@ public:
 
     TMapStore Maps;
     TCreatureTable Creatures;
-    TDatabase Db{":memory:"};
+    /// Where the next fixture's database lives: a suite run on both store engines sets it from
+    /// its parameter (support/TestStore.h, TEngineStore) before the fixture is made.
+    static inline std::string DatabasePath = ":memory:";
+    TDatabase Db{DatabasePath};
     TAccountStore Accounts{Db};
     TCharacterStore Store{Db};
     std::unique_ptr<TWorld> World;
