@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -126,6 +127,13 @@ void TNetworkLoop::Run() {
             nextTick = now + kTickMs;
         }
         Stats.Record(late, MonotonicUs() - startUs, skipped);
+        uint64_t queued = 0, largest = 0;
+        for (auto& [fd, c] : Connections) {
+            const uint64_t size = c.Session->Outgoing().size();
+            queued += size;
+            largest = std::max(largest, size);
+        }
+        Loop.RecordTick(queued, largest);
     };
     while (!Stopping) {
         int64_t now = MonotonicMs();
@@ -162,6 +170,7 @@ void TNetworkLoop::Run() {
     }
     Server.Shutdown();
     LogLine(Stats.Summary());
+    LogLine(Loop.Summary());
     while (!Connections.empty()) CloseConnection(Connections.begin()->first, "server stopping");
 }
 
@@ -217,6 +226,14 @@ void TNetworkLoop::Accept() {
 }
 
 void TNetworkLoop::ReadFrom(Connection& c) {
+    const int64_t startUs = MonotonicUs();
+    const uint64_t handledBefore = HandledMessages();
+    struct Account {
+        TLoopStats& Stats;
+        int64_t StartUs;
+        uint64_t HandledBefore;
+        ~Account() { Stats.AddRead(MonotonicUs() - StartUs, HandledMessages() - HandledBefore); }
+    } account{Loop, startUs, handledBefore};
     uint8_t buffer[kReadChunk];
     size_t total = 0;
     while (total < kReadPerEvent && !c.Session->IsClosing() && !c.Session->IsBusy()) {
@@ -234,8 +251,15 @@ void TNetworkLoop::ReadFrom(Connection& c) {
 }
 
 void TNetworkLoop::WriteTo(Connection& c) {
+    const int64_t startUs = MonotonicUs();
     std::vector<uint8_t>& out = c.Session->Outgoing();
     size_t sent = 0;
+    struct Account {
+        TLoopStats& Stats;
+        int64_t StartUs;
+        const size_t& Sent;
+        ~Account() { Stats.AddWrite(MonotonicUs() - StartUs, Sent); }
+    } account{Loop, startUs, sent};
     while (sent < out.size()) {
         ssize_t n = send(c.Fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
         if (n > 0) {

@@ -6,6 +6,7 @@
 #include "protocol/map_messages.h"
 #include "server/core/GameServer.h"
 #include "server/core/Log.h"
+#include "server/core/LoopStats.h"
 
 namespace TarnelServer {
 
@@ -120,6 +121,7 @@ void TSession::Process() {
             return;
         }
         Consumed += message.Body.size() + Protocol::kClientHeaderLength;
+        CountHandledMessage();
         Handle(message);
     }
 }
