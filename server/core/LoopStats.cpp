@@ -6,17 +6,20 @@
 namespace TarnelServer {
 
 namespace {
-thread_local uint64_t HandledOnThisThread = 0;
+thread_local uint64_t HandledOnThisThread = 0, SentOnThisThread = 0;
 }
 
 void CountHandledMessage() { ++HandledOnThisThread; }
 uint64_t HandledMessages() { return HandledOnThisThread; }
+void CountSentFrame() { ++SentOnThisThread; }
+uint64_t SentFrames() { return SentOnThisThread; }
 
 void TLoopStats::Add(Histogram& h, uint64_t bytes) {
     ++h[std::min<uint64_t>(bytes / 1024, kBuckets - 1)];
 }
 
-void TLoopStats::RecordTick(uint64_t queuedBytes, uint64_t largestQueue) {
+void TLoopStats::RecordTick(int64_t tickUs, uint64_t queuedBytes, uint64_t largestQueue) {
+    TickUs += tickUs;
     Add(Sent, BytesSinceTick);
     Add(Queued, queuedBytes);
     ++Ticks;
@@ -41,14 +44,18 @@ int64_t TLoopStats::Percentile(const Histogram& h, double p) const {
 }
 
 std::string TLoopStats::Summary() const {
-    char line[400];
+    // Frames are counted per thread from the start; one loop runs on its thread.
+    const uint64_t frames = SentFrames();
+    const double workUs = static_cast<double>(ReadUs + WriteUs + TickUs);
+    char line[512];
     std::snprintf(line, sizeof line,
-                  "loop statistics: %llu messages handled in %.1f ms, %.2f us each; writing "
-                  "%.1f ms; sent %.1f MiB, per tick median %lld KiB, p99 %lld KiB, most %.1f KiB; "
-                  "queued at a tick median %lld KiB, p99 %lld KiB, most %.1f KiB, one session "
-                  "most %.1f KiB",
+                  "loop statistics: %llu messages handled in %.1f ms, %.2f us each; ticks %.1f "
+                  "ms; writing %.1f ms; %llu frames sent, %.2f us of all that work each; sent "
+                  "%.1f MiB, per tick median %lld KiB, p99 %lld KiB, most %.1f KiB; queued at a "
+                  "tick median %lld KiB, p99 %lld KiB, most %.1f KiB, one session most %.1f KiB",
                   static_cast<unsigned long long>(Messages), ReadUs / 1000.0, UsPerMessage(),
-                  WriteUs / 1000.0, BytesSent / 1048576.0,
+                  TickUs / 1000.0, WriteUs / 1000.0, static_cast<unsigned long long>(frames),
+                  frames ? workUs / static_cast<double>(frames) : 0.0, BytesSent / 1048576.0,
                   static_cast<long long>(SentKiBPercentile(0.5)),
                   static_cast<long long>(SentKiBPercentile(0.99)), MaxSent / 1024.0,
                   static_cast<long long>(QueuedKiBPercentile(0.5)),

@@ -15,6 +15,9 @@ namespace TarnelServer {
 void CountHandledMessage();
 /// Messages handled on this thread so far.
 uint64_t HandledMessages();
+/// Counts one frame queued for a client on this thread's loop.
+void CountSentFrame();
+uint64_t SentFrames();
 
 class TLoopStats {
 public:
@@ -29,8 +32,9 @@ public:
         BytesSinceTick += bytes;
         BytesSent += bytes;
     }
-    /// At a tick: the bytes sent since the last one and the output queued in every session now.
-    void RecordTick(uint64_t queuedBytes, uint64_t largestQueue);
+    /// At a tick: its own time, the bytes sent since the last one and the output queued in every
+    /// session now.
+    void RecordTick(int64_t tickUs, uint64_t queuedBytes, uint64_t largestQueue);
     uint64_t MessagesHandled() const { return Messages; }
     /// Microseconds of reading and handling per message, 0 without messages.
     double UsPerMessage() const;
@@ -47,7 +51,7 @@ private:
     int64_t Percentile(const Histogram& h, double p) const;
 
     Histogram Sent{}, Queued{};
-    int64_t ReadUs = 0, WriteUs = 0, Ticks = 0;
+    int64_t ReadUs = 0, WriteUs = 0, TickUs = 0, Ticks = 0;
     uint64_t Messages = 0, BytesSent = 0, BytesSinceTick = 0, MaxSent = 0, MaxQueued = 0,
              MaxSessionQueue = 0;
 };

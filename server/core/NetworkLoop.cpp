@@ -126,14 +126,15 @@ void TNetworkLoop::Run() {
             skipped = static_cast<int>((now - nextTick) / kTickMs) + 1;
             nextTick = now + kTickMs;
         }
-        Stats.Record(late, MonotonicUs() - startUs, skipped);
+        const int64_t tickUs = MonotonicUs() - startUs;
+        Stats.Record(late, tickUs, skipped);
         uint64_t queued = 0, largest = 0;
         for (auto& [fd, c] : Connections) {
             const uint64_t size = c.Session->Outgoing().size();
             queued += size;
             largest = std::max(largest, size);
         }
-        Loop.RecordTick(queued, largest);
+        Loop.RecordTick(tickUs, queued, largest);
     };
     while (!Stopping) {
         int64_t now = MonotonicMs();

@@ -88,6 +88,7 @@ void TSession::SendBytes(uint8_t type, const std::vector<uint8_t>& body) {
         Violation("message " + std::to_string(type) + " too long to send");
         return;
     }
+    CountSentFrame();
     if (Link.Outgoing.size() > kMaxBufferedOutput) Close("not reading what it is sent");
 }
 

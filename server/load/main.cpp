@@ -788,7 +788,8 @@ int main(int argc, char** argv) {
         goal("decode_errors", World.DecodeErrors, "<=", 0);
         goal("dropped_sessions", t.DroppedByServer + (players - t.Entered), "<=", 0);
         goal("refused_steps_share", refused, "<", 0.01);
-        goal("memory_per_session_vs_100KiB", perSessionKiB / 100, "<=", 1);
+        // Without --server-pid (the shards mode) there is no server memory to divide.
+        if (perSessionKiB > 0) goal("memory_per_session_vs_100KiB", perSessionKiB / 100, "<=", 1);
     }
     return t.Entered == players ? 0 : 1;
 }
