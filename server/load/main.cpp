@@ -688,6 +688,10 @@ int main(int argc, char** argv) {
         players, t.Entered, t.Failed, t.DroppedByServer);
     if (processes > 1)
         for (int k = 0; k < processes; ++k) {
+            // One process behind both ports (the comparison run): its line once.
+            if (std::find(ports.begin(), ports.begin() + k, ports[static_cast<size_t>(k)]) !=
+                ports.begin() + k)
+                continue;
             std::vector<double> ms;
             for (const Session& s : playing)
                 if (s.Port == ports[static_cast<size_t>(k)] && s.LoginMs > 0)
