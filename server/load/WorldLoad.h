@@ -5,7 +5,8 @@
 // read every frame through their own awareness list, as the game client does. Casting players
 // (the cast mode) cast instead of talking and moving items: Small Thunder at the nearest creature
 // without a name of its own within reach whose kind was not cast at in vain three times running,
-// else Self Heal, each as soon as its cast delay allows.
+// else Self Heal, each as soon as its cast delay allows. A player may also keep near a home tile
+// and whisper to players of other processes with its send time (PlayerRole).
 
 #include "mapdata/MapData.h"
 #include "server/clientend/TClientEnd.h"

@@ -2,8 +2,9 @@
 // It creates its accounts and characters, opens many sessions that log in and enter the world,
 // answers every keep-alive for a fixed time, and reports what it saw. It stops by itself.
 //
-//   tarnel-load --port N [--sessions 500] [--seconds 60] [--connect-rate 100]
-//               [--mode enter|world|cast|abuse] [--server-pid PID] [--db FILE]
+//   tarnel-load --port N | --ports N,N... [--sessions 500] [--seconds 60] [--connect-rate 100]
+//               [--mode enter|world|cast|abuse|spread|shards] [--server-pid PID] [--db FILE]
+//               [--maps DIR] [--timing-every K]
 //
 // In the world mode the players walk, say a line every 5 s and shout once a minute, and the run
 // ends with the goals of docs/server.md as GOAL lines. Each session connects from its own
@@ -12,6 +13,11 @@
 // compares the players' logins; with --db it counts the rows the abuse left in the database. The
 // cast mode (it needs --db) gives every character Small Thunder and Self Heal and plenty of TP in
 // the database before they enter, and the players walk and cast as fast as the cast delays allow.
+// The spread mode (it needs --db and the server's --maps) puts every character on a walkable tile
+// of its own over every map before they enter, and each keeps near it. The shards mode plays
+// --sessions players on each of the --ports (one server process each, over one database) and
+// has each whisper to players of the other processes. With --timing-every K one player in K reads
+// every body and times the lines; the others read only the bodies that change their list.
 
 #include "library/Crc32.h"
 #include "protocol/enter_game.h"
