@@ -77,7 +77,7 @@ bool TWorldPlayer::MaySkip(uint8_t type) const {
     // None of these changes the awareness list or the widths the next frame is read with.
     switch (static_cast<ServerType>(type)) {
         case ServerType::ObjectSpeaks:
-        case ServerType::ChannelChat: return !Role.Timing;
+        case ServerType::ChannelChat:
         case ServerType::SoundEffect:
         case ServerType::Emote:
         case ServerType::SitOrStand:
@@ -94,6 +94,7 @@ void TWorldPlayer::Read(const ServerFrame& frame, TClientEnd& end, const TWorldM
     if (MaySkip(frame.Type)) {
         ++totals.FramesSkipped;
         if (frame.Type == TypeByte(ServerType::ObjectSpeaks)) ++totals.LinesUncounted;
+        // The load's players use no channel but the shout.
         if (frame.Type == TypeByte(ServerType::ChannelChat)) ++totals.ShoutsHeard;
         return;
     }
