@@ -794,7 +794,9 @@ int main(int argc, char** argv) {
                      : 1,
                  "<", 0.01);
         }
-        goal("say_latency_p99_vs_tick", at(0.99) / kTickMs, "<=", 1);
+        // Casting players say nothing: no goal then; lines said and none timed miss it.
+        if (World.Says > 0)
+            goal("say_latency_p99_vs_tick", lat.empty() ? 1e9 : at(0.99) / kTickMs, "<=", 1);
         goal("decode_errors", World.DecodeErrors, "<=", 0);
         goal("dropped_sessions", t.DroppedByServer + (players - t.Entered), "<=", 0);
         goal("refused_steps_share", refused, "<", 0.01);
