@@ -52,7 +52,8 @@ std::string TLoopStats::Summary() const {
                   "loop statistics: %llu messages handled in %.1f ms, %.2f us each; ticks %.1f "
                   "ms; writing %.1f ms; %llu frames sent, %.2f us of all that work each; sent "
                   "%.1f MiB, per tick median %lld KiB, p99 %lld KiB, most %.1f KiB; queued at a "
-                  "tick median %lld KiB, p99 %lld KiB, most %.1f KiB, one session most %.1f KiB",
+                  "tick median %lld KiB, p99 %lld KiB, most %.1f KiB, one session most %.1f "
+                  "KiB; loop thread CPU %.1f s",
                   static_cast<unsigned long long>(Messages), ReadUs / 1000.0, UsPerMessage(),
                   TickUs / 1000.0, WriteUs / 1000.0, static_cast<unsigned long long>(frames),
                   frames ? workUs / static_cast<double>(frames) : 0.0, BytesSent / 1048576.0,
@@ -60,7 +61,7 @@ std::string TLoopStats::Summary() const {
                   static_cast<long long>(SentKiBPercentile(0.99)), MaxSent / 1024.0,
                   static_cast<long long>(QueuedKiBPercentile(0.5)),
                   static_cast<long long>(QueuedKiBPercentile(0.99)), MaxQueued / 1024.0,
-                  MaxSessionQueue / 1024.0);
+                  MaxSessionQueue / 1024.0, ThreadCpuUs / 1e6);
     return line;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// What the event loop spends outside its tick: the cost of reading and handling the clients'
-// messages, and how much output leaves per tick or waits queued in the sessions. In fixed memory
+// What the event loop's work costs: reading and handling the clients' messages, writing, the
+// ticks (the loop thread's CPU time, so a busy machine's waits are not counted), and how much
+// output leaves per tick or waits queued in the sessions. In fixed memory
 // however long the server runs; logged beside the tick statistics when the server stops, so a
 // load run's figures are the server's own, not its clients'.
 
@@ -35,6 +36,9 @@ public:
     /// At a tick: its own time, the bytes sent since the last one and the output queued in every
     /// session now.
     void RecordTick(int64_t tickUs, uint64_t queuedBytes, uint64_t largestQueue);
+    /// The loop thread's whole CPU time so far (the work above and the rest: epoll, accepting,
+    /// settling), read on that thread before Summary.
+    void SetThreadCpuUs(int64_t us) { ThreadCpuUs = us; }
     uint64_t MessagesHandled() const { return Messages; }
     /// Microseconds of reading and handling per message, 0 without messages.
     double UsPerMessage() const;
@@ -51,7 +55,7 @@ private:
     int64_t Percentile(const Histogram& h, double p) const;
 
     Histogram Sent{}, Queued{};
-    int64_t ReadUs = 0, WriteUs = 0, TickUs = 0, Ticks = 0;
+    int64_t ReadUs = 0, WriteUs = 0, TickUs = 0, Ticks = 0, ThreadCpuUs = 0;
     uint64_t Messages = 0, BytesSent = 0, BytesSinceTick = 0, MaxSent = 0, MaxQueued = 0,
              MaxSessionQueue = 0;
 };
