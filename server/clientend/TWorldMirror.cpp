@@ -2,6 +2,8 @@
 
 #include "mapdata/MapData.h"
 
+#include <algorithm>
+
 namespace TarnelClientEnd {
 
 using Protocol::TypeByte;
@@ -13,12 +15,15 @@ namespace {
 template <typename M>
 bool ReadExact(const ServerFrame& frame, M& out, const Protocol::WorldWidths& widths,
                const S::PartySize& party, const S::CachedListSizes& lists) {
-    TBitStream in;
+    // Buffers the size of the body: the default ones (72 KiB, zeroed) cost more than reading
+    // the frame, twice per frame for every reader of a crowded view.
+    const auto capacity = static_cast<int32_t>(std::max<size_t>(64, frame.Body.size() + 8));
+    TBitStream in(0, capacity, capacity);
     if (!frame.Body.empty()) {
         in.WriteBytes(frame.Body.data(), static_cast<int64_t>(frame.Body.size()));
         in.Seek(0);
     }
-    TBitStream again;
+    TBitStream again(0, capacity, capacity);
     bool ok = true;
     if constexpr (requires { out.Read(in, widths); }) {
         if constexpr (std::is_same_v<decltype(out.Read(in, widths)), bool>)

@@ -10,9 +10,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace TarnelServer {
@@ -40,6 +42,16 @@ int64_t MonotonicUs() {
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+namespace {
+/// The calling thread's CPU time: what the loop's work cost, without the moments it waited for a
+/// core on a busy machine.
+int64_t ThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t{t.tv_sec} * 1000000 + t.tv_nsec / 1000;
+}
+}  // namespace
 
 int64_t MonotonicMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -115,6 +127,7 @@ void TNetworkLoop::Run() {
         int64_t startUs = MonotonicUs();
         int64_t now = startUs / 1000;
         if (now < nextTick) return;
+        const int64_t startCpuUs = ThreadCpuUs();
         Server.SetNowMs(now);
         Server.Tick();
         int64_t late = startUs - nextTick * 1000;
@@ -126,6 +139,13 @@ void TNetworkLoop::Run() {
             nextTick = now + kTickMs;
         }
         Stats.Record(late, MonotonicUs() - startUs, skipped);
+        uint64_t queued = 0, largest = 0;
+        for (auto& [fd, c] : Connections) {
+            const uint64_t size = c.Session->Outgoing().size();
+            queued += size;
+            largest = std::max(largest, size);
+        }
+        Loop.RecordTick(ThreadCpuUs() - startCpuUs, queued, largest);
     };
     while (!Stopping) {
         int64_t now = MonotonicMs();
@@ -162,6 +182,8 @@ void TNetworkLoop::Run() {
     }
     Server.Shutdown();
     LogLine(Stats.Summary());
+    Loop.SetThreadCpuUs(ThreadCpuUs());
+    LogLine(Loop.Summary());
     while (!Connections.empty()) CloseConnection(Connections.begin()->first, "server stopping");
 }
 
@@ -217,6 +239,14 @@ void TNetworkLoop::Accept() {
 }
 
 void TNetworkLoop::ReadFrom(Connection& c) {
+    const int64_t startUs = ThreadCpuUs();
+    const uint64_t handledBefore = HandledMessages();
+    struct Account {
+        TLoopStats& Stats;
+        int64_t StartUs;
+        uint64_t HandledBefore;
+        ~Account() { Stats.AddRead(ThreadCpuUs() - StartUs, HandledMessages() - HandledBefore); }
+    } account{Loop, startUs, handledBefore};
     uint8_t buffer[kReadChunk];
     size_t total = 0;
     while (total < kReadPerEvent && !c.Session->IsClosing() && !c.Session->IsBusy()) {
@@ -234,8 +264,15 @@ void TNetworkLoop::ReadFrom(Connection& c) {
 }
 
 void TNetworkLoop::WriteTo(Connection& c) {
+    const int64_t startUs = ThreadCpuUs();
     std::vector<uint8_t>& out = c.Session->Outgoing();
     size_t sent = 0;
+    struct Account {
+        TLoopStats& Stats;
+        int64_t StartUs;
+        const size_t& Sent;
+        ~Account() { Stats.AddWrite(ThreadCpuUs() - StartUs, Sent); }
+    } account{Loop, startUs, sent};
     while (sent < out.size()) {
         ssize_t n = send(c.Fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
         if (n > 0) {

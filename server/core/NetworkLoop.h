@@ -6,6 +6,7 @@
 // sends meanwhile stays in its socket rather than in the server's memory.
 
 #include "server/core/GameServer.h"
+#include "server/core/LoopStats.h"
 #include "server/core/Session.h"
 #include "server/core/TickStats.h"
 
@@ -40,6 +41,7 @@ public:
     /// wake it over and over).
     uint64_t Wakeups() const { return WakeupCount; }
     const TTickStats& TickStatistics() const { return Stats; }
+    const TLoopStats& LoopStatistics() const { return Loop; }
 
 private:
     struct Connection {
@@ -77,6 +79,7 @@ private:
     static constexpr int64_t kCapRefusalLineMs = 60000;
     std::unordered_map<std::string, CapRefusal> CapRefusals;
     TTickStats Stats;
+    TLoopStats Loop;
 };
 
 /// Milliseconds and microseconds of the monotonic clock.

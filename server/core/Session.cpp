@@ -6,6 +6,7 @@
 #include "protocol/map_messages.h"
 #include "server/core/GameServer.h"
 #include "server/core/Log.h"
+#include "server/core/LoopStats.h"
 
 namespace TarnelServer {
 
@@ -97,6 +98,7 @@ void TSession::SendBytes(uint8_t type, const std::vector<uint8_t>& body) {
         Violation("message " + std::to_string(type) + " too long to send");
         return;
     }
+    CountSentFrame();
     if (Link.Outgoing.size() > kMaxBufferedOutput) Close("not reading what it is sent");
 }
 
@@ -130,6 +132,7 @@ void TSession::Process() {
             return;
         }
         Consumed += message.Body.size() + Protocol::kClientHeaderLength;
+        CountHandledMessage();
         Handle(message);
     }
 }

@@ -26,6 +26,9 @@ constexpr auto kStepPace = std::chrono::milliseconds(500);  // a tile per 500 ms
 constexpr auto kSayEvery = std::chrono::seconds(5);
 constexpr auto kItemEvery = std::chrono::milliseconds(200);
 constexpr auto kShoutEvery = std::chrono::seconds(60);
+constexpr auto kWhisperEvery = std::chrono::seconds(5);
+constexpr auto kCountEvery = std::chrono::seconds(1);
+constexpr int kHomeReach = 6;
 constexpr auto kSafeAfterStep = std::chrono::milliseconds(300);
 // Doors stay open 4 s; a player counts on a little less. Using a tile: once a second at most.
 constexpr auto kDoorOpen = std::chrono::milliseconds(3500);
@@ -67,11 +70,34 @@ void TWorldMaps::SeedSizes(TWorldMirror& mirror) const {
     for (const auto& [number, map] : Maps) mirror.MapSizes[number] = {map.Width, map.Height};
 }
 
-TWorldPlayer::TWorldPlayer(int index, bool casting)
-    : Random(static_cast<uint32_t>(index) * 2654435761u + 1), Casting(casting) {}
+TWorldPlayer::TWorldPlayer(int index, PlayerRole role)
+    : Random(static_cast<uint32_t>(index) * 2654435761u + 1), Role(std::move(role)) {}
+
+bool TWorldPlayer::MaySkip(uint8_t type) const {
+    // None of these changes the awareness list or the widths the next frame is read with.
+    switch (static_cast<ServerType>(type)) {
+        case ServerType::ObjectSpeaks:
+        case ServerType::ChannelChat:
+        case ServerType::SoundEffect:
+        case ServerType::Emote:
+        case ServerType::SitOrStand:
+        case ServerType::HitPointsChanged:
+        case ServerType::SpellEffect:
+        case ServerType::ObjectAttacks: return !Role.Timing;
+        default: return false;
+    }
+}
 
 void TWorldPlayer::Read(const ServerFrame& frame, TClientEnd& end, const TWorldMaps& maps,
                         Clock::time_point epoch, bool inGame, WorldTotals& totals) {
+    ++totals.FramesByType[frame.Type];
+    if (MaySkip(frame.Type)) {
+        ++totals.FramesSkipped;
+        if (frame.Type == TypeByte(ServerType::ObjectSpeaks)) ++totals.LinesUncounted;
+        // The load's players use no channel but the shout.
+        if (frame.Type == TypeByte(ServerType::ChannelChat)) ++totals.ShoutsHeard;
+        return;
+    }
     maps.SeedSizes(Mirror);
     SeenMessage seen;
     if (!Mirror.Apply(frame, seen)) {
@@ -100,6 +126,13 @@ void TWorldPlayer::Read(const ServerFrame& frame, TClientEnd& end, const TWorldM
             double sent = std::strtod(said->Text.c_str() + 2, nullptr);
             totals.SayLatencyMs.push_back(MsSince(epoch, Received) - sent);
         }
+    } else if (auto* whisper = std::get_if<S::WhisperReceived>(&seen.Message)) {
+        if (whisper->Text.rfind("t=", 0) == 0) {
+            double sent = std::strtod(whisper->Text.c_str() + 2, nullptr);
+            totals.WhisperLatencyMs.push_back(MsSince(epoch, Received) - sent);
+        }
+    } else if (frame.Type == TypeByte(ServerType::WhisperNotDelivered)) {
+        ++totals.WhispersUnheard;
     } else if (auto* channel = std::get_if<S::ChannelChat>(&seen.Message)) {
         if (channel->Channel == 1) ++totals.ShoutsHeard;
     } else if (auto* bar = std::get_if<S::SecondBarChanged>(&seen.Message)) {
@@ -121,6 +154,15 @@ void TWorldPlayer::Read(const ServerFrame& frame, TClientEnd& end, const TWorldM
 bool TWorldPlayer::MayStepOnto(const MapDataContent& map, int x, int y, bool turning,
                                Clock::time_point now) const {
     if (!map.IsInMap(x, y)) return false;
+    if (Role.Home) {
+        // Away from home (placed elsewhere by the server), any step that does not lead farther
+        // away is allowed, so the player is never stuck.
+        const auto& [homeMap, homeX, homeY] = *Role.Home;
+        const int away = std::max(std::abs(x - homeX), std::abs(y - homeY));
+        if (Mirror.Map == homeMap && away > kHomeReach &&
+            away >= std::max(std::abs(X - homeX), std::abs(Y - homeY)))
+            return false;
+    }
     auto door = OpenDoors.find({x, y});
     bool open = door != OpenDoors.end() && now < door->second;
     if (!open && (!map.At(x, y).Walkable || map.At(x, y).Warp)) return false;
@@ -240,6 +282,15 @@ void TWorldPlayer::Act(TClientEnd& end, const TWorldMaps& maps, Clock::time_poin
         NextSay = offset(kSayEvery);
         NextShout = offset(kShoutEvery);
         NextItem = offset(kItemEvery);
+        NextWhisper = offset(kWhisperEvery);
+        NextCount = offset(kCountEvery);
+    }
+    if (now >= NextCount) {
+        NextCount += kCountEvery;
+        int characters = 0;
+        for (const MirrorEntry& e : Mirror.List)
+            if (e.What == MirrorEntry::Kind::Character) ++characters;
+        totals.InView.push_back(characters);
     }
     if (now >= NextStep) {
         NextStep += kStepPace;
@@ -248,7 +299,15 @@ void TWorldPlayer::Act(TClientEnd& end, const TWorldMaps& maps, Clock::time_poin
             Walk(end, *map, now, totals);
         }
     }
-    if (Casting) return Cast(end, now, totals);
+    if (Role.Casting) return Cast(end, now, totals);
+    if (!Role.WhisperTo.empty() && now >= NextWhisper) {
+        NextWhisper += kWhisperEvery;
+        const std::string& to = Role.WhisperTo[WhisperIndex++ % Role.WhisperTo.size()];
+        char text[48];
+        std::snprintf(text, sizeof text, "t=%.1f psst", MsSince(epoch, now));
+        end.Send(C::ChatText{"!" + to + " " + text});
+        ++totals.Whispers;
+    }
     if (now >= NextSay) {
         NextSay += kSayEvery;
         char text[48];

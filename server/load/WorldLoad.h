@@ -5,18 +5,21 @@
 // read every frame through their own awareness list, as the game client does. Casting players
 // (the cast mode) cast instead of talking and moving items: Small Thunder at the nearest creature
 // without a name of its own within reach whose kind was not cast at in vain three times running,
-// else Self Heal, each as soon as its cast delay allows.
+// else Self Heal, each as soon as its cast delay allows. A player may also keep near a home tile
+// and whisper to players of other processes with its send time (PlayerRole).
 
 #include "mapdata/MapData.h"
 #include "server/clientend/TClientEnd.h"
 #include "server/clientend/TWorldMirror.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace TarnelLoad {
@@ -29,6 +32,28 @@ struct WorldTotals {
     int Steps = 0, Corrections = 0, Says = 0, Shouts = 0, ShoutsHeard = 0;
     int ItemRequests = 0, ItemAnswers = 0, ItemRefusals = 0;
     int Casts = 0, CastsAtCreatures = 0, CastsPaid = 0;  ///< paid: the server's 92 took the TP
+    std::vector<double> WhisperLatencyMs;  ///< from a whisper's sending to its addressee's reading
+    int Whispers = 0, WhispersUnheard = 0;
+    /// Lines heard without reading their body (players that do not time them).
+    int LinesUncounted = 0;
+    /// Characters in view, sampled once a second per player.
+    std::vector<int> InView;
+    /// Frames read per server message type, and how many a player read without decoding.
+    std::array<uint64_t, 256> FramesByType{};
+    uint64_t FramesSkipped = 0;
+};
+
+/// What a player does beside walking.
+struct PlayerRole {
+    bool Casting = false;
+    /// Reads every frame's body and times the lines it hears; the others skip the bodies that
+    /// change nothing they keep (lines, sounds, looks), so one load client can read for many.
+    bool Timing = true;
+    /// Whispers to these characters in turn (on other processes), every kWhisperEvery.
+    std::vector<std::string> WhisperTo;
+    /// Keeps within kHomeReach tiles of its home tile on its home map, as people keep to their
+    /// part of a town.
+    std::optional<std::tuple<uint16_t, int, int>> Home;
 };
 
 /// The maps the players know, from the map data some of them received.
@@ -44,7 +69,7 @@ private:
 
 class TWorldPlayer {
 public:
-    TWorldPlayer(int index, bool casting);
+    TWorldPlayer(int index, PlayerRole role);
 
     /// Every frame from the server, before the caller's own handling; inGame once the player
     /// entered (the caller answers the messages of entering).
@@ -65,6 +90,8 @@ private:
     bool MayStepOnto(const MapDataContent& map, int x, int y, bool turning,
                      Clock::time_point now) const;
     void Cast(TarnelClientEnd::TClientEnd& end, Clock::time_point now, WorldTotals& totals);
+    /// Whether the frame's body can go unread: it changes nothing the mirror or the player keeps.
+    bool MaySkip(uint8_t type) const;
 
     TarnelClientEnd::TWorldMirror Mirror;
     std::mt19937 Random;
@@ -78,9 +105,10 @@ private:
     int X = 0, Y = 0;
     uint8_t Direction = 3;
     uint32_t LoopTick = 1;
-    Clock::time_point NextStep, NextSay, NextShout, NextItem;
+    Clock::time_point NextStep, NextSay, NextShout, NextItem, NextWhisper, NextCount;
     int ItemPhase = 0;
-    bool Casting = false;
+    size_t WhisperIndex = 0;
+    PlayerRole Role;
     Clock::time_point LastCast{};
     /// The kind of the creature last cast at, until the server's 92 says the cast was paid; kinds
     /// cast at three times in vain (townspeople without a name) are left alone.

@@ -2,8 +2,9 @@
 // It creates its accounts and characters, opens many sessions that log in and enter the world,
 // answers every keep-alive for a fixed time, and reports what it saw. It stops by itself.
 //
-//   tarnel-load --port N [--sessions 500] [--seconds 60] [--connect-rate 100]
-//               [--mode enter|world|cast|abuse] [--server-pid PID] [--db FILE]
+//   tarnel-load --port N | --ports N,N... [--sessions 500] [--seconds 60] [--connect-rate 100]
+//               [--mode enter|world|cast|abuse|spread|shards] [--server-pid PID] [--db FILE]
+//               [--maps DIR] [--timing-every K]
 //
 // In the world mode the players walk, say a line every 5 s and shout once a minute, and the run
 // ends with the goals of docs/server.md as GOAL lines. Each session connects from its own
@@ -12,11 +13,17 @@
 // compares the players' logins; with --db it counts the rows the abuse left in the database. The
 // cast mode (it needs --db) gives every character Small Thunder and Self Heal and plenty of TP in
 // the database before they enter, and the players walk and cast as fast as the cast delays allow.
+// The spread mode (it needs --db and the server's --maps) puts every character on a walkable tile
+// of its own over every map before they enter, and each keeps near it. The shards mode plays
+// --sessions players on each of the --ports (one server process each, over one database) and
+// has each whisper to players of the other processes. With --timing-every K one player in K reads
+// every body and times the lines; the others read only the bodies that change their list.
 
 #include "library/Crc32.h"
 #include "protocol/enter_game.h"
 #include "protocol/map_messages.h"
 #include "server/clientend/TClientEnd.h"
+#include "server/core/MapStore.h"
 #include "server/load/AbuseLoad.h"
 #include "server/load/WorldLoad.h"
 
@@ -38,6 +45,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +87,7 @@ enum class Stage {
 
 struct Session {
     int Index = 0;
+    uint16_t Port = 0;
     Goal Purpose = Goal::Play;
     int Fd = -1;
     TClientEnd End;
@@ -260,7 +270,7 @@ void RunSessions(std::vector<Session>& sessions, uint16_t port, int connectPerSe
                nextOpen < static_cast<size_t>(seconds * connectPerSecond) + 1) {
             Session& s = sessions[nextOpen++];
             s.Started = Clock::now();
-            s.Fd = OpenLoopbackSocket(port, PlayerAddress(s.Index));
+            s.Fd = OpenLoopbackSocket(s.Port ? s.Port : port, PlayerAddress(s.Index));
             if (s.Fd < 0) {
                 Fail(s, "connect failed");
                 continue;
@@ -388,7 +398,8 @@ Totals Play(uint16_t port, int sessions, int seconds, int rate) {
     std::vector<Session> players(static_cast<size_t>(sessions));
     for (int i = 0; i < sessions; ++i) {
         players[static_cast<size_t>(i)].Index = i;
-        players[static_cast<size_t>(i)].World = std::make_unique<TWorldPlayer>(i, false);
+        players[static_cast<size_t>(i)].World =
+            std::make_unique<TWorldPlayer>(i, TarnelLoad::PlayerRole{});
     }
     Totals t;
     Clock::time_point holdUntil{};
@@ -494,11 +505,81 @@ bool GiveSpells(const std::string& db) {
     return done;
 }
 
+/// The spread mode's homes: every player on a walkable tile of its own, drawn evenly from every
+/// tile of every map, so that as many stand in one view as the maps' room allows. Written while
+/// none of them is in the world; the homes in the order of the players.
+std::vector<std::tuple<uint16_t, int, int>> SpreadPlayers(const std::string& db,
+                                                          const std::string& mapsFolder,
+                                                          int sessions) {
+    TarnelServer::TMapStore maps;
+    for (const auto& e : maps.LoadFolder(mapsFolder))
+        std::fprintf(stderr, "load: map %s\n", e.c_str());
+    std::vector<std::tuple<uint16_t, int, int>> tiles;
+    for (const auto& [number, map] : maps.All())
+        for (int y = 0; y < map.Content.Height; ++y)
+            for (int x = 0; x < map.Content.Width; ++x)
+                if (map.IsWalkable(x, y)) tiles.emplace_back(number, x, y);
+    if (static_cast<int>(tiles.size()) < sessions) return {};
+    std::mt19937 random(12345);
+    std::shuffle(tiles.begin(), tiles.end(), random);
+    tiles.resize(static_cast<size_t>(sessions));
+    std::map<uint16_t, int> perMap;
+    for (const auto& [number, x, y] : tiles) ++perMap[number];
+    for (const auto& [number, count] : perMap)
+        std::printf("load: spread: %d players on map %u (%dx%d)\n", count, number,
+                    maps.Find(number)->Content.Width, maps.Find(number)->Content.Height);
+
+    sqlite3* handle = nullptr;
+    bool done = false;
+    if (!db.empty() &&
+        sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(handle, 5000);
+        sqlite3_stmt* update = nullptr;
+        done =
+            sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(handle, "UPDATE characters SET map = ?, x = ?, y = ? WHERE name = ?",
+                               -1, &update, nullptr) == SQLITE_OK;
+        for (int i = 0; done && i < sessions; ++i) {
+            const auto& [number, x, y] = tiles[static_cast<size_t>(i)];
+            const std::string name = "Lc" + Letters(i, 4);
+            sqlite3_bind_int(update, 1, number);
+            sqlite3_bind_int(update, 2, x);
+            sqlite3_bind_int(update, 3, y);
+            sqlite3_bind_text(update, 4, name.c_str(), -1, SQLITE_TRANSIENT);
+            done = sqlite3_step(update) == SQLITE_DONE && sqlite3_changes(handle) == 1;
+            sqlite3_reset(update);
+        }
+        sqlite3_finalize(update);
+        done = done && sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_close(handle);
+    return done ? tiles : std::vector<std::tuple<uint16_t, int, int>>{};
+}
+
+/// "4610,4611": the ports, each 1..65535; empty when any is not.
+std::vector<uint16_t> ParsePorts(const std::string& text) {
+    std::vector<uint16_t> ports;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        const int value = std::atoi(part.c_str());
+        if (value <= 0 || value > 65535 || ports.size() >= 16) return {};
+        ports.push_back(static_cast<uint16_t>(value));
+    }
+    return ports;
+}
+
+double Percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[static_cast<size_t>(p * (values.size() - 1))];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int port = 0, sessions = 500, seconds = 60, rate = 100;
-    std::string mode = "enter", db;
+    int port = 0, sessions = 500, seconds = 60, rate = 100, timingEvery = 1;
+    std::string mode = "enter", db, mapsFolder;
+    std::vector<uint16_t> ports;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string arg = argv[i];
         int value = std::atoi(argv[i + 1]);
@@ -514,8 +595,15 @@ int main(int argc, char** argv) {
             ServerPid = value;
         else if (arg == "--mode" &&
                  (std::string(argv[i + 1]) == "world" || std::string(argv[i + 1]) == "enter" ||
-                  std::string(argv[i + 1]) == "cast" || std::string(argv[i + 1]) == "abuse"))
+                  std::string(argv[i + 1]) == "cast" || std::string(argv[i + 1]) == "abuse" ||
+                  std::string(argv[i + 1]) == "spread" || std::string(argv[i + 1]) == "shards"))
             mode = argv[i + 1];
+        else if (arg == "--ports")
+            ports = ParsePorts(argv[i + 1]);
+        else if (arg == "--maps")
+            mapsFolder = argv[i + 1];
+        else if (arg == "--timing-every")
+            timingEvery = value;
         else if (arg == "--db")
             db = argv[i + 1];
         else {
@@ -523,21 +611,28 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (port <= 0 || port > 65535 || sessions < 1 || sessions > kMaxSessions || seconds < 1 ||
-        seconds > kMaxSeconds || rate < 1) {
-        std::fprintf(
-            stderr,
-            "usage: tarnel-load --port N [--sessions 1..%d] [--seconds 1..%d] "
-            "[--connect-rate N] [--mode enter|world|cast|abuse] [--server-pid PID] [--db FILE]\n",
-            kMaxSessions, kMaxSeconds);
+    // The shards mode plays N sessions on each port; every other mode uses the first port.
+    if (ports.empty() && port > 0 && port <= 65535) ports.push_back(static_cast<uint16_t>(port));
+    const int processes = mode == "shards" ? static_cast<int>(ports.size()) : 1;
+    if (ports.empty() || sessions < 1 || sessions * processes > kMaxSessions || seconds < 1 ||
+        seconds > kMaxSeconds || rate < 1 || timingEvery < 1 ||
+        (mode == "shards" && ports.size() < 2)) {
+        std::fprintf(stderr,
+                     "usage: tarnel-load --port N | --ports N,N... [--sessions 1..%d] "
+                     "[--seconds 1..%d] [--connect-rate N] "
+                     "[--mode enter|world|cast|abuse|spread|shards] [--server-pid PID] "
+                     "[--db FILE] [--maps DIR] [--timing-every K]\n",
+                     kMaxSessions, kMaxSeconds);
         return 2;
     }
+    port = ports.front();
+    const int players = sessions * processes;
 
     long rssBefore = ServerRssKiB();
     auto setupLimit = Clock::now() + std::chrono::seconds(kSetupLimitSeconds);
     for (Goal goal : {Goal::CreateAccount, Goal::CreateCharacter}) {
-        std::vector<Session> setup(static_cast<size_t>(sessions));
-        for (int i = 0; i < sessions; ++i) {
+        std::vector<Session> setup(static_cast<size_t>(players));
+        for (int i = 0; i < players; ++i) {
             setup[static_cast<size_t>(i)].Index = i;
             setup[static_cast<size_t>(i)].Purpose = goal;
         }
@@ -545,28 +640,50 @@ int main(int argc, char** argv) {
         auto began = Clock::now();
         RunSessions(setup, static_cast<uint16_t>(port), rate, setupLimit, nullptr, 0, t);
         std::printf("load: %s for %d sessions in %.1f s, %d failed\n",
-                    goal == Goal::CreateAccount ? "accounts" : "characters", sessions,
+                    goal == Goal::CreateAccount ? "accounts" : "characters", players,
                     std::chrono::duration<double>(Clock::now() - began).count(), t.Failed);
         for (auto& [what, n] : t.Errors) std::printf("load:   %d x %s\n", n, what.c_str());
         if (t.Failed > 0) return 1;
     }
     if (mode == "abuse") return RunAbuse(static_cast<uint16_t>(port), sessions, seconds, rate, db);
     const bool casting = mode == "cast";
-    const bool worldMode = mode == "world" || casting;
+    const bool worldMode = mode != "enter";
     if (casting && !GiveSpells(db)) {
         std::fprintf(stderr, "tarnel-load: the cast mode needs --db with the load's characters\n");
         return 1;
     }
+    std::vector<std::tuple<uint16_t, int, int>> homes;
+    if (mode == "spread") {
+        homes = SpreadPlayers(db, mapsFolder, players);
+        if (homes.empty()) {
+            std::fprintf(stderr,
+                         "tarnel-load: the spread mode needs --db with the load's characters and "
+                         "--maps with room for them\n");
+            return 1;
+        }
+    }
 
-    std::vector<Session> players(static_cast<size_t>(sessions));
-    for (int i = 0; i < sessions; ++i) {
-        players[static_cast<size_t>(i)].Index = i;
-        if (worldMode)
-            players[static_cast<size_t>(i)].World = std::make_unique<TWorldPlayer>(i, casting);
+    std::vector<Session> playing(static_cast<size_t>(players));
+    for (int i = 0; i < players; ++i) {
+        Session& s = playing[static_cast<size_t>(i)];
+        s.Index = i;
+        // Players are dealt to the processes in blocks: the first N to the first port.
+        const int process = i / sessions;
+        s.Port = ports[static_cast<size_t>(mode == "shards" ? process : 0)];
+        if (!worldMode) continue;
+        TarnelLoad::PlayerRole role;
+        role.Casting = casting;
+        role.Timing = i % timingEvery == 0;
+        if (!homes.empty()) role.Home = homes[static_cast<size_t>(i)];
+        // Each whispers to the players of the same place in every other process's block.
+        if (mode == "shards")
+            for (int k = 1; k < processes; ++k)
+                role.WhisperTo.push_back("Lc" + Letters((i + k * sessions) % players, 4));
+        s.World = std::make_unique<TWorldPlayer>(i, std::move(role));
     }
     Totals t;
     Clock::time_point holdUntil{};
-    RunSessions(players, static_cast<uint16_t>(port), rate,
+    RunSessions(playing, static_cast<uint16_t>(port), rate,
                 Clock::now() + std::chrono::seconds(kSetupLimitSeconds), &holdUntil, seconds, t);
     std::sort(t.EnterMs.begin(), t.EnterMs.end());
     auto pct = [&](double p) {
@@ -574,12 +691,26 @@ int main(int argc, char** argv) {
     };
     std::printf(
         "load: sessions %d, in the world to the end %d, failed %d, dropped by the server %d\n",
-        sessions, t.Entered, t.Failed, t.DroppedByServer);
+        players, t.Entered, t.Failed, t.DroppedByServer);
+    if (processes > 1)
+        for (int k = 0; k < processes; ++k) {
+            // One process behind both ports (the comparison run): its line once.
+            if (std::find(ports.begin(), ports.begin() + k, ports[static_cast<size_t>(k)]) !=
+                ports.begin() + k)
+                continue;
+            std::vector<double> ms;
+            for (const Session& s : playing)
+                if (s.Port == ports[static_cast<size_t>(k)] && s.LoginMs > 0)
+                    ms.push_back(s.LoginMs);
+            std::printf(
+                "load: port %u: login answered in median %.0f ms, 95th percentile %.0f ms\n",
+                ports[static_cast<size_t>(k)], Percentile(ms, 0.5), Percentile(ms, 0.95));
+        }
     std::printf("load: login answered in median %.0f ms, 95th percentile %.0f ms, max %.0f ms\n",
                 pct(0.5), pct(0.95), pct(1.0));
     std::printf(
         "load: keep-alives answered %d (%.2f per session per second), map data sent %d times\n",
-        t.KeepAlives, t.KeepAlives / static_cast<double>(sessions) / seconds, t.MapData);
+        t.KeepAlives, t.KeepAlives / static_cast<double>(players) / seconds, t.MapData);
     for (auto& [what, n] : t.Errors) std::printf("load:   %d x %s\n", n, what.c_str());
     if (worldMode) {
         std::vector<double>& lat = World.SayLatencyMs;
@@ -590,10 +721,10 @@ int main(int argc, char** argv) {
         constexpr double kTickMs = 125;
         double refused = World.Steps ? static_cast<double>(World.Corrections) / World.Steps : 0;
         double perSessionKiB = RssInWorldKiB > 0 && rssBefore > 0
-                                   ? static_cast<double>(RssInWorldKiB - rssBefore) / sessions
+                                   ? static_cast<double>(RssInWorldKiB - rssBefore) / players
                                    : 0;
         std::printf("load: world: %.2f steps per player and second (at most 2)\n",
-                    World.Steps / static_cast<double>(sessions) / seconds);
+                    World.Steps / static_cast<double>(players) / seconds);
         std::printf(
             "load: world: %d steps (%d refused), %d lines said and heard %zu times "
             "(median %.1f ms, p99 %.1f ms, max %.1f ms), %d shouts heard %d times\n",
@@ -602,7 +733,7 @@ int main(int argc, char** argv) {
         std::printf(
             "load: world: %d item requests (%.2f per player and second), %d drops and "
             "pick-ups confirmed, %d refused\n",
-            World.ItemRequests, World.ItemRequests / static_cast<double>(sessions) / seconds,
+            World.ItemRequests, World.ItemRequests / static_cast<double>(players) / seconds,
             World.ItemAnswers, World.ItemRefusals);
         rusage self{};
         getrusage(RUSAGE_SELF, &self);
@@ -616,13 +747,61 @@ int main(int argc, char** argv) {
         if (casting)
             std::printf(
                 "load: cast: %d casts (%.2f per player and second), %d at creatures, %d paid\n",
-                World.Casts, World.Casts / static_cast<double>(sessions) / seconds,
+                World.Casts, World.Casts / static_cast<double>(players) / seconds,
                 World.CastsAtCreatures, World.CastsPaid);
-        PrintGoal("world_say_latency_p99_vs_tick", at(0.99) / kTickMs, "<=", 1);
-        PrintGoal("world_decode_errors", World.DecodeErrors, "<=", 0);
-        PrintGoal("world_dropped_sessions", t.DroppedByServer + (sessions - t.Entered), "<=", 0);
-        PrintGoal("world_refused_steps_share", refused, "<", 0.01);
-        PrintGoal("world_memory_per_session_vs_100KiB", perSessionKiB / 100, "<=", 1);
+        std::vector<double> inView(World.InView.begin(), World.InView.end());
+        std::printf(
+            "load: world: other players in view (sampled each second) median %.0f, p99 %.0f, "
+            "most %.0f\n",
+            Percentile(inView, 0.5), Percentile(inView, 0.99), Percentile(inView, 1.0));
+        std::vector<std::pair<uint64_t, int>> byType;
+        uint64_t frames = 0;
+        for (int type = 0; type < 256; ++type) {
+            frames += World.FramesByType[static_cast<size_t>(type)];
+            if (World.FramesByType[static_cast<size_t>(type)])
+                byType.emplace_back(World.FramesByType[static_cast<size_t>(type)], type);
+        }
+        std::sort(byType.rbegin(), byType.rend());
+        std::printf("load: world: %llu frames read (%.0f per second), %llu without their body;",
+                    static_cast<unsigned long long>(frames), frames / static_cast<double>(seconds),
+                    static_cast<unsigned long long>(World.FramesSkipped));
+        for (size_t k = 0; k < byType.size() && k < 6; ++k)
+            std::printf(" type %d: %.1f%%", byType[k].second, 100.0 * byType[k].first / frames);
+        std::printf("\n");
+        if (timingEvery > 1)
+            std::printf(
+                "load: world: 1 player in %d times the lines it hears; the others heard %d "
+                "without reading them\n",
+                timingEvery, World.LinesUncounted);
+        // The world and cast modes keep the goal names they always had.
+        const std::string prefix = mode == "spread" || mode == "shards" ? mode : "world";
+        auto goal = [&](const char* name, double ratio, const char* op, double target) {
+            PrintGoal((prefix + "_" + name).c_str(), ratio, op, target);
+        };
+        if (mode == "shards") {
+            const double whisper99 = Percentile(World.WhisperLatencyMs, 0.99);
+            std::printf(
+                "load: shards: %d whispers to another process, %zu heard (median %.1f ms, p99 "
+                "%.1f ms, max %.1f ms), %d not delivered\n",
+                World.Whispers, World.WhisperLatencyMs.size(),
+                Percentile(World.WhisperLatencyMs, 0.5), whisper99,
+                Percentile(World.WhisperLatencyMs, 1.0), World.WhispersUnheard);
+            goal("whisper_latency_p99_vs_tick",
+                 World.WhisperLatencyMs.empty() ? 1e9 : whisper99 / kTickMs, "<=", 2);
+            goal("whispers_lost_share",
+                 World.Whispers
+                     ? 1.0 - static_cast<double>(World.WhisperLatencyMs.size()) / World.Whispers
+                     : 1,
+                 "<", 0.01);
+        }
+        // Casting players say nothing: no goal then; lines said and none timed miss it.
+        if (World.Says > 0)
+            goal("say_latency_p99_vs_tick", lat.empty() ? 1e9 : at(0.99) / kTickMs, "<=", 1);
+        goal("decode_errors", World.DecodeErrors, "<=", 0);
+        goal("dropped_sessions", t.DroppedByServer + (players - t.Entered), "<=", 0);
+        goal("refused_steps_share", refused, "<", 0.01);
+        // Without --server-pid (the shards mode) there is no server memory to divide.
+        if (perSessionKiB > 0) goal("memory_per_session_vs_100KiB", perSessionKiB / 100, "<=", 1);
     }
-    return t.Entered == sessions ? 0 : 1;
+    return t.Entered == players ? 0 : 1;
 }
