@@ -9,6 +9,7 @@
 #include "protocol/storage_messages.h"
 #include "rules/InventoryGrid.h"
 #include "server/game/chests/Chests.h"
+#include "support/TestStore.h"
 
 namespace WorldTest {
 namespace {
@@ -24,7 +25,12 @@ constexpr uint16_t kEventItem = 86;  // category 0
 constexpr uint16_t kCoins = 3;       // weighs nothing
 constexpr uint32_t kMaxStack = Rules::InventoryGrid::kMaxStack;
 
-class ChestsTest : public WorldFixture {
+// On each store engine: the same answers and rows.
+class ChestsTest : public TEngineStore, public WorldFixture {
+protected:
+    ChestsTest() : TEngineStore(DatabasePath) {}
+    ~ChestsTest() override { DatabasePath = ":memory:"; }
+
 public:
     TChests& Chests() { return *World->Feature<TChests>(); }
 
@@ -78,7 +84,10 @@ public:
 
 }  // namespace
 
-TEST_F(ChestsTest, TheChestIsUsedFromBesideItsTileOnly) {
+INSTANTIATE_TEST_SUITE_P(Engines, ChestsTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(ChestsTest, TheChestIsUsedFromBesideItsTileOnly) {
     // dx  dy  views
     const std::tuple<int, int, bool> kCases[] = {
         {1, 0, true}, {1, 1, true}, {0, -1, true}, {2, 0, false}, {-2, 2, false},
@@ -98,7 +107,7 @@ TEST_F(ChestsTest, TheChestIsUsedFromBesideItsTileOnly) {
     }
 }
 
-TEST_F(ChestsTest, AStoreAndATakeMoveTheItemInOneLoggedTransactionEach) {
+TEST_P(ChestsTest, AStoreAndATakeMoveTheItemInOneLoggedTransactionEach) {
     TPlayer& a = Viewer("Anna");
     size_t mark = Mark(a);
     Put(a, kSword, 1);
@@ -131,7 +140,7 @@ TEST_F(ChestsTest, AStoreAndATakeMoveTheItemInOneLoggedTransactionEach) {
     EXPECT_EQ(LoggedMoves("chest take").size(), 2u);
 }
 
-TEST_F(ChestsTest, StoresAreRefusedWithTheirReasons) {
+TEST_P(ChestsTest, StoresAreRefusedWithTheirReasons) {
     TPlayer& a = Viewer("Anna");
     // Fourteen entries, the last a stack one short of the cap.
     for (uint16_t item = 2; item < 15; ++item) GiveAndStore(a, item, 1);
@@ -162,7 +171,7 @@ TEST_F(ChestsTest, StoresAreRefusedWithTheirReasons) {
     EXPECT_EQ(StoredRows().back(), "57x3");
 }
 
-TEST_F(ChestsTest, TakesAreRefusedWithTheirReasons) {
+TEST_P(ChestsTest, TakesAreRefusedWithTheirReasons) {
     TPlayer& a = Viewer("Anna");
     GiveAndStore(a, kShirt, 1);
     GiveAndStore(a, kCoins, 4);
@@ -204,7 +213,7 @@ TEST_F(ChestsTest, TakesAreRefusedWithTheirReasons) {
     EXPECT_EQ(Held(a, kCoins), 4);
 }
 
-TEST_F(ChestsTest, RequestsForAChestTheSessionDoesNotViewAreRefused) {
+TEST_P(ChestsTest, RequestsForAChestTheSessionDoesNotViewAreRefused) {
     TPlayer& a = Viewer("Anna");
     GiveAndStore(a, kPotion, 4);
     TPlayer& b = Join("Bert", kChestX + 1, kChestY + 1);
@@ -227,7 +236,7 @@ TEST_F(ChestsTest, RequestsForAChestTheSessionDoesNotViewAreRefused) {
     EXPECT_EQ(StoredRows(), std::vector<std::string>{"45x4"});
 }
 
-TEST_F(ChestsTest, EveryChangeGoesToEveryViewerAndTheOthersFirstTakeIsRefusedSilently) {
+TEST_P(ChestsTest, EveryChangeGoesToEveryViewerAndTheOthersFirstTakeIsRefusedSilently) {
     TPlayer& a = Viewer("Anna");
     TPlayer& b = Viewer("Bert", -1);
     GiveAndStore(a, kPotion, 4);
@@ -250,7 +259,7 @@ TEST_F(ChestsTest, EveryChangeGoesToEveryViewerAndTheOthersFirstTakeIsRefusedSil
     EXPECT_TRUE(StoredRows().empty());
 }
 
-TEST_F(ChestsTest, AViewerWhoWalksOffChangesMapOrLeavesIsToldTheChestClosed) {
+TEST_P(ChestsTest, AViewerWhoWalksOffChangesMapOrLeavesIsToldTheChestClosed) {
     TPlayer& a = Viewer("Anna");
     Step(a, 1);  // two tiles from the chest
     Advance(250);

@@ -11,6 +11,7 @@
 #include "protocol/storage_messages.h"
 #include "rules/InventoryGrid.h"
 #include "server/game/lockers/Lockers.h"
+#include "support/TestStore.h"
 
 namespace WorldTest {
 namespace {
@@ -22,7 +23,12 @@ constexpr uint32_t kBanker = 5;  // instance id on the market, at (14, 10)
 constexpr uint16_t kMarket = 7;
 constexpr uint16_t kPotion = 45, kRatTail = 57, kFur = 59, kEventItem = 86, kSword = 1;
 
-class LockersTest : public WorldFixture {
+// On each store engine: the same answers and rows.
+class LockersTest : public TEngineStore, public WorldFixture {
+protected:
+    LockersTest() : TEngineStore(DatabasePath) {}
+    ~LockersTest() override { DatabasePath = ":memory:"; }
+
 public:
     TLockers& Lockers() { return *World->Feature<TLockers>(); }
     /// A player beside the banker with the locker open.
@@ -90,7 +96,10 @@ public:
     }
 };
 
-TEST_F(LockersTest, TheBankerInReachOpensTheLockerWithItsEntriesInOrder) {
+INSTANTIATE_TEST_SUITE_P(Engines, LockersTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(LockersTest, TheBankerInReachOpensTheLockerWithItsEntriesInOrder) {
     TPlayer& p = AtTheBanker("Alice");
     const auto* opened = SinkOf(p).LastMessage<S::LockerOpened>();
     ASSERT_TRUE(opened);
@@ -115,7 +124,7 @@ TEST_F(LockersTest, TheBankerInReachOpensTheLockerWithItsEntriesInOrder) {
     EXPECT_EQ(Rows(alice), (std::vector<ItemEntry>{{kPotion, 2}, {kRatTail, 3}}));
 }
 
-TEST_F(LockersTest, StoringAnswersEachState) {
+TEST_P(LockersTest, StoringAnswersEachState) {
     const uint32_t capacity = static_cast<uint32_t>(World->Settings().LockerCapacity);
     struct Case {
         const char* What;
@@ -201,7 +210,7 @@ TEST_F(LockersTest, StoringAnswersEachState) {
     }
 }
 
-TEST_F(LockersTest, TakingAnswersEachStateAndTakesTheWholeEntry) {
+TEST_P(LockersTest, TakingAnswersEachStateAndTakesTheWholeEntry) {
     struct Case {
         const char* What;
         uint32_t Index;
@@ -270,7 +279,7 @@ TEST_F(LockersTest, TakingAnswersEachStateAndTakesTheWholeEntry) {
     }
 }
 
-TEST_F(LockersTest, RequestsActOnlyOnALockerOpenedAndStillInReach) {
+TEST_P(LockersTest, RequestsActOnlyOnALockerOpenedAndStillInReach) {
     TPlayer& p = Join("Alice", 13, 10, kMarket);
     Give(p, kFur, 3);
     // Nothing opened yet.
@@ -291,7 +300,7 @@ TEST_F(LockersTest, RequestsActOnlyOnALockerOpenedAndStillInReach) {
     EXPECT_EQ(Held(p, kFur), 2);
 }
 
-TEST_F(LockersTest, ALockerTileOpensFromBesideItAndServesOnlyThere) {
+TEST_P(LockersTest, ALockerTileOpensFromBesideItAndServesOnlyThere) {
     TPlayer& p = Join("Alice", 3, 10, kMarket);  // beside the tile (2, 11)
     TPlayer& far = Join("Bruno", 4, 10, kMarket);
     Give(p, kFur, 3);
@@ -310,7 +319,7 @@ TEST_F(LockersTest, ALockerTileOpensFromBesideItAndServesOnlyThere) {
     EXPECT_EQ(Rows(p), (std::vector<ItemEntry>{{kFur, 2}}));
 }
 
-TEST_F(LockersTest, TwoTakesOfOneEntryInOneReadTakeItOnce) {
+TEST_P(LockersTest, TwoTakesOfOneEntryInOneReadTakeItOnce) {
     TPlayer& p = AtTheBanker("Alice");
     Give(p, kFur, 4);
     Lockers().Store(*World, p, kFur, 4);
