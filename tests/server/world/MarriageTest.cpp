@@ -13,6 +13,7 @@
 #include "protocol/shop_messages.h"
 #include "server/game/acts/Acts.h"
 #include "server/game/marriage/Marriage.h"
+#include "support/TestStore.h"
 
 namespace WorldTest {
 namespace {
@@ -26,7 +27,12 @@ constexpr uint16_t kMarket = 7;
 constexpr uint32_t kPriest = 13, kAltar = 14;  // instance ids on the market
 constexpr int64_t kDay = 24 * 3600 * 1000;
 
-class MarriageTest : public WorldFixture {
+// On each store engine: the same answers and rows.
+class MarriageTest : public TEngineStore, public WorldFixture {
+protected:
+    MarriageTest() : TEngineStore(DatabasePath) {}
+    ~MarriageTest() override { DatabasePath = ":memory:"; }
+
 public:
     TMarriage& Marriage() { return *World->Feature<TMarriage>(); }
 
@@ -71,7 +77,7 @@ public:
     std::string Fees() {
         return Rows(
             "SELECT reason || ' ' || amount FROM item_log WHERE reason IN ('marriage approval', "
-            "'divorce') ORDER BY rowid");
+            "'divorce') ORDER BY id");
     }
     int64_t Gold(const TPlayer& p) {
         TStatement s(Db, "SELECT amount FROM inventory WHERE character_id = ? AND item = 0");
@@ -93,7 +99,10 @@ public:
     }
 };
 
-TEST_F(MarriageTest, AnApprovalTakesItsFeeWithItsRowAndTheFirstRefusalThatAppliesOtherwise) {
+INSTANTIATE_TEST_SUITE_P(Engines, MarriageTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(MarriageTest, AnApprovalTakesItsFeeWithItsRowAndTheFirstRefusalThatAppliesOtherwise) {
     TPlayer& alice = Adult("Alice", 2000);
     Adult("Bruno", 50, 14, 4);
     TPlayer& cara = Adult("Cara", 2000, 15, 3);
@@ -139,7 +148,7 @@ TEST_F(MarriageTest, AnApprovalTakesItsFeeWithItsRowAndTheFirstRefusalThatApplie
     EXPECT_EQ(FindEntry(alice.Character, 0)->Amount, 1000u);
 }
 
-TEST_F(MarriageTest, ARequestAwayFromThePriestIsIgnored) {
+TEST_P(MarriageTest, ARequestAwayFromThePriestIsIgnored) {
     TPlayer& alice = Adult("Alice", 2000, 14, 7);  // five tiles from the priest
     Adult("Bruno", 50, 14, 4);
     Marriage().Decide(*World, alice, C::MarriageDecision{PriestService::Marriage, "Bruno"});
@@ -157,7 +166,7 @@ TEST_F(MarriageTest, ARequestAwayFromThePriestIsIgnored) {
     EXPECT_TRUE(SinkOf(alice).LastMessage<S::PriestServiceResult>());  // back within reach
 }
 
-TEST_F(MarriageTest, ADivorceWaitsADayCostsItsFeeAndTellsBothPartners) {
+TEST_P(MarriageTest, ADivorceWaitsADayCostsItsFeeAndTellsBothPartners) {
     TPlayer& alice = Adult("Alice", 7500);
     TPlayer& bruno = Adult("Bruno", 50, 14, 4);
     Adult("Cara", 50, 15, 3);
@@ -182,7 +191,7 @@ TEST_F(MarriageTest, ADivorceWaitsADayCostsItsFeeAndTellsBothPartners) {
     EXPECT_EQ(Ask(alice, PriestService::Divorce, "Bruno"), static_cast<int>(O::NotMarriedToThem));
 }
 
-TEST_F(MarriageTest, TheWeddingNeedsBothByTheAltarWithApprovalsForEachOther) {
+TEST_P(MarriageTest, TheWeddingNeedsBothByTheAltarWithApprovalsForEachOther) {
     TPlayer& alice = Adult("Alice", 2000);
     TPlayer& bruno = Adult("Bruno", 1000, 14, 4);
     TPlayer& cara = Adult("Cara", 1000, 15, 3);
@@ -217,7 +226,7 @@ TEST_F(MarriageTest, TheWeddingNeedsBothByTheAltarWithApprovalsForEachOther) {
     EXPECT_EQ(Notice(bruno), "[Information] You are already married.");
 }
 
-TEST_F(MarriageTest, ThePartnerMustStandByTheAltar) {
+TEST_P(MarriageTest, ThePartnerMustStandByTheAltar) {
     TPlayer& alice = Adult("Alice", 1000);
     TPlayer& dora = Adult("Dora", 1000, 9, 6);  // five tiles from the altar
     ASSERT_EQ(Ask(alice, PriestService::Marriage, "Dora"), 0);
@@ -235,7 +244,7 @@ TEST_F(MarriageTest, ThePartnerMustStandByTheAltar) {
     EXPECT_EQ(Approvals(), "");
 }
 
-TEST_F(MarriageTest, ADeletedCharactersMarriageEndsForHisPartnerInTheWorld) {
+TEST_P(MarriageTest, ADeletedCharactersMarriageEndsForHisPartnerInTheWorld) {
     TPlayer& alice = Adult("Alice", 1000);
     TPlayer& bruno = Adult("Bruno", 1000, 14, 4);
     ASSERT_EQ(Ask(alice, PriestService::Marriage, "Bruno"), 0);

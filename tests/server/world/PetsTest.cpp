@@ -8,6 +8,7 @@
 #include "protocol/player_service_messages.h"
 #include "server/game/pets/Pets.h"
 #include "server/game/quests/Quests.h"
+#include "support/TestStore.h"
 
 namespace WorldTest {
 namespace {
@@ -17,7 +18,12 @@ namespace S = Protocol::Server;
 
 constexpr uint8_t kDog = 130;
 
-class PetsTest : public WorldFixture {
+// On each store engine: the same answers and rows.
+class PetsTest : public TEngineStore, public WorldFixture {
+protected:
+    PetsTest() : TEngineStore(DatabasePath) {}
+    ~PetsTest() override { DatabasePath = ":memory:"; }
+
 public:
     TPets& Pets() { return *World->Feature<TPets>(); }
 
@@ -93,7 +99,10 @@ public:
     }
 };
 
-TEST_F(PetsTest, ThePetButtonWarnsWithoutPetsAndListsTheSummonedPetFirst) {
+INSTANTIATE_TEST_SUITE_P(Engines, PetsTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(PetsTest, ThePetButtonWarnsWithoutPetsAndListsTheSummonedPetFirst) {
     TPlayer& a = Join("Alice", 5, 5);
     EXPECT_EQ(Listed(a), (std::vector<std::string>{"warning 5"}));
     GivePet(a, "Rex");
@@ -105,7 +114,7 @@ TEST_F(PetsTest, ThePetButtonWarnsWithoutPetsAndListsTheSummonedPetFirst) {
     EXPECT_EQ(Listed(a), (std::vector<std::string>{"Rex 1 0", "Mia 3 50"}));
 }
 
-TEST_F(PetsTest, ASummonedPetStandsBehindItsOwnerSeenByOthersAndFollowsHim) {
+TEST_P(PetsTest, ASummonedPetStandsBehindItsOwnerSeenByOthersAndFollowsHim) {
     TPlayer& a = Join("Alice", 15, 15);
     TPlayer& b = Join("Bruno", 18, 18);
     GivePet(a, "Rex");
@@ -155,7 +164,7 @@ TEST_F(PetsTest, ASummonedPetStandsBehindItsOwnerSeenByOthersAndFollowsHim) {
     ExpectViewsAgree();
 }
 
-TEST_F(PetsTest, LeavingTakesThePetAwayAndItsRowStays) {
+TEST_P(PetsTest, LeavingTakesThePetAwayAndItsRowStays) {
     TPlayer& a = Join("Alice", 5, 5);
     TPlayer& b = Join("Bruno", 7, 7);
     GivePet(a, "Rex");
@@ -169,7 +178,7 @@ TEST_F(PetsTest, LeavingTakesThePetAwayAndItsRowStays) {
     EXPECT_EQ(Listed(back), (std::vector<std::string>{"Rex 1 0"}));
 }
 
-TEST_F(PetsTest, RequestsNamingNoPetOfTheirsAreIgnored) {
+TEST_P(PetsTest, RequestsNamingNoPetOfTheirsAreIgnored) {
     TPlayer& a = Join("Alice", 5, 5);
     TPlayer& b = Join("Bruno", 6, 6);
     GivePet(a, "Rex");
@@ -182,7 +191,7 @@ TEST_F(PetsTest, RequestsNamingNoPetOfTheirsAreIgnored) {
     EXPECT_EQ(SinkOf(a).Messages.size(), before);
 }
 
-TEST_F(PetsTest, ThePetIsRenamedOnlyAfterTheServicesOfferAndObserversSeeTheNewName) {
+TEST_P(PetsTest, ThePetIsRenamedOnlyAfterTheServicesOfferAndObserversSeeTheNewName) {
     TPlayer& a = Join("Alice", 5, 5);
     TPlayer& b = Join("Bruno", 7, 7);
     GivePet(a, "Rex");
@@ -220,7 +229,7 @@ TEST_F(PetsTest, ThePetIsRenamedOnlyAfterTheServicesOfferAndObserversSeeTheNewNa
     ExpectViewsAgree();
 }
 
-TEST_F(PetsTest, ASummonedPetTakesATenthOfItsOwnersExperienceAndKeepsIt) {
+TEST_P(PetsTest, ASummonedPetTakesATenthOfItsOwnersExperienceAndKeepsIt) {
     TPlayer& a = Join("Alice", 5, 5);
     GivePet(a, "Rex");
     GivePet(a, "Mia");
