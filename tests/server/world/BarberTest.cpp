@@ -10,6 +10,7 @@
 #include "protocol/shop_messages.h"
 #include "protocol/world_messages.h"
 #include "server/game/barber/Barber.h"
+#include "support/TestStore.h"
 
 namespace WorldTest {
 namespace {
@@ -20,7 +21,12 @@ constexpr uint32_t kIlse = 4;  // the barber's instance id on the market
 constexpr int kBarberX = 4, kBarberY = 10;
 constexpr uint16_t kMarket = 7;
 
-class BarberTest : public WorldFixture {
+// On each store engine: the same answers and rows.
+class BarberTest : public TEngineStore, public WorldFixture {
+protected:
+    BarberTest() : TEngineStore(DatabasePath) {}
+    ~BarberTest() override { DatabasePath = ":memory:"; }
+
 public:
     TBarber& Barber() { return *World->Feature<TBarber>(); }
     int64_t Gold(const TPlayer& p) {
@@ -43,7 +49,10 @@ public:
     }
 };
 
-TEST_F(BarberTest, TalkingInReachOpensTheBarbersWindow) {
+INSTANTIATE_TEST_SUITE_P(Engines, BarberTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(BarberTest, TalkingInReachOpensTheBarbersWindow) {
     TPlayer& near = Join("Alice", kBarberX, kBarberY - 4, kMarket);
     TPlayer& far = Join("Bruno", kBarberX + 5, kBarberY, kMarket);
     Acts().TalkTo(*World, near, kIlse);
@@ -55,7 +64,7 @@ TEST_F(BarberTest, TalkingInReachOpensTheBarbersWindow) {
     EXPECT_FALSE(SinkOf(far).LastMessage<S::NPCWindowOpens>());
 }
 
-TEST_F(BarberTest, APurchaseIsServedOnlyInReachOfTheBarberOpenedForANewLookPaidInFull) {
+TEST_P(BarberTest, APurchaseIsServedOnlyInReachOfTheBarberOpenedForANewLookPaidInFull) {
     struct Case {
         const char* What;
         bool Talks;     // talks to the barber first
@@ -123,7 +132,7 @@ TEST_F(BarberTest, APurchaseIsServedOnlyInReachOfTheBarberOpenedForANewLookPaidI
     }
 }
 
-TEST_F(BarberTest, ViewersSeeTheNewLookAndASecondPurchaseOfItChargesNothing) {
+TEST_P(BarberTest, ViewersSeeTheNewLookAndASecondPurchaseOfItChargesNothing) {
     TPlayer& buyer = Join("Alice", kBarberX, kBarberY - 2, kMarket);
     TPlayer& viewer = Join("Bruno", kBarberX + 2, kBarberY - 2, kMarket);
     Give(buyer, 0, 1000);

@@ -10,6 +10,7 @@
 #include "protocol/skill_messages.h"
 #include "rules/CharacterStats.h"
 #include "server/game/masters/Masters.h"
+#include "support/TestStore.h"
 
 #include <filesystem>
 
@@ -33,9 +34,11 @@ const char* const kOffers =
     "1\t3\t0\t0\t0\t0\t0\t0\t0\t0\n"
     "1\t7\t10\t0\t0\t0\t0\t0\t0\t7\n";
 
-class MastersTest : public WorldFixture {
+// On each store engine: the same answers and rows.
+class MastersTest : public TEngineStore, public WorldFixture {
 public:
-    MastersTest() { Use(kMasters); }
+    ~MastersTest() override { DatabasePath = ":memory:"; }
+    MastersTest() : TEngineStore(DatabasePath) { Use(kMasters); }
     void Use(const char* masters) {
         TMasterTable table;
         auto errors = table.Parse({"masters.tsv", masters}, {"master_spells.tsv", kOffers});
@@ -87,7 +90,10 @@ public:
     }
 };
 
-TEST_F(MastersTest, TalkingInReachOpensTheMastersWindowWithHisOffers) {
+INSTANTIATE_TEST_SUITE_P(Engines, MastersTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(MastersTest, TalkingInReachOpensTheMastersWindowWithHisOffers) {
     TPlayer& near = Join("Alice", kMasterX - 4, kMasterY, kMarket);
     TPlayer& far = Join("Bruno", kMasterX - 5, kMasterY, kMarket);
     Acts().TalkTo(*World, near, kMaster);
@@ -106,7 +112,7 @@ TEST_F(MastersTest, TalkingInReachOpensTheMastersWindowWithHisOffers) {
     EXPECT_TRUE(window->MayReset);
 }
 
-TEST_F(MastersTest, EveryRefusedLearnIsAnsweredWithItsResultAndTakesNothing) {
+TEST_P(MastersTest, EveryRefusedLearnIsAnsweredWithItsResultAndTakesNothing) {
     struct Case {
         const char* What;
         void (*Setup)(MastersTest& t, TPlayer& p);
@@ -167,7 +173,7 @@ TEST_F(MastersTest, EveryRefusedLearnIsAnsweredWithItsResultAndTakesNothing) {
     EXPECT_TRUE(LoggedMoves("learn").empty());
 }
 
-TEST_F(MastersTest, ALearnTakesTheGoldAndFillsTheLowestFreeSlotInOneCommit) {
+TEST_P(MastersTest, ALearnTakesTheGoldAndFillsTheLowestFreeSlotInOneCommit) {
     TPlayer& p = Pupil("Alice", 130);
     p.Character.Level = 3;
     Knows(p, {{0, kCure}, {2, kPoison}});
@@ -192,11 +198,21 @@ TEST_F(MastersTest, ALearnTakesTheGoldAndFillsTheLowestFreeSlotInOneCommit) {
 
 // A store that fails after the gold left the inventory (the spell row cannot be written) keeps
 // both: the gold stays, the slot stays empty, and the player is told he did not learn.
-TEST_F(MastersTest, AFailedSpellWriteKeepsTheGoldToo) {
+TEST_P(MastersTest, AFailedSpellWriteKeepsTheGoldToo) {
     TPlayer& p = Pupil("Alice", 100);
-    Db.Exec(
-        "CREATE TRIGGER full_disk BEFORE INSERT ON spells "
-        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    const bool postgres = GetParam() == TestEngine::Postgres;
+    if (postgres) {
+        Db.Exec(
+            "CREATE FUNCTION full_disk() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$ BEGIN RAISE EXCEPTION 'database or disk is full'; END $$");
+        Db.Exec(
+            "CREATE TRIGGER full_disk BEFORE INSERT ON spells FOR EACH ROW "
+            "EXECUTE FUNCTION full_disk()");
+    } else {
+        Db.Exec(
+            "CREATE TRIGGER full_disk BEFORE INSERT ON spells "
+            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    }
     EXPECT_EQ(Learn(p, kThunder)->Result, Learned::Refused);
     EXPECT_EQ(Gold(p), 100);
     EXPECT_EQ(FindEntry(p.Character, 0)->Amount, 100u);
@@ -204,12 +220,12 @@ TEST_F(MastersTest, AFailedSpellWriteKeepsTheGoldToo) {
     EXPECT_EQ(StoredSpells(p), "");
     EXPECT_TRUE(LoggedMoves("learn").empty());
     // Once the disk has room the same learn goes through.
-    Db.Exec("DROP TRIGGER full_disk");
+    Db.Exec(postgres ? "DROP TRIGGER full_disk ON spells" : "DROP TRIGGER full_disk");
     EXPECT_EQ(Learn(p, kThunder)->Result, Learned::Learned);
     EXPECT_EQ(Gold(p), 70);
 }
 
-TEST_F(MastersTest, ALearnedSpellAndThePaidGoldSurviveReconnecting) {
+TEST_P(MastersTest, ALearnedSpellAndThePaidGoldSurviveReconnecting) {
     TPlayer& p = Pupil("Alice", 100);
     ASSERT_EQ(Learn(p, kThunder)->Result, Learned::Learned);
     const int64_t account = p.Character.AccountId, id = p.Character.Id;
@@ -225,7 +241,7 @@ TEST_F(MastersTest, ALearnedSpellAndThePaidGoldSurviveReconnecting) {
     EXPECT_EQ(gold->Amount, 70u);
 }
 
-TEST_F(MastersTest, ForgettingNeedsTheMasterWhoLetsForgetAndTheSpellInASlot) {
+TEST_P(MastersTest, ForgettingNeedsTheMasterWhoLetsForgetAndTheSpellInASlot) {
     struct Case {
         const char* What;
         bool Strict;  // the master lets nobody forget
@@ -256,7 +272,7 @@ TEST_F(MastersTest, ForgettingNeedsTheMasterWhoLetsForgetAndTheSpellInASlot) {
     }
 }
 
-TEST_F(MastersTest, AResetGivesBackThePointsOfEveryLevelAndEmptiesEverySlot) {
+TEST_P(MastersTest, AResetGivesBackThePointsOfEveryLevelAndEmptiesEverySlot) {
     TPlayer& p = Pupil("Alice");
     CharacterRecord& c = p.Character;
     c.Level = 4;
@@ -289,7 +305,7 @@ TEST_F(MastersTest, AResetGivesBackThePointsOfEveryLevelAndEmptiesEverySlot) {
     EXPECT_EQ(StoredSpells(p), "");
 }
 
-TEST_F(MastersTest, AResetIsRefusedWithoutAMasterWhoResetsAndChangesNothing) {
+TEST_P(MastersTest, AResetIsRefusedWithoutAMasterWhoResetsAndChangesNothing) {
     for (bool strict : {false, true}) {
         SCOPED_TRACE(strict ? "a master who does not reset" : "no master opened");
         Use(strict ? kStrictMasters : kMasters);

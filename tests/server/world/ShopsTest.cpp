@@ -9,6 +9,7 @@
 #include "protocol/shop_messages.h"
 #include "rules/InventoryGrid.h"
 #include "server/game/shops/Shops.h"
+#include "support/TestStore.h"
 
 namespace WorldTest {
 namespace {
@@ -18,9 +19,11 @@ constexpr uint32_t kMaxStack = Rules::InventoryGrid::kMaxStack;
 constexpr uint32_t kGreta = 1, kSmith = 2, kVillager = 3;  // instance ids on the market
 constexpr uint32_t kFieldPrice = 1073807357;               // the largest price the wire carries
 
-class ShopsTest : public WorldFixture {
+// On each store engine: the same answers and rows.
+class ShopsTest : public TEngineStore, public WorldFixture {
 public:
-    ShopsTest() {
+    ~ShopsTest() override { DatabasePath = ":memory:"; }
+    ShopsTest() : TEngineStore(DatabasePath) {
         TShopTable table;
         auto errors = table.Parse(
             {"shops.tsv", "Shop\tName\n1\tGeneral Store\n2\tSmithy\n"},
@@ -71,7 +74,10 @@ public:
     }
 };
 
-TEST_F(ShopsTest, TalkingToAShopkeeperInReachOpensItsShop) {
+INSTANTIATE_TEST_SUITE_P(Engines, ShopsTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(ShopsTest, TalkingToAShopkeeperInReachOpensItsShop) {
     TPlayer& near = Join("Alice", 4, 8, 7);  // 4 tiles from Greta
     TPlayer& far = Join("Bruno", 4, 9, 7);   // 5: the talk reaches, the shop does not
     Acts().TalkTo(*World, near, kGreta);
@@ -101,7 +107,7 @@ TEST_F(ShopsTest, TalkingToAShopkeeperInReachOpensItsShop) {
     EXPECT_EQ(SinkOf(villagerFriend).Count("16"), 1);
 }
 
-TEST_F(ShopsTest, BuyingAnswersEachStateAndMovesGoldAndItemsTogether) {
+TEST_P(ShopsTest, BuyingAnswersEachStateAndMovesGoldAndItemsTogether) {
     struct Case {
         const char* What;
         int X, Y;  // where the buyer stands
@@ -167,7 +173,7 @@ TEST_F(ShopsTest, BuyingAnswersEachStateAndMovesGoldAndItemsTogether) {
     EXPECT_EQ(rows[1].substr(0, 13), "45x2 outside ");
 }
 
-TEST_F(ShopsTest, SellingAnswersEachStateAndKeepsGoldWithinTheCap) {
+TEST_P(ShopsTest, SellingAnswersEachStateAndKeepsGoldWithinTheCap) {
     struct Case {
         const char* What;
         uint16_t Item;
@@ -214,7 +220,7 @@ TEST_F(ShopsTest, SellingAnswersEachStateAndKeepsGoldWithinTheCap) {
     }
 }
 
-TEST_F(ShopsTest, TwoSalesOfOneStackInOneReadSellItOnce) {
+TEST_P(ShopsTest, TwoSalesOfOneStackInOneReadSellItOnce) {
     TPlayer& p = Join("Alice", 4, 6, 7);
     Give(p, 57, 3);
     SinkOf(p).Messages.clear();
@@ -227,7 +233,7 @@ TEST_F(ShopsTest, TwoSalesOfOneStackInOneReadSellItOnce) {
     EXPECT_EQ(LoggedMoves("sell").size(), 2u);
 }
 
-TEST_F(ShopsTest, CraftingTakesEveryIngredientAndGivesTheItemInOneTransaction) {
+TEST_P(ShopsTest, CraftingTakesEveryIngredientAndGivesTheItemInOneTransaction) {
     struct Case {
         const char* What;
         uint32_t Swords, Furs;  // the ingredients held: 1 rusty sword and 2 fox furs are needed
@@ -270,7 +276,7 @@ TEST_F(ShopsTest, CraftingTakesEveryIngredientAndGivesTheItemInOneTransaction) {
     EXPECT_FALSE(SinkOf(p).LastMessage<S::CraftResult>());
 }
 
-TEST_F(ShopsTest, ATransactionFailingHalfwayMovesNothingAndConfirmsNothing) {
+TEST_P(ShopsTest, ATransactionFailingHalfwayMovesNothingAndConfirmsNothing) {
     TPlayer& p = Join("Alice", 6, 6, 7);  // within reach of both keepers
     Give(p, 57, 3);
     Give(p, 2, 1);
