@@ -158,6 +158,18 @@ void TAccountStore::RecordLogin(int64_t accountId, int64_t now, uint32_t clientI
 bool TAccountStore::RecordLeasedLogin(int64_t accountId, int64_t now, const std::string& shard,
                                       int seconds, uint32_t clientIdentifier,
                                       const std::string& address) {
+    // Two shards taking one account's lease at once: the later one's insert conflicts with the
+    // earlier one's row. Run again, it sees that row and answers as for any lease held.
+    try {
+        return TakeLeaseAndLogin(accountId, now, shard, seconds, clientIdentifier, address);
+    } catch (const TDatabaseConflict&) {
+        return TakeLeaseAndLogin(accountId, now, shard, seconds, clientIdentifier, address);
+    }
+}
+
+bool TAccountStore::TakeLeaseAndLogin(int64_t accountId, int64_t now, const std::string& shard,
+                                      int seconds, uint32_t clientIdentifier,
+                                      const std::string& address) {
     TDatabase::Transaction t(Db);
     const int64_t clock = Db.ClockSeconds();
     TStatement expired(Db,

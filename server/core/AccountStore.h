@@ -156,6 +156,8 @@ public:
     uint32_t NewClientIdentifier();
 
 private:
+    bool TakeLeaseAndLogin(int64_t accountId, int64_t now, const std::string& shard, int seconds,
+                           uint32_t clientIdentifier, const std::string& address);
     void WriteLogin(int64_t accountId, int64_t now, uint32_t clientIdentifier,
                     const std::string& address);
     /// Writes a new character's inventory, equipment, spell and hotkey rows.

@@ -23,6 +23,13 @@ public:
     using TDatabaseError::TDatabaseError;
 };
 
+/// A concurrent transaction changed what this one read (PostgreSQL's serialization failure or a
+/// deadlock): nothing was written, and the same request run again sees the other's rows.
+class TDatabaseConflict : public TDatabaseError {
+public:
+    using TDatabaseError::TDatabaseError;
+};
+
 class TDatabase;
 
 /// One engine's statement and connection (DatabaseEngine.h).

@@ -463,7 +463,11 @@ private:
             Lost(Trimmed(message));
             throw TDatabaseUnavailable(Trimmed(message));
         }
-        throw TDatabaseError(Trimmed(message) + " [" + std::string(sql).substr(0, 200) + "]");
+        const char* state = r.Handle ? PQresultErrorField(r.Handle, PG_DIAG_SQLSTATE) : nullptr;
+        const std::string what = Trimmed(message) + " [" + std::string(sql).substr(0, 200) + "]";
+        if (state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0))
+            throw TDatabaseConflict(what);
+        throw TDatabaseError(what);
     }
 
     /// A new connection, speaking Latin-1: the game's text is bytes, and each byte value is a

@@ -661,6 +661,36 @@ struct ListFixture {
     }
 };
 
+// Two shards take one account's lease at once: the one whose transaction comes second is told
+// the account is in use, as for any lease held, and not refused as by a failing store.
+TEST_P(StoreEngineTest, OfTwoLeasesTakenAtOnceTheLaterIsToldTheAccountIsInUse) {
+    TDatabase first(Store.Address), second(Store.Address);
+    TAccountStore accounts(first), others(second);
+    ASSERT_EQ(accounts.CreateAccount({"annabel", "h", "", "", "", true, "1.2.3.4"}, 0),
+              CreateStatus::Created);
+    const int64_t account = accounts.FindAccount("annabel")->Id;
+    std::string outcome = "not run";
+    {
+        TDatabase::Transaction t(first);
+        TStatement take(first,
+                        "INSERT INTO account_leases (account_id, shard, expires_at) "
+                        "VALUES (?, 'east', ?)");
+        take.Bind(1, account).Bind(2, first.ClockSeconds() + 30).Run();
+        std::thread later([&] {
+            try {
+                outcome = others.RecordLeasedLogin(account, 0, "main", 30) ? "entered" : "in use";
+            } catch (const std::exception& e) {
+                outcome = e.what();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        t.Commit();
+        later.join();
+    }
+    EXPECT_EQ(outcome, "in use");
+    EXPECT_EQ(Rows(first, "SELECT shard FROM account_leases"), "east ");
+}
+
 TEST_P(StoreEngineTest, LockerAndChestEntriesKeepTheOrderTheClientShows) {
     ListFixture f(Store.Address);
     const int64_t id = f.Id;
