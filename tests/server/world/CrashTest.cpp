@@ -15,6 +15,7 @@
 #include "server/core/Database.h"
 #include "server/core/ItemLedger.h"
 #include "server/core/MapStore.h"
+#include "support/LoopbackEnter.h"
 #include "support/PgCluster.h"
 #include "support/TestStore.h"
 
@@ -112,23 +113,7 @@ protected:
         client.End.Send(C::Login{account, "secret42"});
         auto list = client.WaitFor<S::LoginAccepted>();
         if (!list) return std::nullopt;
-        if (list->List.Characters.empty()) {
-            C::CreateCharacter create;
-            create.Name = name;
-            client.End.Send(create);
-            if (!client.WaitFor<S::CharacterCreated>()) return std::nullopt;
-        }
-        client.End.Send(C::SelectCharacter{0});
-        auto check = client.WaitFor<S::MapCheck>();
-        if (!check) return std::nullopt;
-        client.End.Send(C::MapAnswer{check->MapNumber, 0});
-        auto enter = client.WaitFor<S::EnterGame>();
-        if (!enter) return std::nullopt;
-        client.End.Send(C::EnteredGame{});
-        if (!client.WaitFor(TypeByte(ServerType::MapComplete))) return std::nullopt;
-        client.End.Send(Protocol::Client::ArrivedOnMap{});
-        client.Pump(100);
-        return enter;
+        return EnterFirstCharacter(client, *list, name);
     }
 
     static bool CreateAccount(uint16_t port, const std::string& name = "Crashtest") {

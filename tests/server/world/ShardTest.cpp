@@ -11,6 +11,7 @@
 #include "server/clientend/TClientEnd.h"
 #include "server/core/Database.h"
 
+#include "support/LoopbackEnter.h"
 #include "support/PgCluster.h"
 #include "support/TestStore.h"
 
@@ -132,23 +133,7 @@ protected:
                                              const std::string& account) {
         auto list = LogIn(client, port, account);
         if (!list) return std::nullopt;
-        if (list->List.Characters.empty()) {
-            C::CreateCharacter create;
-            create.Name = account + "s";
-            client.End.Send(create);
-            if (!client.WaitFor<S::CharacterCreated>()) return std::nullopt;
-        }
-        client.End.Send(C::SelectCharacter{0});
-        auto check = client.WaitFor<S::MapCheck>();
-        if (!check) return std::nullopt;
-        client.End.Send(C::MapAnswer{check->MapNumber, 0});
-        auto enter = client.WaitFor<S::EnterGame>();
-        if (!enter) return std::nullopt;
-        client.End.Send(C::EnteredGame{});
-        if (!client.WaitFor(TypeByte(ServerType::MapComplete))) return std::nullopt;
-        client.End.Send(C::ArrivedOnMap{});
-        client.Pump(100);
-        return enter;
+        return EnterFirstCharacter(client, *list, account + "s");
     }
 
     /// Enter, tried again while the account is still being given back by the shard just left.
