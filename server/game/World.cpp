@@ -17,13 +17,15 @@ TWorld::TWorld(const TMapStore& maps, const TCreatureTable& creatures, ICharacte
       RandomSource(seed) {
     for (const auto& [number, map] : maps.All())
         MapWorlds.emplace(number, std::make_unique<TMapWorld>(map));
-    NextSave = int64_t{Config.SaveIntervalSeconds} * 1000;
 }
 
 TWorld::~TWorld() = default;
 
 void TWorld::SetNow(int64_t now) {
     if (now > NowMs) NowMs = now;
+    // The clock is the machine's (time since boot): the first save is one interval after the
+    // world's first reading, not at that much time since boot.
+    if (!NextSave) NextSave = NowMs + int64_t{Config.SaveIntervalSeconds} * 1000;
 }
 
 void TWorld::AddFeature(std::unique_ptr<IWorldFeature> feature) {
@@ -185,7 +187,8 @@ void TWorld::TellLeftMap(TPlayer& player) {
 }
 
 void TWorld::Tick() {
-    if (NowMs >= NextSave) {
+    if (!NextSave) SetNow(NowMs);
+    if (NowMs >= *NextSave) {
         SaveAll();
         NextSave = NowMs + int64_t{Config.SaveIntervalSeconds} * 1000;
     }

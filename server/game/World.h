@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <random>
 #include <string>
@@ -214,7 +215,7 @@ private:
     WorldSettings Config;
     std::mt19937 RandomSource;
     int64_t NowMs = 0;
-    int64_t NextSave = 0;
+    std::optional<int64_t> NextSave;  ///< armed by the first clock reading
     std::map<uint16_t, std::unique_ptr<TMapWorld>> MapWorlds;
     std::unordered_map<int64_t, std::unique_ptr<TPlayer>> Players;  ///< by character id
     std::map<int64_t, CharacterRecord> Unsaved;       ///< left, their save failed; by character id

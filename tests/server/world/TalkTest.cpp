@@ -188,6 +188,26 @@ public:
     bool Failing = false;
 };
 
+// The world's clock is the machine's time since boot: the periodic save comes one interval after
+// the world started, whenever the machine itself started.
+TEST_F(TalkTest, ThePeriodicSaveComesOneIntervalAfterTheWorldStarted) {
+    char suffix = 'a';
+    for (const int64_t uptime : {int64_t{2000}, int64_t{29000}, int64_t{86400000}}) {
+        SCOPED_TRACE(uptime);
+        Now = uptime;
+        World = std::make_unique<TWorld>(Maps, Creatures, Store, WorldSettings{}, 7);
+        AddWorldFeatures(*World);
+        World->SetNow(Now);
+        World->Tick();
+        TPlayer& a = Join(std::string("Saver") + suffix++, 3, 3);
+        Step(a, 3);
+        Advance(29000);
+        EXPECT_EQ(Stored(a).Y, 3) << "saved before its time";
+        Advance(1000);
+        EXPECT_EQ(Stored(a).Y, 4) << "not saved at its time";
+    }
+}
+
 // A save that fails as a player leaves keeps his state for the next save; until it is written he
 // cannot come back from the older stored state.
 TEST_F(TalkTest, AFailedSaveAtLeavingIsKeptAndWrittenByTheNextSave) {
