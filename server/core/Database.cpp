@@ -194,6 +194,7 @@ public:
         sqlite3_clear_bindings(Handle);
     }
     int64_t Int(int column) const override { return sqlite3_column_int64(Handle, column); }
+    int Columns() const override { return sqlite3_column_count(Handle); }
     std::string Text(int column) const override {
         const unsigned char* text = sqlite3_column_text(Handle, column);
         int size = sqlite3_column_bytes(Handle, column);
@@ -365,6 +366,8 @@ void TStatement::Reset() {
 int64_t TStatement::Int(int column) const { return Engine->Int(column); }
 
 std::string TStatement::Text(int column) const { return Engine->Text(column); }
+
+int TStatement::Columns() const { return Engine->Columns(); }
 
 bool TDatabase::IsPostgresAddress(const std::string& address) {
     return address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0;

@@ -60,6 +60,8 @@ public:
     void Reset();
     int64_t Int(int column) const;
     std::string Text(int column) const;
+    /// Columns of the rows this statement returns (known once it has run).
+    int Columns() const;
     bool ConstraintFailed() const { return Constraint; }
 
 private:

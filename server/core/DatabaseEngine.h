@@ -20,6 +20,7 @@ public:
     virtual void Reset() = 0;
     virtual int64_t Int(int column) const = 0;
     virtual std::string Text(int column) const = 0;
+    virtual int Columns() const = 0;
 };
 
 class IDatabaseEngine {

@@ -20,7 +20,9 @@ namespace TarnelServer {
 
 namespace {
 
-// libpq's type ids of the two kinds of value the stores bind (catalog/pg_type.h).
+// libpq's type ids of the two kinds of value the stores bind, and of the booleans read back
+// (catalog/pg_type.h).
+constexpr Oid kBooleanOid = 16;
 constexpr Oid kInt8Oid = 20;
 constexpr Oid kTextOid = 25;
 
@@ -332,8 +334,11 @@ public:
     std::string Text(int column) const override {
         const char* text = Cell(column);
         if (!text) return {};
+        // Booleans read as text answer as SQLite's 1 and 0 too.
+        if (PQftype(Result.Handle, column) == kBooleanOid) return text[0] == 't' ? "1" : "0";
         return std::string(text, static_cast<size_t>(PQgetlength(Result.Handle, Row, column)));
     }
+    int Columns() const override { return Result.Handle ? PQnfields(Result.Handle) : 0; }
 
 private:
     std::optional<std::string>& At(int index) {

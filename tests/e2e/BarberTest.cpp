@@ -124,7 +124,7 @@ TScenario VeraWatches() {
 
 using BarberPlayThrough = E2eFixture;
 
-TEST_F(BarberPlayThrough, IlkaBuysANewHairColourAndVeraSeesIt) {
+TEST_P(BarberPlayThrough, IlkaBuysANewHairColourAndVeraSeesIt) {
     const auto [ilka, vera] = PlayTogether(IlkaBuysAColour(Data), VeraWatches(), "vera");
     ASSERT_TRUE(Completed(ilka));
     ASSERT_TRUE(Completed(vera));
@@ -143,6 +143,8 @@ TEST_F(BarberPlayThrough, IlkaBuysANewHairColourAndVeraSeesIt) {
                     " FROM item_log WHERE reason IN ('grant', 'barber') ORDER BY id"),
               (std::vector<std::string>{"grant|0|400|0|1", "barber|0|100|1|0"}));
 }
+
+E2E_ON_BOTH_ENGINES(BarberPlayThrough);
 
 }  // namespace
 }  // namespace E2e

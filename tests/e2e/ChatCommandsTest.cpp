@@ -53,7 +53,7 @@ TSteps FirstMoments(TPlayer& p, TReport& report, const Platform::THeadlessPlatfo
     return steps;
 }
 
-TEST_F(ChatCommandsEndToEnd, LocAndUsageTypedOnTheFirstPassAnswerWhereThePlayerLooks) {
+TEST_P(ChatCommandsEndToEnd, LocAndUsageTypedOnTheFirstPassAnswerWhereThePlayerLooks) {
     const TReport run = PlayClient(FirstMoments);
     ASSERT_TRUE(Completed(run));
     const std::string& lines = run.at("system");
@@ -63,6 +63,8 @@ TEST_F(ChatCommandsEndToEnd, LocAndUsageTypedOnTheFirstPassAnswerWhereThePlayerL
     EXPECT_EQ(run.at("chat_panel_shown"), "1");
     EXPECT_EQ(run.at("system_visible"), "1");
 }
+
+E2E_ON_BOTH_ENGINES(ChatCommandsEndToEnd);
 
 }  // namespace
 }  // namespace E2e

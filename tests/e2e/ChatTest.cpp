@@ -215,7 +215,7 @@ TSteps Bravo(TPlayer& p, TReport& report, const Platform::THeadlessPlatform& hos
 
 class ChatEndToEnd : public E2eFixture {};
 
-TEST_F(ChatEndToEnd, TwoPlayersTalkWhisperShoutAndSeeWhoIsOnline) {
+TEST_P(ChatEndToEnd, TwoPlayersTalkWhisperShoutAndSeeWhoIsOnline) {
     const TMeeting meet(Root);
     const auto [a, b] = PlayTogether(
         [meet](TPlayer& p, TReport& r, Platform::THeadlessPlatform& host) { return Alpha(p, r, host, meet); },
@@ -243,6 +243,8 @@ TEST_F(ChatEndToEnd, TwoPlayersTalkWhisperShoutAndSeeWhoIsOnline) {
     EXPECT_EQ(b.at("bravo_online"), "Bravo");
     EXPECT_EQ(b.at("bravo_online_count"), "   1");
 }
+
+E2E_ON_BOTH_ENGINES(ChatEndToEnd);
 
 }  // namespace
 }  // namespace E2e

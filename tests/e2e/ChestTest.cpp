@@ -130,7 +130,7 @@ TScenario FinaStores(const TMarks& marks) {
 
 using ChestPlayThrough = E2eFixture;
 
-TEST_F(ChestPlayThrough, FinaStoresHerSwordAndGordWatchingTakesIt) {
+TEST_P(ChestPlayThrough, FinaStoresHerSwordAndGordWatchingTakesIt) {
     const TMarks marks(Root);
     const auto [gord, fina] = PlayTogether(GordWatches(marks), FinaStores(marks), "fina");
     ASSERT_TRUE(Completed(gord));
@@ -149,6 +149,8 @@ TEST_F(ChestPlayThrough, FinaStoresHerSwordAndGordWatchingTakesIt) {
                                                                               "name = 'Gord'")
                                                                             .at(0)}));
 }
+
+E2E_ON_BOTH_ENGINES(ChestPlayThrough);
 
 }  // namespace
 }  // namespace E2e

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "server/core/Database.h"
 
 namespace E2e {
 
@@ -29,12 +30,17 @@ E2eFixture::E2eFixture()
     : Root(Temp.Path()),
       Home(Root + "/game"),
       Data(Root + "/server"),
-      MapsFolder(std::string(TARNEL_GAME_DIR) + "/maps") {}
+      MapsFolder(std::string(TARNEL_GAME_DIR) + "/maps") {
+    if (GetParam() == TestEngine::Postgres) PgStore = std::make_unique<TTestStore>(TestEngine::Postgres);
+}
 
 void E2eFixture::SetUp() {
     MakeGameFolder(Home);
     fs::create_directories(Data);
-    std::ofstream(Data + "/server.conf") << ServerConfig;
+    std::ofstream conf(Data + "/server.conf");
+    conf << ServerConfig;
+    if (PgStore) conf << "store = " << PgStore->Address << "\n";
+    conf.close();
     StartServer();
 }
 
@@ -65,25 +71,64 @@ bool MarkStaff(const std::string& data, const std::string& account) {
     return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool Grant(const std::string& data, const std::string& character, uint16_t item, uint32_t amount, int position) {
-    sqlite3* db = nullptr;
-    bool granted = false;
-    if (sqlite3_open_v2((data + "/tarnel.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        const std::string who = "(SELECT id FROM characters WHERE name = '" + character + "' COLLATE NOCASE)";
-        const std::string i = std::to_string(item), n = std::to_string(amount);
-        // The stack held grows; else a new one takes the position. Either way one log row.
-        const std::string sql =
-            "BEGIN IMMEDIATE; UPDATE inventory SET amount = amount + " + n + " WHERE item = " + i +
-            " AND character_id = " + who + "; INSERT INTO inventory (character_id, item, amount, position) SELECT " +
-            who + ", " + i + ", " + n + ", " + std::to_string(position) +
-            " WHERE changes() = 0; INSERT INTO item_log (time, item, amount, from_place, to_place, "
-            "reason) SELECT 0, " +
-            i + ", " + n + ", 'outside', 'inventory:' || " + who + ", 'grant' WHERE " + who + " IS NOT NULL; COMMIT;";
-        granted = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes(db) == 1;
+std::string StoreOf(const std::string& data) {
+    std::ifstream in(data + "/server.conf");
+    std::string store = "sqlite";
+    for (std::string line; std::getline(in, line);) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        auto trimmed = [](std::string text) {
+            text.erase(0, text.find_first_not_of(" \t"));
+            text.erase(text.find_last_not_of(" \t\r") + 1);
+            return text;
+        };
+        if (trimmed(line.substr(0, equals)) == "store") store = trimmed(line.substr(equals + 1));
     }
-    sqlite3_close(db);
-    return granted;
+    return store == "sqlite" ? data + "/tarnel.db" : store;
+}
+
+std::vector<std::string> OperatorRows(const std::string& data, const std::string& sql) {
+    TarnelServer::TDatabase db(StoreOf(data));
+    TarnelServer::TStatement statement(db, sql.c_str());
+    std::vector<std::string> rows;
+    while (statement.Step()) {
+        std::string row;
+        for (int c = 0; c < statement.Columns(); ++c) row += (c ? "|" : "") + statement.Text(c);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+bool OperatorWrite(const std::string& data, const std::vector<std::string>& statements) {
+    try {
+        TarnelServer::TDatabase db(StoreOf(data));
+        db.SetBusyTimeout(5000);
+        TarnelServer::TDatabase::Transaction transaction(db);
+        for (const std::string& sql : statements) {
+            TarnelServer::TStatement statement(db, sql.c_str());
+            statement.Run();
+            if (statement.ConstraintFailed()) return false;
+        }
+        if (db.Changes() != 1) return false;
+        transaction.Commit();
+        return true;
+    } catch (const TarnelServer::TDatabaseError&) {
+        return false;
+    }
+}
+
+bool Grant(const std::string& data, const std::string& character, uint16_t item, uint32_t amount, int position) {
+    const std::string who = "(SELECT id FROM characters WHERE lower(name) = lower('" + character + "'))";
+    const std::string i = std::to_string(item), n = std::to_string(amount);
+    // The stack held grows; else a new one takes the position. Either way one log row.
+    return OperatorWrite(
+        data, {"UPDATE inventory SET amount = amount + " + n + " WHERE item = " + i + " AND character_id = " + who,
+               "INSERT INTO inventory (character_id, item, amount, position) SELECT " + who + ", " + i + ", " + n +
+                   ", " + std::to_string(position) + " WHERE " + who +
+                   " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM inventory WHERE item = " + i +
+                   " AND character_id = " + who + ")",
+               "INSERT INTO item_log (time, item, amount, from_place, to_place, reason) SELECT 0, " + i + ", " + n +
+                   ", 'outside', 'inventory:' || CAST(" + who + " AS TEXT), 'grant' WHERE " + who + " IS NOT NULL"});
 }
 
 void E2eFixture::StartServer() {
@@ -191,29 +236,12 @@ std::pair<TReport, TReport> E2eFixture::PlayTogether(const TScenario& first, con
 }
 
 std::vector<std::string> E2eFixture::Query(const std::string& sql) {
-    std::vector<std::string> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2((Data + "/tarnel.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << "cannot open the server's database";
-        sqlite3_close(db);
-        return rows;
+    try {
+        return OperatorRows(Data, sql);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << " in " << sql;
+        return {};
     }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
-    } else {
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            std::string row;
-            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                const unsigned char* value = sqlite3_column_text(statement, c);
-                row += (c ? "|" : "") + std::string(value ? reinterpret_cast<const char*>(value) : "NULL");
-            }
-            rows.push_back(row);
-        }
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return rows;
 }
 
 }  // namespace E2e

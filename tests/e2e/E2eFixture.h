@@ -2,22 +2,34 @@
 // The server's side of the end-to-end tests: the built tarnel-server executable on a free
 // loopback port with a fresh data folder, and a game folder with the resource files for the
 // client runs (E2eClient.h), each in a child process so that every run starts as fresh as a
-// restarted game would and finds only what the runs before left in its folder.
+// restarted game would and finds only what the runs before left in its folder. Every test runs
+// on both store engines: the server's own SQLite file, or a PostgreSQL database of its own.
 
 #include <gtest/gtest.h>
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "E2eClient.h"
 #include "support/TempFolder.h"
+#include "support/TestStore.h"
 
 namespace E2e {
 
 std::string ReadText(const std::string& path);
+/// Where the server with this data folder keeps its store: the "store" of its settings, else its
+/// SQLite file.
+std::string StoreOf(const std::string& data);
+/// The rows of a query the operator runs on that store, columns joined with '|' (booleans 1 and
+/// 0, NULL empty). Throws with the database's message.
+std::vector<std::string> OperatorRows(const std::string& data, const std::string& sql);
+/// The operator's statements on that store in one transaction: whether all of them ran and the
+/// last changed exactly one row; nothing is written otherwise.
+bool OperatorWrite(const std::string& data, const std::vector<std::string>& statements);
 /// The operator's "tarnel-server --data DATA --staff ACCOUNT": whether it succeeded.
 bool MarkStaff(const std::string& data, const std::string& account);
 /// The operator's grant of items to a character who is not in the game (the database written
@@ -25,7 +37,7 @@ bool MarkStaff(const std::string& data, const std::string& account);
 /// new one takes the position (InventoryGrid's). Whether it was granted.
 bool Grant(const std::string& data, const std::string& character, uint16_t item, uint32_t amount, int position);
 
-class E2eFixture : public ::testing::Test {
+class E2eFixture : public ::testing::TestWithParam<TestEngine> {
 protected:
     E2eFixture();
     /// Writes the game folder's config.ini and the server's settings, then starts the server; a
@@ -53,7 +65,7 @@ protected:
     /// reports once both runs ended.
     std::pair<TReport, TReport> PlayTogether(const TScenario& first, const TScenario& second,
                                              const std::string& secondFolder);
-    /// Rows of a query against the server's database, opened read-only; columns joined with '|'.
+    /// Rows of a query against the server's database; columns joined with '|'.
     std::vector<std::string> Query(const std::string& sql);
     std::string ServerLog() const { return ReadText(Root + "/server.log"); }
     /// Whether a client run went through all its steps and ended well: status 0, no message box
@@ -68,6 +80,12 @@ protected:
     std::string MapsFolder;
     pid_t ServerPid = -1;
     int Port = 0;
+    /// The PostgreSQL database of a run on that engine, dropped after the server stopped.
+    std::unique_ptr<TTestStore> PgStore;
 };
+
+/// Runs a suite's tests on both engines.
+#define E2E_ON_BOTH_ENGINES(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName)
 
 }  // namespace E2e

@@ -13,7 +13,9 @@ namespace {
 
 using Window = experience::Tarn_DetailExpWindow;
 
-TEST_F(E2eFixture, TheSmallButtonShowsTheExperienceDetails) {
+class ExperiencePlayThrough : public E2eFixture {};
+
+TEST_P(ExperiencePlayThrough, TheSmallButtonShowsTheExperienceDetails) {
     const TReport run = PlayClient([](TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) {
         TSteps steps;
         NewAccount(p, steps, TAccount{});
@@ -42,6 +44,8 @@ TEST_F(E2eFixture, TheSmallButtonShowsTheExperienceDetails) {
     const auto rows = Query("SELECT played_ms > 0, exp_day > 0, exp_today, exp_best_kill FROM characters");
     EXPECT_EQ(rows, std::vector<std::string>{"1|1|0|0"}) << "the time in the world and the day stored";
 }
+
+E2E_ON_BOTH_ENGINES(ExperiencePlayThrough);
 
 }  // namespace
 }  // namespace E2e

@@ -225,7 +225,7 @@ std::vector<std::string> CachedNames(const std::string& home, const std::string&
 
 class FriendsPlayThrough : public E2eFixture {};
 
-TEST_F(FriendsPlayThrough, ListsFollowTheirOwnersFriendsLoggingInAndOffAndIgnoringRefusesWhispersAndSpeech) {
+TEST_P(FriendsPlayThrough, ListsFollowTheirOwnersFriendsLoggingInAndOffAndIgnoringRefusesWhispersAndSpeech) {
     const std::string aldoHome = Root + "/aldo", bertHome = Root + "/bert";
     MakeGameFolder(aldoHome);
     MakeGameFolder(bertHome);
@@ -261,6 +261,8 @@ TEST_F(FriendsPlayThrough, ListsFollowTheirOwnersFriendsLoggingInAndOffAndIgnori
     EXPECT_EQ(CachedNames(Home, "Adela", friends::TListKind::Friends), (std::vector<std::string>{"Aldo", "Bert"}));
     EXPECT_EQ(CachedNames(bertHome, "bert", friends::TListKind::Ignored), (std::vector<std::string>{"Adela"}));
 }
+
+E2E_ON_BOTH_ENGINES(FriendsPlayThrough);
 
 }  // namespace
 }  // namespace E2e

@@ -289,7 +289,7 @@ TScenario ReginaRegisters(std::string data) {
 
 class GuildPlayThrough : public E2eFixture {};
 
-TEST_F(GuildPlayThrough, ASevenPartyRegistersAGuildAndTheTagShows) {
+TEST_P(GuildPlayThrough, ASevenPartyRegistersAGuildAndTheTagShows) {
     std::vector<std::unique_ptr<TPeer>> peers;
     for (const char* name : kPeerNames) peers.push_back(std::make_unique<TPeer>(name));
     for (auto& peer : peers) ASSERT_TRUE(peer->CreateAccount(static_cast<uint16_t>(Port))) << peer->Name;
@@ -385,6 +385,8 @@ TEST_F(GuildPlayThrough, ASevenPartyRegistersAGuildAndTheTagShows) {
                     "WHERE i.item = 0 AND c.name = 'Regina'"),
               (std::vector<std::string>{"0"}));
 }
+
+E2E_ON_BOTH_ENGINES(GuildPlayThrough);
 
 }  // namespace
 }  // namespace E2e

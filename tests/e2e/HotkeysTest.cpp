@@ -104,7 +104,7 @@ TScenario NextEvening() {
 
 class HotkeysPlayThrough : public E2eFixture {};
 
-TEST_F(HotkeysPlayThrough, AssignedSlotsUseTheirItemsWithTheKeysAndComeBackTheNextEvening) {
+TEST_P(HotkeysPlayThrough, AssignedSlotsUseTheirItemsWithTheKeysAndComeBackTheNextEvening) {
     const TReport first = PlayClient(FirstEvening(Data));
     ASSERT_TRUE(Completed(first));
     EXPECT_EQ(first.at("grant"), "granted");
@@ -128,6 +128,8 @@ TEST_F(HotkeysPlayThrough, AssignedSlotsUseTheirItemsWithTheKeysAndComeBackTheNe
                     "WHERE c.name = 'Hilde' AND e.slot = 8"),
               (std::vector<std::string>{"1"}));
 }
+
+E2E_ON_BOTH_ENGINES(HotkeysPlayThrough);
 
 }  // namespace
 }  // namespace E2e

@@ -129,7 +129,7 @@ TSteps ComeBack(TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) 
     return steps;
 }
 
-TEST_F(ItemsPlayThrough, DropAndPickUpAreCommittedAndTheLayoutOutlivesTheEvening) {
+TEST_P(ItemsPlayThrough, DropAndPickUpAreCommittedAndTheLayoutOutlivesTheEvening) {
     const TReport first = PlayClient(CarryItems);
     ASSERT_TRUE(Completed(first));
     EXPECT_EQ(first.at("inventory_entered"), "0:50@1 1:1@4 ");
@@ -145,7 +145,7 @@ TEST_F(ItemsPlayThrough, DropAndPickUpAreCommittedAndTheLayoutOutlivesTheEvening
     EXPECT_EQ(second.at("inventory_entered"), first.at("inventory_played"));
 }
 
-TEST_F(ItemsPlayThrough, TheSwordDraggedToTheGroundPickedUpAndWornWithTheMouse) {
+TEST_P(ItemsPlayThrough, TheSwordDraggedToTheGroundPickedUpAndWornWithTheMouse) {
     const TReport first = PlayClient(DragTheSword);
     ASSERT_TRUE(Completed(first));
     // Picked up, the sword takes the first place that fits: under the gold.
@@ -162,6 +162,8 @@ TEST_F(ItemsPlayThrough, TheSwordDraggedToTheGroundPickedUpAndWornWithTheMouse) 
     EXPECT_EQ(second.at("inventory_entered"), first.at("inventory_played"));
     EXPECT_EQ(second.at("weapon"), "1");
 }
+
+E2E_ON_BOTH_ENGINES(ItemsPlayThrough);
 
 }  // namespace
 }  // namespace E2e

@@ -100,7 +100,7 @@ TSteps StoreAndTake(TPlayer& p, TReport& report, Platform::THeadlessPlatform& ho
     return steps;
 }
 
-TEST_F(LockerPlayThrough, TheSwordStoredAtTheBankerAndTakenBack) {
+TEST_P(LockerPlayThrough, TheSwordStoredAtTheBankerAndTakenBack) {
     const TReport run = PlayClient(StoreAndTake);
     ASSERT_TRUE(Completed(run));
     EXPECT_EQ(run.at("title"), "Dora's Locker [0/40]");
@@ -113,6 +113,8 @@ TEST_F(LockerPlayThrough, TheSwordStoredAtTheBankerAndTakenBack) {
                     "WHERE reason = 'locker' ORDER BY id"),
               (std::vector<std::string>{"1|1|0|1", "1|1|1|0"}));
 }
+
+E2E_ON_BOTH_ENGINES(LockerPlayThrough);
 
 }  // namespace
 }  // namespace E2e

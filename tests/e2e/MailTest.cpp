@@ -132,7 +132,7 @@ TScenario PellReads() {
 
 using MailPlayThrough = E2eFixture;
 
-TEST_F(MailPlayThrough, MiraMailsPellWhileHeIsAwayAndPostsOnTheBoard) {
+TEST_P(MailPlayThrough, MiraMailsPellWhileHeIsAwayAndPostsOnTheBoard) {
     ASSERT_TRUE(Completed(PlayClient(PellOnce())));
     const TReport mira = PlayClient(MiraWrites());
     ASSERT_TRUE(Completed(mira));
@@ -152,6 +152,8 @@ TEST_F(MailPlayThrough, MiraMailsPellWhileHeIsAwayAndPostsOnTheBoard) {
                     "JOIN boards b ON b.id = p.board_id"),
               std::vector<std::string>{"Tarnel notice board|Mira|lost hat|near the east gate"});
 }
+
+E2E_ON_BOTH_ENGINES(MailPlayThrough);
 
 }  // namespace
 }  // namespace E2e

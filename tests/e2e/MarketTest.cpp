@@ -142,7 +142,7 @@ TScenario BertBuys(std::string data) {
 
 using MarketPlayThrough = E2eFixture;
 
-TEST_F(MarketPlayThrough, SellaListsFiveRatTailsBertBuysThemAndSellaCollectsTheGold) {
+TEST_P(MarketPlayThrough, SellaListsFiveRatTailsBertBuysThemAndSellaCollectsTheGold) {
     const auto [sella, bert] = PlayTogether(SellaSellsAndCollects(Data), BertBuys(Data), "bert");
     ASSERT_TRUE(Completed(sella));
     ASSERT_TRUE(Completed(bert));
@@ -164,6 +164,8 @@ TEST_F(MarketPlayThrough, SellaListsFiveRatTailsBertBuysThemAndSellaCollectsTheG
               (std::vector<std::string>{"market sale|57|5", "market purchase|0|60", "market purchase|57|5",
                                         "market retrieve|0|60"}));
 }
+
+E2E_ON_BOTH_ENGINES(MarketPlayThrough);
 
 }  // namespace
 }  // namespace E2e

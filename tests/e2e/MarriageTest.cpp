@@ -27,8 +27,6 @@
 #include "client/world/World.h"
 #include "protocol/action_messages.h"
 
-#include <sqlite3.h>
-
 namespace E2e {
 namespace {
 
@@ -59,18 +57,11 @@ void PressEntry(TPlayer& p, int index) {
 
 /// The approvals stored, read as the operator would (the scenario runs in the client's process).
 int StoredApprovals(const std::string& data) {
-    sqlite3* db = nullptr;
-    int count = -1;
-    if (sqlite3_open_v2((data + "/tarnel.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM marriage_approvals", -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            count = sqlite3_column_int(s, 0);
-        sqlite3_finalize(s);
+    try {
+        return std::stoi(OperatorRows(data, "SELECT COUNT(*) FROM marriage_approvals").at(0));
+    } catch (const std::exception&) {
+        return -1;
     }
-    sqlite3_close(db);
-    return count;
 }
 
 std::string Information() { return InformationBar ? InformationBar->TextLabel->Text : ""; }
@@ -167,7 +158,7 @@ protected:
     MarriagePlayThrough() { ServerConfig += "divorce_wait_hours = 0\nmarriage_level = 1\n"; }
 };
 
-TEST_F(MarriagePlayThrough, TwoPlayersApproveMarryAtTheAltarAndDivorce) {
+TEST_P(MarriagePlayThrough, TwoPlayersApproveMarryAtTheAltarAndDivorce) {
     // Hedda's tile (25, 4) is reached only through (25, 5), so Ivor waits beside that, at (24, 5).
     // Hedda starts the ceremony once both approvals are stored: without his, the server refuses.
     const auto [hedda, ivor] = PlayTogether(Partner(Data, kHedda, "Hedda", "Ivor", 25, 4, true),
@@ -191,6 +182,8 @@ TEST_F(MarriagePlayThrough, TwoPlayersApproveMarryAtTheAltarAndDivorce) {
               "'inventory:' || c.id WHERE l.reason IN ('marriage approval', 'divorce') ORDER BY c.name, l.id"),
         (std::vector<std::string>{"Hedda|marriage approval|500", "Hedda|divorce|7500", "Ivor|marriage approval|500"}));
 }
+
+E2E_ON_BOTH_ENGINES(MarriagePlayThrough);
 
 }  // namespace
 }  // namespace E2e

@@ -129,7 +129,7 @@ TScenario EwanLooksAtHer() {
 
 using PaperdollPlayThrough = E2eFixture;
 
-TEST_F(PaperdollPlayThrough, HeSeesHerSwordAndHisOwnWithoutAskingThenSheDragsItBackToTheGrid) {
+TEST_P(PaperdollPlayThrough, HeSeesHerSwordAndHisOwnWithoutAskingThenSheDragsItBackToTheGrid) {
     const auto [dora, ewan] = PlayTogether(DoraPutsOnHerSword(), EwanLooksAtHer(), "ewan");
     ASSERT_TRUE(Completed(dora));
     ASSERT_TRUE(Completed(ewan));
@@ -154,6 +154,8 @@ TEST_F(PaperdollPlayThrough, HeSeesHerSwordAndHisOwnWithoutAskingThenSheDragsItB
                     "WHERE characters.name = 'Dora' AND item = 1"),
               std::vector<std::string>{"15"});
 }
+
+E2E_ON_BOTH_ENGINES(PaperdollPlayThrough);
 
 }  // namespace
 }  // namespace E2e

@@ -125,7 +125,7 @@ TScenario IvorAcceptsAndLeaves() {
 
 using PartyPlayThrough = E2eFixture;
 
-TEST_F(PartyPlayThrough, AnInvitationFormsThePartyItsChatReachesTheOtherAndLeavingEndsIt) {
+TEST_P(PartyPlayThrough, AnInvitationFormsThePartyItsChatReachesTheOtherAndLeavingEndsIt) {
     const auto [hana, ivor] = PlayTogether(HanaInvites(), IvorAcceptsAndLeaves(), "ivor");
     ASSERT_TRUE(Completed(hana));
     ASSERT_TRUE(Completed(ivor));
@@ -138,6 +138,8 @@ TEST_F(PartyPlayThrough, AnInvitationFormsThePartyItsChatReachesTheOtherAndLeavi
     // Parties live in memory only: both characters are stored, and nothing of the party is.
     EXPECT_EQ(Query("SELECT name FROM characters ORDER BY name"), (std::vector<std::string>{"Hana", "Ivor"}));
 }
+
+E2E_ON_BOTH_ENGINES(PartyPlayThrough);
 
 }  // namespace
 }  // namespace E2e

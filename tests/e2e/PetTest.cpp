@@ -3,8 +3,6 @@
 // beside her, where Gord, who entered beside the start, sees him too. The row stays in the
 // database after she left.
 
-#include <sqlite3.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -42,16 +40,8 @@ Tarn_PromptWindow* OpenPrompt() {
 
 /// The operator's insert of a pet for a character who is not in the game.
 bool StorePet(const std::string& data, const std::string& owner, int kind, const std::string& name) {
-    sqlite3* db = nullptr;
-    bool stored = false;
-    if (sqlite3_open_v2((data + "/tarnel.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        const std::string sql = "INSERT INTO pets (owner_id, kind, name) SELECT id, " + std::to_string(kind) + ", '" +
-                                name + "' FROM characters WHERE name = '" + owner + "' COLLATE NOCASE;";
-        stored = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes(db) == 1;
-    }
-    sqlite3_close(db);
-    return stored;
+    return OperatorWrite(data, {"INSERT INTO pets (owner_id, kind, name) SELECT id, " + std::to_string(kind) + ", '" +
+                                name + "' FROM characters WHERE lower(name) = lower('" + owner + "')"});
 }
 
 TSteps CreatePia(TPlayer& p, TReport&, Platform::THeadlessPlatform&) {
@@ -115,7 +105,7 @@ TSteps WatchForRex(TPlayer& p, TReport& report, Platform::THeadlessPlatform& hos
 
 class PetPlayThrough : public E2eFixture {};
 
-TEST_F(PetPlayThrough, AStoredPetIsListedSummonedAndSeenByAnotherPlayer) {
+TEST_P(PetPlayThrough, AStoredPetIsListedSummonedAndSeenByAnotherPlayer) {
     ASSERT_TRUE(Completed(PlayClient(CreatePia)));
     ASSERT_TRUE(StorePet(Data, "pina", 130, "Rex"));
     const auto [pia, gord] = PlayTogether(SummonRex, WatchForRex, "gord");
@@ -130,6 +120,8 @@ TEST_F(PetPlayThrough, AStoredPetIsListedSummonedAndSeenByAnotherPlayer) {
                     "WHERE c.name = 'Pina'"),
               std::vector<std::string>{"130|Rex|1|0"});
 }
+
+E2E_ON_BOTH_ENGINES(PetPlayThrough);
 
 }  // namespace
 }  // namespace E2e

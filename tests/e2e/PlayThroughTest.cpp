@@ -50,7 +50,7 @@ TSteps SecondRun(TPlayer& p, TReport& report, const Platform::THeadlessPlatform&
     return steps;
 }
 
-TEST_F(PlayThrough, NewAccountTwoCharactersOneDeletedThenBackWithTheCachedMap) {
+TEST_P(PlayThrough, NewAccountTwoCharactersOneDeletedThenBackWithTheCachedMap) {
     const TReport first = PlayClient(FirstRun);
     ASSERT_TRUE(Completed(first));
     EXPECT_EQ(first.at("before_delete"), "Alpha,Bravo");
@@ -101,6 +101,8 @@ TEST_F(PlayThrough, NewAccountTwoCharactersOneDeletedThenBackWithTheCachedMap) {
         << "the deleted character's items are gone with it";
     EXPECT_FALSE(Query("SELECT id FROM client_ids").empty());
 }
+
+E2E_ON_BOTH_ENGINES(PlayThrough);
 
 }  // namespace
 }  // namespace E2e

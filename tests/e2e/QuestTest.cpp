@@ -142,7 +142,7 @@ TSteps RatTrouble(TPlayer& p, TReport& report, Platform::THeadlessPlatform& host
     return steps;
 }
 
-TEST_F(QuestPlayThrough, RatTroubleIsTakenHuntedAndRewardedThenListedInTheHistory) {
+TEST_P(QuestPlayThrough, RatTroubleIsTakenHuntedAndRewardedThenListedInTheHistory) {
     const TReport run = PlayClient(RatTrouble);
     ASSERT_TRUE(Completed(run));
     EXPECT_EQ(run.at("thanks"), "Take these potions, and my thanks.");
@@ -154,6 +154,8 @@ TEST_F(QuestPlayThrough, RatTroubleIsTakenHuntedAndRewardedThenListedInTheHistor
     EXPECT_EQ(Query("SELECT item, amount, from_place FROM item_log WHERE reason = 'quest'"),
               std::vector<std::string>{"45|3|outside"});
 }
+
+E2E_ON_BOTH_ENGINES(QuestPlayThrough);
 
 }  // namespace
 }  // namespace E2e

@@ -130,7 +130,7 @@ TScenario GordTakesANewName() {
 
 using ReputationPlayThrough = E2eFixture;
 
-TEST_F(ReputationPlayThrough, FinaRaisesGordsReputationAndHeTakesANewNameSheSees) {
+TEST_P(ReputationPlayThrough, FinaRaisesGordsReputationAndHeTakesANewNameSheSees) {
     const auto [fina, gord] = PlayTogether(FinaRaisesGordsReputation(), GordTakesANewName(), "gord");
     ASSERT_TRUE(Completed(fina));
     ASSERT_TRUE(Completed(gord));
@@ -142,6 +142,8 @@ TEST_F(ReputationPlayThrough, FinaRaisesGordsReputationAndHeTakesANewNameSheSees
     EXPECT_EQ(Query("SELECT name, renamed_at > 0 FROM characters ORDER BY name"),
               (std::vector<std::string>{"Fina|0", "Gordon|1"}));
 }
+
+E2E_ON_BOTH_ENGINES(ReputationPlayThrough);
 
 }  // namespace
 }  // namespace E2e

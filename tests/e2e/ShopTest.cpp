@@ -100,7 +100,7 @@ TSteps BuyAndSell(TPlayer& p, TReport& report, Platform::THeadlessPlatform& host
     return steps;
 }
 
-TEST_F(ShopPlayThrough, APotionBoughtAtTheGeneralStoreAndOneSoldBack) {
+TEST_P(ShopPlayThrough, APotionBoughtAtTheGeneralStoreAndOneSoldBack) {
     const TReport run = PlayClient(BuyAndSell);
     ASSERT_TRUE(Completed(run));
     EXPECT_EQ(run.at("title"), "Tarnel General Store");
@@ -165,7 +165,7 @@ TScenario CraftAtTheSmith(std::string data) {
     };
 }
 
-TEST_F(ShopPlayThrough, TheSmithCraftsAShortSwordFromTheIngredientsHeld) {
+TEST_P(ShopPlayThrough, TheSmithCraftsAShortSwordFromTheIngredientsHeld) {
     const TReport run = PlayClient(CraftAtTheSmith(Data));
     ASSERT_TRUE(Completed(run));
     EXPECT_EQ(run.at("grant"), "granted");
@@ -177,6 +177,8 @@ TEST_F(ShopPlayThrough, TheSmithCraftsAShortSwordFromTheIngredientsHeld) {
                     "WHERE reason = 'craft' ORDER BY id"),
               (std::vector<std::string>{"2|1|0|1", "59|2|0|1", "12|1|1|0"}));
 }
+
+E2E_ON_BOTH_ENGINES(ShopPlayThrough);
 
 }  // namespace
 }  // namespace E2e

@@ -131,7 +131,7 @@ TSteps ComeBack(TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) 
     return steps;
 }
 
-TEST_F(SkillMasterPlayThrough, TwoSpellsLearnedOneForgottenAndTheOtherKeptAcrossALogin) {
+TEST_P(SkillMasterPlayThrough, TwoSpellsLearnedOneForgottenAndTheOtherKeptAcrossALogin) {
     const TReport run = PlayClient(LearnTwoForgetOne);
     ASSERT_TRUE(Completed(run));
     EXPECT_EQ(run.at("title"), "Skill Master");
@@ -149,6 +149,8 @@ TEST_F(SkillMasterPlayThrough, TwoSpellsLearnedOneForgottenAndTheOtherKeptAcross
     ASSERT_TRUE(Completed(again));
     EXPECT_EQ(again.at("slots"), "0 3 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ");
 }
+
+E2E_ON_BOTH_ENGINES(SkillMasterPlayThrough);
 
 }  // namespace
 }  // namespace E2e

@@ -94,7 +94,7 @@ TSteps MusicEvening(TPlayer& p, TReport& report, Platform::THeadlessPlatform& ho
     return steps;
 }
 
-TEST_F(SoundPlayThrough, TownMusicThenSilenceBehindTheWarpThenAStaffSound) {
+TEST_P(SoundPlayThrough, TownMusicThenSilenceBehindTheWarpThenAStaffSound) {
     const TReport run = PlayClient([data = Data](TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) {
         return MusicEvening(p, report, host, data);
     });
@@ -108,6 +108,8 @@ TEST_F(SoundPlayThrough, TownMusicThenSilenceBehindTheWarpThenAStaffSound) {
     ASSERT_NE(sounds.find("sfx044.wav"), std::string::npos) << sounds;
     EXPECT_LT(sounds.find("sfx044.wav"), sounds.find("sfx024.wav")) << sounds;
 }
+
+E2E_ON_BOTH_ENGINES(SoundPlayThrough);
 
 }  // namespace
 }  // namespace E2e

@@ -2,8 +2,6 @@
 // himself with F2, selects Small Thunder with F1 and casts it at a rat with a click; the slots
 // come back after a relog, and a slot dragged to another place is stored.
 
-#include <sqlite3.h>
-
 #include <cstdlib>
 #include <string>
 
@@ -31,20 +29,12 @@ constexpr int kMeadowX = 18, kMeadowY = 24;
 /// The operator's edit of a character who is not in the game: Small Thunder in slot 0, Self Heal
 /// in slot 1, hurt, standing in the meadow. Whether it was written.
 bool PrepareCaster(const std::string& data, const std::string& character) {
-    sqlite3* db = nullptr;
-    bool done = false;
-    if (sqlite3_open_v2((data + "/tarnel.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        const std::string who = "(SELECT id FROM characters WHERE name = '" + character + "' COLLATE NOCASE)";
-        const std::string sql = "BEGIN IMMEDIATE; INSERT INTO spells (character_id, slot, spell) VALUES (" + who +
-                                ", 0, " + std::to_string(kSmallThunder) + "), (" + who + ", 1, " +
-                                std::to_string(kSelfHeal) +
-                                "); UPDATE characters SET hit_points = 10, x = " + std::to_string(kMeadowX) +
-                                ", y = " + std::to_string(kMeadowY) + " WHERE id = " + who + "; COMMIT;";
-        done = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    sqlite3_close(db);
-    return done;
+    const std::string who = "(SELECT id FROM characters WHERE lower(name) = lower('" + character + "'))";
+    return OperatorWrite(data,
+                         {"INSERT INTO spells (character_id, slot, spell) VALUES (" + who + ", 0, " +
+                              std::to_string(kSmallThunder) + "), (" + who + ", 1, " + std::to_string(kSelfHeal) + ")",
+                          "UPDATE characters SET hit_points = 10, x = " + std::to_string(kMeadowX) +
+                              ", y = " + std::to_string(kMeadowY) + " WHERE id = " + who});
 }
 
 std::pair<int, int> TilePoint(int x, int y) {
@@ -184,7 +174,9 @@ TScenario LookAtTheSlots() {
     };
 }
 
-TEST_F(E2eFixture, SpellsHealSelectAndStrikeARatAndTheirSlotsAreKept) {
+class SpellPlayThrough : public E2eFixture {};
+
+TEST_P(SpellPlayThrough, SpellsHealSelectAndStrikeARatAndTheirSlotsAreKept) {
     const TReport cast = PlayClient(CastInTheMeadow(Data));
     ASSERT_TRUE(Completed(cast));
     EXPECT_EQ(cast.at("prepared"), "yes");
@@ -203,6 +195,8 @@ TEST_F(E2eFixture, SpellsHealSelectAndStrikeARatAndTheirSlotsAreKept) {
     StopServer();
     EXPECT_EQ(Query("SELECT slot, spell FROM spells ORDER BY slot"), (std::vector<std::string>{"0|1", "9|3"}));
 }
+
+E2E_ON_BOTH_ENGINES(SpellPlayThrough);
 
 }  // namespace
 }  // namespace E2e

@@ -2,8 +2,6 @@
 // unspent points opens the character panel, raises STR with its button until no point is left
 // (the label and the weight's maximum follow, the buttons go), and comes back with it stored.
 
-#include <sqlite3.h>
-
 #include <string>
 
 #include "E2eFixture.h"
@@ -26,16 +24,8 @@ constexpr int kCharacterButtonX = 62 + 18, kCharacterButtonY = 330 + 20 * 5 + 9;
 
 /// The operator's change of a character who is not in the game: its unspent points.
 bool GivePoints(const std::string& data, const std::string& character, int points) {
-    sqlite3* db = nullptr;
-    bool done = false;
-    if (sqlite3_open_v2((data + "/tarnel.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        const std::string sql = "UPDATE characters SET stat_points = " + std::to_string(points) + " WHERE name = '" +
-                                character + "' COLLATE NOCASE";
-        done = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes(db) == 1;
-    }
-    sqlite3_close(db);
-    return done;
+    return OperatorWrite(data, {"UPDATE characters SET stat_points = " + std::to_string(points) +
+                                " WHERE lower(name) = lower('" + character + "')"});
 }
 
 std::string Label(size_t i) { return GameScreen.CharacterLabels[i] ? GameScreen.CharacterLabels[i]->Text : ""; }
@@ -49,7 +39,7 @@ void ClickRaise(TPlayer& p, size_t stat) {
 
 class StatsPlayThrough : public E2eFixture {};
 
-TEST_F(StatsPlayThrough, TheRaiseButtonSpendsStoredPointsOnStrength) {
+TEST_P(StatsPlayThrough, TheRaiseButtonSpendsStoredPointsOnStrength) {
     const std::string data = Data;
     const TReport first = PlayClient([data](TPlayer& p, TReport& report, Platform::THeadlessPlatform& host) {
         TSteps steps;
@@ -126,6 +116,8 @@ TEST_F(StatsPlayThrough, TheRaiseButtonSpendsStoredPointsOnStrength) {
     EXPECT_EQ(second.at("weight").substr(second.at("weight").find(" / ")), " / 90");
     EXPECT_EQ(second.at("buttons"), "hidden");
 }
+
+E2E_ON_BOTH_ENGINES(StatsPlayThrough);
 
 }  // namespace
 }  // namespace E2e

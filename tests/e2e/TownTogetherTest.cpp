@@ -242,7 +242,7 @@ TScenario AlphaNextEvening() {
 
 using TownTogether = E2eFixture;
 
-TEST_F(TownTogether, TwoPlayersMeetAndOneWalksThroughTheDoorTheGateAndToGreenwoodAndBack) {
+TEST_P(TownTogether, TwoPlayersMeetAndOneWalksThroughTheDoorTheGateAndToGreenwoodAndBack) {
     const auto [alpha, bravo] = PlayTogether(AlphaFirstEvening(), BravoFirstEvening(), "bravo");
     ASSERT_TRUE(Completed(alpha));
     ASSERT_TRUE(Completed(bravo));
@@ -267,3 +267,5 @@ TEST_F(TownTogether, TwoPlayersMeetAndOneWalksThroughTheDoorTheGateAndToGreenwoo
     ASSERT_TRUE(Completed(again));
     EXPECT_EQ(again.at("entered"), alpha.at("back")) << "a new login finds him where he left";
 }
+
+E2E_ON_BOTH_ENGINES(TownTogether);

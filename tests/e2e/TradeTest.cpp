@@ -149,7 +149,7 @@ TScenario GordAcceptsAndGivesHisSword() {
 
 using TradePlayThrough = E2eFixture;
 
-TEST_F(TradePlayThrough, FinaAsksFromThePlayerMenuAndTheyExchangeGoldForASword) {
+TEST_P(TradePlayThrough, FinaAsksFromThePlayerMenuAndTheyExchangeGoldForASword) {
     const auto [fina, gord] = PlayTogether(FinaAsksAndGivesGold(), GordAcceptsAndGivesHisSword(), "gord");
     ASSERT_TRUE(Completed(fina));
     ASSERT_TRUE(Completed(gord));
@@ -165,6 +165,8 @@ TEST_F(TradePlayThrough, FinaAsksFromThePlayerMenuAndTheyExchangeGoldForASword) 
     EXPECT_EQ(Query("SELECT item, amount FROM item_log WHERE reason = 'trade' ORDER BY id"),
               (std::vector<std::string>{"0|20", "1|1"}));
 }
+
+E2E_ON_BOTH_ENGINES(TradePlayThrough);
 
 }  // namespace
 }  // namespace E2e
