@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -431,8 +433,13 @@ public:
         std::vector<int> lengths;
         lengths.reserve(values.size());
         for (const auto& v : values) lengths.push_back(v ? static_cast<int>(v->size()) : 0);
-        result = TResult(PQexecParams(Connection, sql.c_str(), static_cast<int>(values.size()),
-                                      types.data(), pointers.data(), lengths.data(), nullptr, 0));
+        const int count = static_cast<int>(values.size());
+        if (const std::string* name = PreparedName(sql, types))
+            result = TResult(PQexecPrepared(Connection, name->c_str(), count, pointers.data(),
+                                            lengths.data(), nullptr, 0));
+        else
+            result = TResult(PQexecParams(Connection, sql.c_str(), count, types.data(),
+                                          pointers.data(), lengths.data(), nullptr, 0));
         const ExecStatusType status = PQresultStatus(result.Handle);
         if (status == PGRES_FATAL_ERROR) {
             const char* state = PQresultErrorField(result.Handle, PG_DIAG_SQLSTATE);
@@ -446,6 +453,23 @@ public:
     }
 
 private:
+    /// The name of the statement prepared on this connection for this text and these kinds of
+    /// value, preparing it at its first use: the server plans each statement once per
+    /// connection, as SQLite keeps its prepared statements. Null once the table is full (texts
+    /// are the code's constants, so it never should be): the statement then runs unprepared.
+    const std::string* PreparedName(const std::string& sql, const std::vector<Oid>& types) {
+        std::string key = sql;
+        key.push_back('\0');
+        key.append(reinterpret_cast<const char*>(types.data()), types.size() * sizeof(Oid));
+        if (auto it = Prepared.find(key); it != Prepared.end()) return &it->second;
+        if (Prepared.size() >= kMostPrepared) return nullptr;
+        std::string name = "tarnel_" + std::to_string(++PreparedCount);
+        TResult made(PQprepare(Connection, name.c_str(), sql.c_str(),
+                               static_cast<int>(types.size()), types.data()));
+        Check(made, sql.c_str());
+        return &Prepared.emplace(std::move(key), std::move(name)).first->second;
+    }
+
     static std::string Trimmed(std::string text) {
         while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
             text.pop_back();
@@ -508,6 +532,7 @@ private:
         }
         PQfinish(Connection);
         Connection = fresh;
+        Prepared.clear();  // they lived on the old connection
         Down = false;
         RetryDelay = kFirstRetryMs;
         LogLine("store: PostgreSQL reachable again");
@@ -568,6 +593,9 @@ private:
     bool Down = false;  ///< the connection was lost and is not back yet
     int64_t RetryAt = 0, RetryDelay = kFirstRetryMs;
     bool InTransaction = false, TransactionLost = false;
+    static constexpr size_t kMostPrepared = 1000;
+    std::unordered_map<std::string, std::string> Prepared;  ///< by text and kinds: the name
+    uint64_t PreparedCount = 0;
 };
 
 IStatementEngine::StepResult TPostgresStatement::Step() {
