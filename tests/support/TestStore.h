@@ -16,12 +16,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <vector>
 
 enum class TestEngine { Sqlite, Postgres };
 
-inline std::string EngineName(const testing::TestParamInfo<TestEngine>& info) {
-    return info.param == TestEngine::Sqlite ? "sqlite" : "postgresql";
-}
+inline std::string EngineText(TestEngine engine) { return engine == TestEngine::Sqlite ? "sqlite" : "postgresql"; }
+inline std::string EngineName(const testing::TestParamInfo<TestEngine>& info) { return EngineText(info.param); }
 
 /// The address of the test cluster's database "tarnel"; throws when no cluster could be started.
 inline const std::string& TestPgAddress() {
@@ -91,9 +92,39 @@ private:
     std::string Name;  ///< the PostgreSQL database, made for this test alone
 };
 
+/// The engine of a test's parameter: the parameter itself, or the first of a pair of an engine and
+/// a case of a table (EachEngineAndCase).
+inline TestEngine EngineOf(TestEngine engine) { return engine; }
+template <typename Case>
+TestEngine EngineOf(const std::tuple<TestEngine, Case>& param) {
+    return std::get<0>(param);
+}
+
+/// Every case of a table on each engine, the engines of a case one after the other.
+template <typename Case, size_t N>
+auto EachEngineAndCase(const Case (&cases)[N]) {
+    std::vector<std::tuple<TestEngine, Case>> all;
+    for (const Case& c : cases)
+        for (TestEngine engine : {TestEngine::Sqlite, TestEngine::Postgres}) all.emplace_back(engine, c);
+    return ::testing::ValuesIn(all);
+}
+
+/// "postgresql_3": the engine and the case's place in its table (EachEngineAndCase).
+struct EngineCaseName {
+    template <typename Case>
+    std::string operator()(const testing::TestParamInfo<std::tuple<TestEngine, Case>>& info) const {
+        return EngineText(std::get<0>(info.param)) + "_" + std::to_string(info.index / 2);
+    }
+};
+
 /// A first base of a fixture that opens its database in its own constructor from a path it keeps
 /// (ServerFixture's DatabasePath): the test's store on the engine of its parameter, made first.
-struct TEngineStore : ::testing::WithParamInterface<TestEngine> {
-    explicit TEngineStore(std::string& databasePath) : TestStore(GetParam()) { databasePath = TestStore.Address; }
+/// Param is the engine, or an engine and a case of a table for a suite of cases.
+template <typename Param = TestEngine>
+struct TEngineStoreOf : ::testing::WithParamInterface<Param> {
+    explicit TEngineStoreOf(std::string& databasePath) : TestStore(EngineOf(TEngineStoreOf::GetParam())) {
+        databasePath = TestStore.Address;
+    }
     TTestStore TestStore;
 };
+using TEngineStore = TEngineStoreOf<>;

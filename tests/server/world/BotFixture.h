@@ -7,6 +7,7 @@
 #include "server/ServerFixture.h"
 #include "server/clientend/TWorldMirror.h"
 #include "server/game/WorldSessions.h"
+#include "support/TestStore.h"
 
 #include <memory>
 #include <vector>
@@ -65,6 +66,14 @@ protected:
     void ExpectClean();
 
     std::vector<std::unique_ptr<TBot>> Bots;  ///< sessions leave the world before it goes
+};
+
+/// The bots' server on the store engine of the test's parameter, for suites of the stored
+/// features: each instantiates itself on both engines.
+class EngineBotFixture : public TEngineStore, public BotFixture {
+protected:
+    EngineBotFixture() : TEngineStore(DatabasePath) {}
+    ~EngineBotFixture() override { DatabasePath = ":memory:"; }
 };
 
 }  // namespace WorldTest

@@ -20,7 +20,8 @@ using Protocol::ServerType;
 using TarnelServer::ListChecksum;
 using TarnelServer::ListedCharacter;
 
-class FriendsTest : public BotFixture {
+// On each store engine: the same answers and rows.
+class FriendsTest : public EngineBotFixture {
 protected:
     static C::ChangeFriendOrIgnoreList Add(uint8_t kind, const std::string& name,
                                            uint32_t checksum = 0) {
@@ -52,7 +53,10 @@ protected:
     }
 };
 
-TEST_F(FriendsTest, AddingAnswersEachResultAndStoresTheList) {
+INSTANTIATE_TEST_SUITE_P(Engines, FriendsTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(FriendsTest, AddingAnswersEachResultAndStoresTheList) {
     TBot& alice = Enter("Alice", 5, 5);
     TBot& bruno = Enter("Bruno", 6, 5);
     // request                           result
@@ -71,7 +75,7 @@ TEST_F(FriendsTest, AddingAnswersEachResultAndStoresTheList) {
     ExpectClean();
 }
 
-TEST_F(FriendsTest, AListIsSentOnlyForAStaleChecksumThenItsOnlineStates) {
+TEST_P(FriendsTest, AListIsSentOnlyForAStaleChecksumThenItsOnlineStates) {
     TBot& alice = Enter("Alice", 5, 5);
     Enter("Bruno", 6, 5);
     Enter("Cyrus", 7, 5);
@@ -95,7 +99,7 @@ TEST_F(FriendsTest, AListIsSentOnlyForAStaleChecksumThenItsOnlineStates) {
     ExpectClean();
 }
 
-TEST_F(FriendsTest, ARemovalNeedsAnIndexInTheListAndItsCurrentChecksum) {
+TEST_P(FriendsTest, ARemovalNeedsAnIndexInTheListAndItsCurrentChecksum) {
     TBot& alice = Enter("Alice", 5, 5);
     Enter("Bruno", 6, 5);
     Enter("Cyrus", 7, 5);
@@ -119,7 +123,7 @@ TEST_F(FriendsTest, ARemovalNeedsAnIndexInTheListAndItsCurrentChecksum) {
     ExpectClean();
 }
 
-TEST_F(FriendsTest, ACharacterDeletedMeanwhileLeavesTheListsInTheWorldAndNoOtherNameGoes) {
+TEST_P(FriendsTest, ACharacterDeletedMeanwhileLeavesTheListsInTheWorldAndNoOtherNameGoes) {
     TBot& alice = Enter("Alice", 5, 5);
     Enter("Bruno", 6, 5);
     Enter("Cyrus", 7, 5);
@@ -144,7 +148,7 @@ TEST_F(FriendsTest, ACharacterDeletedMeanwhileLeavesTheListsInTheWorldAndNoOther
     EXPECT_TRUE(Stored(alice, kFriendList).empty());
 }
 
-TEST_F(FriendsTest, AtMostTwentyChangesAMinute) {
+TEST_P(FriendsTest, AtMostTwentyChangesAMinute) {
     TBot& alice = Enter("Alice", 5, 5);
     Enter("Bruno", 6, 5);
     for (size_t i = 0; i < TarnelServer::TFriends::kChangesPerMinute / 2; ++i) {
@@ -159,7 +163,7 @@ TEST_F(FriendsTest, AtMostTwentyChangesAMinute) {
     EXPECT_EQ(Answer(alice, Add(kFriendList, "Bruno")), S::FriendListChange::Done);
 }
 
-TEST_F(FriendsTest, FriendsHearOfAPlayerLeavingAndEntering) {
+TEST_P(FriendsTest, FriendsHearOfAPlayerLeavingAndEntering) {
     TBot& alice = Enter("Alice", 5, 5);
     TBot& cyrus = Enter("Cyrus", 4, 5);
     Enter("Bruno", 6, 5);
@@ -188,7 +192,7 @@ TEST_F(FriendsTest, FriendsHearOfAPlayerLeavingAndEntering) {
     ExpectClean();
 }
 
-TEST_F(FriendsTest, AnIgnoredSpeakerReachesNobodyWhoIgnoresHim) {
+TEST_P(FriendsTest, AnIgnoredSpeakerReachesNobodyWhoIgnoresHim) {
     TBot& alice = Enter("Alice", 5, 5);
     TBot& bruno = Enter("Bruno", 6, 5);
     TBot& cyrus = Enter("Cyrus", 7, 5);

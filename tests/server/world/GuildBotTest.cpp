@@ -27,7 +27,8 @@ using Protocol::ServerType;
 
 constexpr uint16_t kMarket = 7;
 
-class GuildBotTest : public BotFixture {
+// On each store engine: the same answers and rows.
+class GuildBotTest : public EngineBotFixture {
 protected:
     void SetUp() override {
         BotFixture::SetUp();
@@ -42,7 +43,10 @@ protected:
     }
 };
 
-TEST_F(GuildBotTest, SevenInAPartyRegisterAGuildAndThoseAroundSeeTheTag) {
+INSTANTIATE_TEST_SUITE_P(Engines, GuildBotTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(GuildBotTest, SevenInAPartyRegisterAGuildAndThoseAroundSeeTheTag) {
     const char* names[] = {"Alba", "Bruno", "Cara", "Dario", "Elin", "Falk", "Gero"};
     const int spots[][2] = {{7, 7}, {6, 6}, {7, 6}, {8, 6}, {9, 6}, {10, 6}, {6, 7}};
     std::vector<TBot*> founders;

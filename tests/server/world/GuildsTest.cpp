@@ -16,8 +16,10 @@
 #include "server/game/friends/Friends.h"
 #include "server/game/guilds/Guilds.h"
 #include "server/game/parties/Parties.h"
+#include "support/TestStore.h"
 
 #include <functional>
+#include <tuple>
 
 namespace WorldTest {
 namespace {
@@ -29,7 +31,8 @@ using Protocol::GuildMembershipAction;
 
 constexpr uint16_t kMarket = 7;
 
-class GuildsTest : public WorldFixture {
+// The helpers of every guild test; GuildsOn puts them on a store engine.
+class GuildsFixture : public WorldFixture {
 public:
     TGuilds& Guilds() { return *World->Feature<TGuilds>(); }
     IGuildStore& Tables() { return *Store.Guilds(); }
@@ -96,7 +99,7 @@ public:
         return rows;
     }
     std::string Balance() {
-        return Rows(std::string("SELECT item FROM (") + kItemBalanceQuery + ")");
+        return Rows(std::string("SELECT item FROM (") + kItemBalanceQuery + ") AS balance");
     }
 
     /// What the player was told since: "120 c", "67 c", "68 Name", "63 0", "63 1 Name TAG r Rank",
@@ -155,7 +158,19 @@ public:
     int Placed = 0;
 };
 
-TEST_F(GuildsTest, TalkingToTheGuildMasterOpensHisWindowWithinReach) {
+// On each store engine: the same answers and rows. Param is the engine, or the engine and a case of
+// a table.
+template <typename Param = TestEngine>
+class GuildsOn : public TEngineStoreOf<Param>, public GuildsFixture {
+protected:
+    GuildsOn() : TEngineStoreOf<Param>(DatabasePath) {}
+    ~GuildsOn() override { DatabasePath = ":memory:"; }
+};
+using GuildsTest = GuildsOn<>;
+INSTANTIATE_TEST_SUITE_P(Engines, GuildsTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(GuildsTest, TalkingToTheGuildMasterOpensHisWindowWithinReach) {
     TPlayer& near = Near("Alba");
     TalkToMaster(near);
     EXPECT_EQ(Told(near), "52 1 Gunther");
@@ -168,48 +183,50 @@ TEST_F(GuildsTest, TalkingToTheGuildMasterOpensHisWindowWithinReach) {
 // Alba (the first of seven founders) registers a guild in a state each case sets up.
 struct RegisterCase {
     const char* what;
-    std::function<void(GuildsTest&, std::vector<TPlayer*>& party, C::GuildMembership& request)>
+    std::function<void(GuildsFixture&, std::vector<TPlayer*>& party, C::GuildMembership& request)>
         setUp;
     int code;
 };
 
 const RegisterCase kRegisterCases[] = {
     {"a party of six",
-     [](GuildsTest& t, std::vector<TPlayer*>& party, C::GuildMembership&) {
+     [](GuildsFixture& t, std::vector<TPlayer*>& party, C::GuildMembership&) {
          t.World->Feature<TParties>()->Remove(*t.World, *party[0],
                                               static_cast<uint32_t>(party[6]->Character.Id));
      },
      1},
     {"a member in a guild",
-     [](GuildsTest& t, std::vector<TPlayer*>& party, C::GuildMembership&) {
+     [](GuildsFixture& t, std::vector<TPlayer*>& party, C::GuildMembership&) {
          t.Made("ZZ", "Zeta guild", {party[3]});
      },
      2},
     {"a tag of one letter",
-     [](GuildsTest&, std::vector<TPlayer*>&, C::GuildMembership& r) { r.Tag = "A"; }, 3},
+     [](GuildsFixture&, std::vector<TPlayer*>&, C::GuildMembership& r) { r.Tag = "A"; }, 3},
     {"a tag with a letter beyond Z",
-     [](GuildsTest&, std::vector<TPlayer*>&, C::GuildMembership& r) { r.Tag = "A["; }, 3},
+     [](GuildsFixture&, std::vector<TPlayer*>&, C::GuildMembership& r) { r.Tag = "A["; }, 3},
     {"a name of four",
-     [](GuildsTest&, std::vector<TPlayer*>&, C::GuildMembership& r) { r.GuildName = "Abcd"; }, 3},
+     [](GuildsFixture&, std::vector<TPlayer*>&, C::GuildMembership& r) { r.GuildName = "Abcd"; },
+     3},
     {"a name of 26",
-     [](GuildsTest&, std::vector<TPlayer*>&, C::GuildMembership& r) {
+     [](GuildsFixture&, std::vector<TPlayer*>&, C::GuildMembership& r) {
          r.GuildName = std::string(26, 'a');
      },
      3},
     {"a description of two",
-     [](GuildsTest&, std::vector<TPlayer*>&, C::GuildMembership& r) { r.Description = "Hi"; }, 3},
+     [](GuildsFixture&, std::vector<TPlayer*>&, C::GuildMembership& r) { r.Description = "Hi"; },
+     3},
     {"the name in other letters",
-     [](GuildsTest& t, std::vector<TPlayer*>&, C::GuildMembership&) {
+     [](GuildsFixture& t, std::vector<TPlayer*>&, C::GuildMembership&) {
          t.Made("ZZ", "ALPHA GUILD", {&t.Near("Owner")});
      },
      4},
     {"the tag taken",
-     [](GuildsTest& t, std::vector<TPlayer*>&, C::GuildMembership&) {
+     [](GuildsFixture& t, std::vector<TPlayer*>&, C::GuildMembership&) {
          t.Made("AB", "Another guild", {&t.Near("Owner")});
      },
      5},
     {"one gold short",
-     [](GuildsTest& t, std::vector<TPlayer*>& party, C::GuildMembership&) {
+     [](GuildsFixture& t, std::vector<TPlayer*>& party, C::GuildMembership&) {
          auto& c = party[0]->Character;
          const uint32_t excess = FindEntry(c, 0)->Amount - (TGuilds::kRegistrationFee - 1);
          const ItemTransfer take{0, excess, ItemPlace::Inventory(c.Id, FindEntry(c, 0)->Position),
@@ -219,7 +236,7 @@ const RegisterCase kRegisterCases[] = {
      },
      6},
     {"a member on another map",
-     [](GuildsTest& t, std::vector<TPlayer*>& party, C::GuildMembership&) {
+     [](GuildsFixture& t, std::vector<TPlayer*>& party, C::GuildMembership&) {
          t.World->Feature<TParties>()->Remove(*t.World, *party[0],
                                               static_cast<uint32_t>(party[6]->Character.Id));
          TPlayer& elsewhere = t.Join("Zora", 3, 3, 5);
@@ -227,17 +244,17 @@ const RegisterCase kRegisterCases[] = {
      },
      7},
     {"no guild master opened",
-     [](GuildsTest& t, std::vector<TPlayer*>& party, C::GuildMembership&) {
+     [](GuildsFixture& t, std::vector<TPlayer*>& party, C::GuildMembership&) {
          t.World->Feature<TGuilds>()->Leave(*t.World, *party[0]);
      },
      7},
     {"nothing in the way", nullptr, 0},
 };
 
-class RegisterTest : public GuildsTest, public ::testing::WithParamInterface<RegisterCase> {};
+using RegisterTest = GuildsOn<std::tuple<TestEngine, RegisterCase>>;
 
 TEST_P(RegisterTest, AnswersItsCode) {
-    const RegisterCase& c = GetParam();
+    const RegisterCase& c = std::get<1>(GetParam());
     SCOPED_TRACE(c.what);
     std::vector<TPlayer*> party = Founders();
     C::GuildMembership request = Registration();
@@ -250,9 +267,10 @@ TEST_P(RegisterTest, AnswersItsCode) {
     EXPECT_EQ(Balance(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Guilds, RegisterTest, ::testing::ValuesIn(kRegisterCases));
+INSTANTIATE_TEST_SUITE_P(Engines, RegisterTest, EachEngineAndCase(kRegisterCases),
+                         EngineCaseName());
 
-TEST_F(GuildsTest, ARegisteredGuildTellsEachFounderAndShowsTheTagToThoseAround) {
+TEST_P(GuildsTest, ARegisteredGuildTellsEachFounderAndShowsTheTagToThoseAround) {
     std::vector<TPlayer*> party = Founders();
     TPlayer& watcher = Near("Watcher");
     const uint32_t held = FindEntry(party[0]->Character, 0)->Amount;
@@ -284,7 +302,7 @@ TEST_F(GuildsTest, ARegisteredGuildTellsEachFounderAndShowsTheTagToThoseAround) 
 // gets, or the request (68) the recruiter gets.
 struct JoinCase {
     const char* what;
-    std::function<void(GuildsTest&, TPlayer& owner, TPlayer& recruiter, TPlayer& hana)> setUp;
+    std::function<void(GuildsFixture&, TPlayer& owner, TPlayer& recruiter, TPlayer& hana)> setUp;
     const char* tag;
     const char* recruiterName;
     const char* hanaHears;
@@ -293,38 +311,40 @@ struct JoinCase {
 
 const JoinCase kJoinCases[] = {
     {"already in a guild",
-     [](GuildsTest& t, TPlayer&, TPlayer&, TPlayer& hana) { t.Made("ZZ", "Zeta guild", {&hana}); },
+     [](GuildsFixture& t, TPlayer&, TPlayer&, TPlayer& hana) {
+         t.Made("ZZ", "Zeta guild", {&hana});
+     },
      "AB", "Ivo", "67 1", ""},
     {"no such guild", nullptr, "XY", "Ivo", "67 2", ""},
     {"not a member of the guild", nullptr, "AB", "Hana", "67 3", ""},
     {"a member below the recruiting ranks",
-     [](GuildsTest& t, TPlayer&, TPlayer& recruiter, TPlayer&) { t.SetRank(recruiter, 7); }, "AB",
-     "Ivo", "67 3", ""},
+     [](GuildsFixture& t, TPlayer&, TPlayer& recruiter, TPlayer&) { t.SetRank(recruiter, 7); },
+     "AB", "Ivo", "67 3", ""},
     {"the recruiter not in the world",
-     [](GuildsTest& t, TPlayer&, TPlayer& recruiter, TPlayer&) { t.World->Leave(recruiter); }, "AB",
-     "Ivo", "67 4", ""},
+     [](GuildsFixture& t, TPlayer&, TPlayer& recruiter, TPlayer&) { t.World->Leave(recruiter); },
+     "AB", "Ivo", "67 4", ""},
     {"the recruiter ignores the applicant",
-     [](GuildsTest& t, TPlayer&, TPlayer& recruiter, TPlayer&) {
+     [](GuildsFixture& t, TPlayer&, TPlayer& recruiter, TPlayer&) {
          t.World->Feature<TFriends>()->Change(*t.World, recruiter,
                                               {Protocol::kIgnoreList, 0, true, "Hana", 0});
      },
      "AB", "Ivo", "67 4", ""},
     {"a bank below the fee", nullptr, "AB", "ivo", "67 5", ""},
     {"rank 6 pays himself and has no gold",
-     [](GuildsTest& t, TPlayer&, TPlayer& recruiter, TPlayer&) { t.SetRank(recruiter, 6); }, "AB",
-     "Ivo", "67 5", ""},
+     [](GuildsFixture& t, TPlayer&, TPlayer& recruiter, TPlayer&) { t.SetRank(recruiter, 6); },
+     "AB", "Ivo", "67 5", ""},
     {"rank 6 holds the fee",
-     [](GuildsTest& t, TPlayer&, TPlayer& recruiter, TPlayer&) {
+     [](GuildsFixture& t, TPlayer&, TPlayer& recruiter, TPlayer&) {
          t.SetRank(recruiter, 6);
          t.Give(recruiter, 0, TGuilds::kRecruitFee);
      },
      "AB", "Ivo", "", "68 Hana"},
 };
 
-class JoinTest : public GuildsTest, public ::testing::WithParamInterface<JoinCase> {};
+using JoinTest = GuildsOn<std::tuple<TestEngine, JoinCase>>;
 
 TEST_P(JoinTest, AnswersItsCodeOrReachesTheRecruiter) {
-    const JoinCase& c = GetParam();
+    const JoinCase& c = std::get<1>(GetParam());
     SCOPED_TRACE(c.what);
     TPlayer& owner = Near("Owner");
     TPlayer& recruiter = Near("Ivo");
@@ -341,9 +361,9 @@ TEST_P(JoinTest, AnswersItsCodeOrReachesTheRecruiter) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Guilds, JoinTest, ::testing::ValuesIn(kJoinCases));
+INSTANTIATE_TEST_SUITE_P(Engines, JoinTest, EachEngineAndCase(kJoinCases), EngineCaseName());
 
-TEST_F(GuildsTest, TheRecruitersAnswerAddsTheMemberOrRefusesAndSilenceRefusesAfterAMinute) {
+TEST_P(GuildsTest, TheRecruitersAnswerAddsTheMemberOrRefusesAndSilenceRefusesAfterAMinute) {
     TPlayer& owner = Near("Owner");
     TPlayer& hana = Near("Hana");
     TPlayer& ivo = Near("Ivo");
@@ -376,7 +396,7 @@ TEST_F(GuildsTest, TheRecruitersAnswerAddsTheMemberOrRefusesAndSilenceRefusesAft
     EXPECT_EQ(Balance(), "");
 }
 
-TEST_F(GuildsTest, LeavingTellsTheMemberAndAnOwnerLeavesOnlyAlone) {
+TEST_P(GuildsTest, LeavingTellsTheMemberAndAnOwnerLeavesOnlyAlone) {
     TPlayer& owner = Near("Owner");
     TPlayer& bruno = Near("Bruno");
     const int64_t guild = Made("AB", "Alpha guild", {&owner, &bruno});
@@ -399,7 +419,7 @@ TEST_F(GuildsTest, LeavingTellsTheMemberAndAnOwnerLeavesOnlyAlone) {
     EXPECT_EQ(Balance(), "");
 }
 
-TEST_F(GuildsTest, ADeletedOwnersSuccessorInTheWorldLearnsHisRankAtOnce) {
+TEST_P(GuildsTest, ADeletedOwnersSuccessorInTheWorldLearnsHisRankAtOnce) {
     TPlayer& owner = Near("Owner");
     TPlayer& hana = Near("Hana");
     TPlayer& ivo = Near("Ivo");
@@ -421,7 +441,7 @@ TEST_F(GuildsTest, ADeletedOwnersSuccessorInTheWorldLearnsHisRankAtOnce) {
     EXPECT_EQ(Told(ivo), "66 2 0");
 }
 
-TEST_F(GuildsTest, LookupsAnswerDetailsToAnyoneAndTheMemberListToMembersOnly) {
+TEST_P(GuildsTest, LookupsAnswerDetailsToAnyoneAndTheMemberListToMembersOnly) {
     TPlayer& owner = Near("Owner");
     TPlayer& bruno = Near("Bruno");
     TPlayer& stranger = Near("Stranger");
@@ -493,10 +513,10 @@ const ManageCase kManageCases[] = {
     {"disband as the owner", 0, kDisband, 0},
 };
 
-class ManageTest : public GuildsTest, public ::testing::WithParamInterface<ManageCase> {};
+using ManageTest = GuildsOn<std::tuple<TestEngine, ManageCase>>;
 
 TEST_P(ManageTest, AnswersItsCodeByTheRankTable) {
-    const ManageCase& c = GetParam();
+    const ManageCase& c = std::get<1>(GetParam());
     SCOPED_TRACE(c.what);
     TPlayer& owner = Near("Owner");
     TPlayer& bruno = Near("Bruno");
@@ -514,9 +534,9 @@ TEST_P(ManageTest, AnswersItsCodeByTheRankTable) {
     EXPECT_NE(told.find(answer), std::string::npos) << told;
 }
 
-INSTANTIATE_TEST_SUITE_P(Guilds, ManageTest, ::testing::ValuesIn(kManageCases));
+INSTANTIATE_TEST_SUITE_P(Engines, ManageTest, EachEngineAndCase(kManageCases), EngineCaseName());
 
-TEST_F(GuildsTest, ChangesReachTheirHoldersAndTheOwnerHandingOnRankZeroStepsDown) {
+TEST_P(GuildsTest, ChangesReachTheirHoldersAndTheOwnerHandingOnRankZeroStepsDown) {
     TPlayer& owner = Near("Owner");
     TPlayer& bruno = Near("Bruno");
     TPlayer& cara = Near("Cara");
@@ -551,7 +571,7 @@ TEST_F(GuildsTest, ChangesReachTheirHoldersAndTheOwnerHandingOnRankZeroStepsDown
     EXPECT_EQ(Balance(), "");
 }
 
-TEST_F(GuildsTest, DepositsMoveHeldGoldOnlyAndOnlyIntoOnesOwnGuild) {
+TEST_P(GuildsTest, DepositsMoveHeldGoldOnlyAndOnlyIntoOnesOwnGuild) {
     TPlayer& owner = Near("Owner");
     TPlayer& stranger = Near("Stranger");
     const int64_t guild = Made("AB", "Alpha guild", {&owner});
@@ -572,7 +592,7 @@ TEST_F(GuildsTest, DepositsMoveHeldGoldOnlyAndOnlyIntoOnesOwnGuild) {
     EXPECT_EQ(Balance(), "");
 }
 
-TEST_F(GuildsTest, GuildChatReachesTheMembersButNotAnIgnorer) {
+TEST_P(GuildsTest, GuildChatReachesTheMembersButNotAnIgnorer) {
     TPlayer& owner = Near("Owner");
     TPlayer& bruno = Near("Bruno");
     TPlayer& cara = Near("Cara");

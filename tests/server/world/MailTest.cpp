@@ -27,7 +27,8 @@ C::SendMail Mail(const std::string& to, const std::string& subject = "Greetings"
     return {to, subject, std::move(lines)};
 }
 
-class MailTest : public BotFixture {
+// On each store engine: the same answers and rows.
+class MailTest : public EngineBotFixture {
 protected:
     void SetUp() override {
         BotFixture::SetUp();
@@ -72,7 +73,10 @@ protected:
     }
 };
 
-TEST_F(MailTest, MailToACharacterAwayWaitsForHimAndIsReadOnce) {
+INSTANTIATE_TEST_SUITE_P(Engines, MailTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(MailTest, MailToACharacterAwayWaitsForHimAndIsReadOnce) {
     Enter("Bruno", 6, 5);
     Leave("Bruno");
     TBot& alice = Enter("Alice", 5, 5);
@@ -109,7 +113,7 @@ TEST_F(MailTest, MailToACharacterAwayWaitsForHimAndIsReadOnce) {
     ExpectClean();
 }
 
-TEST_F(MailTest, ACharacterInTheWorldHearsOfMailAtOnce) {
+TEST_P(MailTest, ACharacterInTheWorldHearsOfMailAtOnce) {
     TBot& alice = Enter("Alice", 5, 5);
     TBot& bruno = Enter("Bruno", 6, 5);
     EXPECT_EQ(bruno.Count(ServerType::NewMail), 0);
@@ -122,7 +126,7 @@ TEST_F(MailTest, ACharacterInTheWorldHearsOfMailAtOnce) {
     ExpectClean();
 }
 
-TEST_F(MailTest, HandlesNameOnlyTheListLastShownAndDeletedMailsAreGone) {
+TEST_P(MailTest, HandlesNameOnlyTheListLastShownAndDeletedMailsAreGone) {
     TBot& alice = Enter("Alice", 5, 5);
     Enter("Bruno", 6, 5);
     ASSERT_EQ(Sent(alice, Mail("Bruno", "One")), 0u);
@@ -164,7 +168,7 @@ TEST_F(MailTest, HandlesNameOnlyTheListLastShownAndDeletedMailsAreGone) {
     ExpectClean();
 }
 
-TEST_F(MailTest, RefusalsNameTheirReason) {
+TEST_P(MailTest, RefusalsNameTheirReason) {
     TBot& alice = Enter("Alice", 5, 5);
     TBot& bruno = Enter("Bruno", 6, 5);
     Enter("Cyrus", 7, 5);
@@ -198,7 +202,7 @@ TEST_F(MailTest, RefusalsNameTheirReason) {
     ExpectClean();
 }
 
-TEST_F(MailTest, FloodLimitsRefuseWithANotice) {
+TEST_P(MailTest, FloodLimitsRefuseWithANotice) {
     TBot& alice = Enter("Alice", 5, 5);
     TBot& bruno = Enter("Bruno", 6, 5);
     TBot& cyrus = Enter("Cyrus", 7, 5);
@@ -223,7 +227,7 @@ TEST_F(MailTest, FloodLimitsRefuseWithANotice) {
     ExpectClean();
 }
 
-TEST_F(MailTest, TheBoardShowsItsPostsAndKeepsItsLimits) {
+TEST_P(MailTest, TheBoardShowsItsPostsAndKeepsItsLimits) {
     TBot& alice = Enter("Alice", 12, 11, 7);
     TBot& bruno = Enter("Bruno", 14, 11, 7);
     // Posting needs the board opened first.
@@ -277,7 +281,7 @@ TEST_F(MailTest, TheBoardShowsItsPostsAndKeepsItsLimits) {
     ExpectClean();
 }
 
-TEST_F(MailTest, ABoardKeepsItsNewestPosts) {
+TEST_P(MailTest, ABoardKeepsItsNewestPosts) {
     TBot& alice = Enter("Alice", 12, 11, 7);
     for (int i = 0; i < 203; ++i) {
         TStatement s(Db,
@@ -288,7 +292,8 @@ TEST_F(MailTest, ABoardKeepsItsNewestPosts) {
     ASSERT_NE(OpenBoard(alice), nullptr);
     ASSERT_EQ(Posted(alice, 1, "Newest"), 0u);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM board_posts"), 200);
-    EXPECT_EQ(Count("SELECT MIN(subject = 'Old 4') FROM board_posts"), 0);
+    EXPECT_EQ(Count("SELECT MIN(CASE WHEN subject = 'Old 4' THEN 1 ELSE 0 END) FROM board_posts"),
+              0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM board_posts WHERE subject IN ('Old 3', 'Old 4')"), 1);
     ExpectClean();
 }

@@ -263,7 +263,7 @@ TEST_P(MarriageTest, ADeletedCharactersMarriageEndsForHisPartnerInTheWorld) {
 
 // Over the sessions: two players buy approvals, wed, find the partner in message 12 after coming
 // back, and divorce.
-class MarriageBotTest : public BotFixture {
+class MarriageBotTest : public EngineBotFixture {
 protected:
     void SetUp() override {
         BotFixture::SetUp();
@@ -294,7 +294,10 @@ protected:
     }
 };
 
-TEST_F(MarriageBotTest, TwoPlayersApproveWedComeBackMarriedAndDivorce) {
+INSTANTIATE_TEST_SUITE_P(Engines, MarriageBotTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(MarriageBotTest, TwoPlayersApproveWedComeBackMarriedAndDivorce) {
     TBot& alice = Enter("Alice", 13, 3, kMarket);
     TBot& bruno = Enter("Bruno", 14, 4, kMarket);
     Prepare(alice, 10000);

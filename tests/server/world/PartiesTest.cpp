@@ -13,15 +13,18 @@
 #include "server/game/friends/Friends.h"
 #include "server/game/parties/Parties.h"
 #include "server/game/trade/Trade.h"
+#include "support/TestStore.h"
 
 #include <functional>
+#include <tuple>
 
 namespace WorldTest {
 namespace {
 
 namespace S = Protocol::Server;
 
-class PartiesTest : public WorldFixture {
+// The helpers of every party test; PartiesOn puts them on a store engine.
+class PartiesFixture : public WorldFixture {
 public:
     TParties& Parties() { return *World->Feature<TParties>(); }
 
@@ -106,12 +109,23 @@ public:
     std::vector<TPlayer*> Players;
 };
 
+// On each store engine. Param is the engine, or the engine and a case of a table.
+template <typename Param = TestEngine>
+class PartiesOn : public TEngineStoreOf<Param>, public PartiesFixture {
+protected:
+    PartiesOn() : TEngineStoreOf<Param>(DatabasePath) {}
+    ~PartiesOn() override { DatabasePath = ":memory:"; }
+};
+using PartiesTest = PartiesOn<>;
+INSTANTIATE_TEST_SUITE_P(Engines, PartiesTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
 // Alba asks (or invites) Bruno in a state each case sets up; the requester's answer, or 58 to
 // Bruno when nothing stands in the way.
 struct RequestCase {
     const char* what;
     bool invite;
-    std::function<void(PartiesTest&, TPlayer& alba, TPlayer& bruno)> setUp;
+    std::function<void(PartiesFixture&, TPlayer& alba, TPlayer& bruno)> setUp;
     const char* target;
     const char* albaHears;
 };
@@ -124,54 +138,54 @@ const RequestCase kRequestCases[] = {
     {"invite: oneself", true, nullptr, "Alba", "57 5"},
     {"join: oneself", false, nullptr, "Alba", "57 4"},
     {"invite: target trading", true,
-     [](PartiesTest& t, TPlayer&, TPlayer& b) {
+     [](PartiesFixture& t, TPlayer&, TPlayer& b) {
          TPlayer& c = t.At("Cara");
          t.World->Feature<TTrade>()->Ask(*t.World, c, "Bruno");
          t.World->Feature<TTrade>()->Answer(*t.World, b, "Cara", true);
      },
      "Bruno", "57 0"},
     {"join: target trading", false,
-     [](PartiesTest& t, TPlayer&, TPlayer& b) {
+     [](PartiesFixture& t, TPlayer&, TPlayer& b) {
          TPlayer& c = t.At("Cara");
          t.World->Feature<TTrade>()->Ask(*t.World, c, "Bruno");
          t.World->Feature<TTrade>()->Answer(*t.World, b, "Cara", true);
      },
      "Bruno", "57 0"},
     {"invite: target in another party", true,
-     [](PartiesTest& t, TPlayer&, TPlayer& b) { t.Form(t.At("Cara"), b); }, "Bruno", "57 1"},
+     [](PartiesFixture& t, TPlayer&, TPlayer& b) { t.Form(t.At("Cara"), b); }, "Bruno", "57 1"},
     {"invite: target already in the own party", true,
-     [](PartiesTest& t, TPlayer& a, TPlayer& b) { t.Form(a, b); }, "Bruno", "57 1"},
+     [](PartiesFixture& t, TPlayer& a, TPlayer& b) { t.Form(a, b); }, "Bruno", "57 1"},
     {"join: requester in a party", false,
-     [](PartiesTest& t, TPlayer& a, TPlayer&) { t.Form(a, t.At("Cara")); }, "Bruno", "57 2"},
+     [](PartiesFixture& t, TPlayer& a, TPlayer&) { t.Form(a, t.At("Cara")); }, "Bruno", "57 2"},
     {"invite: requester a member, not the leader", true,
-     [](PartiesTest& t, TPlayer& a, TPlayer&) { t.Form(t.At("Cara"), a); }, "Bruno", "57 6"},
+     [](PartiesFixture& t, TPlayer& a, TPlayer&) { t.Form(t.At("Cara"), a); }, "Bruno", "57 6"},
     {"join: target a member, not the leader", false,
-     [](PartiesTest& t, TPlayer&, TPlayer& b) { t.Form(t.At("Cara"), b); }, "Bruno", "57 7"},
+     [](PartiesFixture& t, TPlayer&, TPlayer& b) { t.Form(t.At("Cara"), b); }, "Bruno", "57 7"},
     {"join: the target's party is full", false,
-     [](PartiesTest& t, TPlayer&, TPlayer& b) {
+     [](PartiesFixture& t, TPlayer&, TPlayer& b) {
          for (const char* name : {"Cara", "Dora", "Emil", "Fynn", "Gina", "Hugo", "Ivan"})
              t.Form(b, t.At(name));
      },
      "Bruno", "57 3"},
     {"invite: the own party is full", true,
-     [](PartiesTest& t, TPlayer& a, TPlayer&) {
+     [](PartiesFixture& t, TPlayer& a, TPlayer&) {
          for (const char* name : {"Cara", "Dora", "Emil", "Fynn", "Gina", "Hugo", "Ivan"})
              t.Form(a, t.At(name));
      },
      "Bruno", "57 3"},
     {"invite: the target ignores the requester", true,
-     [](PartiesTest& t, TPlayer& a, TPlayer& b) { t.Ignore(b, a); }, "Bruno", "57 5"},
+     [](PartiesFixture& t, TPlayer& a, TPlayer& b) { t.Ignore(b, a); }, "Bruno", "57 5"},
     {"join: the target ignores the requester", false,
-     [](PartiesTest& t, TPlayer& a, TPlayer& b) { t.Ignore(b, a); }, "Bruno", "57 4"},
+     [](PartiesFixture& t, TPlayer& a, TPlayer& b) { t.Ignore(b, a); }, "Bruno", "57 4"},
     {"a second request within two seconds", true,
-     [](PartiesTest& t, TPlayer& a, TPlayer&) { t.Invite(a, t.At("Cara").Character.Name); },
+     [](PartiesFixture& t, TPlayer& a, TPlayer&) { t.Invite(a, t.At("Cara").Character.Name); },
      "Bruno", "105 2"},
 };
 
-class PartyRequestTest : public PartiesTest, public ::testing::WithParamInterface<RequestCase> {};
+using PartyRequestTest = PartiesOn<std::tuple<TestEngine, RequestCase>>;
 
 TEST_P(PartyRequestTest, GetsItsAnswer) {
-    const RequestCase& c = GetParam();
+    const RequestCase& c = std::get<1>(GetParam());
     SCOPED_TRACE(c.what);
     TPlayer& a = At("Alba");
     TPlayer& b = At("Bruno");
@@ -187,9 +201,10 @@ TEST_P(PartyRequestTest, GetsItsAnswer) {
     EXPECT_EQ(Told(b), c.albaHears[0] ? "" : asked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parties, PartyRequestTest, ::testing::ValuesIn(kRequestCases));
+INSTANTIATE_TEST_SUITE_P(Engines, PartyRequestTest, EachEngineAndCase(kRequestCases),
+                         EngineCaseName());
 
-TEST_F(PartiesTest, TheFirstAcceptFormsThePartyWithTheAskedOrTheInviterAsLeader) {
+TEST_P(PartiesTest, TheFirstAcceptFormsThePartyWithTheAskedOrTheInviterAsLeader) {
     TPlayer& alba = At("Alba");
     TPlayer& bruno = At("Bruno");
     TPlayer& cara = At("Cara");
@@ -213,7 +228,7 @@ TEST_F(PartiesTest, TheFirstAcceptFormsThePartyWithTheAskedOrTheInviterAsLeader)
     EXPECT_EQ(Told(dora), "57 1");
 }
 
-TEST_F(PartiesTest, AnAnswerWithoutALiveRequestIsIgnoredAndAStaleOneIsCheckedAgain) {
+TEST_P(PartiesTest, AnAnswerWithoutALiveRequestIsIgnoredAndAStaleOneIsCheckedAgain) {
     TPlayer& alba = At("Alba");
     TPlayer& bruno = At("Bruno");
     TPlayer& cara = At("Cara");
@@ -249,7 +264,7 @@ TEST_F(PartiesTest, AnAnswerWithoutALiveRequestIsIgnoredAndAStaleOneIsCheckedAga
     EXPECT_EQ(Members(alba), "Alba,Dora");
 }
 
-TEST_F(PartiesTest, TheLeaderRemovesAnyoneAMemberOnlyHimselfAndAPartyOfOneEnds) {
+TEST_P(PartiesTest, TheLeaderRemovesAnyoneAMemberOnlyHimselfAndAPartyOfOneEnds) {
     TPlayer& alba = At("Alba");
     TPlayer& bruno = At("Bruno");
     TPlayer& cara = At("Cara");
@@ -276,7 +291,7 @@ TEST_F(PartiesTest, TheLeaderRemovesAnyoneAMemberOnlyHimselfAndAPartyOfOneEnds) 
     EXPECT_EQ(Members(bruno), "");
 }
 
-TEST_F(PartiesTest, TheLeaderLeavingPassesTheLeadAndLeavingTheWorldLeavesTheParty) {
+TEST_P(PartiesTest, TheLeaderLeavingPassesTheLeadAndLeavingTheWorldLeavesTheParty) {
     TPlayer& alba = At("Alba");
     TPlayer& bruno = At("Bruno");
     TPlayer& cara = At("Cara");
@@ -298,7 +313,7 @@ TEST_F(PartiesTest, TheLeaderLeavingPassesTheLeadAndLeavingTheWorldLeavesThePart
     EXPECT_EQ(Members(alba), "");
 }
 
-TEST_F(PartiesTest, HealthReachesEveryMemberWhenAValueChangesAtMostOnceATick) {
+TEST_P(PartiesTest, HealthReachesEveryMemberWhenAValueChangesAtMostOnceATick) {
     TPlayer& alba = At("Alba");
     TPlayer& bruno = At("Bruno");
     Form(alba, bruno);
@@ -330,7 +345,7 @@ TEST_F(PartiesTest, HealthReachesEveryMemberWhenAValueChangesAtMostOnceATick) {
     }
 }
 
-TEST_F(PartiesTest, PartyChatReachesTheOtherMembersOnly) {
+TEST_P(PartiesTest, PartyChatReachesTheOtherMembersOnly) {
     TPlayer& alba = At("Alba");
     TPlayer& bruno = At("Bruno");
     TPlayer& cara = At("Cara");

@@ -11,6 +11,7 @@
 #include "protocol/inventory_messages.h"
 #include "protocol/player_service_messages.h"
 #include "server/game/quests/Quests.h"
+#include "support/TestStore.h"
 
 #include <array>
 #include <set>
@@ -54,9 +55,13 @@ TQuestTable TestTable() {
     return table;
 }
 
-class QuestsTest : public WorldFixture {
+// On each store engine: the same answers and rows.
+class QuestsTest : public TEngineStore, public WorldFixture {
+protected:
+    QuestsTest() : TEngineStore(DatabasePath) { Quests().UseTable(TestTable()); }
+    ~QuestsTest() override { DatabasePath = ":memory:"; }
+
 public:
-    QuestsTest() { Quests().UseTable(TestTable()); }
     TQuests& Quests() { return *World->Feature<TQuests>(); }
 
     const S::QuestDialogue* Dialogue(const TPlayer& p) {
@@ -129,7 +134,10 @@ class QuestsScene : public QuestsTest {
     void TestBody() override {}
 };
 
-TEST_F(QuestsTest, AKillQuestIsTakenCountedAndFinishedAndStaysDoneAfterReconnecting) {
+INSTANTIATE_TEST_SUITE_P(Engines, QuestsTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(QuestsTest, AKillQuestIsTakenCountedAndFinishedAndStaysDoneAfterReconnecting) {
     TPlayer& p = Join("Alice", 5, 6, 7);
     p.Direction = 1;  // facing the chicken
     Acts().TalkTo(*World, p, kHektor);
@@ -188,7 +196,7 @@ TEST_F(QuestsTest, AKillQuestIsTakenCountedAndFinishedAndStaysDoneAfterReconnect
     EXPECT_EQ(Shown(again), "Done");
 }
 
-TEST_F(QuestsTest, ATalkQuestWaitsForItsPrerequisiteThenCountsTheTalkToItsTarget) {
+TEST_P(QuestsTest, ATalkQuestWaitsForItsPrerequisiteThenCountsTheTalkToItsTarget) {
     TPlayer& p = Join("Alice", 4, 6, 7);
     Acts().TalkTo(*World, p, kHilda);
     EXPECT_EQ(Shown(p), "Not yet");
@@ -212,7 +220,7 @@ TEST_F(QuestsTest, ATalkQuestWaitsForItsPrerequisiteThenCountsTheTalkToItsTarget
     EXPECT_EQ(StoredQuests(q), (std::vector<std::string>{"1:1:2", "2:1:1"}));
 }
 
-TEST_F(QuestsTest, ABringQuestTakesTheItemsAndPaysInOneTransaction) {
+TEST_P(QuestsTest, ABringQuestTakesTheItemsAndPaysInOneTransaction) {
     TPlayer& p = Join("Alice", 4, 8, 7);
     Acts().TalkTo(*World, p, kHorst);
     Choose(p, 0);
@@ -236,7 +244,7 @@ TEST_F(QuestsTest, ABringQuestTakesTheItemsAndPaysInOneTransaction) {
     EXPECT_EQ(StoredPets(p), (std::vector<std::string>{"130:Rex"}));
 }
 
-TEST_F(QuestsTest, APetThatCannotBeGivenFailsTheWholeFinish) {
+TEST_P(QuestsTest, APetThatCannotBeGivenFailsTheWholeFinish) {
     // A dog of the reward's name already hers: the pet's row is refused, and with it the furs
     // taken, the gold paid and the quest marked done.
     TPlayer& p = Join("Alice", 4, 8, 7);
@@ -258,7 +266,7 @@ TEST_F(QuestsTest, APetThatCannotBeGivenFailsTheWholeFinish) {
 }
 
 // Each answer that does not match the dialogue the player was shown closes it and does nothing.
-TEST_F(QuestsTest, StaleNumbersABadOptionOrAGiverOutOfReachCloseTheDialogue) {
+TEST_P(QuestsTest, StaleNumbersABadOptionOrAGiverOutOfReachCloseTheDialogue) {
     struct Case {
         const char* what;
         void (*spoil)(QuestsTest& t, TPlayer& p, C::QuestAnswer& a);

@@ -20,7 +20,8 @@ using Rating = Protocol::Client::ReputationRating;
 using Outcome = S::ReputationOutcome;
 using Renamed = S::RenameOutcome;
 
-class ReputationTest : public BotFixture {
+// On each store engine: the same answers and rows.
+class ReputationTest : public EngineBotFixture {
 public:
     /// Sends 73 and returns 112's result, or -1 when none came.
     int Rate(TBot& bot, const std::string& name, Rating rating) {
@@ -65,7 +66,10 @@ public:
     void Exec(const std::string& sql) { TStatement(Db, sql.c_str()).Run(); }
 };
 
-TEST_F(ReputationTest, RatingsFollowTheRulesAndTheNewestOfAPairReplacesTheOlder) {
+INSTANTIATE_TEST_SUITE_P(Engines, ReputationTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
+TEST_P(ReputationTest, RatingsFollowTheRulesAndTheNewestOfAPairReplacesTheOlder) {
     TBot& alice = Enter("Alice", 5, 5);
     TBot& bruno = Enter("Bruno", 6, 5);
     TBot& carla = Enter("Carla", 7, 5);
@@ -107,7 +111,7 @@ TEST_F(ReputationTest, RatingsFollowTheRulesAndTheNewestOfAPairReplacesTheOlder)
     ExpectClean();
 }
 
-TEST_F(ReputationTest, ARenameNeedsTheOfferAnApprovedFreeNameAndWaitsItsInterval) {
+TEST_P(ReputationTest, ARenameNeedsTheOfferAnApprovedFreeNameAndWaitsItsInterval) {
     TBot& alice = Enter("Alice", 5, 5);
     Enter("Bruno", 6, 5);
     EXPECT_EQ(NewName(alice, "Zelda"), int(Renamed::NotChanged)) << "never offered";
@@ -148,7 +152,7 @@ TEST_F(ReputationTest, ARenameNeedsTheOfferAnApprovedFreeNameAndWaitsItsInterval
     ExpectClean();
 }
 
-TEST_F(ReputationTest, ANewNameIsSeenByObserversListsAndLookUpsAndKeptAfterReconnecting) {
+TEST_P(ReputationTest, ANewNameIsSeenByObserversListsAndLookUpsAndKeptAfterReconnecting) {
     TBot& alice = Enter("Alice", 5, 5);
     TBot& bruno = Enter("Bruno", 6, 5);
     bruno.Send(C::ChangeFriendOrIgnoreList{Protocol::kFriendList, 0, true, "Alice", 0});

@@ -10,6 +10,7 @@
 #include "protocol/trade_messages.h"
 #include "rules/InventoryGrid.h"
 #include "server/game/trade/Trade.h"
+#include "support/TestStore.h"
 
 #include <map>
 
@@ -29,7 +30,12 @@ std::string Entries(const std::vector<ItemEntry>& list) {
     return text;
 }
 
-class TradeTest : public WorldFixture {
+// On each store engine: the same answers and rows.
+class TradeTest : public TEngineStore, public WorldFixture {
+protected:
+    TradeTest() : TEngineStore(DatabasePath) {}
+    ~TradeTest() override { DatabasePath = ":memory:"; }
+
 public:
     TTrade& Trade() { return *World->Feature<TTrade>(); }
 
@@ -114,6 +120,9 @@ class TradeScene : public TradeTest {
     void TestBody() override {}
 };
 
+INSTANTIATE_TEST_SUITE_P(Engines, TradeTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgres), EngineName);
+
 // ---- Asking
 // ---------------------------------------------------------------------------------------
 
@@ -168,7 +177,7 @@ const AskCase kAskCases[] = {
      "Bruno", "", "47 0 Alice"},
 };
 
-TEST_F(TradeTest, AskingGivesTheRequestOrTheReasonItCannotBe) {
+TEST_P(TradeTest, AskingGivesTheRequestOrTheReasonItCannotBe) {
     for (const AskCase& c : kAskCases) {
         SCOPED_TRACE(c.what);
         TradeScene t;
@@ -183,7 +192,7 @@ TEST_F(TradeTest, AskingGivesTheRequestOrTheReasonItCannotBe) {
     }
 }
 
-TEST_F(TradeTest, AnAnswerMustMatchAPendingRequest) {
+TEST_P(TradeTest, AnAnswerMustMatchAPendingRequest) {
     TPlayer& alice = Join("Alice", 3, 3);
     TPlayer& bruno = Join("Bruno", 5, 3);
     Trade().Answer(*World, bruno, "Alice", true);
@@ -210,7 +219,7 @@ TEST_F(TradeTest, AnAnswerMustMatchAPendingRequest) {
 
 // ---- Offers and agreement -----------------------------------------------------------------------
 
-TEST_F(TradeTest, OffersReachBothSidesAndEveryChangeUndoesTheAgreements) {
+TEST_P(TradeTest, OffersReachBothSidesAndEveryChangeUndoesTheAgreements) {
     TPlayer& alice = Join("Alice", 3, 3);
     TPlayer& bruno = Join("Bruno", 5, 3);
     Give(bruno, kHealPotion, 3);
@@ -242,7 +251,7 @@ TEST_F(TradeTest, OffersReachBothSidesAndEveryChangeUndoesTheAgreements) {
     EXPECT_EQ(Told(bruno), "49 1 |45x2; 49 3 0 1");
 }
 
-TEST_F(TradeTest, ItemsThatCannotBeTradedAndTheEntryLimitAreRefused) {
+TEST_P(TradeTest, ItemsThatCannotBeTradedAndTheEntryLimitAreRefused) {
     TPlayer& alice = Join("Alice", 3, 3);
     TPlayer& bruno = Join("Bruno", 5, 3);
     Give(alice, kEventItem, 1);
@@ -256,7 +265,7 @@ TEST_F(TradeTest, ItemsThatCannotBeTradedAndTheEntryLimitAreRefused) {
     EXPECT_EQ(Trade().OfferOf(alice).size(), Protocol::kMaxTradeItems);
 }
 
-TEST_F(TradeTest, AnyOtherChangeOfATradersItemsResetsBothAgreements) {
+TEST_P(TradeTest, AnyOtherChangeOfATradersItemsResetsBothAgreements) {
     TPlayer& alice = Join("Alice", 3, 3);
     TPlayer& bruno = Join("Bruno", 5, 3);
     Open(alice, bruno);
@@ -313,7 +322,7 @@ const EndCase kEndCases[] = {
      "49 0", "49 0"},
 };
 
-TEST_F(TradeTest, ACancelADisconnectAMapChangeOrDistanceEndTheTradeAndMoveNothing) {
+TEST_P(TradeTest, ACancelADisconnectAMapChangeOrDistanceEndTheTradeAndMoveNothing) {
     for (const EndCase& c : kEndCases) {
         SCOPED_TRACE(c.what);
         TradeScene t;
@@ -339,7 +348,7 @@ TEST_F(TradeTest, ACancelADisconnectAMapChangeOrDistanceEndTheTradeAndMoveNothin
 
 // ---- Completion ---------------------------------------------------------------------------------
 
-TEST_F(TradeTest, BothAgreeingExchangesTheOffersInOneTransaction) {
+TEST_P(TradeTest, BothAgreeingExchangesTheOffersInOneTransaction) {
     TPlayer& alice = Join("Alice", 3, 3);
     TPlayer& bruno = Join("Bruno", 5, 3);
     Give(bruno, kHealPotion, 3);
@@ -367,7 +376,7 @@ TEST_F(TradeTest, BothAgreeingExchangesTheOffersInOneTransaction) {
     EXPECT_FALSE(Trade().Trading(alice));
 }
 
-TEST_F(TradeTest, TheMessagesOfACompletionAreGivenThenReceivedInOfferOrderThenDone) {
+TEST_P(TradeTest, TheMessagesOfACompletionAreGivenThenReceivedInOfferOrderThenDone) {
     TPlayer& alice = Join("Alice", 3, 3);
     TPlayer& bruno = Join("Bruno", 5, 3);
     Give(bruno, kHealPotion, 3);
@@ -405,7 +414,7 @@ const FailCase kFailCases[] = {
      }},
 };
 
-TEST_F(TradeTest, ACompletionThatCannotBeDoneAbortsAndMovesNothing) {
+TEST_P(TradeTest, ACompletionThatCannotBeDoneAbortsAndMovesNothing) {
     for (const FailCase& c : kFailCases) {
         SCOPED_TRACE(c.what);
         TradeScene t;
