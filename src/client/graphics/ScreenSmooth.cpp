@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "client/graphics/ScaleSimd.h"
@@ -139,26 +141,29 @@ __attribute__((target("avx2"))) void DownRowsAvx2(const int16_t* upper, const in
 }
 
 /// The AVX-512 tables for one destination width, per group of sixteen pixels: the source offset
-/// of its first tap, and for each of its two registers the byte permutation that lays out
-/// (p0, p1) byte pairs per channel and the weight pairs. Sixteen pixels scaling up span at most
-/// seventeen source pixels, so one 64-byte load holds every byte a group needs. The first
-/// register takes pixels 0, 1, 4, 5, 8, 9, 12, 13, the second the others: packing the two down to
-/// bytes, lane by lane, then gives the group's pixels in order.
+/// of its first tap and its pattern, which is for each of its two registers the byte permutation
+/// that lays out (p0, p1) byte pairs per channel and the weight pairs. Sixteen pixels scaling up
+/// span at most seventeen source pixels, so one 64-byte load holds every byte a group needs. The
+/// first register takes pixels 0, 1, 4, 5, 8, 9, 12, 13, the second the others: packing the two
+/// down to bytes, lane by lane, then gives the group's pixels in order. Groups at the same place
+/// in the cycle of taps share a pattern (a full screen's ratios have nine), so the patterns stay
+/// in the first-level cache beside the rows they make.
 struct WideTables {
     std::vector<int32_t> Offsets;
-    std::vector<uint8_t> Indices;
-    std::vector<int8_t> Weights;
+    std::vector<int32_t> Pattern;   ///< per group, where its pattern starts in Patterns
+    std::vector<uint8_t> Patterns;  ///< 256 bytes each: indices and weights of one register, then the other's
 };
 
 /// Empty when a group's taps would not fit one load (never so when scaling up).
 WideTables MakeWideTables(const std::vector<Tap>& columns, int groups) {
     WideTables t;
     t.Offsets.resize(static_cast<size_t>(groups));
-    t.Indices.resize(static_cast<size_t>(groups) * 128);
-    t.Weights.resize(static_cast<size_t>(groups) * 128);
+    t.Pattern.resize(static_cast<size_t>(groups));
+    std::map<std::string, int32_t> known;
     for (int g = 0; g < groups; ++g) {
         const int base = columns[static_cast<size_t>(g) * 16].First;
         t.Offsets[g] = base * 3;
+        std::string pattern(256, '\0');
         for (int k = 0; k < 128; ++k) {
             const int slot = k / 8, c = k % 8 / 2;  // the pixel's place in the register, its channel
             const int reg = slot / 8, lane = slot % 8 / 2;
@@ -167,11 +172,13 @@ WideTables MakeWideTables(const std::vector<Tap>& columns, int groups) {
             const int index = (source - base) * 3 + c;
             if (index > 63) return {};
             const bool colour = c < 3;
-            t.Indices[static_cast<size_t>(g) * 128 + k] = static_cast<uint8_t>(colour ? index : 0);
-            t.Weights[static_cast<size_t>(g) * 128 + k] = static_cast<int8_t>(!colour ? 0
-                                                                              : k % 2 ? tap.Weight
-                                                                                      : 64 - tap.Weight);
+            const int weight = !colour ? 0 : k % 2 ? tap.Weight : 64 - tap.Weight;
+            pattern[static_cast<size_t>(reg) * 128 + k % 64] = static_cast<char>(colour ? index : 0);
+            pattern[static_cast<size_t>(reg) * 128 + 64 + k % 64] = static_cast<char>(weight);
         }
+        const auto [at, added] = known.try_emplace(pattern, static_cast<int32_t>(t.Patterns.size()));
+        if (added) t.Patterns.insert(t.Patterns.end(), pattern.begin(), pattern.end());
+        t.Pattern[g] = at->second;
     }
     return t;
 }
@@ -182,15 +189,16 @@ WideTables MakeWideTables(const std::vector<Tap>& columns, int groups) {
 /// order, with the same formula and rounding as the AVX2 row.
 TARNEL_AVX512 void AcrossRowAvx512(const uint8_t* src, const WideTables& t, int from, int to, int16_t* out) {
     const int32_t* offsets = t.Offsets.data();
-    const uint8_t* indices = t.Indices.data() + static_cast<ptrdiff_t>(from) * 128;
-    const int8_t* weights = t.Weights.data() + static_cast<ptrdiff_t>(from) * 128;
+    const int32_t* pattern = t.Pattern.data();
+    const uint8_t* patterns = t.Patterns.data();
     const __m512i round = _mm512_set1_epi16(512);
     out += static_cast<ptrdiff_t>(from) * 64;
-    for (int g = from; g < to; ++g, indices += 128, weights += 128, out += 64) {
+    for (int g = from; g < to; ++g, out += 64) {
         const __m512i v = _mm512_loadu_si512(src + offsets[g]);
-        for (int r = 0; r < 2; ++r) {
-            const __m512i pairs = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, _mm512_loadu_si512(indices + 64 * r), v);
-            const __m512i sums = _mm512_maddubs_epi16(pairs, _mm512_loadu_si512(weights + 64 * r));
+        const uint8_t* p = patterns + pattern[g];
+        for (int r = 0; r < 2; ++r, p += 128) {
+            const __m512i pairs = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, _mm512_loadu_si512(p), v);
+            const __m512i sums = _mm512_maddubs_epi16(pairs, _mm512_loadu_si512(p + 64));
             _mm512_storeu_si512(out + 32 * r, _mm512_mulhrs_epi16(sums, round));
         }
     }
