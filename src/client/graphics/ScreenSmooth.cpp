@@ -240,6 +240,36 @@ TARNEL_AVX512 void DownRowsAvx512(const int16_t* upper, const int16_t* lower, co
     }
 }
 
+/// Sixteen source pixels scaled across with the pattern at `pattern`: one register of a group.
+TARNEL_AVX512 inline __m512i Across16(__m512i v, const uint8_t* pattern) {
+    const __m512i pairs = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, _mm512_loadu_si512(pattern), v);
+    return _mm512_mulhrs_epi16(_mm512_maddubs_epi16(pairs, _mm512_loadu_si512(pattern + 64)), _mm512_set1_epi16(512));
+}
+
+/// Destination rows written through the caches that blend the same two source rows, each at its
+/// own weight, with both rows scaled across on the way, in registers: kept for the next rows
+/// instead, they would be stores of their own, queued behind the picture's stores that wait for
+/// their lines, while the arithmetic here runs in the shadow of that wait.
+TARNEL_AVX512 void BlendRowsAvx512(const uint8_t* upperRow, const uint8_t* lowerRow, const WideTables& t, int from,
+                                   int to, const int* weight, int rows, uint32_t* out, ptrdiff_t pitch) {
+    __m512i weights[kMaxDownRows];
+    for (int r = 0; r < rows; ++r) weights[r] = _mm512_set1_epi16(static_cast<int16_t>(weight[r] << 9));
+    for (int g = from; g < to; ++g, out += 16) {
+        const uint8_t* p = t.Patterns.data() + t.Pattern[g];
+        const __m512i upper = _mm512_loadu_si512(upperRow + t.Offsets[g]);
+        const __m512i lower = _mm512_loadu_si512(lowerRow + t.Offsets[g]);
+        const __m512i a0 = Across16(upper, p), a1 = Across16(upper, p + 128);
+        const __m512i d0 = _mm512_sub_epi16(Across16(lower, p), a0);
+        const __m512i d1 = _mm512_sub_epi16(Across16(lower, p + 128), a1);
+        uint32_t* at = out;
+        for (int r = 0; r < rows; ++r, at += pitch) {
+            const __m512i first = _mm512_add_epi16(a0, _mm512_mulhrs_epi16(d0, weights[r]));
+            const __m512i second = _mm512_add_epi16(a1, _mm512_mulhrs_epi16(d1, weights[r]));
+            _mm512_storeu_si512(at, _mm512_packus_epi16(first, second));
+        }
+    }
+}
+
 #endif
 
 std::vector<Tap> Taps(int size, int destSize) {
@@ -310,20 +340,29 @@ void ScreenSurface::SmoothStrip(SmoothTables& t, uint32_t* out, int pitch, int f
     // several rows at once keep too many lines half written.
     const int most = stream ? 1 : kMaxDownRows;
     const ptrdiff_t wideFrom = static_cast<ptrdiff_t>(from) * 4;
+    const bool fused = vector && !stream && t.Path == SmoothPath::Avx512;
     for (int y = 0; y < t.DestHeight;) {
         // The destination rows [y, end) all blend the same two source rows.
         const Tap& ty = t.Rows[y];
         int end = y + 1;
         while (end < t.DestHeight && end - y < most && t.Rows[end].First == ty.First && t.Rows[end].Second == ty.Second)
             ++end;
-        const int upper = slotFor(ty.First, ty.Second), lower = slotFor(ty.Second, ty.First);
         uint32_t* row = out + static_cast<ptrdiff_t>(y) * pitch;
+        int weights[kMaxDownRows];
+        for (int r = y; r < end; ++r) weights[r - y] = t.Rows[r].Weight;
+#if defined(TARNEL_X86_SIMD)
+        if (fused) {
+            BlendRowsAvx512(PixelAt(0, ty.First), PixelAt(0, ty.Second), t.Wide16, fromGroup, toGroup, weights, end - y,
+                            row + from, pitch);
+            y = end;
+            continue;
+        }
+#endif
+        const int upper = slotFor(ty.First, ty.Second), lower = slotFor(ty.Second, ty.First);
         if (!vector) {
             for (int r = y; r < end; ++r, row += pitch)
                 DownRow(t.Scaled[upper].data(), t.Scaled[lower].data(), t.Rows[r].Weight, row, from, to);
         } else {
-            int weights[kMaxDownRows];
-            for (int r = y; r < end; ++r) weights[r - y] = t.Rows[r].Weight;
             downRows(t.Wide[upper].data() + wideFrom, t.Wide[lower].data() + wideFrom, weights, end - y, row + from,
                      pitch, toGroup - fromGroup);
         }
