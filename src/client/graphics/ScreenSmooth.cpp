@@ -1,9 +1,12 @@
 // The screen surface's smoothing scaler: bilinear with 6-bit weights, sampling at pixel centres.
 // Each source row is first scaled across once, (p0 × (64 − w) + p1 × w + 32) / 64 per channel;
 // a destination row then blends the two across rows above and below it with the same formula.
-// With AVX2 the across rows are kept as 16-bit channels, so a destination row is a subtract, a
-// rounding multiply and an add per channel, written straight into the window's pixels. The
-// reference loop computes the same formulas pixel by pixel.
+// The vector paths keep the across rows as 16-bit channels, so a destination row is a subtract, a
+// rounding multiply and an add per channel, written straight into the window's pixels: AVX-512
+// (with byte permutes) sixteen pixels a step, AVX2 eight. With AVX-512 a picture written through
+// the caches scales its two source rows across in registers for each run of destination rows; a
+// streamed picture goes in strips of columns on either path. The reference loop computes the same
+// formulas pixel by pixel.
 
 #include <algorithm>
 #include <cstring>
