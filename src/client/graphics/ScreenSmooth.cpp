@@ -1,12 +1,12 @@
 // The screen surface's smoothing scaler: bilinear with 6-bit weights, sampling at pixel centres.
-// Each source row is first scaled across once, (p0 × (64 − w) + p1 × w + 32) / 64 per channel;
-// a destination row then blends the two across rows above and below it with the same formula.
-// The vector paths keep the across rows as 16-bit channels, so a destination row is a subtract, a
-// rounding multiply and an add per channel, written straight into the window's pixels: AVX-512
-// (with byte permutes) sixteen pixels a step, AVX2 eight. With AVX-512 a picture written through
-// the caches scales its two source rows across in registers for each run of destination rows; a
-// streamed picture goes in strips of columns on either path. The reference loop computes the same
-// formulas pixel by pixel.
+// A source row is scaled across, (p0 × (64 − w) + p1 × w + 32) / 64 per channel; a destination
+// row then blends the two across rows above and below it with the same formula. The vector paths
+// hold the across rows as 16-bit channels, so a destination row is a subtract, a rounding
+// multiply and an add per channel, written straight into the window's pixels: AVX-512 (with byte
+// permutes) sixteen pixels a step, AVX2 eight. A picture written through the caches scales its
+// two source rows across again, in registers, for each run of destination rows; a streamed
+// picture keeps its rows scaled across and goes in strips of columns. The reference loop
+// computes the same formulas pixel by pixel.
 
 #include <algorithm>
 #include <cstring>
@@ -120,11 +120,43 @@ __attribute__((target("avx2"))) void AcrossRowAvx2(const uint8_t* src, const Acr
     }
 }
 
-/// `rows` destination rows, `pitch` apart, that blend the same two rows scaled across, each at
-/// its own weight: a + ((b − a) × w + 32) >> 6 per channel, which equals the rounded weighted
+/// One register of an AVX2 group scaled across: the tables' slots `slot` and `slot` + 1.
+__attribute__((target("avx2"))) inline __m256i Across8(const uint8_t* src, const AcrossTables& t, size_t slot) {
+    const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(src + t.Offsets[slot + 1]),
+                                          reinterpret_cast<const __m128i*>(src + t.Offsets[slot]));
+    const __m256i pairs =
+        _mm256_shuffle_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&t.Masks[slot * 16])));
+    const __m256i sums =
+        _mm256_maddubs_epi16(pairs, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&t.Weights[slot * 16])));
+    return _mm256_mulhrs_epi16(sums, _mm256_set1_epi16(512));
+}
+
+/// `rows` destination rows, `pitch` apart, written through the caches, that blend the same two
+/// source rows, each at its own weight, the two rows scaled across on the way (see
+/// BlendRowsAvx512): a + ((b − a) × w + 32) >> 6 per channel, which equals the rounded weighted
 /// mean, is a + the rounding multiply of (b − a) by w × 512. The differences are taken once for
-/// all the rows. Does the first `groups` × 8 pixels of each row.
-template <bool Stream>
+/// all the rows. Does the groups [from, to) of each row, eight pixels each.
+__attribute__((target("avx2"))) void BlendRowsAvx2(const uint8_t* upperRow, const uint8_t* lowerRow,
+                                                   const AcrossTables& t, int from, int to, const int* weight, int rows,
+                                                   uint32_t* out, ptrdiff_t pitch) {
+    __m256i weights[kMaxDownRows];
+    for (int r = 0; r < rows; ++r) weights[r] = _mm256_set1_epi16(static_cast<int16_t>(weight[r] << 9));
+    for (int g = from; g < to; ++g, out += 8) {
+        const size_t slot = static_cast<size_t>(g) * 4;
+        const __m256i a0 = Across8(upperRow, t, slot), a1 = Across8(upperRow, t, slot + 2);
+        const __m256i d0 = _mm256_sub_epi16(Across8(lowerRow, t, slot), a0);
+        const __m256i d1 = _mm256_sub_epi16(Across8(lowerRow, t, slot + 2), a1);
+        uint32_t* at = out;
+        for (int r = 0; r < rows; ++r, at += pitch) {
+            const __m256i first = _mm256_add_epi16(a0, _mm256_mulhrs_epi16(d0, weights[r]));
+            const __m256i second = _mm256_add_epi16(a1, _mm256_mulhrs_epi16(d1, weights[r]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_packus_epi16(first, second));
+        }
+    }
+}
+
+/// `rows` streamed destination rows that blend the same two rows kept scaled across, as
+/// BlendRowsAvx2 does. Does the first `groups` × 8 pixels of each row.
 __attribute__((target("avx2"))) void DownRowsAvx2(const int16_t* upper, const int16_t* lower, const int* weight,
                                                   int rows, uint32_t* out, ptrdiff_t pitch, int groups) {
     __m256i weights[kMaxDownRows];
@@ -138,7 +170,7 @@ __attribute__((target("avx2"))) void DownRowsAvx2(const int16_t* upper, const in
         for (int r = 0; r < rows; ++r, at += pitch) {
             const __m256i first = _mm256_add_epi16(a0, _mm256_mulhrs_epi16(d0, weights[r]));
             const __m256i second = _mm256_add_epi16(a1, _mm256_mulhrs_epi16(d1, weights[r]));
-            ScaleSimd::Store<Stream>(at, _mm256_packus_epi16(first, second));
+            ScaleSimd::Store<true>(at, _mm256_packus_epi16(first, second));
         }
     }
 }
@@ -207,15 +239,11 @@ TARNEL_AVX512 void AcrossRowAvx512(const uint8_t* src, const WideTables& t, int 
     }
 }
 
-/// How a 64-byte register of pixels is written: through the caches, streamed whole, or streamed
-/// as two halves where the rows are only 32-byte aligned.
-enum class WideStore { Cached, Stream, StreamHalves };
-
-template <WideStore How>
-TARNEL_AVX512 inline void Store512(uint32_t* at, __m512i v) {
-    if constexpr (How == WideStore::Cached) {
-        _mm512_storeu_si512(at, v);
-    } else if constexpr (How == WideStore::Stream) {
+/// A 64-byte register of pixels streamed whole, or as two halves where the rows are only 32-byte
+/// aligned.
+template <bool Halves>
+TARNEL_AVX512 inline void Stream512(uint32_t* at, __m512i v) {
+    if constexpr (!Halves) {
         _mm512_stream_si512(reinterpret_cast<__m512i*>(at), v);
     } else {
         _mm256_stream_si256(reinterpret_cast<__m256i*>(at), _mm512_maskz_extracti64x4_epi64(0xFF, v, 0));
@@ -224,7 +252,7 @@ TARNEL_AVX512 inline void Store512(uint32_t* at, __m512i v) {
 }
 
 /// DownRowsAvx2 sixteen pixels at a time.
-template <WideStore How>
+template <bool Halves>
 TARNEL_AVX512 void DownRowsAvx512(const int16_t* upper, const int16_t* lower, const int* weight, int rows,
                                   uint32_t* out, ptrdiff_t pitch, int groups) {
     __m512i weights[kMaxDownRows];
@@ -238,7 +266,7 @@ TARNEL_AVX512 void DownRowsAvx512(const int16_t* upper, const int16_t* lower, co
         for (int r = 0; r < rows; ++r, at += pitch) {
             const __m512i first = _mm512_add_epi16(a0, _mm512_mulhrs_epi16(d0, weights[r]));
             const __m512i second = _mm512_add_epi16(a1, _mm512_mulhrs_epi16(d1, weights[r]));
-            Store512<How>(at, _mm512_packus_epi16(first, second));
+            Stream512<Halves>(at, _mm512_packus_epi16(first, second));
         }
     }
 }
@@ -249,10 +277,10 @@ TARNEL_AVX512 inline __m512i Across16(__m512i v, const uint8_t* pattern) {
     return _mm512_mulhrs_epi16(_mm512_maddubs_epi16(pairs, _mm512_loadu_si512(pattern + 64)), _mm512_set1_epi16(512));
 }
 
-/// Destination rows written through the caches that blend the same two source rows, each at its
-/// own weight, with both rows scaled across on the way, in registers: kept for the next rows
-/// instead, they would be stores of their own, queued behind the picture's stores that wait for
-/// their lines, while the arithmetic here runs in the shadow of that wait.
+/// BlendRowsAvx2 sixteen pixels at a time. Both source rows are scaled across for every run of
+/// destination rows, in registers: kept for the next run instead, they would be stores of their
+/// own, queued behind the picture's stores that wait for their lines, while the arithmetic here
+/// runs in the shadow of that wait.
 TARNEL_AVX512 void BlendRowsAvx512(const uint8_t* upperRow, const uint8_t* lowerRow, const WideTables& t, int from,
                                    int to, const int* weight, int rows, uint32_t* out, ptrdiff_t pitch) {
     __m512i weights[kMaxDownRows];
@@ -340,10 +368,12 @@ void ScreenSurface::SmoothStrip(SmoothTables& t, uint32_t* out, int pitch, int f
         return s;
     };
     // Rows written around the caches go one after another, each whole: stores spread over
-    // several rows at once keep too many lines half written.
+    // several rows at once keep too many lines half written. Such a picture has four and a half
+    // destination rows or more per source row, where keeping the rows scaled across pays; rows
+    // written through the caches scale theirs across on the way.
     const int most = stream ? 1 : kMaxDownRows;
     const ptrdiff_t wideFrom = static_cast<ptrdiff_t>(from) * 4;
-    const bool fused = vector && !stream && t.Path == SmoothPath::Avx512;
+    const bool fused = vector && !stream;
     for (int y = 0; y < t.DestHeight;) {
         // The destination rows [y, end) all blend the same two source rows.
         const Tap& ty = t.Rows[y];
@@ -355,8 +385,12 @@ void ScreenSurface::SmoothStrip(SmoothTables& t, uint32_t* out, int pitch, int f
         for (int r = y; r < end; ++r) weights[r - y] = t.Rows[r].Weight;
 #if defined(TARNEL_X86_SIMD)
         if (fused) {
-            BlendRowsAvx512(PixelAt(0, ty.First), PixelAt(0, ty.Second), t.Wide16, fromGroup, toGroup, weights, end - y,
-                            row + from, pitch);
+            if (t.Path == SmoothPath::Avx512)
+                BlendRowsAvx512(PixelAt(0, ty.First), PixelAt(0, ty.Second), t.Wide16, fromGroup, toGroup, weights,
+                                end - y, row + from, pitch);
+            else
+                BlendRowsAvx2(PixelAt(0, ty.First), PixelAt(0, ty.Second), t.Across, fromGroup, toGroup, weights,
+                              end - y, row + from, pitch);
             y = end;
             continue;
         }
@@ -412,13 +446,10 @@ void ScreenSurface::ScaleSmooth(uint32_t* out, int pitch, int destWidth, int des
     SmoothTables& t = *Smooth;
     DownRowsFn downRows = nullptr;
 #if defined(TARNEL_X86_SIMD)
-    downRows = stream ? DownRowsAvx2<true> : DownRowsAvx2<false>;
-    if (t.Path == SmoothPath::Avx512) {
-        const bool whole = reinterpret_cast<uintptr_t>(out) % 64 == 0 && pitch % 16 == 0;
-        downRows = !stream ? DownRowsAvx512<WideStore::Cached>
-                   : whole ? DownRowsAvx512<WideStore::Stream>
-                           : DownRowsAvx512<WideStore::StreamHalves>;
-    }
+    // Only a streamed picture keeps rows scaled across (see SmoothStrip).
+    const bool whole = reinterpret_cast<uintptr_t>(out) % 64 == 0 && pitch % 16 == 0;
+    if (stream)
+        downRows = t.Path == SmoothPath::Avx2 ? DownRowsAvx2 : whole ? DownRowsAvx512<false> : DownRowsAvx512<true>;
 #endif
     // A streamed picture goes in strips of columns, each top to bottom, so that a strip's tables
     // and its two rows scaled across stay in the first-level cache: at those widths they outgrow
