@@ -19,6 +19,13 @@ inline bool HasAvx2() {
     return avx2;
 }
 
+/// AVX-512 with byte and word operations and the byte permutes (VBMI).
+inline bool HasAvx512() {
+    static const bool avx512 =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+    return avx512;
+}
+
 /// A picture larger than this goes to memory with streaming stores: it would only push everything
 /// else out of the caches, and whole lines written that way need not be read first.
 constexpr size_t kStreamBytes = size_t{12} << 20;

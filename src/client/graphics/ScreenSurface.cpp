@@ -8,6 +8,7 @@ ScreenSurface* Screen = nullptr;
 SurfaceView* ScreenView = nullptr;
 bool ScreenSurface::UseFastPaths = true;
 bool ScreenSurface::UseAvx2 = true;
+bool ScreenSurface::UseAvx512 = true;
 
 ScreenSurface::ScreenSurface(int16_t width, int16_t height, Platform::TPlatform* owner) : Owner(owner) {
     Width = width;

@@ -57,6 +57,9 @@ public:
     static bool UseFastPaths;
     /// The scalers use AVX2 where the processor has it and this is set.
     static bool UseAvx2;
+    /// The smoothing scaler uses AVX-512 (with its byte permutes) where the processor has it and
+    /// this is set; otherwise AVX2 as above.
+    static bool UseAvx512;
 
     /// Scales the frame to destWidth x destHeight 32-bit top-down pixels (0x00RRGGBB), rows
     /// `pitch` pixels apart.
@@ -83,6 +86,13 @@ private:
     void ScaleNearest(uint32_t* out, int pitch, int destWidth, int destHeight) const;
     void ScaleSmooth(uint32_t* out, int pitch, int destWidth, int destHeight) const;
     void ScaleSmoothReference(uint32_t* out, int pitch, int destWidth, int destHeight) const;
+    /// The smoothing scaler's vector step that blends destination rows from two rows scaled across.
+    using DownRowsFn = void (*)(const int16_t*, const int16_t*, const int*, int, uint32_t*, ptrdiff_t, int);
+    struct SmoothTables;
+    /// The smoothing scaler over the vector groups [fromGroup, toGroup) of every row, top to bottom,
+    /// or over the columns past the last group when the range is empty.
+    void SmoothStrip(SmoothTables& t, uint32_t* out, int pitch, int fromGroup, int toGroup, bool stream,
+                     DownRowsFn downRows) const;
     /// Builds the shuffle tables of the AVX2 nearest-neighbour rows for a destination width.
     void PrepareShuffle(int destWidth) const;
 
@@ -94,7 +104,6 @@ private:
     mutable std::vector<int32_t> ShuffleOffsets;
     mutable std::vector<uint8_t> ShuffleMasks;
     /// The smoothing scaler's taps, tables and rows for the last sizes it scaled between.
-    struct SmoothTables;
     mutable std::shared_ptr<SmoothTables> Smooth;
 };
 

@@ -223,6 +223,18 @@ TEST(ScreenSurface, EleventhFailureShowsTheBoxAndEveryLaterOne) {
     EXPECT_EQ(f.Surface->ErrorCount, 12u);
 }
 
+// The scalers' vector paths, each where the processor has it (the others fall back to the next).
+struct VectorPath {
+    bool Avx512, Avx2;
+    const char* Name;
+};
+const VectorPath kVectorPaths[] = {{true, true, ""}, {false, true, " without AVX-512"}, {false, false, " plain"}};
+
+void UseVectorPath(const VectorPath& path) {
+    ScreenSurface::UseAvx512 = path.Avx512;
+    ScreenSurface::UseAvx2 = path.Avx2;
+}
+
 // The scalers' fast paths (AVX2 shuffled rows, doubled rows, row copies, AVX2 bilinear) against
 // the per-pixel loops, on random frames of sizes that exercise the leftover columns and both
 // scaling directions, into rows with a pitch wider than the picture.
@@ -248,14 +260,12 @@ TEST(ScreenSurface, FastScalersMatchReference) {
             ScreenSurface::UseFastPaths = false;
             surface.Scale(ref.data(), pitch, c.destW, c.destH, smooth);
             ScreenSurface::UseFastPaths = true;
-            for (bool avx2 : {true, false}) {
-                ScreenSurface::UseAvx2 = avx2;
+            for (const VectorPath& path : kVectorPaths) {
+                UseVectorPath(path);
                 std::vector<uint32_t> fast(n + 1, 0xDEADBEEF);
                 surface.Scale(fast.data(), pitch, c.destW, c.destH, smooth);
                 EXPECT_EQ(ref, fast) << c.w << "x" << c.h << " -> " << c.destW << "x" << c.destH
-                                     << (smooth ? " smooth"
-                                         : avx2 ? " nearest"
-                                                : " nearest without AVX2");
+                                     << (smooth ? " smooth" : " nearest") << path.Name;
                 // Nothing beside or past the destination is touched, and the top byte stays clear.
                 int outside = 0, topBytes = 0;
                 for (size_t i = 0; i < n + 1; ++i) {
@@ -266,37 +276,49 @@ TEST(ScreenSurface, FastScalersMatchReference) {
                 EXPECT_EQ(outside, 0);
                 EXPECT_EQ(topBytes, 0);
             }
-            ScreenSurface::UseAvx2 = true;
+            UseVectorPath(kVectorPaths[0]);
         }
     }
 }
 
 // A picture too large for the caches is written with streaming stores, one whole row after
-// another; one surface scaled to one size, another and back keeps its prepared tables apart.
+// another (the smoothing scaler in strips of columns); one surface scaled to one size, another and
+// back keeps its prepared tables apart. Full-screen sizes and odd ones, on every vector path, over
+// frames of random pixels and of the extreme values.
 TEST(ScreenSurface, StreamedAndResizedScalesMatchReference) {
     std::mt19937 rng(7);
     Platform::THeadlessPlatform host;
     ScreenSurface surface(640, 480, &host);
-    for (int i = 0; i < 640 * 480 * 3; ++i) surface.Pixels[i] = static_cast<uint8_t>(rng());
     struct Size {
         int w, h, pitch;
     };
-    // 2 880 x 2 160 at a pitch of 3 840 streams; the others are written through the caches.
-    const Size kSizes[] = {{2880, 2160, 3840}, {1440, 1080, 1440}, {1024, 768, 1031}, {2880, 2160, 3840}};
-    for (bool smooth : {false, true}) {
-        for (const Size& c : kSizes) {
-            const size_t n = static_cast<size_t>(c.pitch) * c.h;
-            auto* ref = reinterpret_cast<uint32_t*>(AllocatePixelBuffer(n * 4));
-            auto* fast = reinterpret_cast<uint32_t*>(AllocatePixelBuffer(n * 4));
-            std::memset(ref, 0xAB, n * 4);
-            std::memset(fast, 0xAB, n * 4);
-            ScreenSurface::UseFastPaths = false;
-            surface.Scale(ref, c.pitch, c.w, c.h, smooth);
-            ScreenSurface::UseFastPaths = true;
-            surface.Scale(fast, c.pitch, c.w, c.h, smooth);
-            EXPECT_EQ(std::memcmp(ref, fast, n * 4), 0) << c.w << "x" << c.h << (smooth ? " smooth" : " nearest");
-            FreePixelBuffer(reinterpret_cast<uint8_t*>(ref));
-            FreePixelBuffer(reinterpret_cast<uint8_t*>(fast));
+    // 2 880 x 2 160 at a pitch of 3 840 streams, 2 881 x 2 163 too from rows 32-byte but not
+    // 64-byte aligned; the others are written through the caches.
+    const Size kSizes[] = {{2880, 2160, 3840}, {1440, 1080, 1440}, {1024, 768, 1031},
+                           {2881, 2163, 2888}, {1443, 1079, 1920}, {2880, 2160, 3840}};
+    for (int frame = 0; frame < 2; ++frame) {
+        for (int i = 0; i < 640 * 480 * 3; ++i)
+            surface.Pixels[i] = static_cast<uint8_t>(frame == 0 ? rng() : rng() % 2 * 255);
+        for (bool smooth : {false, true}) {
+            for (const Size& c : kSizes) {
+                const size_t n = static_cast<size_t>(c.pitch) * c.h;
+                auto* ref = reinterpret_cast<uint32_t*>(AllocatePixelBuffer(n * 4));
+                auto* fast = reinterpret_cast<uint32_t*>(AllocatePixelBuffer(n * 4));
+                std::memset(ref, 0xAB, n * 4);
+                ScreenSurface::UseFastPaths = false;
+                surface.Scale(ref, c.pitch, c.w, c.h, smooth);
+                ScreenSurface::UseFastPaths = true;
+                for (const VectorPath& path : kVectorPaths) {
+                    UseVectorPath(path);
+                    std::memset(fast, 0xAB, n * 4);
+                    surface.Scale(fast, c.pitch, c.w, c.h, smooth);
+                    EXPECT_EQ(std::memcmp(ref, fast, n * 4), 0)
+                        << c.w << "x" << c.h << (smooth ? " smooth" : " nearest") << path.Name << " frame " << frame;
+                }
+                FreePixelBuffer(reinterpret_cast<uint8_t*>(ref));
+                FreePixelBuffer(reinterpret_cast<uint8_t*>(fast));
+            }
         }
     }
+    UseVectorPath(kVectorPaths[0]);
 }
