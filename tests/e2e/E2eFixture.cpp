@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "server/core/Database.h"
+#include "server/core/ServerSettings.h"
 
 namespace E2e {
 
@@ -72,19 +73,9 @@ bool MarkStaff(const std::string& data, const std::string& account) {
 }
 
 std::string StoreOf(const std::string& data) {
-    std::ifstream in(data + "/server.conf");
-    std::string store = "sqlite";
-    for (std::string line; std::getline(in, line);) {
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos) continue;
-        auto trimmed = [](std::string text) {
-            text.erase(0, text.find_first_not_of(" \t"));
-            text.erase(text.find_last_not_of(" \t\r") + 1);
-            return text;
-        };
-        if (trimmed(line.substr(0, equals)) == "store") store = trimmed(line.substr(equals + 1));
-    }
-    return store == "sqlite" ? data + "/tarnel.db" : store;
+    TarnelServer::ServerSettings settings;
+    TarnelServer::LoadSettingsFile(data + "/server.conf", settings);
+    return settings.Store == "sqlite" ? data + "/tarnel.db" : settings.Store;
 }
 
 std::vector<std::string> OperatorRows(const std::string& data, const std::string& sql) {
